@@ -1,0 +1,27 @@
+# Two commands: `make run` starts talvine in data/, `make test` builds everything and runs the tests.
+BUILD_DIR := build
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+CMAKE_OPTIONS ?=
+
+.PHONY: all build test run deps clean
+
+all: build
+
+deps:
+	@sh tools/check_deps.sh
+
+$(BUILD_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_OPTIONS)
+
+build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@mkdir -p data
+	cd data && ../$(BUILD_DIR)/talvine
+
+clean:
+	rm -rf $(BUILD_DIR)

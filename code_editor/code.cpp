@@ -1,0 +1,1 @@
+// The codes module of code_editor.

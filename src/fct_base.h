@@ -1,0 +1,40 @@
+// Record access to the account file, the entry line and the account view, date entry,
+// the screen zones, and keeping entries in date order.
+#pragma once
+
+#include "type_def.h"
+
+// Size of the stored header: the offset of nb_code in ctxt (93).
+int taille_entete();
+
+// nom becomes "compte\" + nom. Returns -1, leaving nom as it was, when the result would not
+// fit its LONG_NOM + 1 bytes.
+int Ajoute_Path(char* nom);
+
+// One record per call: the file is opened, one record transferred, the file closed.
+// Entries are numbered from 1; record 0 is the header. Reads return -1 without a message
+// when the file cannot be opened; writes say why at the cursor and return -1 on any failure.
+int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
+int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
+int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche);
+int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
+
+// The 80-character entry line of entry `Num` into chaine (at least 81 bytes).
+void formatte_fiche(const Fiche& fiche, char* chaine, int Num);
+constexpr int LONG_LIGNE_FICHE = 80;
+
+// The 8-character text of the TYPE column.
+const char* mode2str(const Mode_Paiement& mode_paiement);
+
+// Draws entries debut..fin, entry debut on screen line ligne_1.
+void Affiche_compte(const char* nom_fich, int debut, int fin, int ligne_1);
+
+// Asks day, month and year on lines 17-19. 0 accepted (into date, and contexte->date_sys
+// when contexte is given), -1 alternative answer in the day field (mode non-zero), -2 Esc.
+int Saisie_date(pctxt contexte, TDate& date, int mode);
+
+void eff_esp_trav(); // blanks the work area, lines 16-21
+void eff_esp_fich(); // blanks the file area, lines 2-14
+
+// Moves entry Indice_Ajout to its place in date order.
+void tri_fichier(pctxt contexte, int Indice_Ajout);

@@ -1,0 +1,43 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TDate& DossierTemporaire::aujourdhui_fixe() {
+    static TDate date(22, 12, 2026);
+    return date;
+}
+
+void DossierTemporaire::SetUp() {
+    aujourdhui_fixe() = TDate(22, 12, 2026);
+    remplace_aujourdhui([] { return aujourdhui_fixe(); });
+    dossier_precedent = fs::current_path().string();
+    std::string modele = (fs::temp_directory_path() / "talvine-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(modele.data()), nullptr);
+    dossier = modele;
+    fs::current_path(dossier);
+}
+
+void DossierTemporaire::TearDown() {
+    fs::current_path(dossier_precedent);
+    std::error_code ignore;
+    fs::remove_all(dossier, ignore);
+    remplace_aujourdhui(nullptr);
+}
+
+std::string contenu_fichier(const std::string& nom) {
+    std::ifstream f(nom, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void ecrit_fichier(const std::string& nom, const std::string& octets) {
+    std::ofstream f(nom, std::ios::binary | std::ios::trunc);
+    f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+}
+
+bool fichier_existe(const std::string& nom) { return fs::exists(nom); }

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Stops the build with the list of Debian packages that are missing; nothing is downloaded.
+missing=""
+command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
+command -v g++ >/dev/null 2>&1 || missing="$missing g++"
+command -v make >/dev/null 2>&1 || missing="$missing make"
+command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
+command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
+pkg-config --exists ncursesw 2>/dev/null || missing="$missing libncurses-dev"
+[ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+[ -f /usr/include/gmock/gmock.h ] || missing="$missing libgmock-dev"
+[ -f /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev"
+if [ -n "$missing" ]; then
+    echo "Missing Debian packages:$missing" >&2
+    echo "Install them with: apt-get install$missing" >&2
+    exit 1
+fi

@@ -11,7 +11,7 @@ int part2(const char* fich_code);
 // Account files.
 int creation_fichier(const char* nom); // 0 created, -1 Esc or the file could not be made
 void nouveau_fichier();
-void change_fichier(pctxt contexte);
+int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
 
 // Debits and credits, and the payment type question they share with later operations.
 int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);

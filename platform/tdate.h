@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <ostream>
 
+// Byte-packed: a date lies at any offset of the byte-packed records that hold one.
+#pragma pack(push, 1)
 class TDate {
   public:
     enum HowToPrint { Iso = 0, EuropeanNumbers = 3 };
@@ -32,7 +34,9 @@ class TDate {
   private:
     std::uint32_t Julnum;
 };
+#pragma pack(pop)
 static_assert(sizeof(TDate) == 4, "a stored date is 4 bytes");
+static_assert(alignof(TDate) == 1, "a date may lie at any offset of a record");
 
 // EuropeanNumbers: 5/3/94 (day/month/year modulo 100, no padding); Iso: 1994-03-05.
 // The text is written as one string, so a width set on the stream applies to it whole.

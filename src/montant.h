@@ -12,6 +12,8 @@ class TMontant {
     signed char Valid; // 1 good, 0 built from text that did not parse
 
     TMontant(std::int32_t francs = 0, std::int16_t centimes = 0);
+    // The same for centimes written as an int: TMontant(0, -12) is not taken for text.
+    TMontant(std::int32_t francs, int centimes);
     // Parses at most Long_Champ characters of typed text: "-12.50", " 7", "+.5".
     TMontant(const char* montant, int Long_Champ);
 

@@ -1,0 +1,201 @@
+// Amounts in francs and centimes, computed in integers only: the form built into
+// amount_check, whose normalisation fixes only the sign of Centimes (no carry into Francs).
+//
+// Results beyond 32-bit francs: text whose francs do not fit is bad text; the result of an
+// operation (+, -, negation, *=, abs) saturates to the nearest amount that fits,
+// 2147483647.99 or -2147483648.99.
+#include "montant.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr std::int64_t FRANCS_MAX = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t FRANCS_MIN = std::numeric_limits<std::int32_t>::min();
+
+// Stores francs and centimes given in a wider type: the sign fix, repeated until it no longer
+// applies, then saturation. Centimes that do not fit 16 bits carry into Francs.
+void pose(TMontant& m, std::int64_t francs, std::int64_t centimes) {
+    while (francs > 0 && centimes < 0) {
+        centimes += 100;
+        --francs;
+    }
+    while (francs < 0 && centimes > 0) {
+        centimes -= 100;
+        ++francs;
+    }
+    if (centimes > std::numeric_limits<std::int16_t>::max() ||
+        centimes < std::numeric_limits<std::int16_t>::min()) {
+        francs += centimes / 100;
+        centimes %= 100;
+    }
+    if (francs > FRANCS_MAX) {
+        m.Francs = static_cast<std::int32_t>(FRANCS_MAX);
+        m.Centimes = 99;
+    } else if (francs < FRANCS_MIN) {
+        m.Francs = static_cast<std::int32_t>(FRANCS_MIN);
+        m.Centimes = -99;
+    } else {
+        m.Francs = static_cast<std::int32_t>(francs);
+        m.Centimes = static_cast<std::int16_t>(centimes);
+    }
+}
+
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+TMontant::TMontant(std::int32_t francs, std::int16_t centimes)
+    : Francs(francs), Centimes(centimes), Valid(1) {
+    corrige_valeur();
+}
+
+TMontant::TMontant(std::int32_t francs, int centimes) : Francs(0), Centimes(0), Valid(1) {
+    pose(*this, francs, centimes);
+}
+
+TMontant::TMontant(const char* montant, int Long_Champ) : Francs(0), Centimes(0), Valid(1) {
+    const int longueur = montant == nullptr ? 0 : Long_Champ;
+    int i = 0;
+    std::int64_t francs = 0;
+    std::int64_t centimes = 0;
+    int signe = 1;
+    int decimal = 0;
+    bool trop_grand = false;
+
+    while (i < longueur && montant[i] == ' ')
+        ++i;
+    if (i < longueur && montant[i] == '-') {
+        signe = -1;
+        ++i;
+    } else if (i < longueur && montant[i] == '+') {
+        ++i;
+    }
+    const std::int64_t limite = signe < 0 ? -FRANCS_MIN : FRANCS_MAX;
+    while (i < longueur && chiffre(montant[i])) {
+        francs = francs * 10 + (montant[i] - '0');
+        if (francs > limite) {
+            trop_grand = true;
+            francs = limite;
+        }
+        ++i;
+    }
+    if (i < longueur && montant[i] == '.') {
+        ++i;
+        while (i < longueur && chiffre(montant[i]) && decimal < 2) {
+            centimes = centimes * 10 + (montant[i] - '0');
+            ++i;
+            ++decimal;
+        }
+    }
+    for (; decimal < 2; ++decimal)
+        centimes *= 10;
+
+    const char arret = i < longueur ? montant[i] : '\0';
+    if (!trop_grand && (arret == '\0' || arret == ' ' || chiffre(arret))) {
+        Francs = static_cast<std::int32_t>(signe * francs);
+        Centimes = static_cast<std::int16_t>(signe * centimes);
+    } else {
+        Valid = 0;
+        Francs = static_cast<std::int32_t>(francs < FRANCS_MAX ? francs : FRANCS_MAX);
+        Centimes = static_cast<std::int16_t>(centimes);
+        std::cerr << "Erreur init Montant a partir de chaine\n";
+    }
+}
+
+void TMontant::corrige_valeur() {
+    pose(*this, Francs, Centimes);
+}
+
+TMontant TMontant::operator+(const TMontant& M2) const {
+    TMontant somme;
+    pose(somme, std::int64_t{Francs} + M2.Francs, std::int64_t{Centimes} + M2.Centimes);
+    return somme;
+}
+
+TMontant TMontant::operator-(const TMontant& M2) const {
+    TMontant difference;
+    pose(difference, std::int64_t{Francs} - M2.Francs, std::int64_t{Centimes} - M2.Centimes);
+    return difference;
+}
+
+// The fields negated as they are; -2147483648 francs, whose opposite does not fit, saturates.
+TMontant TMontant::operator-() const {
+    TMontant oppose;
+    if (Francs == FRANCS_MIN) {
+        pose(oppose, -std::int64_t{Francs}, -std::int64_t{Centimes});
+    } else {
+        oppose.Francs = -Francs;
+        oppose.Centimes =
+            static_cast<std::int16_t>(Centimes == std::numeric_limits<std::int16_t>::min()
+                                          ? std::numeric_limits<std::int16_t>::max()
+                                          : -Centimes);
+    }
+    return oppose;
+}
+
+TMontant& TMontant::operator+=(const TMontant& M2) {
+    return *this = *this + M2;
+}
+
+TMontant& TMontant::operator-=(const TMontant& M2) {
+    return *this = *this - M2;
+}
+
+TMontant& TMontant::operator*=(const TMontant& M) {
+    const std::int64_t f1 = Francs, c1 = Centimes, f2 = M.Francs, c2 = M.Centimes;
+    const std::int64_t produit_centimes = f1 * c2 + f2 * c1 + (c1 * c2) / 100;
+    const std::int64_t francs = f1 * f2 + produit_centimes / 100;
+    if (francs > FRANCS_MAX || francs < FRANCS_MIN) {
+        pose(*this, francs, 0);
+    } else {
+        Francs = static_cast<std::int32_t>(francs);
+        Centimes = static_cast<std::int16_t>(produit_centimes % 100);
+    }
+    return *this;
+}
+
+int TMontant::operator<(const TMontant& M) const {
+    return Francs < M.Francs || (Francs == M.Francs && Centimes < M.Centimes);
+}
+
+int TMontant::operator>(const TMontant& M) const {
+    return Francs > M.Francs || (Francs == M.Francs && Centimes > M.Centimes);
+}
+
+int TMontant::operator<=(const TMontant& M) const {
+    return Francs < M.Francs || (Francs == M.Francs && Centimes <= M.Centimes);
+}
+
+int TMontant::operator>=(const TMontant& M) const {
+    return Francs > M.Francs || (Francs == M.Francs && Centimes >= M.Centimes);
+}
+
+TMontant abs(const TMontant& M) {
+    TMontant valeur_absolue;
+    pose(valeur_absolue, std::llabs(M.Francs), std::abs(M.Centimes));
+    return valeur_absolue;
+}
+
+// The text is cut to the stream's width, so that a column never widens; with no width set
+// it is written whole.
+std::ostream& operator<<(std::ostream& out, const TMontant& M) {
+    const std::streamsize largeur = out.width();
+    char Chaine[32];
+    const int centimes = std::abs(int{M.Centimes});
+    if (M.Francs == 0 && M.Centimes < 0)
+        std::snprintf(Chaine, sizeof Chaine, "-0.%02d", centimes);
+    else
+        std::snprintf(Chaine, sizeof Chaine, "%d.%02d", static_cast<int>(M.Francs), centimes);
+    std::string texte(Chaine);
+    if (largeur > 0 && texte.size() > static_cast<std::size_t>(largeur))
+        texte.resize(static_cast<std::size_t>(largeur));
+    return out << texte;
+}

@@ -1,0 +1,42 @@
+// Exact amounts in francs and centimes; never a floating-point number.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#pragma pack(push, 1)
+class TMontant {
+  public:
+    std::int32_t Francs;
+    std::int16_t Centimes;
+    signed char Valid; // 1 good, 0 built from text that did not parse
+
+    TMontant(std::int32_t francs = 0, std::int16_t centimes = 0);
+    // The same for centimes written as an int: TMontant(0, -12) is not taken for text.
+    TMontant(std::int32_t francs, int centimes);
+    // Parses at most Long_Champ characters of typed text: "-12.50", " 7", "+.5".
+    TMontant(const char* montant, int Long_Champ);
+
+    void corrige_valeur(); // fixes the sign of Centimes to that of Francs; no carry
+
+    TMontant operator+(const TMontant& M2) const;
+    TMontant operator-(const TMontant& M2) const;
+    TMontant operator-() const;
+    TMontant& operator+=(const TMontant& M2);
+    TMontant& operator-=(const TMontant& M2);
+    TMontant& operator*=(const TMontant& M);
+
+    int operator<(const TMontant& M) const;
+    int operator>(const TMontant& M) const;
+    int operator<=(const TMontant& M) const;
+    int operator>=(const TMontant& M) const;
+
+    int IsValid() const { return Valid; }
+};
+#pragma pack(pop)
+static_assert(sizeof(TMontant) == 7, "a stored amount is 7 bytes");
+
+TMontant abs(const TMontant& M);
+
+// Fixed point, two decimals, right-aligned in the stream's width and cut to it.
+std::ostream& operator<<(std::ostream& out, const TMontant& M);

@@ -1,0 +1,122 @@
+// File names: the PC's backslash becomes '/', and a name missing as written is looked for
+// with another letter case, one component at a time (files copied from a PC are often
+// upper case).
+#include "fichiers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string nom_protege;
+bool protection_active = false;
+
+bool existe(const std::string& chemin) {
+    struct stat etat;
+    return ::stat(chemin.c_str(), &etat) == 0;
+}
+
+std::string separateurs_traduits(const char* nom) {
+    std::string chemin = nom == nullptr ? "" : nom;
+    for (char& c : chemin)
+        if (c == '\\') c = '/';
+    return chemin;
+}
+
+bool meme_nom_sans_casse(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(*a);
+        const unsigned char cb = static_cast<unsigned char>(*b);
+        const unsigned char la = ca >= 'A' && ca <= 'Z' ? ca - 'A' + 'a' : ca;
+        const unsigned char lb = cb >= 'A' && cb <= 'Z' ? cb - 'A' + 'a' : cb;
+        if (la != lb) return false;
+    }
+    return *a == *b;
+}
+
+// The entry of `dossier` named `composant` in another letter case; the first in byte order
+// when there are several, so that the choice does not depend on the directory's order.
+std::string entree_sans_casse(const std::string& dossier, const std::string& composant) {
+    DIR* d = ::opendir(dossier.empty() ? "." : dossier.c_str());
+    if (d == nullptr) return std::string();
+    std::string trouve;
+    while (const dirent* entree = ::readdir(d)) {
+        if (meme_nom_sans_casse(entree->d_name, composant.c_str()) &&
+            (trouve.empty() || std::strcmp(entree->d_name, trouve.c_str()) < 0))
+            trouve = entree->d_name;
+    }
+    ::closedir(d);
+    return trouve;
+}
+
+// Each component that does not exist as written takes the letter case found on disk; from
+// the first one that cannot be found at all, the rest stays as written.
+std::string casse_du_disque(const std::string& chemin) {
+    if (chemin.empty() || existe(chemin)) return chemin;
+    std::string resultat = chemin[0] == '/' ? "/" : "";
+    std::size_t debut = 0;
+    bool perdu = false;
+    while (debut <= chemin.size()) {
+        std::size_t fin = chemin.find('/', debut);
+        if (fin == std::string::npos) fin = chemin.size();
+        std::string composant = chemin.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (composant.empty()) continue;
+        const std::string dossier = resultat;
+        if (!resultat.empty() && resultat.back() != '/') resultat += '/';
+        if (!perdu && composant != "." && composant != ".." && !existe(resultat + composant)) {
+            const std::string trouve = entree_sans_casse(dossier, composant);
+            if (trouve.empty())
+                perdu = true;
+            else
+                composant = trouve;
+        }
+        resultat += composant;
+    }
+    if (chemin.back() == '/' && !resultat.empty() && resultat.back() != '/') resultat += '/';
+    return resultat;
+}
+
+bool pour_ecrire(const char* mode) {
+    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
+           std::strchr(mode, '+') != nullptr;
+}
+
+} // namespace
+
+std::string chemin_systeme(const char* nom) {
+    return casse_du_disque(separateurs_traduits(nom));
+}
+
+std::FILE* ouvre_fichier(const char* nom, const char* mode) {
+    std::string mode_systeme;
+    for (const char* c = mode; *c != '\0'; ++c)
+        if (*c != 't') mode_systeme += *c;
+    const std::string chemin = chemin_systeme(nom);
+    if (protection_active && pour_ecrire(mode) &&
+        (chemin == nom_protege || chemin == chemin_systeme(nom_protege.c_str()))) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return std::fopen(chemin.c_str(), mode_systeme.c_str());
+}
+
+bool cree_dossier(const char* nom) {
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    if (::stat(chemin.c_str(), &etat) == 0) return S_ISDIR(etat.st_mode);
+    return ::mkdir(chemin.c_str(), 0777) == 0;
+}
+
+void simule_fichier_protege(const char* nom) {
+    protection_active = nom != nullptr;
+    nom_protege = separateurs_traduits(nom);
+}
+
+bool renomme_fichier(const char* ancien, const char* nouveau) {
+    return std::rename(chemin_systeme(ancien).c_str(), chemin_systeme(nouveau).c_str()) == 0;
+}

@@ -1,0 +1,56 @@
+// The printer device: a file to append to, or a command to pipe into, chosen by
+// TALVINE_IMPRIMANTE. Bytes go through untranslated.
+#include "printer.h"
+
+#include "fichiers.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+// The pipes open now. While there is one, SIGPIPE is ignored: a command that stops reading
+// makes the writes fail instead of ending the program.
+std::vector<std::FILE*> tubes;
+struct sigaction sigpipe_precedent;
+
+std::FILE* ouvre_tube(const char* commande) {
+    std::FILE* f = ::popen(commande, "w");
+    if (f == nullptr) return nullptr;
+    if (tubes.empty()) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &sigpipe_precedent);
+    }
+    tubes.push_back(f);
+    return f;
+}
+
+bool ferme_tube(std::FILE* f) {
+    const bool vide = std::fflush(f) == 0 && !std::ferror(f);
+    const int etat = ::pclose(f);
+    tubes.erase(std::find(tubes.begin(), tubes.end(), f));
+    if (tubes.empty()) ::sigaction(SIGPIPE, &sigpipe_precedent, nullptr);
+    return vide && etat != -1 && WIFEXITED(etat) && WEXITSTATUS(etat) == 0;
+}
+
+} // namespace
+
+std::FILE* ouvre_imprimante() {
+    const char* reglage = std::getenv("TALVINE_IMPRIMANTE");
+    if (reglage == nullptr || *reglage == '\0') reglage = "imprimante.prn";
+    if (*reglage == '|') return ouvre_tube(reglage + 1);
+    return ouvre_fichier(reglage, "ab");
+}
+
+bool ferme_imprimante(std::FILE* imprimante) {
+    if (imprimante == nullptr) return false;
+    if (std::find(tubes.begin(), tubes.end(), imprimante) != tubes.end())
+        return ferme_tube(imprimante);
+    const bool vide = std::fflush(imprimante) == 0 && !std::ferror(imprimante);
+    return std::fclose(imprimante) == 0 && vide;
+}

@@ -1,0 +1,171 @@
+#include "fichiers.h"
+
+#include "test_support.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Fichiers : public DossierTemporaire {
+  protected:
+    void TearDown() override {
+        simule_fichier_protege(nullptr);
+        DossierTemporaire::TearDown();
+    }
+};
+
+// The whole content of `nom` read through ouvre_fichier; "(null)" when it cannot be opened.
+std::string lu(const char* nom, const char* mode = "rb") {
+    std::FILE* f = ouvre_fichier(nom, mode);
+    if (f == nullptr) return "(null)";
+    std::string octets;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        octets += static_cast<char>(c);
+    std::fclose(f);
+    return octets;
+}
+
+bool ecrit(const char* nom, const char* mode, const std::string& octets) {
+    std::FILE* f = ouvre_fichier(nom, mode);
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+TEST_F(Fichiers, BackslashIsTheFolderSeparator) {
+    fs::create_directory("compte");
+    const std::string octets("\x01\r\n\x00\xff", 5);
+    EXPECT_EQ(chemin_systeme("compte\\ABC.cpt"), "compte/ABC.cpt");
+    ASSERT_TRUE(ecrit("compte\\ABC.cpt", "wb", octets));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
+    EXPECT_EQ(lu("compte\\ABC.cpt"), octets);
+    EXPECT_EQ(chemin_systeme("a\\b\\c"), "a/b/c");
+}
+
+TEST_F(Fichiers, TextModeBytesPassUnchanged) {
+    ASSERT_TRUE(ecrit("fichier", "wt", "compte\\ABC.cpt\r\n"));
+    ASSERT_TRUE(ecrit("fichier", "at", "x\n"));
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\nx\n");
+    EXPECT_EQ(lu("fichier", "rt"), "compte\\ABC.cpt\r\nx\n");
+    EXPECT_EQ(lu("fichier", "r+t"), "compte\\ABC.cpt\r\nx\n");
+}
+
+TEST_F(Fichiers, NameInAnotherLetterCaseIsFound) {
+    struct Cas {
+        const char* sur_disque;
+        const char* demande;
+        const char* mode;
+    };
+    const Cas cas[] = {
+        {"compte/abc.cpt", "COMPTE\\ABC.CPT", "rb"},  {"COMPTE/ABC.CPT", "compte\\abc.cpt", "rb"},
+        {"Compte/abc.CPT", "compte\\ABC.cpt", "rt"},  {"CODE.GEC", "code.gec", "r"},
+        {"COMPTE/ABC.CPT", "compte\\abc.cpt", "r+b"}, {"a/B/c/D.txt", "A\\b\\C\\d.TXT", "rb"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.sur_disque) + " as " + c.demande);
+        const fs::path chemin(c.sur_disque);
+        if (chemin.has_parent_path()) fs::create_directories(chemin.parent_path());
+        ecrit_fichier(c.sur_disque, "contenu");
+        EXPECT_EQ(chemin_systeme(c.demande), c.sur_disque);
+        EXPECT_EQ(lu(c.demande, c.mode), "contenu");
+        fs::remove_all(*chemin.begin());
+    }
+}
+
+TEST_F(Fichiers, ExactNameIsPreferred) {
+    ecrit_fichier("CODE.GEC", "majuscules");
+    ecrit_fichier("code.gec", "minuscules");
+    ecrit_fichier("Code.gec", "mixte");
+    EXPECT_EQ(lu("code.gec"), "minuscules");
+    EXPECT_EQ(lu("CODE.GEC"), "majuscules");
+    EXPECT_EQ(lu("Code.gec"), "mixte");
+    EXPECT_EQ(lu("code.GEC"), "majuscules") << "several matches: the first in byte order";
+}
+
+TEST_F(Fichiers, AbsoluteNamesAreLookedUpToo) {
+    fs::create_directory("COMPTE");
+    ecrit_fichier("COMPTE/ABC.CPT", "absolu");
+    const std::string demande = dossier + "\\compte\\abc.cpt";
+    EXPECT_EQ(chemin_systeme(demande.c_str()), dossier + "/COMPTE/ABC.CPT");
+    EXPECT_EQ(lu(demande.c_str()), "absolu");
+}
+
+TEST_F(Fichiers, MissingNameIsNotOpened) {
+    fs::create_directory("COMPTE");
+    errno = 0;
+    EXPECT_EQ(ouvre_fichier("compte\\absent.cpt", "rb"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(ouvre_fichier("ailleurs\\absent.cpt", "r+b"), nullptr);
+    EXPECT_EQ(chemin_systeme("compte\\absent.cpt"), "COMPTE/absent.cpt");
+    EXPECT_EQ(chemin_systeme("ailleurs\\Absent.cpt"), "ailleurs/Absent.cpt");
+}
+
+TEST_F(Fichiers, WritingReusesTheNameFoundOnDisk) {
+    fs::create_directory("COMPTE");
+    ecrit_fichier("CODE.GEC", "ancien");
+    ASSERT_TRUE(ecrit("code.gec", "w", "nouveau"));
+    EXPECT_EQ(contenu_fichier("CODE.GEC"), "nouveau");
+    EXPECT_FALSE(fs::exists("code.gec") && !fs::equivalent("code.gec", "CODE.GEC"));
+    ASSERT_TRUE(ecrit("compte\\nouveau.cpt", "wb", "x"));
+    EXPECT_EQ(contenu_fichier("COMPTE/nouveau.cpt"), "x");
+    EXPECT_FALSE(fs::exists("compte"));
+}
+
+TEST_F(Fichiers, CreatesFolders) {
+    EXPECT_TRUE(cree_dossier("compte"));
+    EXPECT_TRUE(fs::is_directory("compte"));
+    EXPECT_TRUE(cree_dossier("compte"));
+    EXPECT_TRUE(cree_dossier("COMPTE")) << "the existing folder in another case";
+    EXPECT_FALSE(fs::exists("COMPTE") && !fs::equivalent("COMPTE", "compte"));
+    EXPECT_TRUE(cree_dossier("compte\\archives"));
+    EXPECT_TRUE(fs::is_directory("compte/archives"));
+    EXPECT_FALSE(cree_dossier("manquant\\dossier"));
+    ecrit_fichier("fichier", "");
+    EXPECT_FALSE(cree_dossier("fichier"));
+}
+
+TEST_F(Fichiers, RenamesWithTranslatedNames) {
+    fs::create_directory("COMPTE");
+    ecrit_fichier("COMPTE/A.CPT", "a");
+    EXPECT_TRUE(renomme_fichier("compte\\a.cpt", "compte\\B.cpt"));
+    EXPECT_EQ(contenu_fichier("COMPTE/B.cpt"), "a");
+    EXPECT_FALSE(fs::exists("COMPTE/A.CPT"));
+    EXPECT_FALSE(renomme_fichier("compte\\a.cpt", "compte\\c.cpt"));
+}
+
+TEST_F(Fichiers, ProtectedFileCannotBeOpenedForWriting) {
+    fs::create_directory("compte");
+    ecrit_fichier("compte/ABC.cpt", "garde");
+    ecrit_fichier("compte/autre.cpt", "libre");
+    simule_fichier_protege("compte\\ABC.cpt");
+    for (const char* mode : {"w", "wb", "wt", "a", "ab", "at", "r+", "r+b", "rb+", "r+t", "w+b"}) {
+        SCOPED_TRACE(mode);
+        errno = 0;
+        EXPECT_EQ(ouvre_fichier("compte\\ABC.cpt", mode), nullptr);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(ouvre_fichier("compte/ABC.cpt", mode), nullptr);
+        EXPECT_EQ(ouvre_fichier("COMPTE\\abc.CPT", mode), nullptr);
+    }
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "garde");
+    EXPECT_EQ(lu("compte\\ABC.cpt", "rb"), "garde");
+    EXPECT_EQ(lu("compte\\ABC.cpt", "rt"), "garde");
+    EXPECT_TRUE(ecrit("compte\\autre.cpt", "ab", "!"));
+    EXPECT_EQ(contenu_fichier("compte/autre.cpt"), "libre!");
+
+    simule_fichier_protege(nullptr);
+    EXPECT_TRUE(ecrit("compte\\ABC.cpt", "ab", "!"));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "garde!");
+}
+
+TEST_F(Fichiers, ProtectionCoversAFileNotYetMade) {
+    simule_fichier_protege("fichier");
+    EXPECT_EQ(ouvre_fichier("fichier", "wt"), nullptr);
+    EXPECT_FALSE(fichier_existe("fichier"));
+}

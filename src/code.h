@@ -10,6 +10,10 @@ constexpr int MAX_CODES = 500;
 // The empty string when the file cannot be opened or num is past its end.
 void Lecture_code(const char* nom_fich, int num, char* code);
 
+// The count of codes read from record 0, at most MAX_CODES and at most the code records
+// the file holds; -1 when the file cannot be opened, is empty or record 0 is not a number.
+int Lecture_nombre_codes(const char* nom_fich);
+
 // The count of codes read from record 0; 0 when there is none or it is not a number,
 // at most MAX_CODES.
 int Nombre_codes(const char* nom_fich);

@@ -1,0 +1,123 @@
+// The codes file: a count record then the sorted codes, 11 bytes each (9 characters and
+// CR LF, written explicitly so that the file has the same bytes on every system).
+#include "code.h"
+
+#include "fichiers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr long TAILLE_ENREGISTREMENT = LONG_CODE + 2;
+
+// Record num of an open file into code: at most 9 characters, stopping after a line feed.
+void lit_enregistrement(std::FILE* f, int num, char* code) {
+    int n = 0;
+    if (std::fseek(f, TAILLE_ENREGISTREMENT * num, SEEK_SET) == 0) {
+        while (n < LONG_CODE) {
+            const int c = std::fgetc(f);
+            if (c == EOF) break;
+            code[n++] = static_cast<char>(c);
+            if (c == '\n') break;
+        }
+    }
+    code[n] = '\0';
+}
+
+void majuscules(char* code) {
+    for (int i = 0; i < LONG_CODE && code[i] != '\0'; ++i)
+        if (code[i] >= 'a' && code[i] <= 'z') code[i] = static_cast<char>(code[i] - 'a' + 'A');
+}
+
+} // namespace
+
+void Lecture_code(const char* nom_fich, int num, char* code) {
+    code[0] = '\0';
+    if (num < 0) return;
+    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    if (f == nullptr) return;
+    lit_enregistrement(f, num, code);
+    std::fclose(f);
+}
+
+int Lecture_nombre_codes(const char* nom_fich) {
+    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    if (f == nullptr) return -1;
+    char compte[LONG_CODE + 1];
+    lit_enregistrement(f, 0, compte);
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+
+    const char* p = compte;
+    while (*p == ' ')
+        ++p;
+    if (*p < '0' || *p > '9') return -1;
+    long nombre = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        nombre = nombre * 10 + (*p - '0');
+    // Only the code records the file really holds (the last one may lack its line end).
+    const long presents = taille < 0 ? 0 : (taille + 2) / TAILLE_ENREGISTREMENT - 1;
+    return static_cast<int>(std::min({nombre, presents, static_cast<long>(MAX_CODES)}));
+}
+
+int Nombre_codes(const char* nom_fich) {
+    return std::max(0, Lecture_nombre_codes(nom_fich));
+}
+
+int Code_bon(const char* nom_fich, int max, char* code) {
+    majuscules(code);
+    int inf = 1;
+    int sup = std::min(max, MAX_CODES);
+    while (inf <= sup) {
+        const int milieu = (inf + sup) / 2;
+        char code_lu[LONG_CODE + 1];
+        Lecture_code(nom_fich, milieu, code_lu);
+        const int ordre = fct_comparaison(code_lu, code);
+        if (ordre == 0) return 0;
+        if (ordre > 0)
+            sup = milieu - 1;
+        else
+            inf = milieu + 1;
+    }
+    return -1;
+}
+
+int Enregistre_codes(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
+    // The new table goes to a file beside the old one, which it replaces only once complete.
+    const std::string nom(contexte->nom_fich_code,
+                          strnlen(contexte->nom_fich_code, sizeof contexte->nom_fich_code));
+    const std::string temporaire = nom + ".tmp";
+    std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
+    if (f == nullptr) return -1;
+    const int nb = std::clamp(static_cast<int>(contexte->nb_code), 0, MAX_CODES);
+    bool ecrit = std::fprintf(f, "%-9.9i\r\n", nb) > 0;
+    for (int i = 0; ecrit && i < nb; ++i)
+        ecrit = std::fprintf(f, "%-9.9s\r\n", tab_code[i]) > 0;
+    ecrit = !std::ferror(f) && ecrit;
+    ecrit = std::fclose(f) == 0 && ecrit;
+    if (ecrit && renomme_fichier(temporaire.c_str(), nom.c_str())) return 0;
+    std::remove(chemin_systeme(temporaire.c_str()).c_str());
+    return -1;
+}
+
+int fct_comparaison(const void* chaine1, const void* chaine2) {
+    const unsigned char* a = static_cast<const unsigned char*>(chaine1);
+    const unsigned char* b = static_cast<const unsigned char*>(chaine2);
+    for (int i = 0; i <= LONG_CODE; ++i) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+        if (a[i] == '\0') return 0;
+    }
+    return 0;
+}
+
+void normalise_code(char* code, int longueur) {
+    const int n = static_cast<int>(strnlen(code, std::clamp(longueur, 0, LONG_CODE)));
+    for (int i = n; i < LONG_CODE; ++i)
+        code[i] = ' ';
+    code[LONG_CODE] = '\0';
+    majuscules(code);
+}

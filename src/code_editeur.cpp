@@ -1,0 +1,232 @@
+// The full-screen editor of the codes table: the table is held in memory while it runs and
+// written back to the codes file on RETOUR MENU.
+#include "code.h"
+
+#include "console.h"
+#include "fct_base.h"
+#include "printer.h"
+#include "saisie.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int NB_ITEMS = 4;
+const char* const pm[NB_ITEMS] = {"AJOUT       ", "MODIFICATION", "LISTING     ", "RETOUR MENU "};
+constexpr int ITEM_X[NB_ITEMS] = {1, 21, 1, 21};
+constexpr int ITEM_Y[NB_ITEMS] = {16, 16, 17, 17};
+
+// The screen shows the first 88 codes: 8 columns of 11.
+constexpr int LIGNES_TABLE = 11;
+constexpr int CODES_AFFICHES = 8 * LIGNES_TABLE;
+
+constexpr int ESC = 27;
+
+void en_surbrillance(const char* texte) {
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", texte);
+    textattr(ATTR_NORMAL);
+}
+
+// The editor's message line; an older, longer message does not show through.
+void message(const char* texte) {
+    gotoxy(1, 15);
+    clreol();
+    cprintf("%s", texte);
+}
+
+void trie(char tab_code[][LONG_CODE + 1], int nb) {
+    std::qsort(tab_code, static_cast<size_t>(nb), LONG_CODE + 1, fct_comparaison);
+}
+
+void dessine_table(char tab_code[][LONG_CODE + 1], int nb) {
+    for (int i = 0; i < nb && i < CODES_AFFICHES; ++i) {
+        gotoxy(1 + 10 * (i / LIGNES_TABLE), 1 + i % LIGNES_TABLE);
+        cprintf("%9.9s", tab_code[i]);
+    }
+}
+
+void dessine_menu(int c) {
+    for (int i = 0; i < NB_ITEMS; ++i) {
+        gotoxy(ITEM_X[i], ITEM_Y[i]);
+        if (i == c)
+            en_surbrillance(pm[i]);
+        else
+            cprintf("%s", pm[i]);
+    }
+}
+
+// Asks a code after the text at the cursor; false on Esc. tampon (10 bytes) gets the code
+// padded and in upper case.
+bool saisie_code(char* tampon, const char* val_defaut) {
+    const int longueur = Saisie_clavier(0, LONG_CODE, tampon, val_defaut, 0);
+    if (tampon[0] == ESC) return false;
+    normalise_code(tampon, longueur);
+    return true;
+}
+
+// The first codes of a table that has none; at least one is required. Returns their number.
+int premiere_saisie(char tab_code[][LONG_CODE + 1]) {
+    gotoxy(1, 19);
+    cprintf("Tapez ECHAPEMENT \x85 la fin");
+    int n = 0;
+    for (;;) {
+        gotoxy(1, 16);
+        clreol();
+        cprintf("Code %i (9 Caracts Max)", n + 1);
+        char tampon[LONG_CODE + 1];
+        if (!saisie_code(tampon, nullptr)) {
+            if (n == 0) continue;
+            eff_esp_trav();
+            return n;
+        }
+        std::memcpy(tab_code[n], tampon, sizeof tampon);
+        if (++n == MAX_CODES) {
+            cprintf("Fin de l'entr\x82"
+                    "e des codes compta. Impossible d'en entrer plus");
+            return n;
+        }
+    }
+}
+
+} // namespace
+
+void edite_code(pctxt contexte) {
+    char code[MAX_CODES][LONG_CODE + 1] = {};
+    int c = 0;
+
+    clrscr();
+    gotoxy(10, 25);
+    en_surbrillance("Edition des Codes Compta.");
+
+    // A file without a readable count is taken as no file: its codes are entered anew.
+    int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);
+    if (nb_lu >= 0) {
+        for (int i = 0; i < nb_lu; ++i)
+            Lecture_code(contexte->nom_fich_code, i + 1, code[i]);
+        contexte->nb_code = static_cast<std::int16_t>(nb_lu);
+    } else {
+        nb_lu = 0;
+        contexte->nb_code = static_cast<std::int16_t>(premiere_saisie(code));
+    }
+
+    for (;;) {
+        dessine_table(code, contexte->nb_code);
+        int item = -1;
+        while (item < 0) {
+            c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
+            dessine_menu(c);
+            switch (getkey()) {
+            case key::right:
+                ++c;
+                break;
+            case key::left:
+                --c;
+                break;
+            case key::up:
+            case key::down:
+            case key::space:
+                c += 2;
+                break;
+            case key::esc:
+                clrscr();
+                contexte->nb_code = static_cast<std::int16_t>(nb_lu);
+                return;
+            case key::enter:
+                item = c;
+                break;
+            default:
+                break;
+            }
+        }
+        switch (item) {
+        case 0:
+            Ajout_code(contexte, contexte->nb_code < MAX_CODES ? code[contexte->nb_code] : nullptr);
+            break;
+        case 1:
+            Modification_code(contexte, code);
+            break;
+        case 2:
+            Listing(contexte, code);
+            break;
+        default:
+            trie(code, contexte->nb_code);
+            if (Enregistre_codes(contexte, code) == 0) {
+                clrscr();
+                return;
+            }
+            // The old file is still there; the table stays on screen so that nothing is lost.
+            gotoxy(1, 19);
+            cprintf("Erreur d'\x82"
+                    "criture : fichier des codes inchang\x82");
+            continue;
+        }
+        trie(code, contexte->nb_code);
+    }
+}
+
+char* Ajout_code(pctxt contexte, char* code) {
+    eff_esp_trav();
+    if (contexte->nb_code >= MAX_CODES) {
+        message("Plus de place disponible");
+        return nullptr;
+    }
+    gotoxy(1, 16);
+    cprintf("Entrez le nouveau code compta");
+    char tampon[LONG_CODE + 1];
+    const bool saisi = saisie_code(tampon, nullptr);
+    eff_esp_trav();
+    if (!saisi) return nullptr;
+    std::memcpy(code, tampon, sizeof tampon);
+    ++contexte->nb_code;
+    eff_esp_fich();
+    return code;
+}
+
+void Modification_code(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
+    eff_esp_trav();
+    gotoxy(1, 16);
+    cprintf("Code compta \x85 modifier ");
+    char tampon[LONG_CODE + 1];
+    if (!saisie_code(tampon, nullptr)) {
+        eff_esp_trav();
+        return;
+    }
+    int i = 0;
+    while (i < contexte->nb_code && fct_comparaison(tab_code[i], tampon) != 0)
+        ++i;
+    if (i == contexte->nb_code) {
+        eff_esp_trav();
+        message("Code compta inexistant");
+        return;
+    }
+    gotoxy(1, 18);
+    cprintf("Nouveau code ");
+    char nouveau[LONG_CODE + 1];
+    if (saisie_code(nouveau, tab_code[i])) std::memcpy(tab_code[i], nouveau, sizeof nouveau);
+    eff_esp_trav();
+}
+
+void Listing(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
+    eff_esp_trav();
+    message("Impression en cours");
+    std::FILE* imprimante = ouvre_imprimante();
+    if (imprimante == nullptr) {
+        eff_esp_trav();
+        message("Imprimante non disponible");
+        return;
+    }
+    std::fputs("\n          ***   LISTING DES CODES COMPTA   **\n\n", imprimante);
+    for (int i = 0; i < contexte->nb_code; ++i) {
+        std::fprintf(imprimante, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
+        if ((i + 1) % 2 == 0) std::fputc('\n', imprimante);
+    }
+    std::fputs("\n\n\n\n", imprimante);
+    const bool imprime = ferme_imprimante(imprimante);
+    eff_esp_trav();
+    message(imprime ? "Impression termin\x82"
+                      "e"
+                    : "Imprimante non disponible");
+}

@@ -1,0 +1,188 @@
+// The codes module of code_editor: the file talvine reads, and what its editor does
+// differently (no sorting before RETOUR MENU, the replacement asked empty, leaving).
+#include "code.h"
+
+#include "console.h"
+#include "fichiers.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string octets_codes(const std::vector<std::string>& codes) {
+    char ligne[32];
+    std::snprintf(ligne, sizeof ligne, "%09zu\r\n", codes.size());
+    std::string octets = ligne;
+    for (const std::string& code : codes) {
+        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", code.c_str());
+        octets += ligne;
+    }
+    return octets;
+}
+
+class EditeurAutonome : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        imprimante = dossier + "/imprimante.prn";
+        setenv("TALVINE_IMPRIMANTE", imprimante.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TALVINE_IMPRIMANTE");
+        simule_fichier_protege(nullptr);
+        DossierTemporaire::TearDown();
+    }
+
+    bool edite() {
+        try {
+            edite_code(&contexte);
+            return true;
+        } catch (const FinDuScript&) {
+            return false;
+        }
+    }
+
+    int nb_code() const { return contexte.nb_code; }
+
+    // The record code_editor's main starts from.
+    ctxt contexte{0, 0, 0, "bid", "code.gec", 0, 0, 0, 0, 0, 0, 0};
+    std::string imprimante;
+};
+
+TEST_F(EditeurAutonome, PremiereSaisieEcritLeFichierDeTalvine) {
+    console.tape("zz\r");
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.texte(10, 24, 25), "Edition des Codes Compta.");
+    EXPECT_EQ(console.attribut(10, 24), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.ligne_nette(25), "");
+    EXPECT_EQ(console.ligne_nette(16), "Code 2 (9 Caracts Max)\xcd\xcd>");
+
+    console.tape("zz\r").tape("aa\r").touche(key::esc);
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.ligne_nette(24), "") << "the title is shown only during the first entry";
+    EXPECT_EQ(console.texte(1, 1, 9), "ZZ       ");
+    EXPECT_EQ(console.texte(1, 2, 9), "AA       ");
+
+    console.tape("zz\r").tape("aa\r").touche(key::esc).touche(key::left).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), "000000002\r\nAA       \r\nZZ       \r\n");
+    EXPECT_EQ(nb_code(), 2);
+
+    // Leaving blanks the work area and the file area only.
+    EXPECT_EQ(console.texte(1, 1, 9), "ZZ       ");
+    for (int y = 2; y <= 21; ++y)
+        EXPECT_EQ(console.ligne_nette(y), "") << y;
+}
+
+TEST_F(EditeurAutonome, FichierDeTalvineLuEntier) {
+    std::vector<std::string> codes;
+    for (char c = 'A'; c <= 'L'; ++c)
+        codes.push_back(std::string(2, c));
+    const std::string octets = octets_codes(codes);
+    ecrit_fichier("code.gec", octets);
+
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(nb_code(), 12);
+    EXPECT_EQ(console.texte(1, 11, 9), "KK       ");
+    EXPECT_EQ(console.texte(11, 1, 9), "LL       ");
+    // Drawn in the attribute the console started with, until the first highlighted item.
+    EXPECT_EQ(console.attribut(1, 1), 7);
+    EXPECT_EQ(console.attribut(1, 16), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.attribut(21, 16), ATTR_NORMAL);
+
+    // Esc ends without writing; RETOUR MENU writes the same bytes back.
+    console.touche(key::esc);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets);
+    console.touche(key::left).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets);
+}
+
+TEST_F(EditeurAutonome, AjoutAfficheApresLesAutresTriAuRetour) {
+    ecrit_fichier("code.gec", octets_codes({"BB", "DD"}));
+    console.touche(key::enter).tape("bc").touche(key::home).tape("a\r");
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.texte(1, 1, 9), "BB       ");
+    EXPECT_EQ(console.texte(1, 2, 9), "DD       ");
+    EXPECT_EQ(console.texte(1, 3, 9), "BCA      ");
+    EXPECT_EQ(nb_code(), 3);
+
+    // LISTING prints the table as it stands.
+    console.touche(key::enter).tape("bca\r").touche(key::right, 2).touche(key::enter);
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(contenu_fichier(imprimante),
+              "\n          ***   LISTING DES CODES COMPTA   **\n\n"
+              "Code N\xf8  1 : BB                 Code N\xf8  2 : DD                 \n"
+              "Code N\xf8  3 : BCA                \n\n\n\n");
+    EXPECT_EQ(console.ligne_nette(15), "Impression termin\x82"
+                                       "e");
+
+    console.touche(key::enter).tape("bca\r").touche(key::left).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"BB", "BCA", "DD"}));
+}
+
+TEST_F(EditeurAutonome, ModificationChampVideSurLaLigne18) {
+    ecrit_fichier("code.gec", octets_codes({"AA", "BB", "CC"}));
+    console.touche(key::right).touche(key::enter).tape("cc\r");
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.ligne_nette(18), "\xcd\xcd>");
+    EXPECT_EQ(console.curseur_x(), 5);
+
+    // The last code changes in place, and no other.
+    console.touche(key::right).touche(key::enter).tape("cc\r").tape("a0\r");
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.texte(1, 1, 9), "AA       ");
+    EXPECT_EQ(console.texte(1, 2, 9), "BB       ");
+    EXPECT_EQ(console.texte(1, 3, 9), "A0       ");
+
+    console.touche(key::right).touche(key::enter).tape("cc\r").tape("a0\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"A0", "AA", "BB"}));
+
+    console.touche(key::right).touche(key::enter).tape("zz\r");
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.ligne_nette(15), "Code compta inexistant");
+}
+
+TEST_F(EditeurAutonome, CompteIllisibleEtEnregistrementImpossible) {
+    ecrit_fichier("code.gec", "abcdefghi\r\nAA       \r\n");
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.ligne_nette(16), "Code 1 (9 Caracts Max)\xcd\xcd>");
+
+    simule_fichier_protege("code.gec.tmp");
+    console.tape("x\r").touche(key::esc).touche(key::left).touche(key::enter);
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(console.ligne_nette(19), "Erreur d'\x82"
+                                       "criture : fichier des codes inchang\x82");
+    EXPECT_EQ(contenu_fichier("code.gec"), "abcdefghi\r\nAA       \r\n");
+    EXPECT_FALSE(fichier_existe("code.gec.tmp"));
+
+    console.tape("x\r").touche(key::esc).touche(key::left).touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(nb_code(), 0);
+    EXPECT_EQ(contenu_fichier("code.gec"), "abcdefghi\r\nAA       \r\n");
+}
+
+TEST_F(EditeurAutonome, AuPlus500Codes) {
+    std::string octets = "000000600\r\n";
+    for (int i = 0; i < 600; ++i)
+        octets += "C" + std::to_string(1000 + i) + "    \r\n";
+    ecrit_fichier("code.gec", octets);
+    console.touche(key::enter);
+    EXPECT_FALSE(edite());
+    EXPECT_EQ(nb_code(), MAX_CODES);
+    EXPECT_EQ(console.ligne_nette(15), "Plus de place disponible");
+
+    console.touche(key::left).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), "000000500\r\n" + octets.substr(11, 11 * 500));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#!/bin/bash
+# code_editor in an 80x25 tmux pane: with no "code.gec", two codes typed then RETOUR MENU
+# write the file talvine reads; Home and End do nothing in its fields; a second run reads
+# the file whole and Esc ends it without a change.
+set -u
+BUILD="${1:?usage: code_editor_test.sh BUILD_FOLDER}"
+PROGRAMME="$(cd "$BUILD" && pwd)/code_editor"
+[ -x "$PROGRAMME" ] || { echo "FAIL: $PROGRAMME is not built" >&2; exit 1; }
+. "$(dirname "$0")/tmux_lib.sh"
+
+dossier=$(mktemp -d)
+trap 'tm_cleanup; rm -rf "$dossier"' EXIT
+attendu="$dossier/attendu"
+printf '000000002\r\nAA       \r\nZYQ      \r\n' >"$attendu"
+
+tm_start
+tm_run "cd '$dossier' && clear && '$PROGRAMME'; echo \"fin=\$?\""
+
+tm_wait_for "Code 1 (9 Caracts Max)"
+tm_line 24 | grep -qF "Edition des Codes Compta." || tm_fail "no title on line 24"
+tm_type "aa"
+tm_keys Enter
+tm_wait_for "Code 2 (9 Caracts Max)"
+
+# With Home and End ignored, q Left End z Home y gives zyq (yqz if they moved the cursor).
+tm_type "q"
+tm_keys Left End
+tm_type "z"
+tm_keys Home
+tm_type "y"
+tm_wait_for "zyq"
+tm_keys Enter
+tm_wait_for "Code 3 (9 Caracts Max)"
+tm_keys Escape
+
+tm_wait_for "RETOUR MENU"
+# The pane drops trailing blanks.
+tm_line 1 | grep -qE '^AA( |$)' || tm_fail "AA is not the first code shown"
+tm_line 2 | grep -qE '^ZYQ( |$)' || tm_fail "ZYQ is not the second code shown"
+tm_keys Left
+tm_keys Enter
+tm_wait_for "fin=0"
+cmp -s "$attendu" "$dossier/code.gec" || {
+    od -c "$dossier/code.gec" >&2
+    tm_fail "code.gec is not the file talvine reads"
+}
+[ ! -e "$dossier/code.gec.tmp" ] || tm_fail "the temporary file was left behind"
+
+# A second run reads the file whole; Esc ends it and leaves the file as it was.
+tm_run "clear && '$PROGRAMME'; echo \"fin=\$?\""
+tm_wait_for "RETOUR MENU"
+tm_line 2 | grep -qE '^ZYQ( |$)' || tm_fail "the last code was not read"
+tm_keys Escape
+tm_wait_for "fin=0"
+cmp -s "$attendu" "$dossier/code.gec" || tm_fail "Esc changed code.gec"
+echo "ok"

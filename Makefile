@@ -3,7 +3,7 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_OPTIONS ?=
 
-.PHONY: all build test run deps clean
+.PHONY: all build test run bench deps clean
 
 all: build
 
@@ -23,5 +23,11 @@ run: build
 	@mkdir -p data
 	cd data && ../$(BUILD_DIR)/talvine
 
+# Speed of the file-level operations, in an optimised build without sanitizers.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTALVINE_SANITIZE=OFF
+	cmake --build build-bench -j $(JOBS) --target talvine_bench
+	cd build-bench && ./talvine_bench
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-bench

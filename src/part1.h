@@ -4,9 +4,18 @@
 
 #include "type_def.h"
 
+#include <iosfwd>
+
 // The whole run on the codes file fich_code: start-up, the main loop, until FIN.
 // Returns 0 after FIN, non-zero when no account file could be opened.
 int part2(const char* fich_code);
+// The same, with the message of a start-up that found no account written to `erreurs`
+// instead of std::cerr.
+int part2(const char* fich_code, std::ostream& erreurs);
+
+// Nom_auto (LONG_NOM + 1 bytes): nom_fichier with its extension, or at its end, ".aut".
+// -1, Nom_auto empty, when that name would be longer than LONG_NOM.
+int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 
 // Account files.
 int creation_fichier(const char* nom); // 0 created, -1 Esc or the file could not be made
@@ -17,6 +26,12 @@ int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
 int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);
 void debit(pctxt contexte);
 void credit(pctxt contexte);
+
+// Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
+// most 14 characters, val_defaut or none as default), until its text parses; each text that
+// does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc.
+int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
+                   char* tampon, TMontant& montant);
 
 // Operations whose screens come later; they return at once.
 void recherche(pctxt contexte);

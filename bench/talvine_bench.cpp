@@ -1,0 +1,116 @@
+// Speed of what touches the files once per record: code lookup, the account view, the sort.
+#include "code.h"
+#include "fct_base.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A fresh folder as the current one for the benchmark's lifetime.
+class Dossier {
+  public:
+    Dossier() {
+        std::string modele = (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
+        if (mkdtemp(modele.data()) == nullptr)
+            std::abort();
+        chemin_ = modele;
+        precedent_ = std::filesystem::current_path();
+        std::filesystem::current_path(chemin_);
+    }
+    ~Dossier() {
+        std::filesystem::current_path(precedent_);
+        std::filesystem::remove_all(chemin_);
+    }
+
+  private:
+    std::filesystem::path chemin_, precedent_;
+};
+
+void ecrit_codes(int nombre) {
+    static char table[MAX_CODES][LONG_CODE + 1];
+    for (int i = 0; i < nombre; ++i)
+        std::snprintf(table[i], sizeof table[i], "C%08d", i);
+    ctxt contexte{};
+    std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
+    contexte.nb_code = static_cast<std::int16_t>(nombre);
+    Enregistre_codes(&contexte, table);
+}
+
+Fiche fiche_du(unsigned jour_depuis_1990) {
+    Fiche fiche{};
+    fiche.Date_Op = TDate(1, 1, 1990);
+    std::memcpy(&fiche.Date_Op, &fiche.Date_Op, 0);
+    std::uint32_t jour = fiche.Date_Op.Julian() + jour_depuis_1990;
+    std::memcpy(&fiche.Date_Op, &jour, sizeof jour);
+    fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
+    std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %u", jour_depuis_1990);
+    fiche.montant = TMontant(-12, -50);
+    std::snprintf(fiche.code, sizeof fiche.code, "ALIM     ");
+    fiche.Date_Marquage = TDate(1, 1, 1970);
+    return fiche;
+}
+
+// An account file of `nombre` entries dated one day apart.
+ctxt compte_de(int nombre) {
+    ctxt contexte{};
+    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "bench.cpt");
+    std::FILE* f = std::fopen("bench.cpt", "wb");
+    std::fwrite(&contexte, 1, static_cast<std::size_t>(taille_entete()), f);
+    for (int i = 1; i <= nombre; ++i) {
+        Fiche fiche = fiche_du(static_cast<unsigned>(i) + 1);
+        std::fwrite(&fiche, 1, sizeof fiche, f);
+    }
+    std::fclose(f);
+    contexte.suivant = static_cast<std::int16_t>(nombre + 1);
+    return contexte;
+}
+
+void BM_Code_bon(benchmark::State& state) {
+    Dossier dossier;
+    const int nombre = static_cast<int>(state.range(0));
+    ecrit_codes(nombre);
+    char code[LONG_CODE + 1];
+    int i = 0;
+    for (auto _ : state) {
+        std::snprintf(code, sizeof code, "c%08d", i++ % nombre);
+        benchmark::DoNotOptimize(Code_bon("code.gec", nombre, code));
+    }
+}
+BENCHMARK(BM_Code_bon)->Arg(12)->Arg(500);
+
+void BM_Affiche_compte_12(benchmark::State& state) {
+    Dossier dossier;
+    ctxt contexte = compte_de(100);
+    for (auto _ : state)
+        Affiche_compte(contexte.nom_fichier, 89, 100, 2);
+}
+BENCHMARK(BM_Affiche_compte_12);
+
+// A new entry dated before the last `range` entries: it moves back over them.
+void BM_tri_fichier_recul(benchmark::State& state) {
+    Dossier dossier;
+    const int nombre = 1000;
+    const int recul = static_cast<int>(state.range(0));
+    ctxt contexte = compte_de(nombre);
+    const Fiche nouvelle = fiche_du(static_cast<unsigned>(nombre - recul) + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        contexte = compte_de(nombre);
+        Ecriture_ligne(contexte.nom_fichier, contexte.suivant, nouvelle);
+        ++contexte.suivant;
+        state.ResumeTiming();
+        tri_fichier(&contexte, contexte.suivant - 1);
+    }
+}
+BENCHMARK(BM_tri_fichier_recul)->Arg(0)->Arg(10)->Arg(100);
+
+} // namespace
+
+BENCHMARK_MAIN();

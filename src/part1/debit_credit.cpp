@@ -1,0 +1,245 @@
+// DEBIT and CREDIT: one new entry asked on the work area, appended to the account file, put
+// in date order, and added to the real balance. Also the payment type question and the
+// amount question that other operations share.
+#include "part1.h"
+
+#include "code.h"
+#include "console.h"
+#include "fct_base.h"
+#include "saisie.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+constexpr int NB_TYPES = 6;
+constexpr int LONG_CHEQUE = 8;
+constexpr int LONG_MONTANT = 14;
+
+// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
+constexpr std::int16_t SUIVANT_PLEIN = 32767;
+
+const char QUESTION_DEBIT[] = "D\x82"
+                              "bit ";
+const char QUESTION_CREDIT[] = "Cr\x82"
+                               "dit ";
+const char NON_ENREGISTREE[] = "Op\x82ration non enregistr\x82"
+                               "e : \x82"
+                               "criture impossible dans le fichier";
+const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
+                                 "cimal (exemple : 1234.50)";
+
+constexpr int LIGNE_DATE = 16;
+constexpr int LIGNE_TYPE = 17;
+constexpr int LIGNE_MENU = 18;
+constexpr int LIGNE_OBJET = 18;
+constexpr int LIGNE_MONTANT = 19;
+constexpr int LIGNE_CODE = 20;
+constexpr int LIGNE_MESSAGE = 21;
+constexpr int DERNIERE_LIGNE_TRAVAIL = 21;
+
+void efface_ligne(int ligne) {
+    gotoxy(1, ligne);
+    clreol();
+}
+
+bool egal_sans_casse(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(*a);
+        const unsigned char cb = static_cast<unsigned char>(*b);
+        const unsigned char ma = ca >= 'a' && ca <= 'z' ? ca - 'a' + 'A' : ca;
+        const unsigned char mb = cb >= 'a' && cb <= 'z' ? cb - 'a' + 'A' : cb;
+        if (ma != mb) return false;
+    }
+    return *a == *b;
+}
+
+void en_majuscules(char* texte) {
+    for (; *texte != '\0'; ++texte)
+        if (*texte >= 'a' && *texte <= 'z') *texte = static_cast<char>(*texte - 'a' + 'A');
+}
+
+// The cheque number after `num_chq`, which a debit by cheque offers or takes.
+std::int32_t cheque_suivant(std::int32_t num_chq) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(num_chq) + 1);
+}
+
+// The whole of DEBIT (debit true) or CREDIT.
+void operation(pctxt contexte, bool debit) {
+    if (contexte->suivant >= SUIVANT_PLEIN) {
+        eff_esp_trav();
+        gotoxy(1, LIGNE_DATE);
+        cprintf("Fichier plein : %i op\x82rations au plus", SUIVANT_PLEIN - 1);
+        return;
+    }
+    Fiche fiche{};
+    std::int32_t val = 0;
+
+    eff_esp_trav();
+    const int date_lue = Saisie_date(contexte, fiche.Date_Op, 0);
+    eff_esp_trav();
+    if (date_lue != 0) return;
+    gotoxy(1, LIGNE_DATE);
+    std::cout << "DATE : " << fiche.Date_Op;
+
+    const int again = contexte->again;
+    const int c = Mode_paiement(contexte, fiche.mode_paiement, again, debit && again != 2 ? 1 : 0);
+    if (c == -1) {
+        eff_esp_trav();
+        return;
+    }
+    gotoxy(1, LIGNE_TYPE);
+    if (debit) {
+        clreol();
+        if (c == 0) {
+            if (again == 2) {
+                val = cheque_suivant(contexte->num_chq);
+                fiche.mode_paiement.numero_chq = val;
+            } else {
+                val = fiche.mode_paiement.numero_chq;
+            }
+            cprintf("Cheque : ");
+        }
+    }
+    cprintf("%s", mode2str(fiche.mode_paiement));
+
+    gotoxy(1, LIGNE_OBJET);
+    cprintf("Objet (%i Caracts. max.)", LONG_LIBELLE);
+    Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);
+    if (fiche.libelle[0] == 27) {
+        eff_esp_trav();
+        return;
+    }
+
+    if (debit && egal_sans_casse(fiche.libelle, "annule")) {
+        en_majuscules(fiche.libelle);
+        fiche.montant = TMontant(0, 0);
+        std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
+    } else {
+        char tampon[LONG_MONTANT + 1];
+        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+                           LIGNE_MESSAGE, tampon, fiche.montant) != 0) {
+            eff_esp_trav();
+            return;
+        }
+        const TMontant zero(0, 0);
+        if (debit ? fiche.montant > zero : fiche.montant < zero) fiche.montant *= TMontant(-1, 0);
+
+        int pasbon;
+        do {
+            pasbon = 0;
+            gotoxy(1, LIGNE_CODE);
+            cprintf("Code compta. (%i Caracts. max.)", LONG_CODE);
+            const int longueur = Saisie_clavier(0, LONG_CODE, fiche.code, nullptr, 0);
+            if (fiche.code[0] == 27) {
+                eff_esp_trav();
+                return;
+            }
+            normalise_code(fiche.code, longueur);
+            if (Code_bon(contexte->nom_fich_code, contexte->nb_code, fiche.code) == -1) {
+                gotoxy(1, LIGNE_MESSAGE);
+                cprintf("Code compta incorrect");
+                pasbon = 1;
+            }
+        } while (pasbon == 1);
+    }
+    fiche.Date_Marquage = TDate(1, 1, 1970);
+
+    // A failed write leaves the account as it was: no count, balance or cheque number moves.
+    if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) {
+        eff_esp_trav();
+        gotoxy(1, LIGNE_DATE);
+        cprintf("%s", NON_ENREGISTREE);
+        return;
+    }
+    ++contexte->suivant;
+    tri_fichier(contexte, contexte->suivant - 1);
+    eff_esp_trav();
+    contexte->solde_reel += fiche.montant;
+    if (val != 0) contexte->num_chq = val;
+}
+
+} // namespace
+
+int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque) {
+    static const char pm[NB_TYPES][9] = {"CHEQUE  ", "CB.     ", "PREL.   ",
+                                         "VIR.    ", "TIP     ", "AUTRE   "};
+    // The type chosen last, shared by every caller for the whole run. Kept within 0..5 at
+    // every step, so that an Esc in the menu never leaves it outside.
+    static int c = 0;
+
+    if (again == 0) {
+        gotoxy(1, LIGNE_TYPE);
+        cprintf("Type de paiement");
+        for (;;) {
+            for (int i = 0; i < NB_TYPES; ++i) {
+                gotoxy(i * 10 + 1, LIGNE_MENU);
+                textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+                cprintf("%s", pm[i]);
+                textattr(ATTR_NORMAL);
+            }
+            const int touche = getkey();
+            if (touche == key::enter) break;
+            if (touche == key::esc) return -1;
+            if (touche == key::left) c = (c + NB_TYPES - 1) % NB_TYPES;
+            if (touche == key::right) c = (c + 1) % NB_TYPES;
+        }
+    }
+
+    mode_paiement.numero_chq = 0;
+    if (c == 0 && saisie_cheque != 0 && again <= 1) {
+        efface_ligne(LIGNE_MENU);
+        efface_ligne(LIGNE_TYPE);
+        cprintf("N\xf8 de ch\x8aque ");
+        // The next number is offered only when it fits the field.
+        char defaut[16];
+        const char* val_defaut = nullptr;
+        if (contexte->num_chq != 0 &&
+            std::snprintf(defaut, sizeof defaut, "%08li",
+                          static_cast<long>(contexte->num_chq) + 1) <= LONG_CHEQUE)
+            val_defaut = defaut;
+        char reponse[LONG_CHEQUE + 1];
+        Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
+        if (reponse[0] == 27) return -1;
+        mode_paiement.numero_chq = static_cast<std::int32_t>(std::strtol(reponse, nullptr, 10));
+    }
+    mode_paiement.type = static_cast<unsigned char>(TYPE_CHEQUE + c);
+    efface_ligne(LIGNE_TYPE);
+    efface_ligne(LIGNE_MENU);
+    return c;
+}
+
+int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
+                   char* tampon, TMontant& montant) {
+    bool annonce = false;
+    for (;;) {
+        gotoxy(1, ligne);
+        cprintf("%s", question);
+        Saisie_clavier(0, LONG_MONTANT, tampon, val_defaut, 0);
+        if (tampon[0] == 27) return -1;
+        const TMontant lu(tampon, LONG_MONTANT);
+        if (lu.IsValid()) {
+            if (annonce) efface_ligne(ligne_message);
+            montant = lu;
+            return 0;
+        }
+        // The amount type has written its own message after the field, where it may have run
+        // onto the next lines of the work area: those are blanked, the message line rewritten.
+        for (int l = ligne + 1; l <= DERNIERE_LIGNE_TRAVAIL; ++l)
+            efface_ligne(l);
+        efface_ligne(ligne_message);
+        cprintf("%s", MONTANT_INCORRECT);
+        annonce = true;
+    }
+}
+
+void debit(pctxt contexte) {
+    operation(contexte, true);
+}
+
+void credit(pctxt contexte) {
+    operation(contexte, false);
+}

@@ -1,0 +1,191 @@
+// Naming the account file: at the first start (nouveau_fichier) and through FICHIER
+// (change_fichier). A typed name is completed, the file created when missing, and the
+// pointer file "fichier" made to name it.
+#include "part1.h"
+
+#include "console.h"
+#include "fct_base.h"
+#include "fichiers.h"
+#include "saisie.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char FICHIER_POINTEUR[] = "fichier";
+const char DOSSIER_COMPTES[] = "compte";
+const char PREFIXE_COMPTES[] = "compte\\";
+const char EXTENSION_COMPTE[] = ".cpt";
+const char QUESTION_REEL[] = "Solde r\x82"
+                             "el du compte au ";
+const char CREATION_IMPOSSIBLE[] = "Cr\x82"
+                                   "ation impossible du fichier %.49s";
+
+constexpr int LONG_NOM_NOUVEAU = 73;
+constexpr int LONG_MONTANT = 14;
+
+void efface_ligne(int ligne) {
+    gotoxy(1, ligne);
+    clreol();
+}
+
+// Completes a typed name in place: ".cpt" when it has no extension, the account folder in
+// front when it has no backslash. -1, nom unchanged, when the result would pass LONG_NOM.
+int complete_nom(char* nom) {
+    const std::size_t longueur = std::strlen(nom);
+    bool extension = false;
+    for (std::size_t i = longueur; i >= 1; --i) {
+        if (nom[i] == '.') {
+            extension = true;
+            break;
+        }
+        if (nom[i] == '\\') break;
+    }
+    const bool chemin = std::strchr(nom, '\\') != nullptr;
+    const std::size_t complet = longueur + (extension ? 0 : std::strlen(EXTENSION_COMPTE)) +
+                                (chemin ? 0 : std::strlen(PREFIXE_COMPTES));
+    if (complet > static_cast<std::size_t>(LONG_NOM)) return -1;
+    if (!extension) std::snprintf(nom + longueur, LONG_NOM + 1 - longueur, "%s", EXTENSION_COMPTE);
+    return chemin ? 0 : Ajoute_Path(nom);
+}
+
+void annonce_nom_trop_long(int ligne) {
+    efface_ligne(ligne);
+    cprintf("Nom de fichier trop long (%i caract\x8ares au plus, dossier et extension compris)",
+            LONG_NOM);
+}
+
+bool existe(const char* nom) {
+    std::FILE* f = ouvre_fichier(nom, "r");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+// The pointer file holds the name and a PC line end; when it cannot be written nothing is said.
+void ecrit_fichier_pointeur(const char* nom) {
+    std::FILE* f = ouvre_fichier(FICHIER_POINTEUR, "wb");
+    if (f == nullptr) return;
+    std::fputs(nom, f);
+    std::fputs("\r\n", f);
+    std::fclose(f);
+}
+
+int abandon_creation() {
+    eff_esp_trav();
+    return -1;
+}
+
+int creation_impossible(const char* nom) {
+    eff_esp_trav();
+    gotoxy(1, 16);
+    cprintf(CREATION_IMPOSSIBLE, nom);
+    return -1;
+}
+
+std::string texte_date(const TDate& date) {
+    std::ostringstream texte;
+    texte << date;
+    return texte.str();
+}
+
+} // namespace
+
+int creation_fichier(const char* nom) {
+    ctxt Contexte{};
+    char solde[LONG_MONTANT + 1];
+    char solde2[LONG_MONTANT + 1];
+
+    eff_esp_trav();
+    gotoxy(1, 16);
+    cprintf("Num\x82ro de compte (%i caract. max.)", LONG_NUMERO_COMPTE);
+    Saisie_clavier(0, LONG_NUMERO_COMPTE, Contexte.numero_compte, nullptr, 0);
+    if (Contexte.numero_compte[0] == 27) return abandon_creation();
+
+    if (Saisie_date(nullptr, Contexte.date_creation, 0) != 0) return abandon_creation();
+    const std::string date = texte_date(Contexte.date_creation);
+
+    // A balance whose text does not parse is announced on line 19 and asked again.
+    const std::string question_banque = "Solde banque du compte au " + date;
+    if (Saisie_montant(20, question_banque.c_str(), nullptr, 19, solde, Contexte.solde_banque) != 0)
+        return abandon_creation();
+    Contexte.solde_banque_init = Contexte.solde_banque;
+
+    const std::string question_reel = QUESTION_REEL + date;
+    if (Saisie_montant(21, question_reel.c_str(), solde, 19, solde2, Contexte.solde_reel) != 0)
+        return abandon_creation();
+    Contexte.solde_reel_init = Contexte.solde_reel;
+
+    Contexte.suivant = 1;
+    Contexte.rang_max = 0;
+    Contexte.date_sys = Contexte.date_creation;
+    Contexte.num_chq = 0;
+
+    // A file in the account folder needs the folder; a file that cannot be made whole is
+    // removed, so that no name ever points to it.
+    if (std::strncmp(nom, PREFIXE_COMPTES, std::strlen(PREFIXE_COMPTES)) == 0)
+        cree_dossier(DOSSIER_COMPTES);
+    std::FILE* f = ouvre_fichier(nom, "wb");
+    if (f == nullptr) return creation_impossible(nom);
+    if (std::fclose(f) != 0 || Ecriture_ligne(nom, 0, Contexte) != 0) {
+        std::remove(chemin_systeme(nom).c_str());
+        return creation_impossible(nom);
+    }
+    return 0;
+}
+
+void nouveau_fichier() {
+    char nom[LONG_NOM + 1];
+    eff_esp_trav();
+    for (;;) {
+        gotoxy(1, 16);
+        cprintf("Nom du fichier ");
+        Saisie_clavier(0, LONG_NOM_NOUVEAU, nom, nullptr, 0);
+        if (nom[0] == 27) {
+            eff_esp_trav();
+            return;
+        }
+        if (complete_nom(nom) == 0) break;
+        annonce_nom_trop_long(18);
+    }
+    if (!existe(nom) && creation_fichier(nom) != 0) return;
+    ecrit_fichier_pointeur(nom);
+    eff_esp_trav();
+    gotoxy(1, 16);
+    cprintf("INITIALISATION EFFECTUE");
+}
+
+int change_fichier(pctxt contexte) {
+    char nom[LONG_NOM + 1];
+    char Reponse[2];
+    eff_esp_trav();
+    for (;;) {
+        gotoxy(1, 17);
+        cprintf("Nom du fichier ");
+        Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 0);
+        if (nom[0] == 27) {
+            eff_esp_trav();
+            return -1;
+        }
+        if (complete_nom(nom) != 0) {
+            efface_ligne(20);
+            annonce_nom_trop_long(19);
+            continue;
+        }
+        if (existe(nom)) break;
+        efface_ligne(19);
+        cprintf("Fichier non existant");
+        gotoxy(1, 20);
+        cprintf("Voulez-vous le creer ? ");
+        Saisie_clavier(0, 1, Reponse, "N", 0);
+        if ((Reponse[0] == 'o' || Reponse[0] == 'O') && creation_fichier(nom) == 0) break;
+    }
+    ecrit_fichier_pointeur(nom);
+    std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);
+    eff_esp_trav();
+    eff_esp_fich();
+    return 0;
+}

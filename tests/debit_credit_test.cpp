@@ -1,0 +1,557 @@
+// DEBIT and CREDIT driven key by key through the scripted console on a small account file;
+// the screen is read where the questions stand and the stored entries byte by byte after.
+#include "console.h"
+#include "fichiers.h"
+#include "part1.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FLECHE = "\xcd\xcd> ";
+const std::string FLECHE_SEULE = "\xcd\xcd>"; // a field left empty, as ligne_nette shows it
+const char NOM[] = "compte\\T.cpt";
+const char DISQUE[] = "compte/T.cpt";
+constexpr int ENTETE = 93;
+constexpr int TAILLE_FICHE = 60;
+
+enum Type { CHEQUE, CB, PREL, VIR, TIP, AUTRE };
+
+class OperationTest : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        option_precedente = TDate::SetPrintOption(TDate::EuropeanNumbers);
+        textattr(ATTR_NORMAL);
+        fs::create_directory("compte");
+        ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
+        std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "1");
+        ctx.suivant = 1;
+        ctx.solde_banque = TMontant(100, 0);
+        ctx.solde_reel = TMontant(100, 0);
+        ctx.date_sys = TDate(10, 12, 2026);
+        ctx.num_chq = 1234567;
+        ctx.nb_code = 2;
+        std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
+        std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
+        ecrit_entete();
+    }
+    void TearDown() override {
+        simule_fichier_protege(nullptr);
+        TDate::SetPrintOption(option_precedente);
+        DossierTemporaire::TearDown();
+    }
+
+    // The header of ctx over the first 93 bytes of the account file.
+    void ecrit_entete() {
+        std::string octets = contenu_fichier(DISQUE);
+        const std::string entete(reinterpret_cast<const char*>(&ctx), ENTETE);
+        if (octets.size() < entete.size())
+            octets = entete;
+        else
+            octets.replace(0, entete.size(), entete);
+        ecrit_fichier(DISQUE, octets);
+    }
+    // An entry appended as the program stores one.
+    void ajoute(const TDate& date, const char* libelle) {
+        Fiche fiche{};
+        fiche.Date_Op = date;
+        fiche.mode_paiement.type = 0x81;
+        std::snprintf(fiche.libelle, sizeof fiche.libelle, "%s", libelle);
+        fiche.montant = TMontant(-1, 0);
+        std::snprintf(fiche.code, sizeof fiche.code, "%s", "601      ");
+        fiche.Date_Marquage = TDate(1, 1, 1970);
+        ecrit_fichier(DISQUE, contenu_fichier(DISQUE) +
+                                  std::string(reinterpret_cast<const char*>(&fiche), sizeof fiche));
+        ++ctx.suivant;
+        ecrit_entete();
+    }
+    Fiche fiche(int numero) {
+        const std::string octets = contenu_fichier(DISQUE);
+        const std::size_t debut = ENTETE + static_cast<std::size_t>(numero - 1) * TAILLE_FICHE;
+        Fiche lue{};
+        if (octets.size() >= debut + TAILLE_FICHE)
+            std::memcpy(&lue, octets.data() + debut, TAILLE_FICHE);
+        else
+            ADD_FAILURE() << "no entry " << numero;
+        return lue;
+    }
+
+    // Keys: an answer typed over the field's default; a date of this month.
+    void reponse(const std::string& texte) {
+        console.touche(key::ctrl_del).tape(texte).touche(key::enter);
+    }
+    void date(const std::string& jour) {
+        reponse(jour);
+        console.touche(key::enter, 2);
+    }
+    // The keys that move the payment menu from the type chosen last to `type` and take it.
+    void choisit_type(Type type) {
+        Mode_Paiement ignore{};
+        const int courant = Mode_paiement(&ctx, ignore, 1, 0);
+        console.touche(key::right, (type - courant + 6) % 6).touche(key::enter);
+    }
+    // Makes `type` the type chosen last, as an earlier operation would have.
+    void fixe_type(Type type) {
+        choisit_type(type);
+        Mode_Paiement ignore{};
+        ASSERT_EQ(Mode_paiement(&ctx, ignore, 0, 0), type);
+    }
+    void zone_de_travail_vide() {
+        for (int y = 16; y <= 21; ++y)
+            EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
+    }
+
+    ctxt ctx{};
+    TDate::HowToPrint option_precedente = TDate::Iso;
+};
+
+void attend_montant(const TMontant& m, int francs, int centimes) {
+    EXPECT_EQ(+m.Francs, francs);
+    EXPECT_EQ(+m.Centimes, centimes);
+    EXPECT_EQ(+m.Valid, 1);
+}
+
+TEST_F(OperationTest, DebitParChequeQuestionParQuestion) {
+    date("5");
+    choisit_type(CHEQUE);
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(16), "DATE : 5/12/26");
+    EXPECT_EQ(console.ligne_nette(17), "N\xf8 de ch\x8aque " + FLECHE + "01234568");
+    EXPECT_EQ(console.ligne_nette(18), "");
+
+    date("5");
+    choisit_type(CHEQUE);
+    console.touche(key::enter);
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "Cheque : 01234568");
+    EXPECT_EQ(console.ligne_nette(18), "Objet (29 Caracts. max.)" + FLECHE_SEULE);
+
+    date("5");
+    choisit_type(CHEQUE);
+    console.touche(key::enter);
+    reponse("LOYER");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "D\x82"
+                                       "bit " +
+                                           FLECHE_SEULE);
+
+    date("5");
+    choisit_type(CHEQUE);
+    console.touche(key::enter);
+    reponse("LOYER");
+    reponse("50");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE_SEULE);
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), 93u);
+
+    date("5");
+    choisit_type(CHEQUE);
+    console.touche(key::enter);
+    reponse("LOYER");
+    reponse("50");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    zone_de_travail_vide();
+
+    const Fiche f = fiche(1);
+    EXPECT_EQ(f.Date_Op, TDate(5, 12, 2026));
+    EXPECT_EQ(+f.mode_paiement.numero_chq, 1234568);
+    EXPECT_EQ(f.mode_paiement.type, 0x80);
+    EXPECT_STREQ(f.libelle, "LOYER");
+    attend_montant(f.montant, -50, 0);
+    EXPECT_EQ(std::string(f.code, 10), std::string("601      \0", 10));
+    EXPECT_EQ(f.Date_Marquage, TDate(1, 1, 1970));
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), 153u);
+    EXPECT_EQ(+ctx.suivant, 2);
+    EXPECT_EQ(+ctx.num_chq, 1234568);
+    attend_montant(ctx.solde_reel, 50, 0);
+    attend_montant(ctx.solde_banque, 100, 0);
+}
+
+TEST_F(OperationTest, SansNumeroPrecedentLeChampDuChequeSOuvreVide) {
+    ctx.num_chq = 0;
+    date("5");
+    choisit_type(CHEQUE);
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "N\xf8 de ch\x8aque " + FLECHE_SEULE);
+}
+
+TEST_F(OperationTest, LeNumeroDuChequeSelonLaToucheQuiAChoisiLeDebit) {
+    struct Cas {
+        const char* nom;
+        int again;
+        std::int32_t num_chq;
+        const char* reponse; // null: no number question; "": the default accepted
+        std::int32_t cheque;
+        std::int32_t num_chq_apres;
+    };
+    const Cas cas[] = {
+        {"Enter, default", 0, 1234567, "", 1234568, 1234568},
+        {"Enter, typed", 0, 1234567, "42", 42, 42},
+        {"Ctrl+A, no previous", 1, 0, "42", 42, 42},
+        {"Ctrl+R", 2, 1234567, nullptr, 1234568, 1234568},
+        {"cheque 0", 0, 1234567, "0", 0, 1234567},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ctx.again = static_cast<std::int16_t>(c.again);
+        ctx.num_chq = c.num_chq;
+        if (c.again != 0) fixe_type(CHEQUE);
+        const int numero = ctx.suivant;
+        date("5");
+        if (c.again == 0) choisit_type(CHEQUE);
+        if (c.reponse != nullptr && c.reponse[0] == '\0') console.touche(key::enter);
+        if (c.reponse != nullptr && c.reponse[0] != '\0') reponse(c.reponse);
+        reponse("LOYER");
+        reponse("50");
+        reponse("601");
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(+ctx.suivant, numero + 1);
+        EXPECT_EQ(+fiche(numero).mode_paiement.numero_chq, c.cheque);
+        EXPECT_EQ(fiche(numero).mode_paiement.type, 0x80);
+        EXPECT_EQ(+ctx.num_chq, c.num_chq_apres);
+    }
+}
+
+TEST_F(OperationTest, CtrlRPrendLeChequeSuivantSansQuestion) {
+    fixe_type(CHEQUE);
+    ctx.again = 2;
+    date("5");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "Cheque : 01234568");
+    EXPECT_EQ(console.ligne_nette(18), "Objet (29 Caracts. max.)" + FLECHE_SEULE);
+}
+
+TEST_F(OperationTest, UnCreditParChequeNAPasDeNumero) {
+    date("5");
+    choisit_type(CHEQUE);
+    EXPECT_THROW(credit(&ctx), FinDuScript);
+    EXPECT_EQ(console.texte(1, 17, 9), "CHEQUE   ");
+    EXPECT_EQ(console.ligne_nette(18), "Objet (29 Caracts. max.)" + FLECHE_SEULE);
+
+    date("5");
+    choisit_type(CHEQUE);
+    reponse("SALAIRE");
+    reponse("1500");
+    EXPECT_THROW(credit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "Cr\x82"
+                                       "dit " +
+                                           FLECHE + "1500");
+
+    date("5");
+    choisit_type(CHEQUE);
+    reponse("SALAIRE");
+    reponse("1500");
+    reponse("ALIM");
+    credit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    const Fiche f = fiche(1);
+    EXPECT_EQ(+f.mode_paiement.numero_chq, 0);
+    EXPECT_EQ(f.mode_paiement.type, 0x80);
+    attend_montant(f.montant, 1500, 0);
+    EXPECT_EQ(+ctx.num_chq, 1234567);
+    attend_montant(ctx.solde_reel, 1600, 0);
+}
+
+TEST_F(OperationTest, UnDebitAnnuleQuelleQueSoitLaCasse) {
+    const char* libelles[] = {"annule", "ANNULE", "AnNuLe"};
+    std::int32_t cheque = 70;
+    for (const char* libelle : libelles) {
+        SCOPED_TRACE(libelle);
+        const int numero = ctx.suivant;
+        date("5");
+        choisit_type(CHEQUE);
+        reponse(std::to_string(++cheque));
+        reponse(libelle);
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        const Fiche f = fiche(numero);
+        EXPECT_STREQ(f.libelle, "ANNULE");
+        attend_montant(f.montant, 0, 0);
+        EXPECT_EQ(std::string(f.code, 10), std::string("ANNULE   \0", 10));
+        EXPECT_EQ(f.Date_Marquage, TDate(1, 1, 1970));
+        EXPECT_EQ(+f.mode_paiement.numero_chq, cheque);
+        EXPECT_EQ(+ctx.num_chq, cheque);
+        attend_montant(ctx.solde_reel, 100, 0);
+    }
+
+    date("5");
+    choisit_type(CB);
+    reponse("annule");
+    reponse("5");
+    reponse("601");
+    credit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_STREQ(fiche(4).libelle, "annule");
+    attend_montant(fiche(4).montant, 5, 0);
+}
+
+TEST_F(OperationTest, UnCodeInconnuEstRefuseEtRedemande) {
+    date("5");
+    choisit_type(CB);
+    reponse("COURSES");
+    reponse("20");
+    reponse("XYZ");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), "Code compta incorrect");
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE_SEULE);
+
+    date("5");
+    choisit_type(CB);
+    reponse("COURSES");
+    reponse("20");
+    reponse("XYZ");
+    reponse("alim");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(std::string(fiche(1).code, 10), std::string("ALIM     \0", 10));
+    EXPECT_EQ(fiche(1).mode_paiement.type, 0x81);
+    zone_de_travail_vide();
+}
+
+TEST_F(OperationTest, UnDebitEstNegatifEtUnCreditPositifQuelQueSoitLeSigneTape) {
+    struct Cas {
+        bool debit;
+        const char* tape;
+        int francs;
+        int centimes;
+    };
+    const Cas cas[] = {
+        {true, "50", -50, 0},   {true, "-50", -50, 0},    {true, "0", 0, 0},
+        {true, "-0.5", 0, -50}, {false, "-12.5", 12, 50}, {false, "12.5", 12, 50},
+        {false, "0", 0, 0},     {false, "-.5", 0, 50},
+    };
+    fixe_type(CB);
+    ctx.again = 1;
+    TMontant solde = ctx.solde_reel;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.debit ? "debit " : "credit ") + c.tape);
+        const int numero = ctx.suivant;
+        date("5");
+        reponse("X");
+        reponse(c.tape);
+        reponse("601");
+        if (c.debit)
+            debit(&ctx);
+        else
+            credit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        attend_montant(fiche(numero).montant, c.francs, c.centimes);
+        solde += TMontant(c.francs, static_cast<std::int16_t>(c.centimes));
+        EXPECT_EQ(+ctx.solde_reel.Francs, solde.Francs);
+        EXPECT_EQ(+ctx.solde_reel.Centimes, solde.Centimes);
+    }
+}
+
+TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
+    struct Cas {
+        bool debit;
+        const char* illisible;
+        const char* lisible;
+        int francs;
+        int centimes;
+    };
+    const Cas cas[] = {{true, "12,50", "12.50", -12, -50}, {false, "12x", "3", 3, 0}};
+    fixe_type(CB);
+    ctx.again = 1;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.illisible);
+        const int numero = ctx.suivant;
+        date("5");
+        reponse("X");
+        reponse(c.illisible);
+        EXPECT_THROW(c.debit ? debit(&ctx) : credit(&ctx), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(21), "Montant incorrect : chiffres et point d\x82"
+                                           "cimal (exemple : 1234.50)");
+        EXPECT_EQ(console.ligne_nette(19), std::string(c.debit ? "D\x82"
+                                                                 "bit "
+                                                               : "Cr\x82"
+                                                                 "dit ") +
+                                               FLECHE_SEULE);
+        EXPECT_EQ(console.ligne_nette(20), "");
+        EXPECT_EQ(+ctx.suivant, numero);
+
+        date("5");
+        reponse("X");
+        reponse(c.illisible);
+        reponse(c.lisible);
+        reponse("601");
+        if (c.debit)
+            debit(&ctx);
+        else
+            credit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(+ctx.suivant, numero + 1);
+        attend_montant(fiche(numero).montant, c.francs, c.centimes);
+    }
+    attend_montant(ctx.solde_reel, 90, 50);
+}
+
+TEST_F(OperationTest, LaNouvelleOperationPrendSaPlaceDansLOrdreDesDates) {
+    ajoute(TDate(3, 12, 2026), "TROIS");
+    ajoute(TDate(5, 12, 2026), "CINQ");
+    ajoute(TDate(9, 12, 2026), "NEUF");
+    date("5");
+    choisit_type(CB);
+    reponse("NOUVEAU");
+    reponse("7");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(+ctx.suivant, 5);
+    EXPECT_STREQ(fiche(1).libelle, "TROIS");
+    EXPECT_STREQ(fiche(2).libelle, "CINQ");
+    EXPECT_STREQ(fiche(3).libelle, "NOUVEAU");
+    EXPECT_STREQ(fiche(4).libelle, "NEUF");
+}
+
+TEST_F(OperationTest, LeTypeChoisiEstPartageEntreDebitEtCredit) {
+    ctx.again = 0;
+    date("5");
+    choisit_type(VIR);
+    reponse("VIREMENT RECU");
+    reponse("300");
+    reponse("601");
+    credit(&ctx);
+
+    for (int again : {1, 2}) {
+        SCOPED_TRACE(again);
+        ctx.again = static_cast<std::int16_t>(again);
+        const int numero = ctx.suivant;
+        date("6");
+        reponse("VIREMENT EMIS");
+        reponse("40");
+        reponse("601");
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(fiche(numero).mode_paiement.type, 0x83);
+        EXPECT_EQ(+fiche(numero).mode_paiement.numero_chq, 0);
+        EXPECT_STREQ(fiche(numero).libelle, "VIREMENT EMIS");
+    }
+    EXPECT_EQ(+ctx.num_chq, 1234567);
+}
+
+TEST_F(OperationTest, UnLibelleAccentueEstStockeEnPage437) {
+    date("5");
+    choisit_type(CB);
+    reponse("CAF\x82 D\x82J\x85");
+    reponse("3.20");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(std::string(fiche(1).libelle), "CAF\x82 D\x82J\x85");
+    EXPECT_EQ(contenu_fichier(DISQUE).substr(ENTETE + 9, 10),
+              std::string("CAF\x82 D\x82J\x85\0", 10));
+}
+
+TEST_F(OperationTest, LeMenuDesTypesTourneAuxDeuxBouts) {
+    fixe_type(CHEQUE);
+    date("5");
+    console.touche(key::left);
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "Type de paiement");
+    EXPECT_EQ(console.ligne_nette(18), "CHEQUE    CB.       PREL.     VIR.      TIP       AUTRE");
+    for (int x = 1; x <= 58; ++x)
+        EXPECT_EQ(console.attribut(x, 18), x >= 51 ? ATTR_SURBRILLANCE : ATTR_NORMAL) << x;
+
+    date("5");
+    console.touche(key::right); // from AUTRE, where the Left above left it
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.attribut(1, 18), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.attribut(8, 18), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.attribut(51, 18), ATTR_NORMAL);
+}
+
+TEST_F(OperationTest, EchapAChaqueQuestionNeChangeRien) {
+    struct Cas {
+        const char* nom;
+        int reponses; // questions answered before Esc
+    };
+    const Cas cas[] = {{"date", 0},    {"type", 1},    {"cheque", 2},
+                       {"libelle", 3}, {"montant", 4}, {"code", 6}};
+    ajoute(TDate(1, 12, 2026), "AVANT");
+    const std::string avant = contenu_fichier(DISQUE);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const int a_poser = c.reponses;
+        if (a_poser >= 1) date("5");
+        if (a_poser >= 2) choisit_type(CHEQUE);
+        if (a_poser >= 3) console.touche(key::enter);
+        if (a_poser >= 4) reponse("X");
+        if (a_poser >= 5) reponse("5");
+        if (a_poser >= 6) reponse("XYZ");
+        console.touche(key::esc);
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        EXPECT_EQ(+ctx.suivant, 2);
+        EXPECT_EQ(+ctx.num_chq, 1234567);
+        attend_montant(ctx.solde_reel, 100, 0);
+        zone_de_travail_vide();
+    }
+}
+
+TEST_F(OperationTest, UneEcritureImpossibleNeChangeRienEtLeDit) {
+    simule_fichier_protege(NOM);
+    const std::string avant = contenu_fichier(DISQUE);
+    date("5");
+    choisit_type(CHEQUE);
+    reponse("42");
+    reponse("LOYER");
+    reponse("50");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(console.ligne_nette(16), "Op\x82ration non enregistr\x82"
+                                       "e : \x82"
+                                       "criture impossible dans le fichier");
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(+ctx.suivant, 1);
+    EXPECT_EQ(+ctx.num_chq, 1234567);
+    attend_montant(ctx.solde_reel, 100, 0);
+}
+
+TEST_F(OperationTest, UnFichierPleinRefuseToutDeSuite) {
+    for (const bool est_debit : {true, false}) {
+        SCOPED_TRACE(est_debit ? "debit" : "credit");
+        ctx.suivant = 32767;
+        ecrit_entete();
+        const std::string avant = contenu_fichier(DISQUE);
+        if (est_debit)
+            debit(&ctx);
+        else
+            credit(&ctx);
+        EXPECT_EQ(console.ligne_nette(16), "Fichier plein : 32766 op\x82rations au plus");
+        EXPECT_EQ(+ctx.suivant, 32767);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        attend_montant(ctx.solde_reel, 100, 0);
+    }
+}
+
+TEST_F(OperationTest, LaDerniereOperationPossibleRemplitLeFichier) {
+    ctx.suivant = 32766;
+    ecrit_entete();
+    fixe_type(CB);
+    ctx.again = 1;
+    date("5");
+    reponse("DERNIERE");
+    reponse("1");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(+ctx.suivant, 32767);
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), 93u + 32766u * 60u);
+    EXPECT_STREQ(fiche(32766).libelle, "DERNIERE");
+
+    credit(&ctx);
+    EXPECT_EQ(+ctx.suivant, 32767);
+    EXPECT_EQ(console.ligne_nette(16), "Fichier plein : 32766 op\x82rations au plus");
+}
+
+} // namespace

@@ -1,0 +1,336 @@
+// Naming, creating and switching account files, driven key by key through the scripted
+// console; the account file and the pointer file are checked byte by byte afterwards.
+#include "console.h"
+#include "fichiers.h"
+#include "part1.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FLECHE = "\xcd\xcd> ";
+
+std::string le16(int valeur) {
+    const auto v = static_cast<unsigned>(valeur) & 0xffffu;
+    return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+}
+
+std::string le32(std::uint32_t v) {
+    std::string octets;
+    for (int i = 0; i < 4; ++i)
+        octets.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    return octets;
+}
+
+std::string montant(int francs, int centimes) {
+    return le32(static_cast<std::uint32_t>(francs)) + le16(centimes) + std::string(1, '\x01');
+}
+
+// The 93 bytes of a new file's header, field by field.
+std::string entete_neuf(const std::string& numero, const TDate& creation, int banque_f,
+                        int banque_c, int reel_f, int reel_c) {
+    std::string octets = numero + std::string(13 - numero.size(), '\0');
+    octets += le32(creation.Julian());
+    octets += le16(1) + le16(0);
+    octets += montant(banque_f, banque_c) + montant(reel_f, reel_c);
+    octets += montant(banque_f, banque_c) + montant(reel_f, reel_c);
+    octets += le32(creation.Julian());
+    octets += le32(0);
+    octets += le32(TDate(22, 12, 2026).Julian());
+    octets += le16(0) + std::string(30, '\0');
+    return octets;
+}
+
+class FichierTest : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        option_precedente = TDate::SetPrintOption(TDate::EuropeanNumbers);
+        textattr(ATTR_NORMAL);
+    }
+    void TearDown() override {
+        simule_fichier_protege(nullptr);
+        TDate::SetPrintOption(option_precedente);
+        DossierTemporaire::TearDown();
+    }
+
+    // An answer typed over whatever the field offers.
+    void reponse(const std::string& texte) {
+        console.touche(key::ctrl_del).tape(texte).touche(key::enter);
+    }
+    // The four questions of a new file; an empty real balance keeps the bank one offered.
+    void creation(const std::string& numero, const std::string& jour, const std::string& banque,
+                  const std::string& reel) {
+        reponse(numero);
+        reponse(jour);
+        reponse("3");
+        reponse("2025");
+        reponse(banque);
+        if (reel.empty())
+            console.touche(key::enter);
+        else
+            reponse(reel);
+    }
+    ctxt contexte_sur(const char* nom) {
+        ctxt contexte{};
+        std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "%s", nom);
+        return contexte;
+    }
+    void compte_existant(const std::string& chemin, const std::string& octets) {
+        fs::create_directories(fs::path(chemin).parent_path());
+        ecrit_fichier(chemin, octets);
+    }
+
+    TDate::HowToPrint option_precedente = TDate::Iso;
+};
+
+TEST_F(FichierTest, LePremierFichierEstCreeAvecSonDossierEtNommeDansLeFichierPointeur) {
+    console.tape("ABC").touche(key::enter);
+    creation("12345", "5", "100.50", "");
+    nouveau_fichier();
+
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"),
+              entete_neuf("12345", TDate(5, 3, 2025), 100, 50, 100, 50));
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+    EXPECT_EQ(console.ligne_nette(16), "INITIALISATION EFFECTUE");
+    for (int y = 17; y <= 21; ++y)
+        EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
+    EXPECT_EQ(console.touches_restantes(), 0);
+}
+
+TEST_F(FichierTest, LesQuestionsDeLaCreationOccupentLaZoneDeTravail) {
+    console.tape("ABC").touche(key::enter);
+    reponse("12345");
+    reponse("5");
+    reponse("3");
+    reponse("2025");
+    reponse("100.50");
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+
+    EXPECT_EQ(console.ligne_nette(16), "Num\x82ro de compte (12 caract. max.)" + FLECHE + "12345");
+    EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 5/3/25" + FLECHE + "100.50");
+    EXPECT_EQ(console.ligne_nette(21), "Solde r\x82"
+                                       "el du compte au 5/3/25" +
+                                           FLECHE + "100.50");
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+    EXPECT_FALSE(fichier_existe("fichier"));
+
+    console.tape("ABC");
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(16), "Nom du fichier " + FLECHE + "ABC");
+}
+
+TEST_F(FichierTest, UnFichierExistantEstChoisiSansQuestion) {
+    const std::string octets =
+        entete_neuf("777", TDate(1, 1, 2020), 5, 0, 5, 0) + std::string(60, 'x');
+    compte_existant("compte/ABC.cpt", octets);
+
+    console.tape("ABC").touche(key::enter);
+    nouveau_fichier();
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+    EXPECT_EQ(console.ligne_nette(16), "INITIALISATION EFFECTUE");
+
+    fs::remove("fichier");
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("ABC");
+    EXPECT_EQ(change_fichier(&contexte), 0);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\ABC.cpt");
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+}
+
+TEST_F(FichierTest, LeNomTapeEstCompleteParLExtensionEtLeDossier) {
+    struct Cas {
+        const char* tape;
+        const char* sur_disque;
+        const char* complet;
+    };
+    const Cas cas[] = {
+        {"ABC", "compte/ABC.cpt", "compte\\ABC.cpt"},
+        {"ABC.DAT", "compte/ABC.DAT", "compte\\ABC.DAT"},
+        {"ABC.", "compte/ABC.", "compte\\ABC."},
+        {"C:\\COMPTES\\ABC", "C:/COMPTES/ABC.cpt", "C:\\COMPTES\\ABC.cpt"},
+        {"X.Y\\ABC", "X.Y/ABC.cpt", "X.Y\\ABC.cpt"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        compte_existant(c.sur_disque, entete_neuf("1", TDate(1, 1, 2020), 0, 0, 0, 0));
+        ctxt contexte = contexte_sur("compte\\OLD.cpt");
+        gotoxy(1, 5);
+        cprintf("ligne du fichier");
+        reponse(c.tape);
+        EXPECT_EQ(change_fichier(&contexte), 0);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_STREQ(contexte.nom_fichier, c.complet);
+        EXPECT_EQ(contenu_fichier("fichier"), std::string(c.complet) + "\r\n");
+        for (int y = 2; y <= 21; ++y) {
+            if (y == 15) continue;
+            EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
+        }
+    }
+}
+
+TEST_F(FichierTest, RefuserLaCreationRedemandeLeNom) {
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("NEW");
+    console.touche(key::enter);
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "Fichier non existant");
+    EXPECT_EQ(console.ligne_nette(20), "Voulez-vous le creer ? " + FLECHE + "N");
+    EXPECT_EQ(console.ligne_nette(17), "Nom du fichier " + FLECHE + "compte\\OLD.cpt");
+
+    reponse("NEW");
+    reponse("n");
+    console.touche(key::esc);
+    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_FALSE(fichier_existe("compte/NEW.cpt"));
+    for (int y = 16; y <= 21; ++y)
+        EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
+}
+
+TEST_F(FichierTest, AccepterLaCreationCreeLeFichierEtLeChoisit) {
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("NEW");
+    reponse("o");
+    creation("42", "7", "-3.5", "8");
+    EXPECT_EQ(change_fichier(&contexte), 0);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\NEW.cpt");
+    EXPECT_EQ(contenu_fichier("compte/NEW.cpt"),
+              entete_neuf("42", TDate(7, 3, 2025), -3, -50, 8, 0));
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\NEW.cpt\r\n");
+}
+
+TEST_F(FichierTest, EchapALaCreationNeCreeRien) {
+    struct Cas {
+        const char* nom;
+        int reponses; // answers given before Esc
+    };
+    const Cas cas[] = {{"numero", 0}, {"jour", 1}, {"annee", 3}, {"banque", 4}, {"reel", 5}};
+    const char* reponses[] = {"1", "5", "3", "2025", "10"};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (int i = 0; i < c.reponses; ++i)
+            reponse(reponses[i]);
+        console.touche(key::esc);
+        EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -1);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+        for (int y = 16; y <= 21; ++y)
+            EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
+    }
+
+    console.tape("ABC").touche(key::esc);
+    nouveau_fichier();
+    EXPECT_FALSE(fichier_existe("fichier"));
+}
+
+TEST_F(FichierTest, UnFichierQuiNePeutEtreCreeNEstJamaisNomme) {
+    simule_fichier_protege("compte\\ABC.cpt");
+    console.tape("ABC").touche(key::enter);
+    creation("1", "5", "10", "");
+    nouveau_fichier();
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_EQ(console.ligne_nette(16), "Cr\x82"
+                                       "ation impossible du fichier compte\\ABC.cpt");
+
+    creation("1", "5", "10", "");
+    EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -1);
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+}
+
+TEST_F(FichierTest, UneCreationImpossibleRedemandeLeNomSansRienChanger) {
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("C:\\NULLEPART\\ABC");
+    reponse("O");
+    creation("1", "5", "10", "");
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(16), "Cr\x82"
+                                       "ation impossible du fichier C:\\NULLEPART\\ABC.cpt");
+    EXPECT_EQ(console.ligne_nette(17), "Nom du fichier " + FLECHE + "compte\\OLD.cpt");
+
+    reponse("C:\\NULLEPART\\ABC");
+    reponse("O");
+    creation("1", "5", "10", "");
+    console.touche(key::esc);
+    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_FALSE(fichier_existe("C:/NULLEPART/ABC.cpt"));
+}
+
+TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
+    console.tape("ABC").touche(key::enter);
+    reponse("1");
+    reponse("5");
+    reponse("3");
+    reponse("2025");
+    reponse("12,50");
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
+                                       "cimal (exemple : 1234.50)");
+    EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 5/3/25" + FLECHE.substr(0, 3));
+    EXPECT_EQ(console.ligne_nette(21), "");
+
+    console.tape("ABC").touche(key::enter);
+    reponse("1");
+    reponse("5");
+    reponse("3");
+    reponse("2025");
+    reponse("12,50");
+    reponse("12.50");
+    reponse("12x");
+    reponse("7.25");
+    nouveau_fichier();
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"),
+              entete_neuf("1", TDate(5, 3, 2025), 12, 50, 7, 25));
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+}
+
+TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
+    const std::string a69(69, 'A');
+    console.tape(a69 + "A").touche(key::enter);
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(18),
+              "Nom de fichier trop long (80 caract\x8ares au plus, dossier "
+              "et extension compris)");
+    EXPECT_EQ(console.ligne_nette(16), "Nom du fichier " + FLECHE.substr(0, 3));
+    EXPECT_FALSE(fichier_existe("fichier"));
+
+    compte_existant("compte/" + a69 + ".cpt", entete_neuf("1", TDate(1, 1, 2020), 0, 0, 0, 0));
+    console.tape(a69 + "A").touche(key::enter).tape(a69).touche(key::enter);
+    nouveau_fichier();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\" + a69 + ".cpt\r\n");
+
+    const std::string a74(74, 'A');
+    compte_existant("X/" + a74 + ".cpt", entete_neuf("1", TDate(1, 1, 2020), 0, 0, 0, 0));
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("X\\" + a74 + "AAAA");
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19),
+              "Nom de fichier trop long (80 caract\x8ares au plus, dossier "
+              "et extension compris)");
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+
+    reponse("X\\" + a74 + "AAAA");
+    reponse("X\\" + a74);
+    EXPECT_EQ(change_fichier(&contexte), 0);
+    EXPECT_STREQ(contexte.nom_fichier, ("X\\" + a74 + ".cpt").c_str());
+    EXPECT_EQ(contenu_fichier("fichier"), "X\\" + a74 + ".cpt\r\n");
+}
+
+} // namespace

@@ -17,9 +17,9 @@ namespace {
 class Dossier {
   public:
     Dossier() {
-        std::string modele = (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
-        if (mkdtemp(modele.data()) == nullptr)
-            std::abort();
+        std::string modele =
+            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
+        if (mkdtemp(modele.data()) == nullptr) std::abort();
         chemin_ = modele;
         precedent_ = std::filesystem::current_path();
         std::filesystem::current_path(chemin_);
@@ -45,9 +45,7 @@ void ecrit_codes(int nombre) {
 
 Fiche fiche_du(unsigned jour_depuis_1990) {
     Fiche fiche{};
-    fiche.Date_Op = TDate(1, 1, 1990);
-    std::memcpy(&fiche.Date_Op, &fiche.Date_Op, 0);
-    std::uint32_t jour = fiche.Date_Op.Julian() + jour_depuis_1990;
+    std::uint32_t jour = TDate(1, 1, 1990).Julian() + jour_depuis_1990;
     std::memcpy(&fiche.Date_Op, &jour, sizeof jour);
     fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
     std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %u", jour_depuis_1990);

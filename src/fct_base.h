@@ -16,6 +16,9 @@ int Ajoute_Path(char* nom);
 // when the file cannot be opened; writes say why at the cursor and return -1 on any failure.
 int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
+// As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
+// the end of the file, or a file that cannot be opened, gives false).
+bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);
 int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche);
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
 

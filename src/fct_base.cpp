@@ -1,0 +1,279 @@
+// Record access to the account file, the entry line and the account view, date entry, the
+// screen zones, and keeping entries in date order.
+#include "fct_base.h"
+
+#include "console.h"
+#include "fichiers.h"
+#include "saisie.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Only its layout counts: the stored header is everything that lies before nb_code.
+const ctxt Contexte_const{};
+const int Offset_Ctxt = static_cast<int>(reinterpret_cast<const char*>(&Contexte_const.nb_code) -
+                                         reinterpret_cast<const char*>(&Contexte_const));
+
+constexpr char PREFIXE_COMPTE[] = "compte\\";
+
+// Byte offset of entry `numero` (1 or more); 64 bits, so no entry number can overflow it.
+long position_fiche(int numero) {
+    return Offset_Ctxt + (static_cast<long>(numero) - 1) * static_cast<long>(sizeof(Fiche));
+}
+
+// Reads entry `numero` into fiche; -1 when the file cannot be opened, else 0 with the number
+// of bytes actually read in `lus`. A number below 1 is a caller's mistake: nothing is read.
+int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
+    lus = 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    if (numero < 1)
+        cprintf("Erreur programmation");
+    else if (std::fseek(f, position_fiche(numero), SEEK_SET) == 0)
+        lus = std::fread(&fiche, 1, sizeof fiche, f);
+    std::fclose(f);
+    return 0;
+}
+
+// Writes `taille` bytes at `position`, or only says "Erreur programmation" when the record
+// number is wrong. Every failure of the file itself is reported and gives -1.
+int ecrit_enregistrement(const char* nom, bool numero_correct, long position, const void* octets,
+                         std::size_t taille) {
+    std::FILE* f = ouvre_fichier(nom, "r+b");
+    if (f == nullptr) {
+        cprintf("Erreur ouverture fichier\n");
+        return -1;
+    }
+    if (!numero_correct) {
+        cprintf("Erreur programmation\n");
+        std::fclose(f);
+        return 0;
+    }
+    bool ecrit =
+        std::fseek(f, position, SEEK_SET) == 0 && std::fwrite(octets, 1, taille, f) == taille;
+    ecrit = std::fclose(f) == 0 && ecrit;
+    if (!ecrit) {
+        cprintf("Erreur \x82"
+                "criture fichier\n");
+        return -1;
+    }
+    return 0;
+}
+
+// The number at the start of a typed answer: blanks skipped, optional sign, digits; 0 if none.
+int nombre_lu(const char* texte) {
+    return static_cast<int>(std::strtol(texte, nullptr, 10));
+}
+
+// Asks one part of a date at column 1 of `ligne` until the number typed lies in min..max.
+// Returns the answer's result: -1 alternative answer, -2 Esc, 0 with the number in `valeur`.
+int saisie_partie(int ligne, const char* question, int lmax, const char* format, unsigned defaut,
+                  int mode, int min, int max, int& valeur) {
+    char texte_defaut[5];
+    char date_char[5];
+    std::snprintf(texte_defaut, sizeof texte_defaut, format, defaut);
+    do {
+        gotoxy(1, ligne);
+        cprintf("%s", question);
+        if (Saisie_clavier(0, lmax, date_char, texte_defaut, mode) == -1) return -1;
+        if (date_char[0] == 27) return -2;
+        valeur = nombre_lu(date_char);
+    } while (valeur < min || valeur > max);
+    return 0;
+}
+
+void efface_lignes(int premiere, int derniere) {
+    for (int ligne = premiere; ligne <= derniere; ++ligne) {
+        gotoxy(1, ligne);
+        clreol();
+    }
+}
+
+} // namespace
+
+int taille_entete() {
+    return Offset_Ctxt;
+}
+
+int Ajoute_Path(char* nom) {
+    constexpr std::size_t place = LONG_NOM + 1 - (sizeof PREFIXE_COMPTE - 1);
+    const std::size_t longueur = strnlen(nom, place);
+    if (longueur >= place) return -1;
+    char nombis[LONG_NOM + 1];
+    std::memcpy(nombis, nom, longueur + 1);
+    std::memcpy(nom, PREFIXE_COMPTE, sizeof PREFIXE_COMPTE - 1);
+    std::memcpy(nom + sizeof PREFIXE_COMPTE - 1, nombis, longueur + 1);
+    return 0;
+}
+
+int Lecture_ligne(const char* nom, int numero, Fiche& fiche) {
+    std::size_t lus;
+    return lit_fiche(nom, numero, fiche, lus);
+}
+
+bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche) {
+    std::size_t lus;
+    return lit_fiche(nom, numero, fiche, lus) == 0 && lus == sizeof fiche;
+}
+
+int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    if (numero != 0)
+        cprintf("Erreur programmation");
+    else if (std::fseek(f, 0, SEEK_SET) == 0)
+        (void)std::fread(&contexte, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    std::fclose(f);
+    return 0;
+}
+
+int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
+    return ecrit_enregistrement(nom, numero >= 1, numero >= 1 ? position_fiche(numero) : 0, &fiche,
+                                sizeof fiche);
+}
+
+int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
+    return ecrit_enregistrement(nom, numero == 0, 0, &contexte,
+                                static_cast<std::size_t>(Offset_Ctxt));
+}
+
+const char* mode2str(const Mode_Paiement& mode_paiement) {
+    static const char Type_chaine[6][9] = {"CHEQUE  ", "CB.     ", "PREL.   ",
+                                           "VIR.    ", "TIP     ", "AUTRE   "};
+    static char Chaine[9];
+    const unsigned char type = mode_paiement.type;
+    const long numero = mode_paiement.numero_chq;
+    if (type == TYPE_CHEQUE && numero != 0) {
+        // A number of more than 8 characters keeps its first 8.
+        char texte[16];
+        std::snprintf(texte, sizeof texte, "%08ld", numero);
+        std::memcpy(Chaine, texte, sizeof Chaine - 1);
+        Chaine[sizeof Chaine - 1] = '\0';
+    } else if (type >= TYPE_CHEQUE && type <= TYPE_AUTRE)
+        std::memcpy(Chaine, Type_chaine[type - TYPE_CHEQUE], sizeof Chaine);
+    else
+        std::snprintf(Chaine, sizeof Chaine, "%8s", "");
+    return Chaine;
+}
+
+void formatte_fiche(const Fiche& fiche, char* chaine, int Num) {
+    const TDate date_op = fiche.Date_Op;
+    const TDate date_marquage = fiche.Date_Marquage;
+    const TMontant montant = fiche.montant;
+    // The label is shown on at most 25 columns, the code on its 9.
+    const std::string libelle(fiche.libelle, strnlen(fiche.libelle, 25));
+    const std::string code(fiche.code, strnlen(fiche.code, LONG_CODE));
+
+    std::ostringstream out;
+    out << std::setw(4) << Num << ' ';
+    out << std::setfill('0') << std::setw(2) << date_op.DayOfMonth() << '/' << std::setw(2)
+        << date_op.Month() << std::setfill(' ') << ' ';
+    out << mode2str(fiche.mode_paiement) << ' ';
+    out << std::left << std::setw(25) << libelle << ' ' << std::right;
+    if (montant > TMontant(0, 0))
+        out << std::setw(8) << montant << ' ' << std::setw(9) << ' ';
+    else
+        out << std::setw(8) << ' ' << ' ' << std::setw(9) << montant;
+    out << ' ' << code << ' ';
+    if (date_marquage.Year() == 1970)
+        out << std::setw(5) << ' ';
+    else
+        out << std::setfill('0') << std::setw(2) << date_marquage.DayOfMonth() << '/'
+            << std::setw(2) << date_marquage.Month();
+
+    // Wider values (a fifth digit of Num) are cut: the line never outgrows its buffer.
+    const std::string ligne = out.str();
+    const std::size_t longueur = std::min(ligne.size(), std::size_t{LONG_LIGNE_FICHE});
+    std::memcpy(chaine, ligne.data(), longueur);
+    chaine[longueur] = '\0';
+}
+
+void Affiche_compte(const char* nom_fich, int debut, int fin, int ligne_1) {
+    for (long i = debut; i <= fin; ++i) {
+        Fiche fiche{};
+        char ligne[LONG_LIGNE_FICHE + 1];
+        const bool lue = Lecture_ligne_entiere(nom_fich, static_cast<int>(i), fiche);
+        if (lue) formatte_fiche(fiche, ligne, static_cast<int>(i));
+        // Blanked first: a whole line carries the cursor on to the next line, which is not
+        // this range's. An entry that cannot be read leaves its line blank.
+        gotoxy(1, static_cast<int>(ligne_1 + (i - debut)));
+        clreol();
+        if (lue) cprintf("%s", ligne);
+    }
+}
+
+int Saisie_date(pctxt contexte, TDate& date, int mode) {
+    const TDate cejour;
+    for (;;) {
+        const TDate reference = contexte != nullptr ? contexte->date_sys : cejour;
+        int j = 0;
+        int m = 0;
+        int a = 0;
+        int cr = saisie_partie(17, "Jour (2 caract. max.) ", 2, "%.2u", reference.DayOfMonth(),
+                               mode, 1, 31, j);
+        if (cr != 0) return cr;
+        cr = saisie_partie(18, "Mois (2 caract. max.) ", 2, "%.2u", reference.Month(), 0, 1, 12, m);
+        if (cr != 0) return cr;
+        cr = saisie_partie(19,
+                           "Ann\x82"
+                           "e (4 caract. max.) ",
+                           4, "%.4u", reference.Year(), 0, 1900, 2100, a);
+        if (cr != 0) return cr;
+        const TDate New_Date(static_cast<unsigned>(j), static_cast<unsigned>(m),
+                             static_cast<unsigned>(a));
+        if (New_Date.IsValid()) {
+            date = New_Date;
+            if (contexte != nullptr) contexte->date_sys = New_Date;
+            return 0;
+        }
+    }
+}
+
+void eff_esp_trav() {
+    efface_lignes(16, 21);
+}
+
+void eff_esp_fich() {
+    efface_lignes(2, 14);
+}
+
+void tri_fichier(pctxt contexte, int Indice_Ajout) {
+    const char* nom = contexte->nom_fichier;
+    const int dernier = contexte->suivant - 1;
+    if (Indice_Ajout < 1 || Indice_Ajout > dernier) return;
+
+    Fiche fiche_prim{};
+    Fiche fiche_sec{};
+    const int index_prim = Indice_Ajout;
+    if (!Lecture_ligne_entiere(nom, index_prim, fiche_prim)) return;
+    const TDate date_prim = fiche_prim.Date_Op;
+    int index_sec = index_prim;
+
+    // A neighbour that cannot be read or moved ends the pass: the entry being placed is then
+    // written into the place left free, so no entry is ever lost or doubled.
+    bool bloque = false;
+    while (index_sec > 1 && Lecture_ligne_entiere(nom, index_sec - 1, fiche_sec) &&
+           date_prim < TDate(fiche_sec.Date_Op)) {
+        if (Ecriture_ligne(nom, index_sec, fiche_sec) != 0) {
+            bloque = true;
+            break;
+        }
+        --index_sec;
+    }
+    if (index_sec == index_prim && !bloque) {
+        while (index_sec < dernier && Lecture_ligne_entiere(nom, index_sec + 1, fiche_sec) &&
+               TDate(fiche_sec.Date_Op) < date_prim) {
+            if (Ecriture_ligne(nom, index_sec, fiche_sec) != 0) break;
+            ++index_sec;
+        }
+    }
+    if (index_sec != index_prim) Ecriture_ligne(nom, index_sec, fiche_prim);
+}

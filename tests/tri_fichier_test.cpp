@@ -1,0 +1,181 @@
+// Keeping the entries of an account file in date order, checked on the whole file.
+#include "fct_base.h"
+
+#include "fichiers.h"
+#include "test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const COMPTE = "ABC.cpt";
+
+struct Entree {
+    unsigned jour;
+    std::string libelle;
+    bool operator==(const Entree& autre) const {
+        return jour == autre.jour && libelle == autre.libelle;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Entree& e) {
+    return out << e.jour << ' ' << e.libelle;
+}
+
+Fiche fiche_de(const Entree& e) {
+    Fiche f{};
+    f.Date_Op = TDate(e.jour, 12, 2026);
+    f.mode_paiement.type = TYPE_VIR;
+    std::snprintf(f.libelle, sizeof f.libelle, "%s", e.libelle.c_str());
+    f.montant = TMontant(-10, 0);
+    std::snprintf(f.code, sizeof f.code, "%s", "ALIM     ");
+    f.Date_Marquage = TDate(1, 1, 1970);
+    return f;
+}
+
+class TriFichier : public DossierTemporaire {
+  protected:
+    void TearDown() override {
+        simule_fichier_protege(nullptr);
+        DossierTemporaire::TearDown();
+    }
+
+    // The file holds `entrees` in this order; the context says `suivant`.
+    void cree_compte(const std::vector<Entree>& entrees, int suivant = 0) {
+        contexte = ctxt{};
+        contexte.suivant = static_cast<std::int16_t>(suivant != 0 ? suivant : entrees.size() + 1);
+        std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "%s", COMPTE);
+        std::string octets(reinterpret_cast<const char*>(&contexte), 93);
+        for (const Entree& e : entrees) {
+            const Fiche f = fiche_de(e);
+            octets.append(reinterpret_cast<const char*>(&f), sizeof f);
+        }
+        ecrit_fichier(COMPTE, octets);
+    }
+
+    // Every entry of the file, in file order, read straight from its bytes.
+    std::vector<Entree> entrees_du_fichier() {
+        const std::string octets = contenu_fichier(COMPTE);
+        std::vector<Entree> resultat;
+        for (std::size_t debut = 93; debut + sizeof(Fiche) <= octets.size();
+             debut += sizeof(Fiche)) {
+            Fiche f;
+            std::memcpy(static_cast<void*>(&f), octets.data() + debut, sizeof f);
+            const TDate date = f.Date_Op;
+            resultat.push_back({date.DayOfMonth(), std::string(f.libelle)});
+        }
+        EXPECT_EQ((octets.size() - 93) % sizeof(Fiche), 0u) << "a partial entry at the end";
+        return resultat;
+    }
+
+    ctxt contexte{};
+};
+
+TEST_F(TriFichier, MovesTheEntryToItsPlace) {
+    struct Cas {
+        const char* quoi;
+        std::vector<Entree> avant;
+        int indice;
+        std::vector<Entree> apres;
+    };
+    const Cas cas[] = {
+        {"appended between: after the entries of its date",
+         {{3, "A"}, {5, "B"}, {9, "C"}, {5, "NEW"}},
+         4,
+         {{3, "A"}, {5, "B"}, {5, "NEW"}, {9, "C"}}},
+        {"appended before all",
+         {{3, "A"}, {5, "B"}, {9, "C"}, {1, "NEW"}},
+         4,
+         {{1, "NEW"}, {3, "A"}, {5, "B"}, {9, "C"}}},
+        {"appended before two entries of its own date",
+         {{3, "A"}, {5, "B"}, {5, "C"}, {9, "D"}, {4, "NEW"}},
+         5,
+         {{3, "A"}, {4, "NEW"}, {5, "B"}, {5, "C"}, {9, "D"}}},
+        {"modified later: forward, before the next entry",
+         {{1, "A"}, {7, "MOD"}, {6, "C"}, {8, "D"}},
+         2,
+         {{1, "A"}, {6, "C"}, {7, "MOD"}, {8, "D"}}},
+        {"modified later: forward to the end",
+         {{1, "A"}, {20, "MOD"}, {6, "C"}, {8, "D"}},
+         2,
+         {{1, "A"}, {6, "C"}, {8, "D"}, {20, "MOD"}}},
+        {"modified later: first of its date",
+         {{4, "MOD"}, {2, "B"}, {4, "C"}, {4, "D"}},
+         1,
+         {{2, "B"}, {4, "MOD"}, {4, "C"}, {4, "D"}}},
+        {"modified earlier: backward",
+         {{1, "A"}, {4, "B"}, {6, "C"}, {2, "MOD"}, {9, "E"}},
+         4,
+         {{1, "A"}, {2, "MOD"}, {4, "B"}, {6, "C"}, {9, "E"}}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        cree_compte(k.avant);
+        const std::string entete = contenu_fichier(COMPTE).substr(0, 93);
+        tri_fichier(&contexte, k.indice);
+        EXPECT_EQ(entrees_du_fichier(), k.apres);
+        EXPECT_EQ(contenu_fichier(COMPTE).substr(0, 93), entete);
+        const int suivant = contexte.suivant;
+        EXPECT_EQ(suivant, static_cast<int>(k.avant.size()) + 1);
+        EXPECT_EQ(console.capture(), std::string(25, '\n'));
+    }
+}
+
+// An entry in its place is not written at all: the file is made unwritable, and any write
+// would fail with a message on the screen.
+TEST_F(TriFichier, AnEntryInPlaceIsNotRewritten) {
+    struct Cas {
+        const char* quoi;
+        std::vector<Entree> entrees;
+        int indice;
+    };
+    const Cas cas[] = {
+        {"appended on the day of the last entry", {{3, "A"}, {9, "B"}, {9, "NEW"}}, 3},
+        {"appended after all", {{3, "A"}, {9, "B"}, {12, "NEW"}}, 3},
+        {"single entry", {{9, "A"}}, 1},
+        {"modified to the date of the next entry", {{1, "A"}, {8, "MOD"}, {8, "C"}}, 2},
+        {"modified to the date of the entry before", {{1, "A"}, {4, "MOD"}, {8, "C"}}, 2},
+        {"in place in the middle", {{1, "A"}, {5, "MOD"}, {8, "C"}}, 2},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        cree_compte(k.entrees);
+        const std::string avant = contenu_fichier(COMPTE);
+        simule_fichier_protege(COMPTE);
+        tri_fichier(&contexte, k.indice);
+        simule_fichier_protege(nullptr);
+        EXPECT_EQ(contenu_fichier(COMPTE), avant);
+        EXPECT_EQ(console.capture(), std::string(25, '\n'));
+    }
+}
+
+// When the entries cannot all be moved, none is lost or doubled.
+TEST_F(TriFichier, AFailedMoveLosesNoEntry) {
+    cree_compte({{3, "A"}, {5, "B"}, {9, "C"}, {1, "NEW"}});
+    const std::string avant = contenu_fichier(COMPTE);
+    simule_fichier_protege(COMPTE);
+    gotoxy(1, 17);
+    tri_fichier(&contexte, 4);
+    simule_fichier_protege(nullptr);
+    EXPECT_EQ(contenu_fichier(COMPTE), avant);
+    EXPECT_EQ(console.ligne_nette(17), "Erreur ouverture fichier");
+    EXPECT_EQ(console.ligne_nette(18), "");
+}
+
+// A context that counts more entries than the file holds, or a number outside the file,
+// moves nothing: no entry past the end is invented from a record left over.
+TEST_F(TriFichier, EntriesMissingFromTheFileAreNotInvented) {
+    const std::vector<Entree> entrees = {{3, "A"}, {5, "B"}, {9, "C"}};
+    cree_compte(entrees, 6);
+    const std::string avant = contenu_fichier(COMPTE);
+    for (int indice : {3, 4, 5, 0, -1, 6, 7}) {
+        SCOPED_TRACE(indice);
+        tri_fichier(&contexte, indice);
+        EXPECT_EQ(contenu_fichier(COMPTE), avant);
+        EXPECT_EQ(console.capture(), std::string(25, '\n'));
+    }
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// Start-up and the main loop of talvine: the codes file, the pointer file "fichier" naming
+// the current account, the account header, the screen of the main loop and the main menu.
+#include "part1.h"
+
+#include "auto_op.h"
+#include "code.h"
+#include "console.h"
+#include "fct_base.h"
+#include "fichiers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+
+namespace {
+
+const char FICHIER_POINTEUR[] = "fichier";
+const char VERSION[] = "TALVINE 10.0b2";
+const char BARRE_TITRES[] =
+    " No  DATE    TYPE       OBJET                 CREDIT    DEBIT    CODE      MARQ.";
+static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills line 1");
+
+// The main menu: two rows of four entries, 12 characters each.
+enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
+constexpr int NB_ENTREES = 8;
+const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
+                                            "MODIFICATION", "RECHERCHE   ", "LISTING     ",
+                                            "FICHIER     ", "FIN         "};
+
+// The account view shows at most this many entries, the last one on line 13.
+constexpr int LIGNES_VUE = 12;
+
+enum class Pointeur { lu, absent, trop_long };
+
+// Reads the one word of the pointer file into nom (LONG_NOM + 1 bytes); an empty pointer
+// file gives an empty name. A word longer than LONG_NOM is refused, never cut.
+Pointeur lit_pointeur(char* nom) {
+    std::FILE* f = ouvre_fichier(FICHIER_POINTEUR, "rt");
+    if (!f) return Pointeur::absent;
+    static_assert(LONG_NOM == 80, "the bounded read takes one character more than a path");
+    char mot[LONG_NOM + 2] = "";
+    int lus = std::fscanf(f, "%81s", mot);
+    std::fclose(f);
+    nom[0] = '\0';
+    if (lus != 1) return Pointeur::lu;
+    const size_t longueur = std::strlen(mot);
+    if (longueur > static_cast<size_t>(LONG_NOM)) return Pointeur::trop_long;
+    std::memcpy(nom, mot, longueur + 1);
+    return Pointeur::lu;
+}
+
+void affiche_vue(const ctxt& contexte, int Ligne_Aff) {
+    int debut = std::max(Ligne_Aff - LIGNES_VUE, 1);
+    int ligne_1 = std::max(15 - Ligne_Aff, 2);
+    Affiche_compte(contexte.nom_fichier, debut, Ligne_Aff - 1, ligne_1);
+}
+
+// Bottom line, version, header bar. The account number is padded so that a shorter number
+// of another account leaves nothing of the previous one.
+void affiche_textes(const ctxt& contexte) {
+    gotoxy(1, 25);
+    cprintf("COMPTE No %-*.*s", LONG_NUMERO_COMPTE, LONG_NUMERO_COMPTE, contexte.numero_compte);
+    gotoxy(55, 25);
+    cprintf("FICHIER %*.*s", 17, 17, contexte.nom_fichier);
+    gotoxy(1, 15);
+    cprintf("%s", VERSION);
+    gotoxy(1, 1);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", BARRE_TITRES);
+    textattr(ATTR_NORMAL);
+    gotoxy(27, 25);
+    cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", contexte.date_sys.DayOfMonth(),
+            contexte.date_sys.Month(), contexte.date_sys.Year());
+}
+
+void affiche_soldes(const ctxt& contexte) {
+    gotoxy(24, 15);
+    textattr(ATTR_SURBRILLANCE);
+    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
+    gotoxy(55, 15);
+    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
+    textattr(ATTR_NORMAL);
+}
+
+// Runs the main menu until an entry is chosen; returns it, with `again` set from the key.
+// c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
+// the account view.
+int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
+    for (;;) {
+        c = (c + NB_ENTREES) % NB_ENTREES;
+        for (int i = 0; i < NB_ENTREES; ++i) {
+            gotoxy(i % 4 * 20 + 1, 22 + i / 4);
+            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+            cprintf("%s", texte_menu[i]);
+        }
+        textattr(ATTR_NORMAL);
+        const int suivant = contexte.suivant;
+        switch (getkey()) {
+        case key::enter:
+            return c;
+        case key::ctrl_a:
+            contexte.again = 1;
+            return c;
+        case key::ctrl_r:
+            contexte.again = 2;
+            return c;
+        case key::right:
+            ++c;
+            break;
+        case key::left:
+            --c;
+            break;
+        case key::up:
+        case key::down:
+        case key::space:
+            c += 4;
+            break;
+        case key::home:
+            eff_esp_fich();
+            if (suivant != 1) Ligne_Aff = 2;
+            affiche_vue(contexte, Ligne_Aff);
+            break;
+        case key::pgup:
+            eff_esp_fich();
+            if (suivant != 1) Ligne_Aff = std::max(Ligne_Aff - LIGNES_VUE, 2);
+            affiche_vue(contexte, Ligne_Aff);
+            break;
+        case key::end:
+            eff_esp_fich();
+            Ligne_Aff = suivant;
+            affiche_vue(contexte, Ligne_Aff);
+            break;
+        case key::pgdn:
+            eff_esp_fich();
+            Ligne_Aff = std::min(Ligne_Aff + LIGNES_VUE, suivant);
+            affiche_vue(contexte, Ligne_Aff);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int echec_ouverture(std::ostream& erreurs, const char* nom) {
+    erreurs << "Ouverture impossible du fichier " << nom << "\n";
+    return 1;
+}
+
+} // namespace
+
+int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
+    const size_t longueur = strnlen(nom_fichier, LONG_NOM + 1);
+    size_t fin = longueur; // where ".aut" goes: the extension's "." or the end
+    for (size_t i = longueur; i > 0; --i) {
+        if (nom_fichier[i] == '.') {
+            fin = i;
+            break;
+        }
+        if (nom_fichier[i] == '\\') break;
+    }
+    if (longueur > static_cast<size_t>(LONG_NOM) || fin + 4 > static_cast<size_t>(LONG_NOM)) {
+        Nom_auto[0] = '\0';
+        return -1;
+    }
+    std::snprintf(Nom_auto, LONG_NOM + 1, "%.*s.aut", static_cast<int>(fin), nom_fichier);
+    return 0;
+}
+
+int part2(const char* fich_code) {
+    return part2(fich_code, std::cerr);
+}
+
+int part2(const char* fich_code, std::ostream& erreurs) {
+    ctxt Contexte{};
+    int mise_a_jour = 1;
+    int quitte = 0;
+    int c = DEBIT; // the selected menu entry, kept from one menu to the next for the run
+    clrscr();
+    std::snprintf(Contexte.nom_fich_code, sizeof Contexte.nom_fich_code, "%s", fich_code);
+
+    // A codes file that gives no count (none, or a first line that is not a number) opens
+    // the editor, until the file holds codes.
+    while ((Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code))) == 0)
+        edite_code(&Contexte);
+
+    Pointeur pointeur = lit_pointeur(Contexte.nom_fichier);
+    if (pointeur == Pointeur::absent) {
+        nouveau_fichier();
+        pointeur = lit_pointeur(Contexte.nom_fichier);
+    }
+    if (pointeur == Pointeur::absent) return echec_ouverture(erreurs, FICHIER_POINTEUR);
+    // The account is then asked for; the file area is blanked once one is chosen.
+    if (pointeur == Pointeur::trop_long) {
+        gotoxy(1, 14);
+        cprintf("Chemin trop long dans \"%s\" (%i caract. max.)", FICHIER_POINTEUR, LONG_NOM);
+    }
+
+    // Esc at the file prompt ends the program rather than asking again for ever.
+    while (Lecture_ligne(Contexte.nom_fichier, 0, Contexte) != 0)
+        if (change_fichier(&Contexte) != 0)
+            return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
+                                                                    : FICHIER_POINTEUR);
+
+    while (quitte == 0) {
+        Lecture_ligne(Contexte.nom_fichier, 0, Contexte);
+        // A name too long for ".aut" names no recurring operations file: nothing to apply.
+        if (mise_a_jour) {
+            if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&
+                Mise_A_Jour_Auto(&Contexte) != 0)
+                Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            mise_a_jour = 0;
+        }
+        affiche_textes(Contexte);
+        int Ligne_Aff = Contexte.suivant;
+        affiche_vue(Contexte, Ligne_Aff);
+        affiche_soldes(Contexte);
+
+        Contexte.again = 0;
+        switch (menu(Contexte, c, Ligne_Aff)) {
+        case DEBIT:
+            debit(&Contexte);
+            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            break;
+        case CREDIT:
+            credit(&Contexte);
+            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            break;
+        case MARQUAGE:
+            marquage(&Contexte);
+            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            break;
+        case MODIFICATION:
+            modification(&Contexte);
+            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            break;
+        case RECHERCHE:
+            recherche(&Contexte);
+            break;
+        case LISTING:
+            listing(&Contexte);
+            break;
+        case FICHIER:
+            change_fichier(&Contexte);
+            mise_a_jour = 1;
+            break;
+        case FIN:
+            quitte = quitter(&Contexte);
+            break;
+        }
+    }
+    clrscr();
+    return 0;
+}

@@ -26,12 +26,11 @@ TEST_P(SansRetenue, SignFixAloneNormalises) {
     EXPECT_EQ(out.str(), cas.texte_largeur_13);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AmountCheck, SansRetenue,
-    ::testing::Values(CasSansRetenue{0, 250, 0, 250, "        0.250"},
-                      CasSansRetenue{1, -250, 0, -150, "       -0.150"},
-                      CasSansRetenue{5, -150, 3, 50, "         3.50"},
-                      CasSansRetenue{1, -11, 0, 89, "         0.89"}));
+INSTANTIATE_TEST_SUITE_P(AmountCheck, SansRetenue,
+                         ::testing::Values(CasSansRetenue{0, 250, 0, 250, "        0.250"},
+                                           CasSansRetenue{1, -250, 0, -150, "       -0.150"},
+                                           CasSansRetenue{5, -150, 3, 50, "         3.50"},
+                                           CasSansRetenue{1, -11, 0, 89, "         0.89"}));
 
 TEST(AmountCheck, SumOfTheDriver) {
     TMontant somme = TMontant(1, 1) + TMontant(0, -12);

@@ -1,0 +1,41 @@
+// Code page 437 to Unicode and back.
+#include "cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(Cp437, EveryByteButZeroComesBackFromItsCharacter) {
+    std::set<char32_t> vus;
+    for (int octet = 1; octet < 256; ++octet) {
+        char32_t point = cp437_vers_unicode(static_cast<unsigned char>(octet));
+        EXPECT_EQ(unicode_vers_cp437(point), octet) << octet;
+        EXPECT_TRUE(vus.insert(point).second) << "two bytes show U+" << std::hex << point;
+    }
+    EXPECT_EQ(cp437_vers_unicode(0), U' ');
+}
+
+TEST(Cp437, KnownCharacters) {
+    const struct {
+        int octet;
+        char32_t point;
+    } cas[] = {
+        {0x01, U'\u263A'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'}, {0x1F, U'\u25BC'},
+        {' ', U' '},       {'A', U'A'},       {'~', U'~'},       {0x7F, U'\u2302'},
+        {0x80, U'\u00C7'}, {0x82, U'\u00E9'}, {0x85, U'\u00E0'}, {0x87, U'\u00E7'},
+        {0x88, U'\u00EA'}, {0x8A, U'\u00E8'}, {0x9E, U'\u20A7'}, {0xB0, U'\u2591'},
+        {0xB3, U'\u2502'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'},
+        {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xE3, U'\u03C0'}, {0xEA, U'\u03A9'},
+        {0xF8, U'\u00B0'}, {0xFB, U'\u221A'}, {0xFD, U'\u00B2'}, {0xFF, U'\u00A0'},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(cp437_vers_unicode(static_cast<unsigned char>(c.octet)), c.point) << c.octet;
+        EXPECT_EQ(unicode_vers_cp437(c.point), c.octet) << c.octet;
+    }
+}
+
+TEST(Cp437, CharactersItLacks) {
+    for (char32_t point : {U'\u20AC', U'\u0153', U'\u00C0', U'\u00E3', U'\u4E2D', U'\U0001F600',
+                           char32_t{0}, char32_t{0x0A}, char32_t{0x80}})
+        EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << point;
+}

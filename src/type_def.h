@@ -48,9 +48,9 @@ struct Fiche {
     TDate Date_Op;
     Mode_Paiement mode_paiement;
     char libelle[LONG_LIBELLE + 1];
-    TMontant montant;          // > 0.00 credit, <= 0.00 debit
-    char code[LONG_CODE + 1];  // 9 characters, upper case, blank-padded
-    TDate Date_Marquage;       // year 1970: not cleared by the bank
+    TMontant montant;         // > 0.00 credit, <= 0.00 debit
+    char code[LONG_CODE + 1]; // 9 characters, upper case, blank-padded
+    TDate Date_Marquage;      // year 1970: not cleared by the bank
 };
 
 struct ctxt {

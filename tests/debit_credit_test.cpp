@@ -535,6 +535,28 @@ TEST_F(OperationTest, UnFichierPleinRefuseToutDeSuite) {
     }
 }
 
+// A header whose count of entries is below 1 (an account file cut short) names no place for
+// a new entry: nothing is asked or recorded.
+TEST_F(OperationTest, UnEnteteEndommageRefuseToutDeSuite) {
+    for (const std::int16_t suivant : {0, -3}) {
+        for (const bool est_debit : {true, false}) {
+            SCOPED_TRACE(std::to_string(suivant) + (est_debit ? " debit" : " credit"));
+            ctx.suivant = suivant;
+            ecrit_entete();
+            const std::string avant = contenu_fichier(DISQUE);
+            if (est_debit)
+                debit(&ctx);
+            else
+                credit(&ctx);
+            EXPECT_EQ(console.ligne_nette(16), "Fichier endommag\x82 : op\x82ration refus\x82"
+                                               "e");
+            EXPECT_EQ(+ctx.suivant, suivant);
+            EXPECT_EQ(contenu_fichier(DISQUE), avant);
+            attend_montant(ctx.solde_reel, 100, 0);
+        }
+    }
+}
+
 TEST_F(OperationTest, LaDerniereOperationPossibleRemplitLeFichier) {
     ctx.suivant = 32766;
     ecrit_entete();

@@ -301,6 +301,32 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
 }
 
+// The longest prompts (a two-digit day and month) and the longest answers: the amount type's
+// own message never runs past the work area into the menu.
+TEST_F(FichierTest, UnSoldeIllisibleNeDebordePasDeLaZoneDeTravail) {
+    const std::string illisible = "12345678901,50";
+    for (const bool reel : {false, true}) {
+        SCOPED_TRACE(reel ? "reel" : "banque");
+        reponse("1");
+        reponse("25");
+        reponse("12");
+        reponse("2026");
+        reponse(reel ? "10" : illisible);
+        if (reel) reponse(illisible);
+        EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
+                                           "cimal (exemple : 1234.50)");
+        EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 25/12/26" +
+                                               (reel ? FLECHE + "10" : FLECHE.substr(0, 3)));
+        EXPECT_EQ(console.ligne_nette(21), reel ? "Solde r\x82"
+                                                  "el du compte au 25/12/26" +
+                                                      FLECHE + "10"
+                                                : "");
+        for (int y = 22; y <= 25; ++y)
+            EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
+    }
+}
+
 TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
     const std::string a69(69, 'A');
     console.tape(a69 + "A").touche(key::enter);

@@ -2,6 +2,7 @@
 // scripted, the screen and the files read back.
 #include "part1.h"
 
+#include "fichiers.h"
 #include "test_support.h"
 
 #include <cstdint>
@@ -391,6 +392,31 @@ TEST_F(Part2, WorkingDateTypedInADebitIsWrittenBackAndShown) {
     EXPECT_EQ(ecran.texte(27, 25, 25), "DATE SYSTEME : 15/03/2026");
 }
 
+// A read-only account: the debit says why it was not recorded, and the header written
+// back after it reports its own failure on a line of its own.
+TEST_F(Part2, DebitOnAReadOnlyAccountShowsBothReportsWhole) {
+    const std::string octets = compte_de(Entete(), 3);
+    compte_courant("ABC", octets);
+    simule_fichier_protege("compte\\ABC.cpt");
+    ecran.touche(key::enter).touche(key::enter, 3); // DEBIT, the date as offered
+    ecran.touche(R).touche(key::enter).tape("X\r"); // by card, label X
+    ecran.tape("5\r601\r");                         // amount and code
+
+    const bool attend = jusqu_a_la_derniere_touche();
+    simule_fichier_protege(nullptr);
+
+    ASSERT_TRUE(attend) << ecran.capture();
+    EXPECT_EQ(ecran.ligne_nette(16), "Op\x82ration non enregistr\x82"
+                                     "e : \x82"
+                                     "criture impossible dans le fichier")
+        << ecran.capture();
+    EXPECT_EQ(ecran.ligne_nette(17), "Erreur ouverture fichier");
+    for (int y = 18; y <= 21; ++y)
+        EXPECT_EQ(ecran.ligne_nette(y), "") << "line " << y;
+    EXPECT_EQ(vue().numeros, de_a(1, 3));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
+}
+
 struct CasBasDEcran {
     std::string nom;             // account file name in "compte"
     std::string numero;          // account number stored
@@ -616,6 +642,12 @@ TEST_F(Part2, FirstStartInAnEmptyFolder) {
                                          "DATE SYSTEME : 22/12/2026" + std::string(3, ' ') +
                                          "FICHIER    compte\\ABC.cpt");
     EXPECT_EQ(menu_selectionne(), 0);
+    // The codes editor ran first: the bottom line and the version text are still drawn in
+    // the normal attribute.
+    for (int x = 1; x <= 80; ++x)
+        ASSERT_EQ(ecran.attribut(x, 25), ATTR_NORMAL) << "column " << x;
+    for (int x : {1, 14, 80})
+        EXPECT_EQ(ecran.attribut(x, 15), ATTR_NORMAL) << "column " << x;
 
     ecran.touche(key::left).touche(key::enter).tape("ON");
     std::string ecran_au_retour;

@@ -29,6 +29,8 @@ const char QUESTION_CREDIT[] = "Cr\x82"
 const char NON_ENREGISTREE[] = "Op\x82ration non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
+const char ENTETE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
+                                "e";
 const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
 
@@ -39,7 +41,6 @@ constexpr int LIGNE_OBJET = 18;
 constexpr int LIGNE_MONTANT = 19;
 constexpr int LIGNE_CODE = 20;
 constexpr int LIGNE_MESSAGE = 21;
-constexpr int DERNIERE_LIGNE_TRAVAIL = 21;
 
 void efface_ligne(int ligne) {
     gotoxy(1, ligne);
@@ -62,6 +63,16 @@ void en_majuscules(char* texte) {
         if (*texte >= 'a' && *texte <= 'z') *texte = static_cast<char>(*texte - 'a' + 'A');
 }
 
+// The work area blanked and `texte` alone on its first line. The cursor is left at the start
+// of the next line, so that a report written at the cursor afterwards (the header written
+// back after the operation) stands on its own line.
+void annonce_seule(const char* texte) {
+    eff_esp_trav();
+    gotoxy(1, LIGNE_DATE);
+    cprintf("%s", texte);
+    gotoxy(1, LIGNE_DATE + 1);
+}
+
 // The cheque number after `num_chq`, which a debit by cheque offers or takes.
 std::int32_t cheque_suivant(std::int32_t num_chq) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(num_chq) + 1);
@@ -70,9 +81,16 @@ std::int32_t cheque_suivant(std::int32_t num_chq) {
 // The whole of DEBIT (debit true) or CREDIT.
 void operation(pctxt contexte, bool debit) {
     if (contexte->suivant >= SUIVANT_PLEIN) {
-        eff_esp_trav();
-        gotoxy(1, LIGNE_DATE);
-        cprintf("Fichier plein : %i op\x82rations au plus", SUIVANT_PLEIN - 1);
+        char plein[48];
+        std::snprintf(plein, sizeof plein, "Fichier plein : %i op\x82rations au plus",
+                      SUIVANT_PLEIN - 1);
+        annonce_seule(plein);
+        return;
+    }
+    // A count below 1 comes from a damaged header, or one the file was too short to hold: it
+    // names no place to write an entry to.
+    if (contexte->suivant < 1) {
+        annonce_seule(ENTETE_ENDOMMAGE);
         return;
     }
     Fiche fiche{};
@@ -150,9 +168,7 @@ void operation(pctxt contexte, bool debit) {
 
     // A failed write leaves the account as it was: no count, balance or cheque number moves.
     if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) {
-        eff_esp_trav();
-        gotoxy(1, LIGNE_DATE);
-        cprintf("%s", NON_ENREGISTREE);
+        annonce_seule(NON_ENREGISTREE);
         return;
     }
     ++contexte->suivant;
@@ -220,16 +236,15 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
         cprintf("%s", question);
         Saisie_clavier(0, LONG_MONTANT, tampon, val_defaut, 0);
         if (tampon[0] == 27) return -1;
+        // The amount type reports a text that does not parse at the cursor: written from the
+        // start of the message line, which is rewritten next, it spills onto no other line.
+        gotoxy(1, ligne_message);
         const TMontant lu(tampon, LONG_MONTANT);
         if (lu.IsValid()) {
             if (annonce) efface_ligne(ligne_message);
             montant = lu;
             return 0;
         }
-        // The amount type has written its own message after the field, where it may have run
-        // onto the next lines of the work area: those are blanked, the message line rewritten.
-        for (int l = ligne + 1; l <= DERNIERE_LIGNE_TRAVAIL; ++l)
-            efface_ligne(l);
         efface_ligne(ligne_message);
         cprintf("%s", MONTANT_INCORRECT);
         annonce = true;

@@ -10,10 +10,11 @@ all: build
 deps:
 	@sh tools/check_deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_OPTIONS)
-
-build: deps $(BUILD_DIR)/CMakeCache.txt
+# Configured on first use, and again whenever options are given (to an existing folder too).
+build: deps
+	if [ -n "$(strip $(CMAKE_OPTIONS))" ] || [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
+		cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_OPTIONS); \
+	fi
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
@@ -21,7 +22,7 @@ test: build
 
 run: build
 	@mkdir -p data
-	cd data && ../$(BUILD_DIR)/talvine
+	cd data && $(abspath $(BUILD_DIR))/talvine
 
 # Speed of the file-level operations, in an optimised build without sanitizers.
 bench: deps

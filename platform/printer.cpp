@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <sys/wait.h>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace {
 std::vector<std::FILE*> tubes;
 struct sigaction sigpipe_precedent;
 
+// The command's own output would land in the middle of the screen: it goes nowhere.
 std::FILE* ouvre_tube(const char* commande) {
-    std::FILE* f = ::popen(commande, "w");
+    const std::string muette = std::string("exec >/dev/null 2>&1\n") + commande;
+    std::FILE* f = ::popen(muette.c_str(), "w");
     if (f == nullptr) return nullptr;
     if (tubes.empty()) {
         struct sigaction ignore {};

@@ -1,6 +1,7 @@
 // The printer device: a raw byte stream, never translated.
-// TALVINE_IMPRIMANTE names a file to append to, or "|command" to pipe into;
-// by default bytes are appended to "imprimante.prn" in the current folder.
+// TALVINE_IMPRIMANTE names a file to append to, or "|command" to pipe into (the command's
+// own output is discarded); by default bytes are appended to "imprimante.prn" in the current
+// folder.
 #pragma once
 
 #include <cstdio>

@@ -43,8 +43,8 @@ constexpr int DELAI_ESC_MS = 25;
 // Signals that end the program: the terminal is given back first.
 constexpr std::array<int, 5> SIGNAUX_FATALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 // Every signal whose handling is changed while the terminal is up (curses takes the last two).
-constexpr std::array<int, 8> SIGNAUX = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                        SIGABRT, SIGPIPE, SIGTSTP, SIGWINCH};
+constexpr std::array<int, 7> SIGNAUX = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                        SIGABRT, SIGTSTP, SIGWINCH};
 
 // What a signal handler needs to give the terminal back: only async-signal-safe calls.
 volatile std::sig_atomic_t terminal_ouvert = 0;
@@ -208,7 +208,6 @@ BackendTerminal::BackendTerminal() {
     sigemptyset(&fatal.sa_mask);
     for (int signal : SIGNAUX_FATALS)
         sigaction(signal, &fatal, nullptr);
-    std::signal(SIGPIPE, SIG_IGN); // the printer may be a pipe
 
     precedent_ = installe_backend(this);
 }

@@ -5,7 +5,9 @@ ConsoleVirtuelle::ConsoleVirtuelle() {
     precedent_ = installe_backend(this);
 }
 
-ConsoleVirtuelle::~ConsoleVirtuelle() { installe_backend(precedent_); }
+ConsoleVirtuelle::~ConsoleVirtuelle() {
+    installe_backend(precedent_);
+}
 
 ConsoleVirtuelle& ConsoleVirtuelle::tape(std::string_view texte) {
     for (char c : texte)
@@ -19,16 +21,16 @@ ConsoleVirtuelle& ConsoleVirtuelle::touche(int code, int fois) {
     return *this;
 }
 
-std::string ConsoleVirtuelle::ligne(int y) const { return texte(1, y, CONSOLE_COLONNES); }
+std::string ConsoleVirtuelle::ligne(int y) const {
+    return texte(1, y, CONSOLE_COLONNES);
+}
 
 std::string ConsoleVirtuelle::texte(int x, int y, int n) const {
     std::string resultat;
     const auto& cellules = ecran_console().cellules;
-    if (y < 1 || y > CONSOLE_LIGNES)
-        return resultat;
+    if (y < 1 || y > CONSOLE_LIGNES) return resultat;
     for (int i = x; i < x + n && i <= CONSOLE_COLONNES; ++i)
-        if (i >= 1)
-            resultat.push_back(static_cast<char>(cellules[y - 1][i - 1].caractere));
+        if (i >= 1) resultat.push_back(static_cast<char>(cellules[y - 1][i - 1].caractere));
     return resultat;
 }
 
@@ -39,6 +41,7 @@ std::string ConsoleVirtuelle::ligne_nette(int y) const {
 }
 
 int ConsoleVirtuelle::attribut(int x, int y) const {
+    if (x < 1 || x > CONSOLE_COLONNES || y < 1 || y > CONSOLE_LIGNES) return -1;
     return ecran_console().cellules[y - 1][x - 1].attribut;
 }
 
@@ -52,11 +55,12 @@ std::string ConsoleVirtuelle::capture() const {
 }
 
 int ConsoleVirtuelle::lire_touche(const Ecran&) {
-    if (script_.empty())
-        throw FinDuScript();
+    if (script_.empty()) throw FinDuScript();
     int code = script_.front();
     script_.pop_front();
     return code;
 }
 
-bool ConsoleVirtuelle::touche_prete(const Ecran&) { return !script_.empty(); }
+bool ConsoleVirtuelle::touche_prete(const Ecran&) {
+    return !script_.empty();
+}

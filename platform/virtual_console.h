@@ -29,10 +29,10 @@ class ConsoleVirtuelle : public ConsoleBackend {
     int touches_restantes() const { return static_cast<int>(script_.size()); }
 
     // The model. Lines and columns are 1-based, as in gotoxy.
-    std::string ligne(int y) const;                 // 80 bytes
-    std::string texte(int x, int y, int n) const;   // n bytes from column x
-    std::string ligne_nette(int y) const;           // the line without its trailing blanks
-    int attribut(int x, int y) const;
+    std::string ligne(int y) const;               // 80 bytes
+    std::string texte(int x, int y, int n) const; // n bytes from column x
+    std::string ligne_nette(int y) const;         // the line without its trailing blanks
+    int attribut(int x, int y) const;             // -1 off the screen
     int curseur_x() const { return ecran_console().x + 1; }
     int curseur_y() const { return ecran_console().y + 1; }
     int forme_curseur() const { return ecran_console().forme_curseur; }

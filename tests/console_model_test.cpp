@@ -127,6 +127,8 @@ TEST(ConsoleModel, EachCellKeepsTheAttributeItWasWrittenIn) {
         EXPECT_EQ(console.attribut(10 + i, 2), attendus[i]) << i;
     EXPECT_EQ(console.attribut(9, 2), 7);
     EXPECT_EQ(console.attribut(17, 2), 7);
+    EXPECT_EQ(console.attribut(81, 1), -1) << "not the cell at the start of line 2";
+    EXPECT_EQ(console.attribut(1, 26), -1);
 }
 
 TEST(ConsoleModel, ControlCharactersMoveTheCursor) {

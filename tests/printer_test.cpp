@@ -87,6 +87,17 @@ TEST_F(Imprimante, PipesIntoACommand) {
     EXPECT_TRUE(sigpipe_par_defaut());
 }
 
+TEST_F(Imprimante, CommandOutputStaysOffTheScreen) {
+    choisit("|echo bavard; echo erreur >&2; cat > tube.prn");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const bool imprime_ok = imprime(PAGE);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(imprime_ok);
+    EXPECT_EQ(contenu_fichier("tube.prn"), PAGE);
+}
+
 TEST_F(Imprimante, TwoPipesAtOnce) {
     choisit("|cat > un.prn");
     std::FILE* un = ouvre_imprimante();

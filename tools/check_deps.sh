@@ -6,7 +6,11 @@ command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
 command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
-pkg-config --exists ncursesw 2>/dev/null || missing="$missing libncurses-dev"
+if command -v pkg-config >/dev/null 2>&1; then
+    pkg-config --exists ncursesw || missing="$missing libncurses-dev"
+else
+    [ -f /usr/include/ncursesw/curses.h ] || missing="$missing libncurses-dev"
+fi
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/gmock/gmock.h ] || missing="$missing libgmock-dev"
 [ -f /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev"

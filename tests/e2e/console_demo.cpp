@@ -1,7 +1,8 @@
 // Drives the real terminal for the end-to-end test: shows code page 437 text in the two
 // attributes, then shows the code of every key read and of the one before (and echoes characters)
-// until 'q'. Keys '0', '1' and '2' also set the cursor shape.
+// until 'q'. Keys '0', '1' and '2' also set the cursor shape; 'P' prints one line.
 #include "console.h"
+#include "printer.h"
 #include "terminal.h"
 
 #include <cstdlib>
@@ -16,6 +17,13 @@ constexpr int LIGNE_AVANT = 6;
 constexpr int LIGNE_SAISIE = 7;
 constexpr int LIGNE_CURSEUR = 8;
 constexpr int DEBUT_SAISIE = 9; // column after "SAISIE: "
+
+void imprime_une_ligne() {
+    std::FILE* imprimante = ouvre_imprimante();
+    if (imprimante == nullptr) return;
+    std::fputs("imprime\n", imprimante);
+    ferme_imprimante(imprimante);
+}
 
 } // namespace
 
@@ -53,6 +61,7 @@ int main() {
             if (dernier == 'X') std::exit(3);
             if (dernier == 'T') throw std::runtime_error("exception");
             if (dernier >= '0' && dernier <= '2') _setcursortype(dernier - '0');
+            if (dernier == 'P') imprime_une_ligne();
             if (dernier >= ' ' && dernier <= 255 && dernier != 127) {
                 if (saisie_x == CONSOLE_COLONNES) {
                     saisie_x = DEBUT_SAISIE;

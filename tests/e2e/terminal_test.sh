@@ -29,8 +29,8 @@ if [ "$(tm_line 1)" != "console_demo: terminal inconnu (variable TERM)" ] ||
 fi
 
 keys_read=0
-start_demo() { # [TERM]
-    tm_run "clear; ${1:+TERM=$1 }$DEMO"
+start_demo() { # [VARIABLE=VALUE...]
+    tm_run "clear; ${1:+$* }$DEMO"
     tm_wait_for "TOUCHE 0 CODE 0"
     keys_read=0
 }
@@ -194,6 +194,20 @@ tm_screen | grep -q Agrandissez && tm_fail "message still shown after the resize
 send text:b
 expect_code 98 "a key after the resize"
 
+# A printer command: its own output does not reach the screen, and it runs with SIGPIPE at
+# its default action (bit 13 of the ignored signals' mask clear).
+send text:q
+tm_wait_for "dernier code 113"
+printed=$(mktemp -d)
+trap 'rm -rf "$printed"; tm_cleanup' EXIT
+start_demo "TALVINE_IMPRIMANTE='|echo BAVARD; grep SigIgn /proc/self/status >$printed/ignores'"
+send text:P
+expect_code 80 "printing"
+tm_screen | grep -q BAVARD && tm_fail "the printer command wrote on the screen"
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "$printed/ignores")
+[ -n "$ignored" ] || tm_fail "the printer command did not run"
+(((16#$ignored >> 12) & 1)) && tm_fail "the printer command runs with SIGPIPE ignored"
+
 # A normal end: the terminal is given back, then the last message reaches the real stderr.
 send text:q
 tm_wait_for "dernier code 113"
@@ -230,7 +244,7 @@ CASES
 
 # A terminal description that lacks most keys and whose Backspace is ^H: the usual
 # sequences are still known, and 127 is still Backspace.
-start_demo vt100
+start_demo TERM=vt100
 every_key_of_the_table
 keys_never_seen
 send text:q

@@ -102,7 +102,15 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    return std::fopen(chemin.c_str(), mode_systeme.c_str());
+    std::FILE* f = std::fopen(chemin.c_str(), mode_systeme.c_str());
+    // A folder opens for reading here, as no file would on the PC: it is not a file.
+    struct stat etat;
+    if (f != nullptr && ::fstat(::fileno(f), &etat) == 0 && S_ISDIR(etat.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 bool cree_dossier(const char* nom) {

@@ -107,6 +107,16 @@ TEST_F(Fichiers, MissingNameIsNotOpened) {
     EXPECT_EQ(chemin_systeme("ailleurs\\Absent.cpt"), "ailleurs/Absent.cpt");
 }
 
+TEST_F(Fichiers, AFolderIsNotAFile) {
+    fs::create_directories("compte/ABC.cpt");
+    for (const char* mode : {"r", "rb", "rt"}) {
+        errno = 0;
+        EXPECT_EQ(ouvre_fichier("compte\\ABC.cpt", mode), nullptr) << mode;
+        EXPECT_EQ(errno, EISDIR) << mode;
+    }
+    EXPECT_EQ(ouvre_fichier("compte", "rb"), nullptr);
+}
+
 TEST_F(Fichiers, WritingReusesTheNameFoundOnDisk) {
     fs::create_directory("COMPTE");
     ecrit_fichier("CODE.GEC", "ancien");

@@ -18,7 +18,7 @@ int part2(const char* fich_code, std::ostream& erreurs);
 int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 
 // Account files.
-int creation_fichier(const char* nom); // 0 created, -1 Esc or the file could not be made
+int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
 void nouveau_fichier();
 int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
 

@@ -240,16 +240,30 @@ TEST_F(FichierTest, UnFichierQuiNePeutEtreCreeNEstJamaisNomme) {
     simule_fichier_protege("compte\\ABC.cpt");
     console.tape("ABC").touche(key::enter);
     creation("1", "5", "10", "");
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_EQ(console.ligne_nette(21), "Cr\x82"
+                                       "ation impossible du fichier compte\\ABC.cpt");
+    EXPECT_EQ(console.ligne(16).substr(0, 19), "Nom du fichier " + FLECHE);
+
+    creation("1", "5", "10", "");
+    EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -2);
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+}
+
+TEST_F(FichierTest, PremierDemarrageRedemandeLeNomApresUneCreationImpossible) {
+    simule_fichier_protege("compte\\ABC.cpt");
+    console.tape("ABC").touche(key::enter);
+    creation("1", "5", "10", "");
+    console.tape("XYZ").touche(key::enter);
+    creation("2", "6", "20", "");
     nouveau_fichier();
     EXPECT_EQ(console.touches_restantes(), 0);
     EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
-    EXPECT_FALSE(fichier_existe("fichier"));
-    EXPECT_EQ(console.ligne_nette(16), "Cr\x82"
-                                       "ation impossible du fichier compte\\ABC.cpt");
-
-    creation("1", "5", "10", "");
-    EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -1);
-    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\XYZ.cpt\r\n");
+    EXPECT_EQ(contenu_fichier("compte/XYZ.cpt").size(), 93u);
+    EXPECT_EQ(console.ligne_nette(16), "INITIALISATION EFFECTUE");
 }
 
 TEST_F(FichierTest, UneCreationImpossibleRedemandeLeNomSansRienChanger) {
@@ -258,7 +272,7 @@ TEST_F(FichierTest, UneCreationImpossibleRedemandeLeNomSansRienChanger) {
     reponse("O");
     creation("1", "5", "10", "");
     EXPECT_THROW(change_fichier(&contexte), FinDuScript);
-    EXPECT_EQ(console.ligne_nette(16), "Cr\x82"
+    EXPECT_EQ(console.ligne_nette(21), "Cr\x82"
                                        "ation impossible du fichier C:\\NULLEPART\\ABC.cpt");
     EXPECT_EQ(console.ligne_nette(17), "Nom du fichier " + FLECHE + "compte\\OLD.cpt");
 

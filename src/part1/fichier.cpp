@@ -79,11 +79,12 @@ int abandon_creation() {
     return -1;
 }
 
+// Said on the last line of the work area, where the name asked again leaves it visible.
 int creation_impossible(const char* nom) {
     eff_esp_trav();
-    gotoxy(1, 16);
+    gotoxy(1, 21);
     cprintf(CREATION_IMPOSSIBLE, nom);
-    return -1;
+    return -2;
 }
 
 std::string texte_date(const TDate& date) {
@@ -140,6 +141,7 @@ int creation_fichier(const char* nom) {
 void nouveau_fichier() {
     char nom[LONG_NOM + 1];
     eff_esp_trav();
+    // A file that cannot be made is said, and the name asked again; Esc ends.
     for (;;) {
         gotoxy(1, 16);
         cprintf("Nom du fichier ");
@@ -148,10 +150,15 @@ void nouveau_fichier() {
             eff_esp_trav();
             return;
         }
-        if (complete_nom(nom) == 0) break;
-        annonce_nom_trop_long(18);
+        if (complete_nom(nom) != 0) {
+            annonce_nom_trop_long(18);
+            continue;
+        }
+        if (existe(nom)) break;
+        const int cree = creation_fichier(nom);
+        if (cree == 0) break;
+        if (cree == -1) return;
     }
-    if (!existe(nom) && creation_fichier(nom) != 0) return;
     ecrit_fichier_pointeur(nom);
     eff_esp_trav();
     gotoxy(1, 16);

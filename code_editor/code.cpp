@@ -21,6 +21,9 @@ constexpr long TAILLE_ENREGISTREMENT = LONG_CODE + 2;
 constexpr int ESC = 27;
 
 constexpr int NB_ITEMS = 4;
+constexpr int AJOUT = 0;
+constexpr int MODIFICATION = 1;
+constexpr int RETOUR_MENU = 3;
 const char* const pm[NB_ITEMS] = {"AJOUT       ", "MODIFICATION", "LISTING     ", "RETOUR MENU "};
 constexpr int ITEM_X[NB_ITEMS] = {1, 21, 1, 21};
 constexpr int ITEM_Y[NB_ITEMS] = {16, 16, 17, 17};
@@ -123,6 +126,55 @@ void quitte_editeur() {
     eff_esp_fich();
 }
 
+// Moves the selection until Enter, which gives the item chosen, or Esc, which gives -1.
+int choisit_item(int& c) {
+    for (;;) {
+        c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
+        dessine_menu(c);
+        switch (getkey()) {
+        case key::right:
+            ++c;
+            break;
+        case key::left:
+            --c;
+            break;
+        case key::up:
+        case key::down:
+        case key::space:
+            c += 2;
+            break;
+        case key::esc:
+            return -1;
+        case key::enter:
+            return c;
+        default:
+            break;
+        }
+    }
+}
+
+// AJOUT, MODIFICATION or LISTING on the table, which stays in its order.
+void execute(int item, pctxt contexte, char tab_code[][LONG_CODE + 1]) {
+    switch (item) {
+    case AJOUT:
+        Ajout_code(contexte, contexte->nb_code < MAX_CODES ? tab_code[contexte->nb_code] : nullptr);
+        break;
+    case MODIFICATION:
+        Modification_code(contexte, tab_code);
+        break;
+    default:
+        Listing(contexte, tab_code);
+        break;
+    }
+}
+
+// The old file is still there; the table stays on screen so that nothing is lost.
+void signale_echec_enregistrement() {
+    gotoxy(1, 19);
+    cprintf("Erreur d'\x82"
+            "criture : fichier des codes inchang\x82");
+}
+
 } // namespace
 
 void Lecture_code(const char* nom_fich, int num, char* code) {
@@ -193,73 +245,34 @@ void normalise_code(char* code, int longueur) {
 
 void edite_code(pctxt contexte) {
     char code[MAX_CODES][LONG_CODE + 1] = {};
-    int c = 0;
 
     clrscr();
 
     // A file without a readable count is taken as no file: its codes are entered anew.
-    int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);
-    if (nb_lu >= 0) {
-        for (int i = 0; i < nb_lu; ++i)
-            Lecture_code(contexte->nom_fich_code, i + 1, code[i]);
-        contexte->nb_code = static_cast<std::int16_t>(nb_lu);
-    } else {
-        nb_lu = 0;
-        contexte->nb_code = static_cast<std::int16_t>(premiere_saisie(code));
-    }
+    const int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);
+    for (int i = 0; i < nb_lu; ++i)
+        Lecture_code(contexte->nom_fich_code, i + 1, code[i]);
+    contexte->nb_code = static_cast<std::int16_t>(nb_lu >= 0 ? nb_lu : premiere_saisie(code));
 
+    int c = AJOUT;
     for (;;) {
         dessine_table(code, contexte->nb_code);
-        int item = -1;
-        while (item < 0) {
-            c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
-            dessine_menu(c);
-            switch (getkey()) {
-            case key::right:
-                ++c;
-                break;
-            case key::left:
-                --c;
-                break;
-            case key::up:
-            case key::down:
-            case key::space:
-                c += 2;
-                break;
-            case key::esc:
-                quitte_editeur();
-                contexte->nb_code = static_cast<std::int16_t>(nb_lu);
-                return;
-            case key::enter:
-                item = c;
-                break;
-            default:
-                break;
-            }
+        const int item = choisit_item(c);
+        if (item < 0) {
+            quitte_editeur();
+            contexte->nb_code = static_cast<std::int16_t>(std::max(nb_lu, 0));
+            return;
         }
-        switch (item) {
-        case 0:
-            Ajout_code(contexte, contexte->nb_code < MAX_CODES ? code[contexte->nb_code] : nullptr);
-            break;
-        case 1:
-            Modification_code(contexte, code);
-            break;
-        case 2:
-            Listing(contexte, code);
-            break;
-        default:
-            std::qsort(code, static_cast<size_t>(contexte->nb_code), LONG_CODE + 1,
-                       fct_comparaison);
-            if (Enregistre_codes(contexte, code) == 0) {
-                quitte_editeur();
-                return;
-            }
-            // The old file is still there; the table stays on screen so that nothing is lost.
-            gotoxy(1, 19);
-            cprintf("Erreur d'\x82"
-                    "criture : fichier des codes inchang\x82");
-            break;
+        if (item != RETOUR_MENU) {
+            execute(item, contexte, code);
+            continue;
         }
+        std::qsort(code, static_cast<size_t>(contexte->nb_code), LONG_CODE + 1, fct_comparaison);
+        if (Enregistre_codes(contexte, code) == 0) {
+            quitte_editeur();
+            return;
+        }
+        signale_echec_enregistrement();
     }
 }
 

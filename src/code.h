@@ -14,8 +14,7 @@ void Lecture_code(const char* nom_fich, int num, char* code);
 // the file holds; -1 when the file cannot be opened, is empty or record 0 is not a number.
 int Lecture_nombre_codes(const char* nom_fich);
 
-// The count of codes read from record 0; 0 when there is none or it is not a number,
-// at most MAX_CODES.
+// The count of codes as Lecture_nombre_codes reads it; 0 when that gives none.
 int Nombre_codes(const char* nom_fich);
 
 // 0 when code (padded to 9) is one of records 1..max, else -1. Upper-cases code in place.

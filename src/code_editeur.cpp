@@ -7,6 +7,7 @@
 #include "printer.h"
 #include "saisie.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int NB_ITEMS = 4;
+constexpr int AJOUT = 0;
+constexpr int MODIFICATION = 1;
+constexpr int RETOUR_MENU = 3;
 const char* const pm[NB_ITEMS] = {"AJOUT       ", "MODIFICATION", "LISTING     ", "RETOUR MENU "};
 constexpr int ITEM_X[NB_ITEMS] = {1, 21, 1, 21};
 constexpr int ITEM_Y[NB_ITEMS] = {16, 16, 17, 17};
@@ -91,78 +95,89 @@ int premiere_saisie(char tab_code[][LONG_CODE + 1]) {
     }
 }
 
+// Moves the selection until Enter, which gives the item chosen, or Esc, which gives -1.
+int choisit_item(int& c) {
+    for (;;) {
+        c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
+        dessine_menu(c);
+        switch (getkey()) {
+        case key::right:
+            ++c;
+            break;
+        case key::left:
+            --c;
+            break;
+        case key::up:
+        case key::down:
+        case key::space:
+            c += 2;
+            break;
+        case key::esc:
+            return -1;
+        case key::enter:
+            return c;
+        default:
+            break;
+        }
+    }
+}
+
+// AJOUT, MODIFICATION or LISTING on the table.
+void execute(int item, pctxt contexte, char tab_code[][LONG_CODE + 1]) {
+    switch (item) {
+    case AJOUT:
+        Ajout_code(contexte, contexte->nb_code < MAX_CODES ? tab_code[contexte->nb_code] : nullptr);
+        break;
+    case MODIFICATION:
+        Modification_code(contexte, tab_code);
+        break;
+    default:
+        Listing(contexte, tab_code);
+        break;
+    }
+}
+
+// The old file is still there; the table stays on screen so that nothing is lost.
+void signale_echec_enregistrement() {
+    gotoxy(1, 19);
+    cprintf("Erreur d'\x82"
+            "criture : fichier des codes inchang\x82");
+}
+
 } // namespace
 
 void edite_code(pctxt contexte) {
     char code[MAX_CODES][LONG_CODE + 1] = {};
-    int c = 0;
 
     clrscr();
     gotoxy(10, 25);
     en_surbrillance("Edition des Codes Compta.");
 
     // A file without a readable count is taken as no file: its codes are entered anew.
-    int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);
-    if (nb_lu >= 0) {
-        for (int i = 0; i < nb_lu; ++i)
-            Lecture_code(contexte->nom_fich_code, i + 1, code[i]);
-        contexte->nb_code = static_cast<std::int16_t>(nb_lu);
-    } else {
-        nb_lu = 0;
-        contexte->nb_code = static_cast<std::int16_t>(premiere_saisie(code));
-    }
+    const int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);
+    for (int i = 0; i < nb_lu; ++i)
+        Lecture_code(contexte->nom_fich_code, i + 1, code[i]);
+    contexte->nb_code = static_cast<std::int16_t>(nb_lu >= 0 ? nb_lu : premiere_saisie(code));
 
+    int c = AJOUT;
     for (;;) {
         dessine_table(code, contexte->nb_code);
-        int item = -1;
-        while (item < 0) {
-            c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
-            dessine_menu(c);
-            switch (getkey()) {
-            case key::right:
-                ++c;
-                break;
-            case key::left:
-                --c;
-                break;
-            case key::up:
-            case key::down:
-            case key::space:
-                c += 2;
-                break;
-            case key::esc:
-                clrscr();
-                contexte->nb_code = static_cast<std::int16_t>(nb_lu);
-                return;
-            case key::enter:
-                item = c;
-                break;
-            default:
-                break;
-            }
+        const int item = choisit_item(c);
+        if (item < 0) {
+            clrscr();
+            contexte->nb_code = static_cast<std::int16_t>(std::max(nb_lu, 0));
+            return;
         }
-        switch (item) {
-        case 0:
-            Ajout_code(contexte, contexte->nb_code < MAX_CODES ? code[contexte->nb_code] : nullptr);
-            break;
-        case 1:
-            Modification_code(contexte, code);
-            break;
-        case 2:
-            Listing(contexte, code);
-            break;
-        default:
+        if (item == RETOUR_MENU) {
             trie(code, contexte->nb_code);
             if (Enregistre_codes(contexte, code) == 0) {
                 clrscr();
                 return;
             }
-            // The old file is still there; the table stays on screen so that nothing is lost.
-            gotoxy(1, 19);
-            cprintf("Erreur d'\x82"
-                    "criture : fichier des codes inchang\x82");
+            signale_echec_enregistrement();
             continue;
         }
+        execute(item, contexte, code);
         trie(code, contexte->nb_code);
     }
 }

@@ -221,7 +221,7 @@ int Enregistre_codes(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
     ecrit = !std::ferror(f) && ecrit;
     ecrit = std::fclose(f) == 0 && ecrit;
     if (ecrit && renomme_fichier(temporaire.c_str(), nom.c_str())) return 0;
-    std::remove(chemin_systeme(temporaire.c_str()).c_str());
+    supprime_fichier(temporaire.c_str());
     return -1;
 }
 

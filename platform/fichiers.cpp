@@ -125,6 +125,10 @@ void simule_fichier_protege(const char* nom) {
     nom_protege = separateurs_traduits(nom);
 }
 
+bool supprime_fichier(const char* nom) {
+    return std::remove(chemin_systeme(nom).c_str()) == 0;
+}
+
 bool renomme_fichier(const char* ancien, const char* nouveau) {
     return std::rename(chemin_systeme(ancien).c_str(), chemin_systeme(nouveau).c_str()) == 0;
 }

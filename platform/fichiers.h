@@ -19,5 +19,8 @@ bool cree_dossier(const char* nom);
 // with null. Tests run as root, for whom a read-only file can still be written.
 void simule_fichier_protege(const char* nom);
 
+// remove with the name translated; false on failure.
+bool supprime_fichier(const char* nom);
+
 // rename with both names translated; false on failure.
 bool renomme_fichier(const char* ancien, const char* nouveau);

@@ -141,13 +141,16 @@ TEST_F(Fichiers, CreatesFolders) {
     EXPECT_FALSE(cree_dossier("fichier"));
 }
 
-TEST_F(Fichiers, RenamesWithTranslatedNames) {
+TEST_F(Fichiers, RenamesAndRemovesWithTranslatedNames) {
     fs::create_directory("COMPTE");
     ecrit_fichier("COMPTE/A.CPT", "a");
     EXPECT_TRUE(renomme_fichier("compte\\a.cpt", "compte\\B.cpt"));
     EXPECT_EQ(contenu_fichier("COMPTE/B.cpt"), "a");
     EXPECT_FALSE(fs::exists("COMPTE/A.CPT"));
     EXPECT_FALSE(renomme_fichier("compte\\a.cpt", "compte\\c.cpt"));
+    EXPECT_TRUE(supprime_fichier("compte\\b.CPT"));
+    EXPECT_FALSE(fs::exists("COMPTE/B.cpt"));
+    EXPECT_FALSE(supprime_fichier("compte\\b.cpt"));
 }
 
 TEST_F(Fichiers, ProtectedFileCannotBeOpenedForWriting) {

@@ -132,7 +132,7 @@ int creation_fichier(const char* nom) {
     std::FILE* f = ouvre_fichier(nom, "wb");
     if (f == nullptr) return creation_impossible(nom);
     if (std::fclose(f) != 0 || Ecriture_ligne(nom, 0, Contexte) != 0) {
-        std::remove(chemin_systeme(nom).c_str());
+        supprime_fichier(nom);
         return creation_impossible(nom);
     }
     return 0;

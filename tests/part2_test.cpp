@@ -642,6 +642,9 @@ TEST_F(Part2, FirstStartInAnEmptyFolder) {
                                          "DATE SYSTEME : 22/12/2026" + std::string(3, ' ') +
                                          "FICHIER    compte\\ABC.cpt");
     EXPECT_EQ(menu_selectionne(), 0);
+    // "INITIALISATION EFFECTUE" went with the update of recurring operations.
+    for (int y = 16; y <= 21; ++y)
+        EXPECT_EQ(ecran.ligne_nette(y), "") << "line " << y;
     // The codes editor ran first: the bottom line and the version text are still drawn in
     // the normal attribute.
     for (int x = 1; x <= 80; ++x)

@@ -16,24 +16,6 @@ const char FLECHE[] = "\xcd\xcd> ";
 // The arrow as ligne_nette shows it when nothing follows.
 const char FLECHE_SEULE[] = "\xcd\xcd>";
 
-std::string octets_codes(const std::vector<std::string>& codes) {
-    char ligne[32];
-    std::snprintf(ligne, sizeof ligne, "%09zu\r\n", codes.size());
-    std::string octets = ligne;
-    for (const std::string& code : codes) {
-        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", code.c_str());
-        octets += ligne;
-    }
-    return octets;
-}
-
-std::vector<std::string> codes_numerotes(int nombre) {
-    std::vector<std::string> codes;
-    for (int i = 0; i < nombre; ++i)
-        codes.push_back("C" + std::to_string(1000 + i));
-    return codes;
-}
-
 class EditeurCodes : public DossierTemporaire {
   protected:
     void SetUp() override {

@@ -11,25 +11,6 @@
 
 namespace {
 
-// The bytes of a codes file holding `codes` (already in order), count record first.
-std::string octets_codes(const std::vector<std::string>& codes) {
-    char ligne[32];
-    std::snprintf(ligne, sizeof ligne, "%09zu\r\n", codes.size());
-    std::string octets = ligne;
-    for (const std::string& code : codes) {
-        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", code.c_str());
-        octets += ligne;
-    }
-    return octets;
-}
-
-std::vector<std::string> codes_numerotes(int nombre) {
-    std::vector<std::string> codes;
-    for (int i = 0; i < nombre; ++i)
-        codes.push_back("C" + std::to_string(1000 + i));
-    return codes;
-}
-
 class CodesFichier : public DossierTemporaire {
   protected:
     void SetUp() override {

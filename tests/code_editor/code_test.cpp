@@ -13,17 +13,6 @@
 
 namespace {
 
-std::string octets_codes(const std::vector<std::string>& codes) {
-    char ligne[32];
-    std::snprintf(ligne, sizeof ligne, "%09zu\r\n", codes.size());
-    std::string octets = ligne;
-    for (const std::string& code : codes) {
-        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", code.c_str());
-        octets += ligne;
-    }
-    return octets;
-}
-
 class EditeurAutonome : public DossierTemporaire {
   protected:
     void SetUp() override {

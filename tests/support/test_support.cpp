@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,4 +41,24 @@ void ecrit_fichier(const std::string& nom, const std::string& octets) {
     f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
 }
 
-bool fichier_existe(const std::string& nom) { return fs::exists(nom); }
+bool fichier_existe(const std::string& nom) {
+    return fs::exists(nom);
+}
+
+std::string octets_codes(const std::vector<std::string>& codes) {
+    char ligne[32];
+    std::snprintf(ligne, sizeof ligne, "%09zu\r\n", codes.size());
+    std::string octets = ligne;
+    for (const std::string& code : codes) {
+        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", code.c_str());
+        octets += ligne;
+    }
+    return octets;
+}
+
+std::vector<std::string> codes_numerotes(int nombre) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < nombre; ++i)
+        codes.push_back("C" + std::to_string(1000 + i));
+    return codes;
+}

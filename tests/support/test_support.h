@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // Runs each test in a new empty folder (removed afterwards), with today fixed to
 // `aujourdhui_fixe()` and the scripted console installed and blank.
@@ -27,3 +28,8 @@ class DossierTemporaire : public ::testing::Test {
 std::string contenu_fichier(const std::string& nom);
 void ecrit_fichier(const std::string& nom, const std::string& octets);
 bool fichier_existe(const std::string& nom);
+
+// The bytes of a codes file holding `codes` (already in order), count record first.
+std::string octets_codes(const std::vector<std::string>& codes);
+// C1000, C1001, ...: `nombre` codes in order.
+std::vector<std::string> codes_numerotes(int nombre);

@@ -51,15 +51,13 @@ void ecrit_octet(unsigned char c) {
         ligne_suivante();
         return;
     case '\b':
-        if (ecran.x > 0)
-            --ecran.x;
+        if (ecran.x > 0) --ecran.x;
         return;
     case '\a':
         return;
     default:
         ecran.cellules[ecran.y][ecran.x] = Cellule{c, ecran.attribut};
-        if (++ecran.x == CONSOLE_COLONNES)
-            ligne_suivante();
+        if (++ecran.x == CONSOLE_COLONNES) ligne_suivante();
     }
 }
 
@@ -85,7 +83,9 @@ std::streambuf* cerr_d_origine = nullptr;
 
 } // namespace
 
-Ecran& ecran_console() { return ecran; }
+Ecran& ecran_console() {
+    return ecran;
+}
 
 ConsoleBackend* installe_backend(ConsoleBackend* nouveau) {
     ConsoleBackend* ancien = backend;
@@ -122,8 +122,12 @@ void gotoxy(int x, int y) {
     ecran.y = y - 1;
 }
 
-int wherex() { return ecran.x + 1; }
-int wherey() { return ecran.y + 1; }
+int wherex() {
+    return ecran.x + 1;
+}
+int wherey() {
+    return ecran.y + 1;
+}
 
 void clrscr() {
     for (int y = 0; y < CONSOLE_LIGNES; ++y)
@@ -131,9 +135,13 @@ void clrscr() {
     ecran.x = ecran.y = 0;
 }
 
-void clreol() { efface_ligne(ecran.y, ecran.x); }
+void clreol() {
+    efface_ligne(ecran.y, ecran.x);
+}
 
-void textattr(int attribut) { ecran.attribut = static_cast<std::uint8_t>(attribut); }
+void textattr(int attribut) {
+    ecran.attribut = static_cast<std::uint8_t>(attribut);
+}
 
 int cprintf(const char* format, ...) {
     char court[256];
@@ -168,7 +176,9 @@ void cputs_n(const char* texte, int longueur) {
         ecrit_octet(static_cast<unsigned char>(texte[i]));
 }
 
-void _setcursortype(int forme) { ecran.forme_curseur = forme; }
+void _setcursortype(int forme) {
+    ecran.forme_curseur = forme;
+}
 
 int getch() {
     if (scan_en_attente >= 0) {
@@ -176,8 +186,7 @@ int getch() {
         scan_en_attente = -1;
         return scan;
     }
-    if (!backend)
-        return key::esc; // no keyboard: every question is abandoned
+    if (!backend) return key::esc; // no keyboard: every question is abandoned
     std::cout.flush();
     std::cerr.flush();
     int code = backend->lire_touche(ecran);
@@ -189,16 +198,16 @@ int getch() {
 }
 
 int kbhit() {
-    if (scan_en_attente >= 0)
-        return 1;
+    if (scan_en_attente >= 0) return 1;
     return backend && backend->touche_prete(ecran) ? 1 : 0;
 }
 
 int getkey() {
     int c = getch();
-    if (c == 0)
-        c = key::extended + getch();
+    if (c == 0) c = key::extended + getch();
     return c;
 }
 
-std::ostream& console_out() { return flux_console; }
+std::ostream& console_out() {
+    return flux_console;
+}

@@ -7,7 +7,7 @@
 // Screen size and the two attributes the program uses.
 constexpr int CONSOLE_COLONNES = 80;
 constexpr int CONSOLE_LIGNES = 25;
-constexpr int ATTR_NORMAL = 31; // white on blue
+constexpr int ATTR_NORMAL = 31;        // white on blue
 constexpr int ATTR_SURBRILLANCE = 113; // blue on light grey
 
 // Key codes: characters are their code page 437 byte, other keys 1000 + their PC scan code.

@@ -22,13 +22,6 @@ class EditeurCodes : public DossierTemporaire {
         DossierTemporaire::SetUp();
         std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
         contexte.nb_code = 77;
-        imprimante = dossier + "/imprimante.prn";
-        setenv("TALVINE_IMPRIMANTE", imprimante.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALVINE_IMPRIMANTE");
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
     }
 
     // Runs the editor on the keys scripted so far; false when it was still waiting for a
@@ -65,7 +58,6 @@ class EditeurCodes : public DossierTemporaire {
     }
 
     ctxt contexte{};
-    std::string imprimante;
 };
 
 TEST_F(EditeurCodes, PremiereSaisieSansFichier) {

@@ -17,10 +17,6 @@ class CodesFichier : public DossierTemporaire {
         DossierTemporaire::SetUp();
         std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
     }
-    void TearDown() override {
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
-    }
 
     ctxt contexte{};
     char table[MAX_CODES][LONG_CODE + 1] = {};

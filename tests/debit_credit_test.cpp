@@ -27,7 +27,7 @@ class OperationTest : public DossierTemporaire {
   protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
-        option_precedente = TDate::SetPrintOption(TDate::EuropeanNumbers);
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
         textattr(ATTR_NORMAL);
         fs::create_directory("compte");
         ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
@@ -41,11 +41,6 @@ class OperationTest : public DossierTemporaire {
         std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
         std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
         ecrit_entete();
-    }
-    void TearDown() override {
-        simule_fichier_protege(nullptr);
-        TDate::SetPrintOption(option_precedente);
-        DossierTemporaire::TearDown();
     }
 
     // The header of ctx over the first 93 bytes of the account file.
@@ -109,7 +104,6 @@ class OperationTest : public DossierTemporaire {
     }
 
     ctxt ctx{};
-    TDate::HowToPrint option_precedente = TDate::Iso;
 };
 
 void attend_montant(const TMontant& m, int francs, int centimes) {

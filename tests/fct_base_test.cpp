@@ -86,10 +86,6 @@ class FichierCompte : public DossierTemporaire {
         textattr(ATTR_NORMAL);
         gotoxy(1, 17);
     }
-    void TearDown() override {
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
-    }
 };
 
 TEST_F(FichierCompte, HeaderAndEntriesLieWhereTheLayoutPutsThem) {

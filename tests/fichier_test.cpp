@@ -51,13 +51,8 @@ class FichierTest : public DossierTemporaire {
   protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
-        option_precedente = TDate::SetPrintOption(TDate::EuropeanNumbers);
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
         textattr(ATTR_NORMAL);
-    }
-    void TearDown() override {
-        simule_fichier_protege(nullptr);
-        TDate::SetPrintOption(option_precedente);
-        DossierTemporaire::TearDown();
     }
 
     // An answer typed over whatever the field offers.
@@ -86,8 +81,6 @@ class FichierTest : public DossierTemporaire {
         fs::create_directories(fs::path(chemin).parent_path());
         ecrit_fichier(chemin, octets);
     }
-
-    TDate::HowToPrint option_precedente = TDate::Iso;
 };
 
 TEST_F(FichierTest, LePremierFichierEstCreeAvecSonDossierEtNommeDansLeFichierPointeur) {

@@ -11,13 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Fichiers : public DossierTemporaire {
-  protected:
-    void TearDown() override {
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
-    }
-};
+using Fichiers = DossierTemporaire;
 
 // The whole content of `nom` read through ouvre_fichier; "(null)" when it cannot be opened.
 std::string lu(const char* nom, const char* mode = "rb") {

@@ -125,15 +125,11 @@ class Part2 : public DossierTemporaire {
     void SetUp() override {
         DossierTemporaire::SetUp();
         // The console as main leaves it for part2.
-        option_precedente = TDate::SetPrintOption(TDate::EuropeanNumbers);
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
         textattr(ATTR_NORMAL);
         clrscr();
         ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
         std::filesystem::create_directory("compte");
-    }
-    void TearDown() override {
-        TDate::SetPrintOption(option_precedente);
-        DossierTemporaire::TearDown();
     }
 
     // The account compte\<nom>.cpt, named by the pointer file.
@@ -199,7 +195,6 @@ class Part2 : public DossierTemporaire {
         return trouve;
     }
 
-    TDate::HowToPrint option_precedente = TDate::Iso;
     ConsoleAPause ecran;
     std::ostringstream erreurs;
 };

@@ -6,33 +6,21 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace {
 
-// Each test chooses its own device; the variable is given back as it was.
+// Each test chooses its own device, starting from no setting at all.
 class Imprimante : public DossierTemporaire {
   protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
-        if (const char* valeur = std::getenv("TALVINE_IMPRIMANTE")) reglage_precedent = valeur;
         unsetenv("TALVINE_IMPRIMANTE");
-    }
-    void TearDown() override {
-        if (reglage_precedent)
-            setenv("TALVINE_IMPRIMANTE", reglage_precedent->c_str(), 1);
-        else
-            unsetenv("TALVINE_IMPRIMANTE");
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
     }
 
     static void choisit(const std::string& reglage) {
         setenv("TALVINE_IMPRIMANTE", reglage.c_str(), 1);
     }
-
-    std::optional<std::string> reglage_precedent;
 };
 
 // Printer bytes as the listings write them: control codes, CP437 text, CR LF, a NUL.

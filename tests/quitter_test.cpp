@@ -32,10 +32,6 @@ class Quitter : public DossierTemporaire {
             cprintf("reste de l'operation precedente");
         }
     }
-    void TearDown() override {
-        unsetenv("TALVINE_IMPRIMANTE");
-        DossierTemporaire::TearDown();
-    }
 
     void zone_de_travail(const std::string& ligne_17) const {
         for (int y = 16; y <= 21; ++y)

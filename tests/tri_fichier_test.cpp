@@ -37,11 +37,6 @@ Fiche fiche_de(const Entree& e) {
 
 class TriFichier : public DossierTemporaire {
   protected:
-    void TearDown() override {
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
-    }
-
     // The file holds `entrees` in this order; the context says `suivant`.
     void cree_compte(const std::vector<Entree>& entrees, int suivant = 0) {
         contexte = ctxt{};

@@ -15,17 +15,6 @@ namespace {
 
 class EditeurAutonome : public DossierTemporaire {
   protected:
-    void SetUp() override {
-        DossierTemporaire::SetUp();
-        imprimante = dossier + "/imprimante.prn";
-        setenv("TALVINE_IMPRIMANTE", imprimante.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALVINE_IMPRIMANTE");
-        simule_fichier_protege(nullptr);
-        DossierTemporaire::TearDown();
-    }
-
     bool edite() {
         try {
             edite_code(&contexte);
@@ -39,7 +28,6 @@ class EditeurAutonome : public DossierTemporaire {
 
     // The record code_editor's main starts from.
     ctxt contexte{0, 0, 0, "bid", "code.gec", 0, 0, 0, 0, 0, 0, 0};
-    std::string imprimante;
 };
 
 TEST_F(EditeurAutonome, PremiereSaisieEcritLeFichierDeTalvine) {

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "fichiers.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +24,20 @@ void DossierTemporaire::SetUp() {
     ASSERT_NE(mkdtemp(modele.data()), nullptr);
     dossier = modele;
     fs::current_path(dossier);
+    option_precedente = TDate::SetPrintOption(TDate::Iso);
+    TDate::SetPrintOption(option_precedente);
+    if (const char* reglage = std::getenv("TALVINE_IMPRIMANTE")) imprimante_precedente = reglage;
+    imprimante = dossier + "/imprimante.prn";
+    setenv("TALVINE_IMPRIMANTE", imprimante.c_str(), 1);
 }
 
 void DossierTemporaire::TearDown() {
+    simule_fichier_protege(nullptr);
+    TDate::SetPrintOption(option_precedente);
+    if (imprimante_precedente)
+        setenv("TALVINE_IMPRIMANTE", imprimante_precedente->c_str(), 1);
+    else
+        unsetenv("TALVINE_IMPRIMANTE");
     fs::current_path(dossier_precedent);
     std::error_code ignore;
     fs::remove_all(dossier, ignore);

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 // Runs each test in a new empty folder (removed afterwards), with today fixed to
-// `aujourdhui_fixe()` and the scripted console installed and blank.
+// `aujourdhui_fixe()`, the scripted console installed and blank, and the printer device a file
+// of that folder (`imprimante`). Afterwards no file stays protected, and the date print
+// option and the printer setting are as they were.
 class DossierTemporaire : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -22,6 +25,11 @@ class DossierTemporaire : public ::testing::Test {
     ConsoleVirtuelle console;
     std::string dossier;
     std::string dossier_precedent;
+    std::string imprimante;
+
+  private:
+    std::optional<std::string> imprimante_precedente;
+    TDate::HowToPrint option_precedente = TDate::Iso;
 };
 
 // The bytes of a file; empty when it cannot be read.

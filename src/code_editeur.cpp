@@ -36,8 +36,7 @@ void en_surbrillance(const char* texte) {
 
 // The editor's message line; an older, longer message does not show through.
 void message(const char* texte) {
-    gotoxy(1, 15);
-    clreol();
+    efface_ligne(15);
     cprintf("%s", texte);
 }
 
@@ -77,8 +76,7 @@ int premiere_saisie(char tab_code[][LONG_CODE + 1]) {
     cprintf("Tapez ECHAPEMENT \x85 la fin");
     int n = 0;
     for (;;) {
-        gotoxy(1, 16);
-        clreol();
+        efface_ligne(16);
         cprintf("Code %i (9 Caracts Max)", n + 1);
         char tampon[LONG_CODE + 1];
         if (!saisie_code(tampon, nullptr)) {

@@ -91,13 +91,16 @@ int saisie_partie(int ligne, const char* question, int lmax, const char* format,
 }
 
 void efface_lignes(int premiere, int derniere) {
-    for (int ligne = premiere; ligne <= derniere; ++ligne) {
-        gotoxy(1, ligne);
-        clreol();
-    }
+    for (int ligne = premiere; ligne <= derniere; ++ligne)
+        efface_ligne(ligne);
 }
 
 } // namespace
+
+void efface_ligne(int ligne) {
+    gotoxy(1, ligne);
+    clreol();
+}
 
 int taille_entete() {
     return Offset_Ctxt;

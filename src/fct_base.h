@@ -36,8 +36,9 @@ void Affiche_compte(const char* nom_fich, int debut, int fin, int ligne_1);
 // when contexte is given), -1 alternative answer in the day field (mode non-zero), -2 Esc.
 int Saisie_date(pctxt contexte, TDate& date, int mode);
 
-void eff_esp_trav(); // blanks the work area, lines 16-21
-void eff_esp_fich(); // blanks the file area, lines 2-14
+void eff_esp_trav();          // blanks the work area, lines 16-21
+void efface_ligne(int ligne); // blanks one screen line; the cursor stays at its column 1
+void eff_esp_fich();          // blanks the file area, lines 2-14
 
 // Moves entry Indice_Ajout to its place in date order.
 void tri_fichier(pctxt contexte, int Indice_Ajout);

@@ -27,6 +27,9 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
 void debit(pctxt contexte);
 void credit(pctxt contexte);
 
+// Longest typed amount: "-2147483648.99".
+constexpr int LONG_MONTANT = 14;
+
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that
 // does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc.

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int NB_TYPES = 6;
 constexpr int LONG_CHEQUE = 8;
-constexpr int LONG_MONTANT = 14;
 
 // suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
 constexpr std::int16_t SUIVANT_PLEIN = 32767;
@@ -41,11 +40,6 @@ constexpr int LIGNE_OBJET = 18;
 constexpr int LIGNE_MONTANT = 19;
 constexpr int LIGNE_CODE = 20;
 constexpr int LIGNE_MESSAGE = 21;
-
-void efface_ligne(int ligne) {
-    gotoxy(1, ligne);
-    clreol();
-}
 
 bool egal_sans_casse(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {

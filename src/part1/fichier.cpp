@@ -25,12 +25,6 @@ const char CREATION_IMPOSSIBLE[] = "Cr\x82"
                                    "ation impossible du fichier %.49s";
 
 constexpr int LONG_NOM_NOUVEAU = 73;
-constexpr int LONG_MONTANT = 14;
-
-void efface_ligne(int ligne) {
-    gotoxy(1, ligne);
-    clreol();
-}
 
 // Completes a typed name in place: ".cpt" when it has no extension, the account folder in
 // front when it has no backslash. -1, nom unchanged, when the result would pass LONG_NOM.

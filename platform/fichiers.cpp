@@ -6,14 +6,31 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 std::string nom_protege;
 bool protection_active = false;
+
+int points_passes = 0;
+int rang_panne = 0;
+bool panne_suivantes = false;
+
+// One more write point; false when it is made to fail.
+bool point_ecriture() {
+    ++points_passes;
+    if (rang_panne == 0) return true;
+    if (points_passes == rang_panne || (panne_suivantes && points_passes > rang_panne)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
 
 bool existe(const std::string& chemin) {
     struct stat etat;
@@ -97,6 +114,7 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
     for (const char* c = mode; *c != '\0'; ++c)
         if (*c != 't') mode_systeme += *c;
     const std::string chemin = chemin_systeme(nom);
+    if (pour_ecrire(mode) && !point_ecriture()) return nullptr;
     if (protection_active && pour_ecrire(mode) &&
         (chemin == nom_protege || chemin == chemin_systeme(nom_protege.c_str()))) {
         errno = EACCES;
@@ -126,9 +144,50 @@ void simule_fichier_protege(const char* nom) {
 }
 
 bool supprime_fichier(const char* nom) {
+    if (!point_ecriture()) return false;
     return std::remove(chemin_systeme(nom).c_str()) == 0;
 }
 
 bool renomme_fichier(const char* ancien, const char* nouveau) {
+    if (!point_ecriture()) return false;
     return std::rename(chemin_systeme(ancien).c_str(), chemin_systeme(nouveau).c_str()) == 0;
+}
+
+bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
+    if (!point_ecriture()) {
+        // The bytes are lost as a full disk would lose them: the stream keeps the error.
+        std::fseek(f, 0, SEEK_CUR);
+        return false;
+    }
+    return std::fwrite(octets, 1, taille, f) == taille;
+}
+
+bool ferme_fichier(std::FILE* f) {
+    const int mode = ::fcntl(::fileno(f), F_GETFL);
+    const bool ecriture = mode != -1 && (mode & O_ACCMODE) != O_RDONLY;
+    const bool ok = !ecriture || (point_ecriture() && std::fflush(f) == 0 && !std::ferror(f));
+    return std::fclose(f) == 0 && ok;
+}
+
+bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
+    const std::string temporaire = std::string(nom) + ".tmp";
+    std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = ecrit_octets(f, octets, taille);
+    // On the disk before the rename, so that a crash leaves the old file or the new one.
+    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = ferme_fichier(f) && ok;
+    if (ok && renomme_fichier(temporaire.c_str(), nom)) return true;
+    supprime_fichier(temporaire.c_str());
+    return false;
+}
+
+void simule_panne_ecriture(int rang, bool suivantes) {
+    points_passes = 0;
+    rang_panne = rang;
+    panne_suivantes = suivantes;
+}
+
+int points_ecriture() {
+    return points_passes;
 }

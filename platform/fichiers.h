@@ -3,6 +3,7 @@
 // written is also looked for with another letter case (files copied from a PC).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -24,3 +25,21 @@ bool supprime_fichier(const char* nom);
 
 // rename with both names translated; false on failure.
 bool renomme_fichier(const char* ancien, const char* nouveau);
+
+// Writes that tests can make fail. Every write the program makes passes one or more write
+// points: an open for writing, each ecrit_octets, ferme_fichier of a file opened for writing,
+// each rename and each remove.
+bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille);
+// Flushes and closes; false when a byte written may not have reached the file.
+bool ferme_fichier(std::FILE* f);
+
+// The whole of `nom` replaced by `taille` bytes, or left as it was: the bytes go to a
+// temporary file beside it (nom + ".tmp"), synced, then renamed over it. false on failure,
+// the temporary file then removed.
+bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
+
+// Test seam: write point `rang` (1 is the next one) fails, and with `suivantes` every one
+// after it too, as if the process had been killed there. 0 clears it.
+void simule_panne_ecriture(int rang, bool suivantes);
+// Write points passed since the last simule_panne_ecriture.
+int points_ecriture();

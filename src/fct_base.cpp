@@ -57,9 +57,8 @@ int ecrit_enregistrement(const char* nom, bool numero_correct, long position, co
         std::fclose(f);
         return 0;
     }
-    bool ecrit =
-        std::fseek(f, position, SEEK_SET) == 0 && std::fwrite(octets, 1, taille, f) == taille;
-    ecrit = std::fclose(f) == 0 && ecrit;
+    bool ecrit = std::fseek(f, position, SEEK_SET) == 0 && ecrit_octets(f, octets, taille);
+    ecrit = ferme_fichier(f) && ecrit;
     if (!ecrit) {
         cprintf("Erreur \x82"
                 "criture fichier\n");
@@ -136,6 +135,31 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
         (void)std::fread(&contexte, 1, static_cast<std::size_t>(Offset_Ctxt), f);
     std::fclose(f);
     return 0;
+}
+
+int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
+    if (premier < 1 || nombre < 1) return 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return 0;
+    std::size_t lus = 0;
+    if (std::fseek(f, position_fiche(premier), SEEK_SET) == 0)
+        lus = std::fread(fiches, sizeof(Fiche), static_cast<std::size_t>(nombre), f);
+    std::fclose(f);
+    return static_cast<int>(lus);
+}
+
+Lecteur_fiches::Lecteur_fiches(const char* nom, bool arriere)
+    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC) {}
+
+const Fiche* Lecteur_fiches::fiche(int numero) {
+    if (numero < 1) return nullptr;
+    if (nombre_ == 0 || numero < premier_ || numero >= premier_ + nombre_) {
+        const bool arriere = nombre_ == 0 ? arriere_ : numero < premier_;
+        premier_ = arriere ? std::max(1, numero - FICHES_PAR_BLOC + 1) : numero;
+        nombre_ = Lecture_bloc(nom_, premier_, FICHES_PAR_BLOC, bloc_.data());
+        if (numero >= premier_ + nombre_) return nullptr;
+    }
+    return &bloc_[numero - premier_];
 }
 
 int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {

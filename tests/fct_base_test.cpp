@@ -303,3 +303,37 @@ TEST_F(FichierCompte, AjoutePathRefusesANameThatWouldNotFit) {
 }
 
 } // namespace
+
+// The block reader gives every entry as Lecture_ligne_entiere does, walking forward, walking
+// backward and jumping, across block boundaries; nothing past the end.
+TEST_F(FichierCompte, BlockReaderGivesTheEntriesOfTheOneByOneRead) {
+    const int nombre = 2 * Lecteur_fiches::FICHES_PAR_BLOC + 7;
+    cree_compte(nombre);
+    auto verifie = [&](Lecteur_fiches& lecteur, int i) {
+        Fiche attendue{};
+        ASSERT_TRUE(Lecture_ligne_entiere(COMPTE, i, attendue)) << i;
+        const Fiche* lue = lecteur.fiche(i);
+        ASSERT_NE(lue, nullptr) << i;
+        EXPECT_EQ(octets_de(lue, sizeof *lue), octets_de(&attendue, sizeof attendue)) << i;
+    };
+    Lecteur_fiches avant(COMPTE);
+    for (int i = 1; i <= nombre; ++i)
+        verifie(avant, i);
+    EXPECT_EQ(avant.fiche(nombre + 1), nullptr);
+    EXPECT_EQ(avant.fiche(0), nullptr);
+    Lecteur_fiches arriere(COMPTE, true);
+    for (int i = nombre; i >= 1; --i)
+        verifie(arriere, i);
+    for (int i : {5, nombre, 1, Lecteur_fiches::FICHES_PAR_BLOC + 1, 3})
+        verifie(arriere, i);
+    Lecteur_fiches absent("absent.cpt");
+    EXPECT_EQ(absent.fiche(1), nullptr);
+}
+
+TEST_F(FichierCompte, ALastEntryCutShortIsNotGiven) {
+    std::string octets = cree_compte(3);
+    ecrit_fichier(COMPTE, octets.substr(0, octets.size() - 1));
+    Lecteur_fiches lecteur(COMPTE);
+    EXPECT_NE(lecteur.fiche(2), nullptr);
+    EXPECT_EQ(lecteur.fiche(3), nullptr);
+}

@@ -176,3 +176,46 @@ TEST_F(Fichiers, ProtectionCoversAFileNotYetMade) {
     EXPECT_EQ(ouvre_fichier("fichier", "wt"), nullptr);
     EXPECT_FALSE(fichier_existe("fichier"));
 }
+
+// A replaced file holds the old bytes or the new ones whichever write point fails, and the
+// process may be killed at any of them.
+TEST_F(Fichiers, ReplacedFileIsOldOrNewAtEveryWritePoint) {
+    ecrit_fichier("compte.cpt", "ancien");
+    simule_panne_ecriture(0, false);
+    ASSERT_TRUE(remplace_fichier("compte.cpt", "nouveau", 7));
+    const int points = points_ecriture();
+    EXPECT_EQ(points, 4); // open, write, close, rename
+    EXPECT_EQ(contenu_fichier("compte.cpt"), "nouveau");
+    EXPECT_FALSE(fichier_existe("compte.cpt.tmp"));
+    for (bool suivantes : {false, true}) {
+        for (int rang = 1; rang <= points; ++rang) {
+            SCOPED_TRACE(testing::Message() << "point " << rang << (suivantes ? " and after" : ""));
+            ecrit_fichier("compte.cpt", "ancien");
+            simule_panne_ecriture(rang, suivantes);
+            EXPECT_FALSE(remplace_fichier("compte.cpt", "nouveau", 7));
+            EXPECT_EQ(contenu_fichier("compte.cpt"), "ancien");
+            if (!suivantes) {
+                EXPECT_FALSE(fichier_existe("compte.cpt.tmp"));
+            }
+        }
+    }
+    simule_panne_ecriture(0, false);
+}
+
+TEST_F(Fichiers, FailedWritePointFailsTheWriteAndTheClose) {
+    simule_panne_ecriture(2, false);
+    std::FILE* f = ouvre_fichier("a.bin", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(ecrit_octets(f, "abc", 3));
+    EXPECT_TRUE(ecrit_octets(f, "def", 3));
+    EXPECT_TRUE(ferme_fichier(f));
+    EXPECT_EQ(contenu_fichier("a.bin"), "def");
+    simule_panne_ecriture(1, false);
+    EXPECT_EQ(ouvre_fichier("a.bin", "r+b"), nullptr);
+    EXPECT_EQ(points_ecriture(), 1);
+    f = ouvre_fichier("a.bin", "rb"); // reading passes no write point
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(ferme_fichier(f));
+    EXPECT_EQ(points_ecriture(), 1);
+    simule_panne_ecriture(0, false);
+}

@@ -8,8 +8,10 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
 if command -v pkg-config >/dev/null 2>&1; then
     pkg-config --exists ncursesw || missing="$missing libncurses-dev"
+    pkg-config --exists libofx || missing="$missing libofx-dev"
 else
     [ -f /usr/include/ncursesw/curses.h ] || missing="$missing libncurses-dev"
+    [ -f /usr/include/libofx/libofx.h ] || missing="$missing libofx-dev"
 fi
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/gmock/gmock.h ] || missing="$missing libgmock-dev"

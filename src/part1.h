@@ -42,5 +42,8 @@ void marquage(pctxt contexte);
 void modification(pctxt contexte);
 void listing(pctxt contexte);
 
+// F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).
+void rapprochement(pctxt contexte);
+
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

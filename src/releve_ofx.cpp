@@ -175,6 +175,23 @@ std::int32_t cheque_de(const std::string& texte) {
 
 constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
 
+} // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOUS_CONTROLE_DES_FUITES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SOUS_CONTROLE_DES_FUITES)
+// The OFX library keeps a few of its own allocations after some damaged files: not this
+// program's to report when it runs under the leak checker.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libofx.so\n";
+}
+#endif
+
+namespace {
+
 // The library's own messages would be written over the screen: none is wanted.
 void silence_bibliotheque() {
     ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = 0;
@@ -187,8 +204,13 @@ void silence_bibliotheque() {
 int lit_releve_ofx(const char* nom, const std::string& octets, Releve& releve,
                    std::string& erreur) {
     const Texte_ofx texte = parcourt(octets);
-    if (!texte.fin || !texte.blocs_fermes) {
+    if (!texte.fin) {
         erreur = "Relev\x82 OFX tronqu\x82 : la fin du fichier manque";
+        return -1;
+    }
+    if (!texte.blocs_fermes) {
+        erreur = "Relev\x82 OFX endommag\x82 : op\x82ration non termin\x82"
+                 "e";
         return -1;
     }
     if (texte.releves == 0) {
@@ -219,6 +241,11 @@ int lit_releve_ofx(const char* nom, const std::string& octets, Releve& releve,
             return -1;
         }
         Ligne_releve ligne{};
+        if (bloc.montant.empty() || bloc.date.empty()) {
+            erreur = bloc.montant.empty() ? "Relev\x82 OFX : op\x82ration sans montant"
+                                          : "Relev\x82 OFX : op\x82ration sans date";
+            return -1;
+        }
         if (!lit_montant_releve(bloc.montant, false, ligne.montant)) {
             erreur = message("Montant illisible dans le relev\x82 : %.40s", bloc.montant);
             return -1;

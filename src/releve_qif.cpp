@@ -44,7 +44,7 @@ bool decoupe_date(const std::string& texte, Date_ecrite& date) {
                 ++n;
                 dans_nombre = true;
             }
-            if (++longueurs[n - 1] > 4) return false;
+            if (++longueurs[n - 1] > 8) return false;
             nombres[n - 1] = nombres[n - 1] * 10 + (c - '0');
             continue;
         }

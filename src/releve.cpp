@@ -37,7 +37,7 @@ bool commence_par_sans_casse(std::string_view texte, std::string_view debut) {
     return true;
 }
 
-// Whether `texte` holds `motif` (ASCII letters compared without case) within its first bytes.
+// Whether `texte` holds `motif`, ASCII letters compared without case.
 bool contient_sans_casse(std::string_view texte, std::string_view motif) {
     for (std::size_t i = 0; i + motif.size() <= texte.size(); ++i)
         if (commence_par_sans_casse(texte.substr(i), motif)) return true;
@@ -61,7 +61,7 @@ Sorte sorte_du_fichier(const std::string& octets) {
 }
 
 // Code points of `texte`: the UTF-8 ones when the whole text is well-formed UTF-8, else one
-// per byte in Windows Latin 1.
+// per byte in Latin 1 with the cp1252 characters in 0x80..0x9f.
 std::u32string points_de(std::string_view texte) {
     std::u32string points;
     bool utf8 = true;
@@ -92,7 +92,7 @@ std::u32string points_de(std::string_view texte) {
     }
     if (utf8) return points;
 
-    // Windows Latin 1: 0x80..0x9f hold these characters, the rest of the upper half is Latin 1.
+    // cp1252: 0x80..0x9f hold these characters; the rest of the upper half is Latin 1.
     static const char32_t WINDOWS[32] = {
         0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
@@ -156,10 +156,9 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
     std::string octets;
     char bloc[65536];
     std::size_t lus;
-    bool erreur_lecture = false;
     while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0 && octets.size() <= TAILLE_MAX_RELEVE)
         octets.append(bloc, lus);
-    erreur_lecture = std::ferror(f) != 0;
+    const bool erreur_lecture = std::ferror(f) != 0;
     std::fclose(f);
     if (erreur_lecture) {
         erreur = message("Lecture impossible du fichier %.55s", nom);

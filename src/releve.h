@@ -48,9 +48,10 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
 // amount in centimes or does not fit.
 bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant);
 
-// A label of the file (UTF-8 when it is valid UTF-8, else Windows Latin 1) in code page 437:
-// control characters made blanks, blanks trimmed and collapsed, a character code page 437
-// lacks written as '?'.
+// A label of the file (UTF-8 when it is valid UTF-8, else Latin 1 with cp1252) in code page 437:
+// control characters made blanks, blanks trimmed and collapsed; a character code page 437
+// lacks is written as its plain form ("A" for an A with a grave accent, "EUR" for the euro
+// sign), or '?' when it has none.
 std::string libelle_cp437(std::string_view texte);
 
 // The payment type that a French bank's label announces ("CB ...", "PRLV ...", "VIR ...",

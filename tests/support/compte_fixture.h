@@ -31,11 +31,13 @@ enum Type { CHEQUE, CB, PREL, VIR, TIP, AUTRE };
 enum Critere { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE };
 
 inline ::testing::AssertionResult meme_montant(const TMontant& m, int francs, int centimes) {
-    if (m.Francs == francs && m.Centimes == centimes && m.Valid == 1)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "amount " << m.Francs << " francs " << m.Centimes << " centimes valid "
-           << int{m.Valid} << ", expected " << francs << " " << centimes;
+    // Copied out of the packed record before any use by reference.
+    const long f = m.Francs;
+    const int c = m.Centimes;
+    const int v = m.Valid;
+    if (f == francs && c == centimes && v == 1) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "amount " << f << " francs " << c << " centimes valid "
+                                         << v << ", expected " << francs << " " << centimes;
 }
 
 // An entry as the program stores one: a card payment coded 601, not marked.

@@ -2,7 +2,6 @@
 // console on small account files, and the backward block scan on a large generated one.
 #include "compte_fixture.h"
 #include "fct_base.h"
-#include "fichiers.h"
 
 #include <cstring>
 #include <string>

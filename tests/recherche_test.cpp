@@ -327,6 +327,22 @@ TEST_F(RechercheTest, AgainReprendLeDernierCritereSansMenu) {
     EXPECT_EQ(ecran.offertes, (std::vector<int>{4, 3}));
 }
 
+// The same from the main menu: Ctrl+A on RECHERCHE goes straight to the code question.
+TEST_F(RechercheTest, CtrlAAuMenuPrincipal) {
+    quatre_entrees();
+    choisit_critere(PAR_CODE);
+    ecran.touche(key::esc);
+    Fiche f{};
+    Recherche_ligne(&ctx, f, 0);
+    ecrit_fichier("fichier", std::string(NOM) + "\r\n");
+    ecran.touche(key::down).touche(key::ctrl_a);
+    reponse("601");
+    EXPECT_THROW(part2("code.gec"), FinDuScript);
+    EXPECT_EQ(ecran.ligne(16), ligne_de(4));
+    EXPECT_EQ(ecran.ligne_nette(17), "Est-ce la bonne fiche (O/N) " + FLECHE + "N");
+    EXPECT_EQ(ecran.ligne_nette(18), "");
+}
+
 // With Ctrl+R and cheques as the type chosen last, no cheque number is asked: the pattern
 // has number 0, the number of a cheque recorded without one.
 TEST_F(RechercheTest, CtrlRSurLesChequesChercheLeChequeSansNumero) {

@@ -24,10 +24,6 @@ constexpr std::int16_t SUIVANT_PLEIN = 32767;
 constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
 
-bool marquee(const Fiche& fiche) {
-    return TDate(fiche.Date_Marquage).Year() != 1970;
-}
-
 std::string texte_montant(const TMontant& montant) {
     std::ostringstream texte;
     texte << montant;
@@ -76,7 +72,7 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
     for (int numero = 1; numero < contexte.suivant; ++numero) {
         const Fiche* fiche = lecteur.fiche(numero);
         if (fiche == nullptr) break;
-        if (marquee(*fiche) || !(TMontant(fiche->montant) == ligne.montant)) continue;
+        if (est_marquee(*fiche) || !(TMontant(fiche->montant) == ligne.montant)) continue;
         const Mode_Paiement mode = fiche->mode_paiement;
         if (ligne.numero_chq != 0 &&
             (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
@@ -200,11 +196,12 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code) {
 }
 
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
-    if (marquee(fiche)) return -3;
+    if (est_marquee(fiche)) return -3;
     if (!date.IsValid() || date.Year() == 1970) return -2;
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
-    if (Ecriture_ligne(contexte->nom_fichier, numero, marquage) != 0) return -1;
+    // As MARQUAGE writes it: the entry as it was written back when the write fails.
+    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, numero, marquage, fiche) != 0) return -1;
     fiche = marquage;
     contexte->solde_banque += TMontant(fiche.montant);
     return 0;
@@ -217,6 +214,6 @@ int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
     ++contexte->suivant;
     tri_fichier(contexte, contexte->suivant - 1);
     contexte->solde_reel += TMontant(fiche.montant);
-    if (marquee(fiche)) contexte->solde_banque += TMontant(fiche.montant);
+    if (est_marquee(fiche)) contexte->solde_banque += TMontant(fiche.montant);
     return 0;
 }

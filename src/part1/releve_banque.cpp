@@ -48,7 +48,7 @@ constexpr int LIGNE_LIBELLE = 17;
 constexpr int LIGNE_PROPOSITION = 18;
 constexpr int LIGNE_FICHE = 19;
 constexpr int LIGNE_CODE = 20;
-constexpr int LIGNE_ANNONCE = 20; // a message of the walk, or a failed write's reason
+constexpr int LIGNE_ANNONCE = 20; // a message to be read before the walk goes on
 constexpr int LIGNE_REPONSE = 21;
 
 enum class Issue { rapprochee, enregistree, laissee, arret, panne };
@@ -185,7 +185,6 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
         const int reponse = oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
-        efface_ligne(LIGNE_ANNONCE);
         if (marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op) == 0) return Issue::rapprochee;
         panne = MARQUAGE_NON_ECRIT;
         return Issue::panne;

@@ -178,7 +178,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
                     compte_en_cours = false;
                 } else {
                     etat = Etat::autre;
-                    if (type_autre.empty()) type_autre = type.substr(0, 20);
+                    if (type_autre.empty()) type_autre = type;
                 }
             } else if (egal_sans_casse(entete, "!Account")) {
                 etat = Etat::autre;
@@ -239,7 +239,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
     }
     if (operations.empty() && !type_autre.empty()) {
         char texte[96];
-        std::snprintf(texte, sizeof texte, "Fichier QIF sans op\x82rations bancaires (type %s)",
+        std::snprintf(texte, sizeof texte, "Fichier QIF sans op\x82rations bancaires (type %.20s)",
                       libelle_cp437(type_autre).c_str());
         erreur = texte;
         return -1;

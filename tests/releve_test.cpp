@@ -301,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "e avant la ligne 13"},
         CasEndommage{"qif_investments", "!Type:Invst\nD01/12/2026\nNBuy\nT-10\n^\n",
                      "Fichier QIF sans op\x82rations bancaires (type Invst)"},
+        CasEndommage{"qif_long_type", "!Type:Investissements et placements\nD1/12/26\nT-1\n^\n",
+                     "Fichier QIF sans op\x82rations bancaires (type Investissements et p)"},
         CasEndommage{
             "qif_two_accounts",
             "!Account\nNCompte\nTBank\n^\n!Type:Bank\nD1/12/26\nT-1\n^\n"

@@ -43,6 +43,19 @@ void Lecture_code(const char* nom_fich, int num, char* code) {
     std::fclose(f);
 }
 
+std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre) {
+    std::vector<std::string> codes(static_cast<std::size_t>(std::max(0, nombre)));
+    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    if (f == nullptr) return codes;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        char code[LONG_CODE + 1];
+        lit_enregistrement(f, static_cast<int>(k) + 1, code);
+        codes[k] = code;
+    }
+    std::fclose(f);
+    return codes;
+}
+
 int Lecture_nombre_codes(const char* nom_fich) {
     std::FILE* f = ouvre_fichier(nom_fich, "rb");
     if (f == nullptr) return -1;

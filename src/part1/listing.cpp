@@ -19,7 +19,6 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -86,7 +85,8 @@ std::string montant_14(const TMontant& montant) {
     return out.str();
 }
 
-// Where the listing goes: the printer device, or the screen at the cursor.
+// Where the listing goes: the printer device, or the screen at the cursor. Bytes for the
+// printer are gathered and handed over in large blocks.
 class Sortie {
   public:
     explicit Sortie(int destination) : ecran_(destination == ECRAN) {}
@@ -100,6 +100,7 @@ class Sortie {
     // The printer device; false when it cannot be opened.
     bool ouvre() {
         imprimante_ = ouvre_imprimante();
+        tampon_.reserve(TAILLE_BLOC);
         return imprimante_ != nullptr;
     }
     // false once the printer has refused a byte.
@@ -108,7 +109,8 @@ class Sortie {
             cputs_n(octets, static_cast<int>(taille));
             return true;
         }
-        return imprimante_ != nullptr && ecrit_imprimante(imprimante_, octets, taille);
+        tampon_.append(octets, taille);
+        return tampon_.size() < TAILLE_BLOC || vide();
     }
     bool ecrit(const std::string& octets) { return ecrit(octets.data(), octets.size()); }
     bool ecrit(const char* octets) { return ecrit(octets, std::strlen(octets)); }
@@ -120,17 +122,29 @@ class Sortie {
         ligne[longueur] = '\r';
         return ecrit(ligne, longueur + 1);
     }
-    // Closes the printer device; false when a byte was not delivered.
+    // Hands over what is left and closes the printer device; false when a byte was not
+    // delivered.
     bool ferme() {
         if (imprimante_ == nullptr) return true;
+        const bool vide_ok = vide();
         std::FILE* imprimante = imprimante_;
         imprimante_ = nullptr;
-        return ferme_imprimante(imprimante);
+        return ferme_imprimante(imprimante) && vide_ok;
     }
 
   private:
+    static constexpr std::size_t TAILLE_BLOC = 65536;
+
+    bool vide() {
+        const bool ecrit =
+            imprimante_ != nullptr && ecrit_imprimante(imprimante_, tampon_.data(), tampon_.size());
+        tampon_.clear();
+        return ecrit;
+    }
+
     bool ecran_;
     std::FILE* imprimante_ = nullptr;
+    std::string tampon_;
 };
 
 // The sums of the amounts listed: credits (and entries of 0.00), debits, and their count.
@@ -391,6 +405,27 @@ Issue liste_selection(const ctxt& contexte, Sortie& sortie, const Critere& crite
     return Issue::terminee;
 }
 
+// A code by its first 9 characters up to its terminator, zero-filled: codes that compare
+// equal have equal keys.
+struct Cle {
+    std::uint64_t tete; // the first 8 bytes, the first one highest
+    unsigned char fin;  // the ninth
+
+    bool operator<(const Cle& autre) const {
+        return tete < autre.tete || (tete == autre.tete && fin < autre.fin);
+    }
+    bool operator==(const Cle& autre) const { return tete == autre.tete && fin == autre.fin; }
+};
+
+Cle cle_de(const char* code, std::size_t longueur) {
+    unsigned char octets[LONG_CODE] = {};
+    std::memcpy(octets, code, std::min(longueur, sizeof octets));
+    Cle cle{0, octets[LONG_CODE - 1]};
+    for (int i = 0; i < LONG_CODE - 1; ++i)
+        cle.tete = cle.tete << 8 | octets[i];
+    return cle;
+}
+
 // The entries of the account filed under the codes of the codes file, in one pass.
 struct Classement {
     struct Entree {
@@ -404,24 +439,27 @@ struct Classement {
 
 Classement classe(const ctxt& contexte, const std::vector<std::string>& codes) {
     Classement classement;
-    std::vector<std::string> distincts = codes;
+    std::vector<Cle> distincts;
+    for (const std::string& code : codes)
+        distincts.push_back(cle_de(code.data(), code.size()));
     std::sort(distincts.begin(), distincts.end());
     distincts.erase(std::unique(distincts.begin(), distincts.end()), distincts.end());
-    const auto cherche = [&distincts](std::string_view code) {
-        return std::lower_bound(distincts.begin(), distincts.end(), code,
-                                [](const std::string& a, std::string_view b) { return a < b; });
+    const auto cherche = [&distincts](const Cle& cle) {
+        return std::lower_bound(distincts.begin(), distincts.end(), cle);
     };
     for (const std::string& code : codes)
-        classement.groupe_du_code.push_back(static_cast<int>(cherche(code) - distincts.begin()));
+        classement.groupe_du_code.push_back(
+            static_cast<int>(cherche(cle_de(code.data(), code.size())) - distincts.begin()));
     classement.groupe.resize(distincts.size());
+    classement.entrees.reserve(static_cast<std::size_t>(std::max(contexte.suivant - 1, 0)));
 
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int i = 1; i < contexte.suivant; ++i) {
         const Fiche* fiche = lecteur.fiche(i);
         if (fiche == nullptr) break; // the file holds no more entries
-        const std::string_view code(fiche->code, strnlen(fiche->code, LONG_CODE));
-        const auto trouve = cherche(code);
-        if (trouve == distincts.end() || *trouve != code) continue;
+        const Cle cle = cle_de(fiche->code, strnlen(fiche->code, LONG_CODE));
+        const auto trouve = cherche(cle);
+        if (trouve == distincts.end() || !(*trouve == cle)) continue;
         classement.groupe[static_cast<std::size_t>(trouve - distincts.begin())].push_back(
             static_cast<int>(classement.entrees.size()));
         classement.entrees.push_back({i, *fiche});

@@ -246,7 +246,8 @@ void formatte_fiche(const Fiche& fiche, char* chaine, int Num) {
     const std::size_t long_libelle = strnlen(fiche.libelle, 25);
     ligne.texte(fiche.libelle, long_libelle);
     ligne.blancs(25 - long_libelle + 1);
-    if (montant > TMontant(0, 0)) {
+    static const TMontant zero(0, 0);
+    if (montant > zero) {
         ligne.montant(montant, 8);
         ligne.blancs(1 + 9);
     } else {

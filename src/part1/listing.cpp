@@ -19,6 +19,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -154,7 +155,8 @@ struct Totaux {
     int co = 0;
 
     void ajoute(const TMontant& montant) {
-        if (montant >= TMontant(0, 0))
+        static const TMontant zero(0, 0);
+        if (montant >= zero)
             cr += montant;
         else
             de += montant;
@@ -411,9 +413,6 @@ struct Cle {
     std::uint64_t tete; // the first 8 bytes, the first one highest
     unsigned char fin;  // the ninth
 
-    bool operator<(const Cle& autre) const {
-        return tete < autre.tete || (tete == autre.tete && fin < autre.fin);
-    }
     bool operator==(const Cle& autre) const { return tete == autre.tete && fin == autre.fin; }
 };
 
@@ -426,44 +425,69 @@ Cle cle_de(const char* code, std::size_t longueur) {
     return cle;
 }
 
+struct Hache_cle {
+    std::size_t operator()(const Cle& cle) const {
+        return std::hash<std::uint64_t>()(cle.tete * 31 + cle.fin);
+    }
+};
+
 // The entries of the account filed under the codes of the codes file, in one pass.
 struct Classement {
     struct Entree {
         int numero;
         Fiche fiche;
     };
-    std::vector<Entree> entrees;          // in the order of their numbers
-    std::vector<std::vector<int>> groupe; // per distinct code: indexes into entrees
-    std::vector<int> groupe_du_code;      // per code of the codes file: its group
+    std::vector<Entree> entrees;     // the entries whose code is in the codes file, in order
+    std::vector<int> ordre;          // indexes into entrees, by distinct code, each in order
+    std::vector<int> debut;          // per distinct code: where its indexes start in ordre
+    std::vector<int> groupe_du_code; // per code of the codes file: its distinct code
+
+    // The entries of code number k (from 0) of the codes file, in the order of their numbers.
+    // `action` returns false to stop.
+    template <typename Action> void pour_chaque(std::size_t k, Action action) const {
+        const std::size_t g = static_cast<std::size_t>(groupe_du_code[k]);
+        for (int i = debut[g]; i < debut[g + 1]; ++i)
+            if (!action(entrees[static_cast<std::size_t>(ordre[static_cast<std::size_t>(i)])]))
+                return;
+    }
 };
 
 Classement classe(const ctxt& contexte, const std::vector<std::string>& codes) {
     Classement classement;
-    std::vector<Cle> distincts;
-    for (const std::string& code : codes)
-        distincts.push_back(cle_de(code.data(), code.size()));
-    std::sort(distincts.begin(), distincts.end());
-    distincts.erase(std::unique(distincts.begin(), distincts.end()), distincts.end());
-    const auto cherche = [&distincts](const Cle& cle) {
-        return std::lower_bound(distincts.begin(), distincts.end(), cle);
-    };
-    for (const std::string& code : codes)
-        classement.groupe_du_code.push_back(
-            static_cast<int>(cherche(cle_de(code.data(), code.size())) - distincts.begin()));
-    classement.groupe.resize(distincts.size());
-    classement.entrees.reserve(static_cast<std::size_t>(std::max(contexte.suivant - 1, 0)));
+    std::unordered_map<Cle, int, Hache_cle> groupes;
+    for (const std::string& code : codes) {
+        const auto place =
+            groupes.emplace(cle_de(code.data(), code.size()), static_cast<int>(groupes.size()));
+        classement.groupe_du_code.push_back(place.first->second);
+    }
 
+    // One pass: each entry kept with its distinct code, and the entries of each code counted.
+    std::vector<int> groupe_de;
+    std::vector<int> nombre(groupes.size() + 1, 0);
+    const std::size_t attendues = static_cast<std::size_t>(std::max(contexte.suivant - 1, 0));
+    classement.entrees.reserve(attendues);
+    groupe_de.reserve(attendues);
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int i = 1; i < contexte.suivant; ++i) {
         const Fiche* fiche = lecteur.fiche(i);
         if (fiche == nullptr) break; // the file holds no more entries
-        const Cle cle = cle_de(fiche->code, strnlen(fiche->code, LONG_CODE));
-        const auto trouve = cherche(cle);
-        if (trouve == distincts.end() || !(*trouve == cle)) continue;
-        classement.groupe[static_cast<std::size_t>(trouve - distincts.begin())].push_back(
-            static_cast<int>(classement.entrees.size()));
+        const auto trouve = groupes.find(cle_de(fiche->code, strnlen(fiche->code, LONG_CODE)));
+        if (trouve == groupes.end()) continue;
+        groupe_de.push_back(trouve->second);
+        ++nombre[static_cast<std::size_t>(trouve->second) + 1];
         classement.entrees.push_back({i, *fiche});
     }
+
+    // The indexes laid out code after code, keeping the order of the entries.
+    classement.debut.resize(nombre.size());
+    for (std::size_t g = 1; g < nombre.size(); ++g)
+        classement.debut[g] = classement.debut[g - 1] + nombre[g];
+    std::vector<int> suivante(classement.debut.begin(), classement.debut.end() - 1);
+    classement.ordre.resize(classement.entrees.size());
+    for (std::size_t e = 0; e < groupe_de.size(); ++e)
+        classement
+            .ordre[static_cast<std::size_t>(suivante[static_cast<std::size_t>(groupe_de[e])]++)] =
+            static_cast<int>(e);
     return classement;
 }
 
@@ -490,11 +514,12 @@ Issue liste_tous_codes(const ctxt& contexte, Sortie& sortie) {
             eff_esp_fich();
         }
         int nligne = PREMIERE_LIGNE;
-        const auto& groupe =
-            classement.groupe[static_cast<std::size_t>(classement.groupe_du_code[k])];
-        for (const int indice : groupe) {
-            if (echappe()) return Issue::echappee;
-            const Classement::Entree& entree = classement.entrees[static_cast<std::size_t>(indice)];
+        Issue issue = Issue::terminee;
+        classement.pour_chaque(k, [&](const Classement::Entree& entree) {
+            if (echappe()) {
+                issue = Issue::echappee;
+                return false;
+            }
             if (sortie.ecran()) {
                 if (nligne == PAGE_PLEINE) {
                     getkey();
@@ -503,11 +528,16 @@ Issue liste_tous_codes(const ctxt& contexte, Sortie& sortie) {
                 }
                 gotoxy(1, nligne);
             }
-            if (!sortie.ecrit_fiche(entree.fiche, entree.numero)) return Issue::panne;
+            if (!sortie.ecrit_fiche(entree.fiche, entree.numero)) {
+                issue = Issue::panne;
+                return false;
+            }
             ++nligne;
             ++co;
             totaux.ajoute(entree.fiche.montant);
-        }
+            return true;
+        });
+        if (issue != Issue::terminee) return issue;
         if (sortie.ecran()) {
             if (co == 0) {
                 gotoxy(1, 18);

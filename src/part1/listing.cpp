@@ -207,11 +207,11 @@ char oui_non(int ligne, const char* question, const char* defaut) {
     }
 }
 
-// A horizontal menu of `nombre` items on line 16 or 18 at the given columns; the item chosen,
-// or -1 on Esc (the work area then blank). `choix` is where the highlight starts.
-int menu(const char* const* items, int nombre, const int* colonnes, int ligne, int choix) {
+// A horizontal menu of `nombre` items at the given columns of `ligne`, the highlight on item
+// `choix`, which the arrows move; false on Esc (the work area then blank).
+bool menu(const char* const* items, int nombre, const int* colonnes, int ligne, int& choix) {
     for (;;) {
-        choix = (choix + nombre) % nombre;
+        choix = (choix % nombre + nombre) % nombre;
         for (int i = 0; i < nombre; ++i) {
             gotoxy(colonnes[i], ligne);
             textattr(i == choix ? ATTR_SURBRILLANCE : ATTR_NORMAL);
@@ -219,10 +219,10 @@ int menu(const char* const* items, int nombre, const int* colonnes, int ligne, i
         }
         textattr(ATTR_NORMAL);
         const int touche = getkey();
-        if (touche == key::enter) return choix;
+        if (touche == key::enter) return true;
         if (touche == key::esc) {
             eff_esp_trav();
-            return -1;
+            return false;
         }
         if (touche == key::left) --choix;
         if (touche == key::right) ++choix;
@@ -233,12 +233,8 @@ int menu(const char* const* items, int nombre, const int* colonnes, int ligne, i
 // chosen last. -1 on Esc.
 int destination(int again) {
     static int c = IMPRIMANTE;
-    if (again == 0) {
-        static const int colonnes[NB_DESTINATIONS] = {1, 20};
-        const int choix = menu(pm, NB_DESTINATIONS, colonnes, 16, c % NB_DESTINATIONS);
-        if (choix < 0) return -1;
-        c = choix;
-    }
+    static const int colonnes[NB_DESTINATIONS] = {1, 20};
+    if (again == 0 && !menu(pm, NB_DESTINATIONS, colonnes, 16, c)) return -1;
     efface_ligne(16);
     cprintf("Edition sur l'%s", pm[c]);
     clreol();
@@ -562,8 +558,7 @@ Issue liste_triee(const ctxt& contexte, Sortie& sortie) {
     clreol();
     cprintf("Tri sur quoi ?");
     Critere critere;
-    critere.tri = menu(pm2, NB_TRIS, colonnes, 18, 0);
-    if (critere.tri < 0) return Issue::abandon;
+    if (!menu(pm2, NB_TRIS, colonnes, 18, critere.tri)) return Issue::abandon;
     eff_esp_trav();
 
     if (critere.tri == TRI_CHEQUE) {

@@ -354,7 +354,7 @@ bool retenue(const Fiche& fiche, const Critere& critere) {
     case TRI_CODE:
         return meme_code(fiche.code, critere.code);
     default:
-        return TDate(fiche.Date_Marquage).Year() == 1970;
+        return !est_marquee(fiche);
     }
 }
 

@@ -7,13 +7,11 @@
 #include "saisie.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iomanip>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -88,6 +86,44 @@ int saisie_partie(int ligne, const char* question, int lmax, const char* format,
     } while (valeur < min || valeur > max);
     return 0;
 }
+
+// The entry line being built, with room for the widest values of every column; what lies
+// beyond 80 columns is cut afterwards.
+struct Ligne_fiche {
+    char octets[160];
+    std::size_t longueur = 0;
+
+    void texte(const char* texte, std::size_t n) {
+        n = std::min(n, sizeof octets - longueur);
+        std::memcpy(octets + longueur, texte, n);
+        longueur += n;
+    }
+    void blancs(std::size_t n) {
+        n = std::min(n, sizeof octets - longueur);
+        std::memset(octets + longueur, ' ', n);
+        longueur += n;
+    }
+    // Right-aligned in `largeur` columns filled with `remplissage`; never cut.
+    void nombre(long valeur, std::size_t largeur, char remplissage) {
+        char chiffres[24];
+        const std::size_t taille = static_cast<std::size_t>(
+            std::to_chars(chiffres, chiffres + sizeof chiffres, valeur).ptr - chiffres);
+        if (taille < largeur) {
+            const std::size_t n_remplissage = std::min(largeur - taille, sizeof octets - longueur);
+            std::memset(octets + longueur, remplissage, n_remplissage);
+            longueur += n_remplissage;
+        }
+        texte(chiffres, taille);
+    }
+    // The amount output at width `largeur`: cut to it, right-aligned.
+    void montant(const TMontant& m, std::size_t largeur) {
+        char texte_m[LONG_TEXTE_MONTANT + 1];
+        const std::size_t taille =
+            std::min(static_cast<std::size_t>(texte_montant(m, texte_m)), largeur);
+        blancs(largeur - taille);
+        texte(texte_m, taille);
+    }
+};
 
 void efface_lignes(int premiere, int derniere) {
     for (int ligne = premiere; ligne <= derniere; ++ligne)
@@ -195,31 +231,46 @@ void formatte_fiche(const Fiche& fiche, char* chaine, int Num) {
     const TDate date_op = fiche.Date_Op;
     const TDate date_marquage = fiche.Date_Marquage;
     const TMontant montant = fiche.montant;
-    // The label is shown on at most 25 columns, the code on its 9.
-    const std::string libelle(fiche.libelle, strnlen(fiche.libelle, 25));
-    const std::string code(fiche.code, strnlen(fiche.code, LONG_CODE));
 
-    std::ostringstream out;
-    out << std::setw(4) << Num << ' ';
-    out << std::setfill('0') << std::setw(2) << date_op.DayOfMonth() << '/' << std::setw(2)
-        << date_op.Month() << std::setfill(' ') << ' ';
-    out << mode2str(fiche.mode_paiement) << ' ';
-    out << std::left << std::setw(25) << libelle << ' ' << std::right;
-    if (montant > TMontant(0, 0))
-        out << std::setw(8) << montant << ' ' << std::setw(9) << ' ';
-    else
-        out << std::setw(8) << ' ' << ' ' << std::setw(9) << montant;
-    out << ' ' << code << ' ';
-    if (date_marquage.Year() == 1970)
-        out << std::setw(5) << ' ';
-    else
-        out << std::setfill('0') << std::setw(2) << date_marquage.DayOfMonth() << '/'
-            << std::setw(2) << date_marquage.Month();
+    Ligne_fiche ligne;
+    ligne.nombre(Num, 4, ' ');
+    ligne.blancs(1);
+    ligne.nombre(date_op.DayOfMonth(), 2, '0');
+    ligne.texte("/", 1);
+    ligne.nombre(date_op.Month(), 2, '0');
+    ligne.blancs(1);
+    const char* type = mode2str(fiche.mode_paiement);
+    ligne.texte(type, std::strlen(type));
+    ligne.blancs(1);
+    // The label is shown on at most 25 columns, the code on its 9.
+    const std::size_t long_libelle = strnlen(fiche.libelle, 25);
+    ligne.texte(fiche.libelle, long_libelle);
+    ligne.blancs(25 - long_libelle + 1);
+    static const TMontant zero(0, 0);
+    if (montant > zero) {
+        ligne.montant(montant, 8);
+        ligne.blancs(1 + 9);
+    } else {
+        ligne.blancs(8 + 1);
+        ligne.montant(montant, 9);
+    }
+    ligne.blancs(1);
+    ligne.texte(fiche.code, strnlen(fiche.code, LONG_CODE));
+    ligne.blancs(1);
+    // Any date of 1970 is the not-marked date.
+    static const std::uint32_t debut_1970 = TDate(1, 1, 1970).Julian();
+    static const std::uint32_t fin_1970 = TDate(31, 12, 1970).Julian();
+    if (date_marquage.Julian() >= debut_1970 && date_marquage.Julian() <= fin_1970) {
+        ligne.blancs(5);
+    } else {
+        ligne.nombre(date_marquage.DayOfMonth(), 2, '0');
+        ligne.texte("/", 1);
+        ligne.nombre(date_marquage.Month(), 2, '0');
+    }
 
     // Wider values (a fifth digit of Num) are cut: the line never outgrows its buffer.
-    const std::string ligne = out.str();
-    const std::size_t longueur = std::min(ligne.size(), std::size_t{LONG_LIGNE_FICHE});
-    std::memcpy(chaine, ligne.data(), longueur);
+    const std::size_t longueur = std::min(ligne.longueur, std::size_t{LONG_LIGNE_FICHE});
+    std::memcpy(chaine, ligne.octets, longueur);
     chaine[longueur] = '\0';
 }
 

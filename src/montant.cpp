@@ -5,6 +5,7 @@
 // 2147483647.99 or -2147483648.99.
 #include "montant.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,16 +183,29 @@ TMontant abs(const TMontant& M) {
     return valeur_absolue;
 }
 
+int texte_montant(const TMontant& M, char* Chaine) {
+    char* p = Chaine;
+    char* const fin = Chaine + LONG_TEXTE_MONTANT;
+    if (M.Francs == 0 && M.Centimes < 0) {
+        *p++ = '-';
+        *p++ = '0';
+    } else {
+        p = std::to_chars(p, fin, M.Francs).ptr;
+    }
+    *p++ = '.';
+    const int centimes = std::abs(int{M.Centimes});
+    if (centimes < 10) *p++ = '0';
+    p = std::to_chars(p, fin, centimes).ptr;
+    *p = '\0';
+    return static_cast<int>(p - Chaine);
+}
+
 // The text is cut to the stream's width, so that a column never widens; with no width set
 // it is written whole.
 std::ostream& operator<<(std::ostream& out, const TMontant& M) {
     const std::streamsize largeur = out.width();
-    char Chaine[32];
-    const int centimes = std::abs(int{M.Centimes});
-    if (M.Francs == 0 && M.Centimes < 0)
-        std::snprintf(Chaine, sizeof Chaine, "-0.%02d", centimes);
-    else
-        std::snprintf(Chaine, sizeof Chaine, "%d.%02d", static_cast<int>(M.Francs), centimes);
+    char Chaine[LONG_TEXTE_MONTANT + 1];
+    texte_montant(M, Chaine);
     std::string texte(Chaine);
     if (largeur > 0 && texte.size() > static_cast<std::size_t>(largeur))
         texte.resize(static_cast<std::size_t>(largeur));

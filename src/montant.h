@@ -41,3 +41,8 @@ TMontant abs(const TMontant& M);
 
 // Fixed point, two decimals, right-aligned in the stream's width and cut to it.
 std::ostream& operator<<(std::ostream& out, const TMontant& M);
+
+// The whole text operator<< starts from ("-12.50") into Chaine (at least LONG_TEXTE_MONTANT + 1
+// bytes); its length. 14 characters at most in normal form; centimes outside it print whole.
+constexpr int LONG_TEXTE_MONTANT = 17; // -2147483648.32768
+int texte_montant(const TMontant& M, char* Chaine);

@@ -64,7 +64,7 @@ void modification(pctxt contexte);
 // counted in both balances only at RETOUR MENU.
 void modification_ligne(pctxt contexte);
 
-// An operation whose screens come later; it returns at once.
+// LISTING: entries on the screen or the printer device, by interval or by selection.
 void listing(pctxt contexte);
 
 // F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).

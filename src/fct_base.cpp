@@ -184,8 +184,9 @@ int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
     return static_cast<int>(lus);
 }
 
+// The block starts as copies of one blank entry: a blank entry reads the clock for its dates.
 Lecteur_fiches::Lecteur_fiches(const char* nom, bool arriere)
-    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC) {}
+    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC, Fiche{}) {}
 
 const Fiche* Lecteur_fiches::fiche(int numero) {
     if (numero < 1) return nullptr;

@@ -235,6 +235,14 @@ TMontant dans_le_sens(const TMontant& montant, bool debit) {
     return debit ? -valeur : valeur;
 }
 
+// A label as the record stores it: its text, then zero bytes up to the end of the field (the
+// field editor may leave older characters behind the terminator).
+void pose_libelle(char* libelle, const char* texte) {
+    const std::size_t longueur = strnlen(texte, LONG_LIBELLE);
+    std::memmove(libelle, texte, longueur);
+    std::memset(libelle + longueur, 0, LONG_LIBELLE + 1 - longueur);
+}
+
 bool abandon() {
     eff_esp_trav();
     return false;
@@ -263,8 +271,10 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
 
     gotoxy(1, LIGNE_OBJET);
     cprintf("Objet (%i Caracts. max.)", LONG_LIBELLE);
-    Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);
-    if (fiche.libelle[0] == 27) return abandon();
+    char libelle[LONG_LIBELLE + 1];
+    Saisie_clavier(1, LONG_LIBELLE, libelle, nullptr, 0);
+    if (libelle[0] == 27) return abandon();
+    pose_libelle(fiche.libelle, libelle);
 
     const int sens = choisit_sens();
     if (sens < 0) return abandon();
@@ -379,8 +389,7 @@ void change_champ(pctxt contexte, Op_Auto& op, int rang, int champ) {
         cprintf("%s", question);
         char libelle[LONG_LIBELLE + 1];
         Saisie_clavier(1, LONG_LIBELLE, libelle, actuel, 0);
-        if (libelle[0] != 27 && libelle[0] != '\0')
-            std::memcpy(fiche.libelle, libelle, sizeof libelle);
+        if (libelle[0] != 27 && libelle[0] != '\0') pose_libelle(fiche.libelle, libelle);
         break;
     }
     case CREDIT:

@@ -3,7 +3,7 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_OPTIONS ?=
 
-.PHONY: all build test run bench deps clean
+.PHONY: all build test run bench fuzz deps clean
 
 all: build
 
@@ -30,5 +30,11 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target talvine_bench
 	cd build-bench && ./talvine_bench
 
+# The parsers under libFuzzer (clang), a fixed number of inputs each (RUNS=...).
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTALVINE_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	sh tools/fuzz.sh
+
 clean:
-	rm -rf $(BUILD_DIR) build-bench
+	rm -rf $(BUILD_DIR) build-bench build-fuzz

@@ -1,5 +1,5 @@
-// The conio-style calls over the screen model: writing wraps at column 80 and scrolls at
-// line 25 as a PC console does.
+// The console calls the program makes, over the screen model: writing wraps at column 80 and
+// scrolls at line 25, as on a PC text screen.
 #include "console.h"
 
 #include "screen.h"

@@ -32,14 +32,39 @@ constexpr int LONG_MONTANT = 14;
 
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that
-// does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc.
+// does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc; with
+// `vide` non-zero the field may be left empty, which gives 1 and leaves montant as it was.
 int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
-                   char* tampon, TMontant& montant);
+                   char* tampon, TMontant& montant, int vide = 0);
 
-// Operations whose screens come later; they return at once.
+// Finding one entry: a criterion (the one chosen last, without the menu when `again` is
+// set), a value, then the matching entries offered from the newest one. The entry's number,
+// its record in fiche; -1 when the user gave up or nothing was accepted. With marquee_ok
+// non-zero the entries already marked are passed over.
+int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok);
+// RECHERCHE: finds an entry, then browses the account view around it.
 void recherche(pctxt contexte);
+
+// Marked: cleared by the bank, a Date_Marquage whose year is not 1970.
+bool est_marquee(const Fiche& fiche);
+// MARQUAGE: the bank-statement date of one entry not yet marked; its amount then counts in
+// solde_banque.
 void marquage(pctxt contexte);
+// Saisie_date for a marking date: a date of 1970, which would read as not marked, is
+// refused on line 21 and asked again, and leaves the working date as it was.
+int Saisie_date_marquage(pctxt contexte, TDate& date, int mode);
+// Writes `nouvelle` as entry `numero`. On failure `ancienne`, the entry as the file held it,
+// is written back (a failed write may still have reached the file) and -1 is returned.
+int Ecriture_ligne_ou_retour(const char* nom, int numero, const Fiche& nouvelle,
+                             const Fiche& ancienne);
+
+// MODIFICATION: its menu, then the entry editor or the codes editor.
 void modification(pctxt contexte);
+// One entry changed field by field on a working copy; written back, put in date order and
+// counted in both balances only at RETOUR MENU.
+void modification_ligne(pctxt contexte);
+
+// An operation whose screens come later; it returns at once.
 void listing(pctxt contexte);
 
 // FIN: 1 the program ends, 0 it goes on.

@@ -223,13 +223,17 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
 }
 
 int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
-                   char* tampon, TMontant& montant) {
+                   char* tampon, TMontant& montant, int vide) {
     bool annonce = false;
     for (;;) {
         gotoxy(1, ligne);
         cprintf("%s", question);
-        Saisie_clavier(0, LONG_MONTANT, tampon, val_defaut, 0);
+        const int longueur = Saisie_clavier(vide, LONG_MONTANT, tampon, val_defaut, 0);
         if (tampon[0] == 27) return -1;
+        if (longueur == 0) {
+            if (annonce) efface_ligne(ligne_message);
+            return 1;
+        }
         // The amount type reports a text that does not parse at the cursor: written from the
         // start of the message line, which is rewritten next, it spills onto no other line.
         gotoxy(1, ligne_message);

@@ -1,0 +1,156 @@
+// Speed of the search of one entry on a full account (32,766 entries) when nothing matches,
+// beside one sequential read of the same file and an entry-by-entry read of it.
+#include "console.h"
+#include "fct_base.h"
+#include "part1.h"
+#include "screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int COMPTE_PLEIN = 32766;
+
+// A fresh folder as the current one for the benchmark's lifetime.
+class Dossier {
+  public:
+    Dossier() {
+        std::string modele =
+            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
+        if (mkdtemp(modele.data()) == nullptr) std::abort();
+        chemin_ = modele;
+        precedent_ = std::filesystem::current_path();
+        std::filesystem::current_path(chemin_);
+    }
+    ~Dossier() {
+        std::filesystem::current_path(precedent_);
+        std::filesystem::remove_all(chemin_);
+    }
+
+  private:
+    std::filesystem::path chemin_, precedent_;
+};
+
+// The keys of the search, given in order; installed for its lifetime.
+class Clavier : public ConsoleBackend {
+  public:
+    Clavier() : precedent_(installe_backend(this)) {}
+    ~Clavier() override { installe_backend(precedent_); }
+    Clavier(const Clavier&) = delete;
+    Clavier& operator=(const Clavier&) = delete;
+
+    void tape(const char* texte) {
+        for (; *texte != '\0'; ++texte)
+            touches_.push_back(static_cast<unsigned char>(*texte));
+    }
+    void touche(int code) { touches_.push_back(code); }
+    int lire_touche(const Ecran&) override {
+        if (touches_.empty()) std::abort();
+        const int code = touches_.front();
+        touches_.pop_front();
+        return code;
+    }
+    bool touche_prete(const Ecran&) override { return !touches_.empty(); }
+
+  private:
+    std::deque<int> touches_;
+    ConsoleBackend* precedent_;
+};
+
+// An account file of `nombre` card debits dated one day apart, all coded ALIM.
+ctxt compte_de(int nombre) {
+    ctxt contexte{};
+    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "bench.cpt");
+    contexte.suivant = static_cast<std::int16_t>(nombre + 1);
+    std::FILE* f = std::fopen("bench.cpt", "wb");
+    if (f == nullptr) std::abort();
+    std::fwrite(&contexte, 1, static_cast<std::size_t>(taille_entete()), f);
+    for (int i = 1; i <= nombre; ++i) {
+        Fiche fiche{};
+        const std::uint32_t jour = TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(i);
+        std::memcpy(reinterpret_cast<unsigned char*>(&fiche) + offsetof(Fiche, Date_Op), &jour,
+                    sizeof jour);
+        fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
+        std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %d", i);
+        fiche.montant = TMontant(-12, -50);
+        std::memcpy(fiche.code, "ALIM     ", sizeof fiche.code);
+        fiche.Date_Marquage = TDate(1, 1, 1970);
+        std::fwrite(&fiche, 1, sizeof fiche, f);
+    }
+    std::fclose(f);
+    return contexte;
+}
+
+// A search by accounting code for a code no entry has: every entry is read and compared,
+// none is offered.
+void BM_Recherche_ligne_sans_resultat(benchmark::State& state) {
+    Dossier dossier;
+    ctxt contexte = compte_de(COMPTE_PLEIN);
+    Clavier clavier;
+    // The criterion menu opens on the entry number at the first search of the run: Left takes
+    // the code, which the searches then reuse as Ctrl+A does.
+    static bool code_choisi = false;
+    Fiche fiche{};
+    if (!code_choisi) {
+        contexte.again = 0;
+        clavier.touche(key::left);
+        clavier.touche(key::enter);
+        clavier.tape("ZZZ\r");
+        if (Recherche_ligne(&contexte, fiche, 0) != -1) std::abort();
+        code_choisi = true;
+    }
+    contexte.again = 1;
+    for (auto _ : state) {
+        clavier.tape("ZZZ\r");
+        benchmark::DoNotOptimize(Recherche_ligne(&contexte, fiche, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * COMPTE_PLEIN);
+}
+BENCHMARK(BM_Recherche_ligne_sans_resultat)->Unit(benchmark::kMillisecond);
+
+// One sequential read of the whole file, a block at a time, each entry looked at once.
+void BM_Lecture_sequentielle(benchmark::State& state) {
+    Dossier dossier;
+    const ctxt contexte = compte_de(COMPTE_PLEIN);
+    for (auto _ : state) {
+        Lecteur_fiches lecteur(contexte.nom_fichier);
+        long francs = 0;
+        for (int i = 1; i < contexte.suivant; ++i) {
+            const Fiche* fiche = lecteur.fiche(i);
+            if (fiche == nullptr) std::abort();
+            francs += fiche->montant.Francs;
+        }
+        benchmark::DoNotOptimize(francs);
+    }
+    state.SetItemsProcessed(state.iterations() * COMPTE_PLEIN);
+}
+BENCHMARK(BM_Lecture_sequentielle)->Unit(benchmark::kMillisecond);
+
+// The same file read entry by entry, one open and close each: what the block scan avoids.
+void BM_Lecture_fiche_par_fiche(benchmark::State& state) {
+    Dossier dossier;
+    const ctxt contexte = compte_de(COMPTE_PLEIN);
+    for (auto _ : state) {
+        long francs = 0;
+        Fiche fiche{};
+        for (int i = 1; i < contexte.suivant; ++i) {
+            Lecture_ligne(contexte.nom_fichier, i, fiche);
+            francs += fiche.montant.Francs;
+        }
+        benchmark::DoNotOptimize(francs);
+    }
+    state.SetItemsProcessed(state.iterations() * COMPTE_PLEIN);
+}
+BENCHMARK(BM_Lecture_fiche_par_fiche)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,95 @@
+// MARQUAGE: one entry not yet cleared by the bank gets the date of the bank statement it
+// appeared on, and its amount then counts in the bank balance. Also the marking-date question
+// and the guarded entry write that the modification shares.
+#include "part1.h"
+
+#include "console.h"
+#include "fct_base.h"
+
+namespace {
+
+const char DEJA_MARQUEE[] = "Le marquage a d\x82j\x85 \x82t\x82 op\x82r\x82 sur cette donn\x82"
+                            "e";
+const char DATE_1970[] = "Date refus\x82"
+                         "e : une date de 1970 signifie non marqu\x82";
+const char NON_MARQUEE[] = "Marquage non enregistr\x82 : \x82"
+                           "criture impossible dans le fichier";
+
+constexpr int ANNEE_NON_MARQUEE = 1970;
+constexpr int LIGNE_REFUS = 21;
+
+} // namespace
+
+bool est_marquee(const Fiche& fiche) {
+    return TDate(fiche.Date_Marquage).Year() != ANNEE_NON_MARQUEE;
+}
+
+int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
+    for (;;) {
+        const TDate date_sys = contexte->date_sys;
+        TDate lue = date;
+        const int cr = Saisie_date(contexte, lue, mode);
+        if (cr != 0) return cr;
+        if (lue.Year() != ANNEE_NON_MARQUEE) {
+            date = lue;
+            return 0;
+        }
+        contexte->date_sys = date_sys;
+        efface_ligne(LIGNE_REFUS);
+        cprintf("%s", DATE_1970);
+    }
+}
+
+int Ecriture_ligne_ou_retour(const char* nom, int numero, const Fiche& nouvelle,
+                             const Fiche& ancienne) {
+    // The file layer reports its failures at the cursor: on the last line of the work area.
+    gotoxy(1, LIGNE_REFUS);
+    if (Ecriture_ligne(nom, numero, nouvelle) == 0) return 0;
+    gotoxy(1, LIGNE_REFUS);
+    Ecriture_ligne(nom, numero, ancienne);
+    return -1;
+}
+
+void marquage(pctxt contexte) {
+    eff_esp_trav();
+    Fiche fiche{};
+    const int numero = Recherche_ligne(contexte, fiche, 1);
+    if (numero == -1) return;
+    eff_esp_trav();
+
+    if (est_marquee(fiche)) {
+        gotoxy(1, 17);
+        cprintf("%s", DEJA_MARQUEE);
+        return;
+    }
+    char ligne[LONG_LIGNE_FICHE + 1];
+    formatte_fiche(fiche, ligne, numero);
+    gotoxy(1, 20);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", ligne);
+    textattr(ATTR_NORMAL);
+
+    gotoxy(1, 16);
+    cprintf("Entrez la date du marquage");
+    const Fiche ancienne = fiche;
+    TDate date = fiche.Date_Marquage;
+    if (Saisie_date_marquage(contexte, date, 0) != 0) {
+        eff_esp_trav();
+        return;
+    }
+    fiche.Date_Marquage = date;
+
+    // The amount counts in the bank balance only once the entry reads as marked in the file.
+    eff_esp_trav();
+    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, numero, fiche, ancienne) != 0) {
+        eff_esp_trav();
+        gotoxy(1, 16);
+        cprintf("%s", NON_MARQUEE);
+        // A report of the header written back afterwards stands on the next line.
+        gotoxy(1, 17);
+        return;
+    }
+    contexte->solde_banque += fiche.montant;
+    gotoxy(1, 16);
+    cprintf("Marquage effectu\x82");
+}

@@ -1,0 +1,308 @@
+// MODIFICATION: a small menu leading to the change of one entry or to the codes editor. An
+// entry is changed field by field on a working copy, with the corrections the changes make to
+// both balances; RETOUR MENU writes it back, puts it in date order and applies them, Esc on
+// the field menu drops them all.
+#include "part1.h"
+
+#include "code.h"
+#include "console.h"
+#include "fct_base.h"
+#include "saisie.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int NB_CHOIX = 3;
+const char choix[NB_CHOIX][15] = {"DONNEE TALVINE", "CODES COMPTA. ", "OP. AUTO.     "};
+// What Enter does on each entry of the menu; OP. AUTO. does nothing.
+void (*const actions[NB_CHOIX])(pctxt) = {modification_ligne, edite_code, nullptr};
+
+enum Champ { DATE, TYPE, OBJET, CREDIT, DEBIT, CODE, MARQUAGE, RETOUR_MENU, NB_CHAMPS };
+const char champs[NB_CHAMPS][17] = {"DATE            ", "TYPE DE PAIEMENT", "OBJET           ",
+                                    "CREDIT          ", "DEBIT           ", "CODE COMPTA.    ",
+                                    "MARQUAGE        ", "RETOUR MENU     "};
+
+const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
+                               "e : \x82"
+                               "criture impossible dans le fichier";
+
+constexpr int LIGNE_VALEUR = 16;
+constexpr int LIGNE_QUESTION = 18;
+constexpr int LIGNE_MESSAGE = 19;
+constexpr int LIGNE_FICHE = 20;
+constexpr int LIGNE_ECHEC = 21;
+
+// One modification: the working copy, the entry as the file holds it, and the corrections
+// still to apply to the balances.
+struct Modification {
+    pctxt contexte;
+    int num_enr;
+    Fiche fiche;
+    Fiche originale;
+    TMontant modif_solde_reel;
+    TMontant modif_solde_banque;
+};
+
+// The working copy's entry line at column 1 of line 20, highlighted.
+void affiche_fiche(const Modification& m) {
+    char ligne[LONG_LIGNE_FICHE + 1];
+    formatte_fiche(m.fiche, ligne, m.num_enr);
+    efface_ligne(LIGNE_FICHE);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", ligne);
+    textattr(ATTR_NORMAL);
+}
+
+// The field menu until Enter (true, the field in c) or Esc (false).
+bool menu_champs(const Modification& m, int& c) {
+    for (;;) {
+        c = (c + NB_CHAMPS) % NB_CHAMPS;
+        affiche_fiche(m);
+        gotoxy(1, 16);
+        cprintf("Que voulez-vous modifier ?");
+        for (int i = 0; i < NB_CHAMPS; ++i) {
+            gotoxy(i % 4 * 20 + 1, 17 + i / 4);
+            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+            cprintf("%s", champs[i]);
+        }
+        textattr(ATTR_NORMAL);
+        const TDate& date_sys = m.contexte->date_sys;
+        gotoxy(27, 25);
+        cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", date_sys.DayOfMonth(), date_sys.Month(),
+                date_sys.Year());
+        switch (getkey()) {
+        case key::enter:
+            return true;
+        case key::esc:
+            return false;
+        case key::space:
+        case key::up:
+        case key::down:
+            c += 4;
+            break;
+        case key::left:
+            --c;
+            break;
+        case key::right:
+            ++c;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// What every field action shows first: the entry, and the field's value highlighted.
+void entete_champ(const Modification& m, const std::string& valeur) {
+    eff_esp_trav();
+    affiche_fiche(m);
+    gotoxy(1, LIGNE_VALEUR);
+    cprintf("Modification de ");
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", valeur.c_str());
+    textattr(ATTR_NORMAL);
+}
+
+std::string texte_date(const TDate& date) {
+    std::ostringstream texte;
+    texte << date;
+    return texte.str();
+}
+
+std::string texte_montant(const TMontant& montant) {
+    std::ostringstream texte;
+    texte << std::setw(LONG_MONTANT) << montant;
+    return texte.str();
+}
+
+void change_type(Modification& m) {
+    char valeur[16];
+    std::snprintf(valeur, sizeof valeur, "%.8s", mode2str(m.fiche.mode_paiement));
+    entete_champ(m, valeur);
+    // A copy: Esc at the cheque number leaves the payment mode as it was.
+    Mode_Paiement mode = m.fiche.mode_paiement;
+    const int saisie_cheque = m.fiche.montant <= TMontant(0, 0) ? 1 : 0;
+    if (Mode_paiement(m.contexte, mode, 0, saisie_cheque) != -1) m.fiche.mode_paiement = mode;
+}
+
+void change_objet(Modification& m) {
+    char actuel[LONG_LIBELLE + 1];
+    std::snprintf(actuel, sizeof actuel, "%.*s", LONG_LIBELLE, m.fiche.libelle);
+    entete_champ(m, actuel);
+    gotoxy(1, LIGNE_QUESTION);
+    cprintf("%s ", champs[OBJET]);
+    char reponse[LONG_LIBELLE + 1];
+    const int longueur = Saisie_clavier(1, LONG_LIBELLE, reponse, actuel, 0);
+    if (reponse[0] == 27 || longueur <= 0) return;
+    std::memset(m.fiche.libelle, 0, sizeof m.fiche.libelle);
+    std::memcpy(m.fiche.libelle, reponse, static_cast<std::size_t>(longueur));
+}
+
+// CREDIT (credit true) or DEBIT: the new amount takes that side whatever its sign.
+void change_montant(Modification& m, bool credit) {
+    const TMontant ancien = m.fiche.montant;
+    const std::string actuel = texte_montant(ancien);
+    entete_champ(m, actuel);
+    char question[24];
+    std::snprintf(question, sizeof question, "%s ", champs[credit ? CREDIT : DEBIT]);
+    char tampon[LONG_MONTANT + 1];
+    TMontant nouveau;
+    if (Saisie_montant(LIGNE_QUESTION, question, actuel.c_str(), LIGNE_MESSAGE, tampon, nouveau,
+                       1) != 0)
+        return;
+    const TMontant zero(0, 0);
+    if (credit && nouveau < zero) nouveau = abs(nouveau);
+    if (!credit && nouveau > zero) nouveau = -abs(nouveau);
+    const TMontant ecart = ancien - nouveau;
+    m.modif_solde_reel -= ecart;
+    if (est_marquee(m.fiche)) m.modif_solde_banque -= ecart;
+    m.fiche.montant = nouveau;
+}
+
+void change_code(Modification& m) {
+    char actuel[LONG_CODE + 1];
+    std::snprintf(actuel, sizeof actuel, "%.*s", LONG_CODE, m.fiche.code);
+    entete_champ(m, actuel);
+    char reponse[LONG_CODE + 1];
+    for (;;) {
+        gotoxy(1, LIGNE_QUESTION);
+        cprintf("%s ", champs[CODE]);
+        const int longueur = Saisie_clavier(0, LONG_CODE, reponse, actuel, 0);
+        if (reponse[0] == 27) return;
+        normalise_code(reponse, longueur);
+        if (Code_bon(m.contexte->nom_fich_code, m.contexte->nb_code, reponse) != -1) {
+            std::memcpy(m.fiche.code, reponse, sizeof m.fiche.code);
+            return;
+        }
+        gotoxy(1, LIGNE_MESSAGE);
+        cprintf("Code compta Incorrect !");
+    }
+}
+
+// A new marking date, or back to not marked with Alt+Enter; only for a marked entry.
+void change_marquage(Modification& m) {
+    if (!est_marquee(m.fiche)) return;
+    entete_champ(m, texte_date(m.fiche.Date_Marquage));
+    cprintf(" (Alt-Entree pour annuler le marquage)");
+    TDate date = m.fiche.Date_Marquage;
+    switch (Saisie_date_marquage(m.contexte, date, 1)) {
+    case 0:
+        m.fiche.Date_Marquage = date;
+        break;
+    case -1:
+        m.fiche.Date_Marquage = TDate(1, 1, 1970);
+        m.modif_solde_banque -= m.fiche.montant;
+        break;
+    default:
+        break;
+    }
+}
+
+void change_champ(Modification& m, int c) {
+    switch (c) {
+    case DATE:
+        entete_champ(m, texte_date(m.fiche.Date_Op));
+        Saisie_date(m.contexte, m.fiche.Date_Op, 0);
+        break;
+    case TYPE:
+        change_type(m);
+        break;
+    case OBJET:
+        change_objet(m);
+        break;
+    case CREDIT:
+    case DEBIT:
+        change_montant(m, c == CREDIT);
+        break;
+    case CODE:
+        change_code(m);
+        break;
+    default:
+        change_marquage(m);
+        break;
+    }
+}
+
+// RETOUR MENU: the entry written, put in date order, and only then the corrections applied.
+// false, with the reason on line 21, when it could not be written.
+bool enregistre(Modification& m) {
+    pctxt contexte = m.contexte;
+    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, m.num_enr, m.fiche, m.originale) != 0) {
+        efface_ligne(LIGNE_ECHEC);
+        cprintf("%s", NON_ENREGISTREE);
+        return false;
+    }
+    gotoxy(1, LIGNE_ECHEC);
+    tri_fichier(contexte, m.num_enr);
+    contexte->solde_banque += m.modif_solde_banque;
+    contexte->solde_reel += m.modif_solde_reel;
+    return true;
+}
+
+} // namespace
+
+void modification(pctxt contexte) {
+    // The entry chosen last, for the whole run.
+    static int c = 0;
+    eff_esp_trav();
+    gotoxy(1, 17);
+    cprintf("Que voulez-vous modifier ?");
+    for (bool choisi = false; !choisi;) {
+        c = (c + NB_CHOIX) % NB_CHOIX;
+        for (int i = 0; i < NB_CHOIX; ++i) {
+            gotoxy(i * 19 + 1, 19);
+            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+            cprintf("%s", choix[i]);
+        }
+        textattr(ATTR_NORMAL);
+        switch (getkey()) {
+        case key::enter:
+            choisi = true;
+            break;
+        case key::esc:
+            eff_esp_trav();
+            return;
+        case key::left:
+            --c;
+            break;
+        case key::right:
+            ++c;
+            break;
+        default:
+            break;
+        }
+    }
+    if (actions[c] != nullptr) actions[c](contexte);
+    eff_esp_trav();
+}
+
+void modification_ligne(pctxt contexte) {
+    Modification m{contexte, 0, Fiche{}, Fiche{}, TMontant(0, 0), TMontant(0, 0)};
+    eff_esp_trav();
+    m.num_enr = Recherche_ligne(contexte, m.fiche, 0);
+    if (m.num_enr == -1) return;
+    m.originale = m.fiche;
+    // The payment type field always shows its menu.
+    contexte->again = 0;
+
+    int c = DATE;
+    bool efface = true;
+    for (;;) {
+        // After a failed RETOUR MENU its reason stays on line 21 under the menu.
+        if (efface) eff_esp_trav();
+        efface = true;
+        if (!menu_champs(m, c)) return;
+        if (c == RETOUR_MENU) {
+            if (enregistre(m)) return;
+            efface = false;
+            continue;
+        }
+        change_champ(m, c);
+        c = RETOUR_MENU;
+    }
+}

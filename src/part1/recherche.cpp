@@ -1,0 +1,292 @@
+// RECHERCHE, and the finding of one entry that MARQUAGE and MODIFICATION begin with: a
+// criterion, a value, the matching entries offered from the newest one; then the account view
+// browsed around the entry found.
+#include "part1.h"
+
+#include "code.h"
+#include "console.h"
+#include "fct_base.h"
+#include "saisie.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The criteria, by their place in the menu; each compares one field of the entry byte for
+// byte with the same field of the pattern.
+enum { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE, NB_CRITERES };
+
+struct Critere {
+    char libelle[20];
+    std::size_t debut;    // offset of the field in the entry
+    std::size_t longueur; // its bytes
+};
+
+const Critere pm[NB_CRITERES] = {
+    {"N. D'ENREGISTREMENT", 0, 0},
+    {"DATE               ", offsetof(Fiche, Date_Op), sizeof(TDate)},
+    {"TYPE DE PAIEMENT   ", offsetof(Fiche, mode_paiement), sizeof(Mode_Paiement)},
+    {"CREDIT/DEBIT       ", offsetof(Fiche, montant), sizeof(TMontant)},
+    {"CODE COMPTA.       ", offsetof(Fiche, code), LONG_CODE + 1},
+};
+
+const char NON_TROUVEE[] = "Donn\x82"
+                           "e non trouv\x82"
+                           "e";
+const char ILLISIBLE[] = "Lecture impossible dans le fichier";
+
+constexpr int LIGNE_QUESTION = 16;
+constexpr int LIGNE_MESSAGE = 17;
+constexpr int LONG_NUMERO = 4;
+
+// Entry n of the browsed view stands on this line, with the entries before it above.
+constexpr int LIGNE_TROUVEE = 13;
+constexpr int LIGNES_VUE = 12;
+
+// The criterion menu, opened on c, the criterion chosen last; false on Esc.
+bool choisit_critere(int& c) {
+    gotoxy(1, LIGNE_QUESTION);
+    cprintf("Choisissez le moyen d'identification");
+    for (;;) {
+        c = (c + NB_CRITERES) % NB_CRITERES;
+        for (int i = 0; i < NB_CRITERES; ++i) {
+            gotoxy(i % 3 * 20 + 1, 17 + i / 3);
+            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+            cprintf("%s", pm[i].libelle);
+        }
+        textattr(ATTR_NORMAL);
+        switch (getkey()) {
+        case key::enter:
+            return true;
+        case key::esc:
+            return false;
+        case key::space:
+        case key::up:
+        case key::down:
+            // The other line: 0 and 3, 1 and 4 swap; 2 has no partner.
+            if (c < 2)
+                c += 3;
+            else if (c > 2)
+                c += 2;
+            break;
+        case key::left:
+            --c;
+            break;
+        case key::right:
+            ++c;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void annonce(const char* texte) {
+    eff_esp_trav();
+    cprintf("%s", texte);
+}
+
+// Criterion 0: the entry taken by its number, without any question.
+int par_numero(pctxt contexte, Fiche& fiche) {
+    eff_esp_trav();
+    char defaut[16];
+    std::snprintf(defaut, sizeof defaut, "%-4i", contexte->suivant - 1);
+    char reponse[LONG_NUMERO + 1];
+    int numero;
+    do {
+        gotoxy(1, LIGNE_QUESTION);
+        cprintf("%s ", pm[PAR_NUMERO].libelle);
+        Saisie_clavier(0, LONG_NUMERO, reponse, defaut, 0);
+        if (reponse[0] == 27) {
+            eff_esp_trav();
+            return -1;
+        }
+        numero = static_cast<int>(std::strtol(reponse, nullptr, 10));
+    } while (numero < 1 || numero >= contexte->suivant);
+    if (!Lecture_ligne_entiere(contexte->nom_fichier, numero, fiche)) {
+        annonce(ILLISIBLE);
+        return -1;
+    }
+    return numero;
+}
+
+// Criterion 3: credit or debit, then an amount; the pattern is stored as such an entry is.
+bool saisit_montant(TMontant& modele) {
+    eff_esp_trav();
+    gotoxy(1, LIGNE_QUESTION);
+    cprintf("(C)r\x82"
+            "dit ou (D)\x82"
+            "bit ?");
+    // One code at a time: an extended key counts by its scan code.
+    int touche;
+    do
+        touche = getch();
+    while (touche != 27 && touche != 'C' && touche != 'c' && touche != 'D' && touche != 'd');
+    if (touche == 27) return false;
+    const bool credit = touche == 'C' || touche == 'c';
+    eff_esp_trav();
+    char tampon[LONG_MONTANT + 1];
+    TMontant montant;
+    if (Saisie_montant(LIGNE_QUESTION,
+                       credit ? "Cr\x82"
+                                "dit "
+                              : "D\x82"
+                                "bit ",
+                       nullptr, LIGNE_MESSAGE, tampon, montant) != 0)
+        return false;
+    modele = credit ? abs(montant) : -abs(montant);
+    return true;
+}
+
+// The value of criterion c into its field of the pattern; false when the user gave up.
+bool saisit_valeur(pctxt contexte, int c, Fiche& fiche_ex) {
+    switch (c) {
+    case PAR_DATE:
+        eff_esp_trav();
+        return Saisie_date(contexte, fiche_ex.Date_Op, 0) == 0;
+    case PAR_TYPE:
+        return Mode_paiement(contexte, fiche_ex.mode_paiement, contexte->again, 1) != -1;
+    case PAR_MONTANT:
+        return saisit_montant(fiche_ex.montant);
+    default: {
+        eff_esp_trav();
+        gotoxy(1, LIGNE_QUESTION);
+        cprintf("Code compta. ");
+        const int longueur = Saisie_clavier(0, LONG_CODE, fiche_ex.code, nullptr, 0);
+        if (fiche_ex.code[0] == 27) return false;
+        normalise_code(fiche_ex.code, longueur);
+        return true;
+    }
+    }
+}
+
+// Entry `numero` offered to the user: 1 accepted, 0 refused, -1 Esc.
+int propose(const Fiche& fiche, int numero) {
+    eff_esp_trav();
+    char ligne[LONG_LIGNE_FICHE + 1];
+    formatte_fiche(fiche, ligne, numero);
+    gotoxy(1, LIGNE_QUESTION);
+    cprintf("%s", ligne);
+    for (;;) {
+        gotoxy(1, 17);
+        cprintf("Est-ce la bonne fiche (O/N) ");
+        char reponse[2];
+        Saisie_clavier(0, 1, reponse, "N", 0);
+        switch (reponse[0]) {
+        case 'O':
+        case 'o':
+            return 1;
+        case 'N':
+        case 'n':
+            return 0;
+        case 27:
+            return -1;
+        default:
+            break;
+        }
+    }
+}
+
+// The entries from the newest down to rang_max (at least entry 1), read a block at a time,
+// each block the file's only open; those whose compared bytes equal the pattern's are offered.
+int parcours(pctxt contexte, const Critere& critere, const Fiche& fiche_ex, int marquee_ok,
+             Fiche& fiche) {
+    const int premier = std::max(static_cast<int>(contexte->rang_max), 1);
+    const unsigned char* modele = reinterpret_cast<const unsigned char*>(&fiche_ex) + critere.debut;
+    std::vector<Fiche> bloc(Lecteur_fiches::FICHES_PAR_BLOC);
+    int illisibles = 0;
+    int debut;
+    for (int fin = contexte->suivant - 1; fin >= premier; fin = debut - 1) {
+        debut = std::max(premier, fin - Lecteur_fiches::FICHES_PAR_BLOC + 1);
+        const int voulues = fin - debut + 1;
+        // Entries past the end of a file shorter than its header says are passed over.
+        const int lues = Lecture_bloc(contexte->nom_fichier, debut, voulues, bloc.data());
+        illisibles += voulues - lues;
+        for (int i = debut + lues - 1; i >= debut; --i) {
+            const Fiche& lue = bloc[static_cast<std::size_t>(i - debut)];
+            if (std::memcmp(reinterpret_cast<const unsigned char*>(&lue) + critere.debut, modele,
+                            critere.longueur) != 0)
+                continue;
+            if (marquee_ok != 0 && est_marquee(lue)) continue;
+            const int reponse = propose(lue, i);
+            if (reponse == 1) {
+                fiche = lue;
+                return i;
+            }
+            if (reponse == -1) return -1;
+        }
+    }
+    eff_esp_trav();
+    if (illisibles > 0)
+        cprintf("%s (%i fiches illisibles)", NON_TROUVEE, illisibles);
+    else
+        cprintf("%s", NON_TROUVEE);
+    return -1;
+}
+
+} // namespace
+
+int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok) {
+    // The criterion chosen last, shared by the three callers for the whole run.
+    static int c = PAR_NUMERO;
+    if (contexte->again == 0 && !choisit_critere(c)) {
+        eff_esp_trav();
+        return -1;
+    }
+    efface_ligne(17);
+    efface_ligne(18);
+    if (c == PAR_NUMERO) return par_numero(contexte, fiche);
+
+    Fiche fiche_ex{};
+    if (!saisit_valeur(contexte, c, fiche_ex)) {
+        eff_esp_trav();
+        return -1;
+    }
+    return parcours(contexte, pm[c], fiche_ex, marquee_ok, fiche);
+}
+
+void recherche(pctxt contexte) {
+    eff_esp_trav();
+    Fiche fiche{};
+    int n = Recherche_ligne(contexte, fiche, 0);
+    if (n == -1) return;
+    eff_esp_trav();
+    const int dernier = contexte->suivant - 1;
+    for (;;) {
+        eff_esp_fich();
+        if (n < LIGNES_VUE)
+            Affiche_compte(contexte->nom_fichier, 1, n, LIGNE_TROUVEE + 1 - n);
+        else
+            Affiche_compte(contexte->nom_fichier, n - LIGNES_VUE + 1, n, 2);
+        switch (getkey()) {
+        case key::esc:
+            return;
+        case key::space:
+        case key::pgdn:
+            n = std::min(n + LIGNES_VUE, dernier);
+            break;
+        case key::pgup:
+            n = std::max(n - LIGNES_VUE, 1);
+            break;
+        case key::up:
+            if (n > 1) --n;
+            break;
+        case key::down:
+            if (n < dernier) ++n;
+            break;
+        case key::home:
+            n = dernier >= LIGNES_VUE ? LIGNES_VUE : dernier;
+            break;
+        case key::end:
+            n = dernier;
+            break;
+        default:
+            break;
+        }
+    }
+}

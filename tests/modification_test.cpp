@@ -1,0 +1,670 @@
+// MODIFICATION driven key by key: its menu, the field menu, each field on the working copy,
+// the two balance corrections applied at RETOUR MENU, Esc dropping everything, and a write
+// that fails.
+#include "compte_fixture.h"
+#include "fct_base.h"
+#include "fichiers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace compte_test;
+
+enum Champ { DATE, TYPE, OBJET, CREDIT, DEBIT, CODE, MARQUAGE, RETOUR_MENU };
+
+const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
+                               "e : \x82"
+                               "criture impossible dans le fichier";
+
+class ModificationTest : public CompteTest {
+  protected:
+    // Keys: MODIFICATION, DONNEE TALVINE, the entry by its number; the field menu then opens
+    // on DATE.
+    void modifie(int numero) {
+        choisit_donnee();
+        choisit_critere(PAR_NUMERO);
+        reponse(std::to_string(numero));
+        courant = DATE;
+    }
+    // Keys: from the field highlighted to `champ`, and Enter. After a field action the menu
+    // comes back on RETOUR MENU.
+    void champ(Champ c) {
+        ecran.touche(key::right, (c - courant + 8) % 8).touche(key::enter);
+        courant = RETOUR_MENU;
+    }
+    void retour_menu() { champ(RETOUR_MENU); }
+
+    std::string ligne_de(const Fiche& f, int numero) {
+        char ligne[LONG_LIGNE_FICHE + 1];
+        formatte_fiche(f, ligne, numero);
+        return ligne;
+    }
+    void attend_fiche(int numero, const Fiche& attendue) {
+        EXPECT_EQ(octets_fiche(numero),
+                  std::string(reinterpret_cast<const char*>(&attendue), sizeof attendue));
+    }
+    // The field highlighted in the field menu drawn on lines 17 and 18.
+    int champ_surligne() const {
+        int trouve = -1;
+        for (int i = 0; i < 8; ++i)
+            if (ecran.attribut(i % 4 * 20 + 1, 17 + i / 4) == ATTR_SURBRILLANCE) trouve = i;
+        return trouve;
+    }
+
+    int courant = DATE;
+};
+
+TEST_F(ModificationTest, LeMenuDeModification) {
+    ecran.touche(key::esc);
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
+
+    // DONNEE TALVINE, then Esc in the search: the menu now stands on its first entry.
+    choisit_donnee();
+    ecran.touche(key::esc);
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
+
+    ecran.touche(key::left);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "");
+    EXPECT_EQ(ecran.ligne_nette(17), "Que voulez-vous modifier ?");
+    EXPECT_EQ(ecran.ligne_nette(18), "");
+    EXPECT_EQ(ecran.ligne_nette(19), "DONNEE TALVINE     CODES COMPTA.      OP. AUTO.");
+    for (int x = 1; x <= 53; ++x)
+        EXPECT_EQ(ecran.attribut(x, 19), x >= 39 && x <= 52 ? ATTR_SURBRILLANCE : ATTR_NORMAL) << x;
+
+    // From OP. AUTO., Right goes round to the first entry.
+    ecran.touche(key::right);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.attribut(1, 19), ATTR_SURBRILLANCE);
+    EXPECT_EQ(ecran.attribut(39, 19), ATTR_NORMAL);
+
+    // Enter on OP. AUTO. does nothing: back to the main menu with the work area blank.
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    const std::string avant = contenu_fichier(DISQUE);
+    ecran.touche(key::left).touche(key::enter);
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    verifie_soldes();
+    EXPECT_THROW(modification(&ctx), FinDuScript) << "the menu opens on OP. AUTO. again";
+    EXPECT_EQ(ecran.attribut(39, 19), ATTR_SURBRILLANCE);
+}
+
+TEST_F(ModificationTest, LeMenuDesChamps) {
+    ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(7, 12, 2026)));
+    modifie(1);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Que voulez-vous modifier ?");
+    EXPECT_EQ(ecran.ligne_nette(17), "DATE                TYPE DE PAIEMENT    OBJET               "
+                                     "CREDIT");
+    EXPECT_EQ(ecran.ligne_nette(18), "DEBIT               CODE COMPTA.        MARQUAGE            "
+                                     "RETOUR MENU");
+    EXPECT_EQ(ecran.ligne_nette(19), "");
+    EXPECT_EQ(ecran.ligne(20), ligne_de(fiche(1), 1));
+    for (int x = 1; x <= 80; ++x)
+        ASSERT_EQ(ecran.attribut(x, 20), ATTR_SURBRILLANCE) << x;
+    EXPECT_EQ(ecran.ligne_nette(21), "");
+    EXPECT_EQ(ecran.texte(27, 25, 25), "DATE SYSTEME : 10/12/2026");
+    EXPECT_EQ(champ_surligne(), DATE);
+    for (int x = 1; x <= 16; ++x)
+        EXPECT_EQ(ecran.attribut(x, 17), ATTR_SURBRILLANCE) << x;
+    EXPECT_EQ(ecran.attribut(17, 17), ATTR_NORMAL);
+
+    struct Cas {
+        std::vector<int> touches;
+        int champ;
+    };
+    const Cas cas[] = {
+        {{key::space}, DEBIT},
+        {{key::up}, DEBIT},
+        {{key::down, key::down}, DATE},
+        {{key::left}, RETOUR_MENU},
+        {{key::right}, TYPE},
+        {{key::left, key::right}, DATE},
+        {{key::down, key::right}, CODE},
+        {{key::right, key::right, key::right, key::right}, DEBIT},
+        {{'x'}, DATE},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(::testing::PrintToString(c.touches));
+        modifie(1);
+        for (int t : c.touches)
+            ecran.touche(t);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_EQ(champ_surligne(), c.champ);
+    }
+}
+
+// The corrections of both balances, applied at RETOUR MENU, for marked and unmarked entries;
+// changing the amount then unmarking and unmarking then changing the amount end the same.
+TEST_F(ModificationTest, LesCorrectionsDesSoldes) {
+    struct Cas {
+        const char* nom;
+        bool marquee;
+        TMontant montant;
+        std::vector<std::pair<Champ, const char*>> actions; // MARQUAGE: null unmarks
+        TMontant montant_final;
+        bool marquee_finale;
+        TMontant ecart_reel, ecart_banque;
+    };
+    const Cas cas[] = {
+        {"unmarked debit -40 to -45",
+         false,
+         TMontant(-40, 0),
+         {{DEBIT, "45"}},
+         TMontant(-45, 0),
+         false,
+         TMontant(-5, 0),
+         TMontant(0, 0)},
+        {"marked debit -40 to -45",
+         true,
+         TMontant(-40, 0),
+         {{DEBIT, "-45"}},
+         TMontant(-45, 0),
+         true,
+         TMontant(-5, 0),
+         TMontant(-5, 0)},
+        {"marked credit unmarked",
+         true,
+         TMontant(100, 0),
+         {{MARQUAGE, nullptr}},
+         TMontant(100, 0),
+         false,
+         TMontant(0, 0),
+         TMontant(-100, 0)},
+        {"amount then unmark",
+         true,
+         TMontant(100, 0),
+         {{CREDIT, "150"}, {MARQUAGE, nullptr}},
+         TMontant(150, 0),
+         false,
+         TMontant(50, 0),
+         TMontant(-100, 0)},
+        {"unmark then amount",
+         true,
+         TMontant(100, 0),
+         {{MARQUAGE, nullptr}, {CREDIT, "150"}},
+         TMontant(150, 0),
+         false,
+         TMontant(50, 0),
+         TMontant(-100, 0)},
+        {"new marking date",
+         true,
+         TMontant(100, 0),
+         {{MARQUAGE, "18"}},
+         TMontant(100, 0),
+         true,
+         TMontant(0, 0),
+         TMontant(0, 0)},
+        {"marking an unmarked entry does nothing",
+         false,
+         TMontant(100, 0),
+         {{MARQUAGE, "18"}},
+         TMontant(100, 0),
+         false,
+         TMontant(0, 0),
+         TMontant(0, 0)},
+        {"debit turned credit",
+         true,
+         TMontant(-40, 0),
+         {{CREDIT, "40"}},
+         TMontant(40, 0),
+         true,
+         TMontant(80, 0),
+         TMontant(80, 0)},
+    };
+    int numero = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Fiche f = entree(TDate(5, 12, 2026), "ENTREE", c.montant);
+        if (c.marquee) f.Date_Marquage = TDate(7, 12, 2026);
+        ajoute(f);
+        ++numero;
+        const TMontant reel = ctx.solde_reel;
+        const TMontant banque = ctx.solde_banque;
+
+        modifie(numero);
+        for (const auto& [champ_, valeur] : c.actions) {
+            champ(champ_);
+            if (champ_ == MARQUAGE && !c.marquee) continue;
+            if (champ_ == MARQUAGE && valeur == nullptr)
+                ecran.touche(key::alt_enter);
+            else if (champ_ == MARQUAGE)
+                date(valeur);
+            else
+                reponse(valeur);
+        }
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        zone_de_travail_vide();
+
+        const Fiche apres = fiche(numero);
+        EXPECT_TRUE(meme_montant(apres.montant, c.montant_final.Francs, c.montant_final.Centimes));
+        EXPECT_EQ(TDate(apres.Date_Marquage).Year() != 1970, c.marquee_finale);
+        const TMontant reel_attendu = reel + c.ecart_reel;
+        const TMontant banque_attendue = banque + c.ecart_banque;
+        EXPECT_TRUE(meme_montant(ctx.solde_reel, reel_attendu.Francs, reel_attendu.Centimes));
+        EXPECT_TRUE(
+            meme_montant(ctx.solde_banque, banque_attendue.Francs, banque_attendue.Centimes));
+        verifie_soldes();
+        EXPECT_EQ(+ctx.again, 0);
+    }
+}
+
+TEST_F(ModificationTest, MarquageSurUneFicheNonMarqueeNeFaitRien) {
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    modifie(1);
+    champ(MARQUAGE);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Que voulez-vous modifier ?");
+    EXPECT_EQ(champ_surligne(), RETOUR_MENU);
+}
+
+TEST_F(ModificationTest, LeSigneSuitLeChampCreditOuDebit) {
+    struct Cas {
+        Champ champ;
+        TMontant avant;
+        const char* tape; // null: the default accepted
+        TMontant apres;
+    };
+    const Cas cas[] = {
+        {CREDIT, TMontant(-5, 0), "-20", TMontant(20, 0)},
+        {DEBIT, TMontant(5, 0), "20", TMontant(-20, 0)},
+        {CREDIT, TMontant(-40, -50), nullptr, TMontant(40, 50)},
+        {DEBIT, TMontant(12, 0), nullptr, TMontant(-12, 0)},
+        {DEBIT, TMontant(-3, 0), "0", TMontant(0, 0)},
+        {CREDIT, TMontant(-3, 0), "+7.5", TMontant(7, 50)},
+    };
+    int numero = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::to_string(numero + 1));
+        ajoute(entree(TDate(5, 12, 2026), "ENTREE", c.avant));
+        ++numero;
+        modifie(numero);
+        champ(c.champ);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        std::ostringstream texte;
+        texte << std::setw(14) << c.avant;
+        EXPECT_EQ(ecran.ligne_nette(16), "Modification de " + texte.str());
+        for (int x = 17; x <= 30; ++x)
+            EXPECT_EQ(ecran.attribut(x, 16), ATTR_SURBRILLANCE) << x;
+        EXPECT_EQ(ecran.ligne_nette(18), std::string(c.champ == CREDIT ? "CREDIT" : "DEBIT ") +
+                                             "           " + FLECHE + texte.str());
+        EXPECT_EQ(ecran.ligne(20), ligne_de(fiche(numero), numero));
+
+        modifie(numero);
+        champ(c.champ);
+        if (c.tape == nullptr)
+            ecran.touche(key::enter);
+        else
+            reponse(c.tape);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_TRUE(meme_montant(fiche(numero).montant, c.apres.Francs, c.apres.Centimes));
+        verifie_soldes();
+    }
+}
+
+// An amount text that does not parse is asked again with the message of DEBIT and CREDIT; it
+// never reaches the file.
+TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    const std::string avant = contenu_fichier(DISQUE);
+    for (Champ c : {CREDIT, DEBIT}) {
+        SCOPED_TRACE(c);
+        modifie(1);
+        champ(c);
+        reponse("12,50");
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
+                                         "cimal (exemple : 1234.50)");
+        EXPECT_EQ(ecran.texte(1, 18, 17), c == CREDIT ? "CREDIT           " : "DEBIT            ");
+
+        // Esc then: the amount stays as it was.
+        modifie(1);
+        champ(c);
+        reponse("12,50");
+        ecran.touche(key::esc);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        verifie_soldes();
+    }
+    modifie(1);
+    champ(DEBIT);
+    reponse("12x");
+    reponse("12.50");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(fiche(1).montant, -12, -50));
+    EXPECT_TRUE(meme_montant(ctx.solde_reel, 187, 50));
+    verifie_soldes();
+}
+
+TEST_F(ModificationTest, UnChampVideOuEchapNeChangeRien) {
+    ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(7, 12, 2026)));
+    const std::string avant = contenu_fichier(DISQUE);
+    struct Cas {
+        Champ champ;
+        bool vide; // the default cleared and Enter, else Esc
+    };
+    for (const Cas& c : {Cas{DATE, false}, Cas{TYPE, false}, Cas{OBJET, true}, Cas{OBJET, false},
+                         Cas{CREDIT, true}, Cas{DEBIT, false}, Cas{DEBIT, true}, Cas{CODE, false},
+                         Cas{MARQUAGE, false}}) {
+        SCOPED_TRACE(std::to_string(c.champ) + (c.vide ? " empty" : " Esc"));
+        modifie(1);
+        champ(c.champ);
+        if (c.vide)
+            reponse("");
+        else
+            ecran.touche(key::esc);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        verifie_soldes();
+    }
+}
+
+TEST_F(ModificationTest, ObjetCodeEtTypeDePaiement) {
+    Fiche f = entree(TDate(5, 12, 2026), "UN LIBELLE ASSEZ LONG", TMontant(-300, 0));
+    f.mode_paiement = Mode_Paiement{77, TYPE_CHEQUE};
+    ajoute(f);
+
+    modifie(1);
+    champ(OBJET);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Modification de UN LIBELLE ASSEZ LONG");
+    EXPECT_EQ(ecran.ligne_nette(18), "OBJET            " + FLECHE + "UN LIBELLE ASSEZ LONG");
+
+    modifie(1);
+    champ(OBJET);
+    reponse("COURT");
+    champ(CODE);
+    reponse("XYZ");
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Modification de 601");
+    EXPECT_EQ(ecran.ligne_nette(19), "Code compta Incorrect !");
+    EXPECT_EQ(ecran.ligne_nette(18), "CODE COMPTA.     " + FLECHE + "601");
+
+    modifie(1);
+    champ(TYPE);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Modification de 00000077");
+    EXPECT_EQ(ecran.ligne_nette(17), "Type de paiement");
+
+    modifie(1);
+    champ(OBJET);
+    reponse("COURT");
+    champ(CODE);
+    reponse("XYZ");
+    reponse("alim");
+    champ(TYPE);
+    choisit_type(VIR);
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    Fiche attendue = f;
+    std::memset(attendue.libelle, 0, sizeof attendue.libelle);
+    std::memcpy(attendue.libelle, "COURT", 5);
+    std::memcpy(attendue.code, "ALIM     ", sizeof attendue.code);
+    attendue.mode_paiement = Mode_Paiement{0, TYPE_VIR};
+    attend_fiche(1, attendue);
+    verifie_soldes();
+}
+
+// Esc at the cheque number of the payment type keeps the entry's cheque number.
+TEST_F(ModificationTest, EchapAuNumeroDeChequeGardeLeMode) {
+    Fiche f = entree(TDate(5, 12, 2026), "CHEQUE", TMontant(-300, 0));
+    f.mode_paiement = Mode_Paiement{77, TYPE_CHEQUE};
+    ajoute(f);
+    const std::string avant = contenu_fichier(DISQUE);
+    modifie(1);
+    champ(TYPE);
+    choisit_type(CHEQUE);
+    ecran.touche(key::esc);
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+
+    ctx.num_chq = 500;
+    modifie(1);
+    champ(TYPE);
+    choisit_type(CHEQUE);
+    ecran.touche(key::enter); // the next cheque number offered
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(+fiche(1).mode_paiement.numero_chq, 501);
+}
+
+// A new date moves the entry to its place in date order: the oldest, re-dated after two
+// others, becomes the third.
+TEST_F(ModificationTest, UneNouvelleDateDeplaceLaFiche) {
+    ajoute(entree(TDate(1, 12, 2026), "PREMIERE", TMontant(-1, 0)));
+    ajoute(entree(TDate(4, 12, 2026), "DEUXIEME", TMontant(-2, 0)));
+    ajoute(entree(TDate(6, 12, 2026), "TROISIEME", TMontant(-3, 0)));
+    ajoute(entree(TDate(8, 12, 2026), "QUATRIEME", TMontant(-4, 0)));
+    modifie(1);
+    champ(DATE);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Modification de 1/12/26");
+    EXPECT_EQ(ecran.ligne_nette(17), "Jour (2 caract. max.) " + FLECHE + "10");
+
+    modifie(1);
+    champ(DATE);
+    date("7");
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.texte(27, 25, 25), "DATE SYSTEME : 07/12/2026");
+    EXPECT_EQ(ecran.ligne(20).substr(0, 10), "   1 07/12");
+    EXPECT_EQ(champ_surligne(), RETOUR_MENU);
+    EXPECT_STREQ(fiche(1).libelle, "PREMIERE") << "nothing written before RETOUR MENU";
+
+    ctx.date_sys = TDate(10, 12, 2026);
+    modifie(1);
+    champ(DATE);
+    date("7");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_STREQ(fiche(1).libelle, "DEUXIEME");
+    EXPECT_STREQ(fiche(2).libelle, "TROISIEME");
+    EXPECT_STREQ(fiche(3).libelle, "PREMIERE");
+    EXPECT_EQ(fiche(3).Date_Op, TDate(7, 12, 2026));
+    EXPECT_STREQ(fiche(4).libelle, "QUATRIEME");
+    EXPECT_EQ(ctx.date_sys, TDate(7, 12, 2026));
+    verifie_soldes();
+
+    // The next search by date finds it under its new number.
+    choisit_critere(PAR_DATE);
+    date("7");
+    reponse("O");
+    Fiche trouvee{};
+    EXPECT_EQ(Recherche_ligne(&ctx, trouvee, 0), 3);
+}
+
+TEST_F(ModificationTest, EchapAuMenuDesChampsAbandonneTout) {
+    Fiche f = entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0));
+    ajoute(marquee(f, TDate(7, 12, 2026)));
+    ajoute(entree(TDate(6, 12, 2026), "AUTRE", TMontant(50, 0)));
+    const std::string avant = contenu_fichier(DISQUE);
+    const ctxt ctx_avant = ctx;
+    modifie(1);
+    champ(DEBIT);
+    reponse("45");
+    champ(OBJET);
+    reponse("CHANGE");
+    champ(MARQUAGE);
+    ecran.touche(key::alt_enter);
+    champ(CODE);
+    reponse("alim");
+    champ(TYPE);
+    choisit_type(TIP);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne(20).substr(20, 25), "CHANGE                   ");
+
+    modifie(1);
+    champ(DEBIT);
+    reponse("45");
+    champ(OBJET);
+    reponse("CHANGE");
+    champ(MARQUAGE);
+    ecran.touche(key::alt_enter);
+    champ(CODE);
+    reponse("alim");
+    champ(TYPE);
+    choisit_type(TIP);
+    ecran.touche(key::esc);
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(std::memcmp(&ctx, &ctx_avant, sizeof ctx), 0);
+}
+
+// A marking date of 1970 would leave the entry reading as not marked while its amount still
+// counted in the bank balance: refused, asked again.
+TEST_F(ModificationTest, UneDateDeMarquageDe1970EstRefusee) {
+    ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(7, 12, 2026)));
+    modifie(1);
+    champ(MARQUAGE);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16),
+              "Modification de 7/12/26 (Alt-Entree pour annuler le marquage)");
+    for (int x = 17; x <= 23; ++x)
+        EXPECT_EQ(ecran.attribut(x, 16), ATTR_SURBRILLANCE) << x;
+    EXPECT_EQ(ecran.attribut(24, 16), ATTR_NORMAL);
+
+    modifie(1);
+    champ(MARQUAGE);
+    date("1", "1", "1970");
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(21), "Date refus\x82"
+                                     "e : une date de 1970 signifie non marqu\x82");
+    EXPECT_EQ(ecran.ligne_nette(17), "Jour (2 caract. max.) " + FLECHE + "10");
+    EXPECT_EQ(ctx.date_sys, TDate(10, 12, 2026));
+
+    modifie(1);
+    champ(MARQUAGE);
+    date("1", "1", "1970");
+    date("9", "12", "2026");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_EQ(fiche(1).Date_Marquage, TDate(9, 12, 2026));
+    EXPECT_TRUE(meme_montant(ctx.solde_banque, -200, 0));
+    verifie_soldes();
+}
+
+// Whichever write point of RETOUR MENU fails, the file and both balances stay as they were,
+// line 21 says why and the field menu comes back with the changes still there, to try again
+// or leave with Esc.
+TEST_F(ModificationTest, UneEcritureQuiEchoueNeChangeNiLeFichierNiLesSoldes) {
+    ajoute(entree(TDate(8, 12, 2026), "AVANT", TMontant(20, 0)));
+    ajoute(marquee(entree(TDate(9, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(7, 12, 2026)));
+    const std::string avant = contenu_fichier(DISQUE);
+    const TMontant reel = ctx.solde_reel;
+    const TMontant banque = ctx.solde_banque;
+    auto change_et_retour = [this] {
+        modifie(2);
+        champ(DEBIT);
+        reponse("45");
+        champ(DATE);
+        date("1");
+        retour_menu();
+    };
+    for (int point : {1, 2, 3}) {
+        SCOPED_TRACE(point);
+        // No write comes before RETOUR MENU: the points count from its entry write on.
+        change_et_retour();
+        simule_panne_ecriture(point, false);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(21), NON_ENREGISTREE);
+        EXPECT_EQ(ecran.ligne_nette(22), "");
+        EXPECT_EQ(champ_surligne(), RETOUR_MENU);
+        EXPECT_EQ(ecran.ligne(20).substr(0, 10), "   2 01/12");
+        EXPECT_EQ(ecran.ligne(20).substr(55, 9), "   -45.00");
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        EXPECT_TRUE(meme_montant(ctx.solde_reel, reel.Francs, reel.Centimes));
+        EXPECT_TRUE(meme_montant(ctx.solde_banque, banque.Francs, banque.Centimes));
+        verifie_soldes();
+
+        // Then Esc: nothing changed.
+        change_et_retour();
+        ecran.touche(key::esc);
+        simule_panne_ecriture(point, false);
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        verifie_soldes();
+    }
+
+    // Once the write goes through, RETOUR MENU again commits every change.
+    change_et_retour();
+    retour_menu();
+    simule_panne_ecriture(1, false);
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
+    EXPECT_STREQ(fiche(1).libelle, "LOYER");
+    EXPECT_EQ(fiche(1).Date_Op, TDate(1, 12, 2026));
+    EXPECT_TRUE(meme_montant(fiche(1).montant, -45, 0));
+    EXPECT_TRUE(meme_montant(ctx.solde_reel, reel.Francs - 45 + 300, 0));
+    EXPECT_TRUE(meme_montant(ctx.solde_banque, banque.Francs - 45 + 300, 0));
+    verifie_soldes();
+}
+
+// Ctrl+A on the main menu: the search takes the criterion chosen last without its menu; the
+// payment type field still shows its menu.
+TEST_F(ModificationTest, CtrlAReprendLeCritereDeLaRecherche) {
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    choisit_critere(PAR_CODE);
+    ecran.touche(key::esc);
+    Fiche ignoree{};
+    Recherche_ligne(&ctx, ignoree, 0);
+
+    ctx.again = 1;
+    choisit_donnee();
+    reponse("601");
+    reponse("O");
+    courant = DATE;
+    champ(TYPE);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(17), "Type de paiement");
+    EXPECT_EQ(+ctx.again, 0);
+}
+
+// From the main menu: the header written back holds both corrected balances.
+TEST_F(ModificationTest, DepuisLeMenuPrincipalLEnteteEstReecrit) {
+    ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(7, 12, 2026)));
+    ecrit_fichier("fichier", std::string(NOM) + "\r\n");
+    ecran.touche(key::right, 3).touche(key::enter);
+    modifie(1);
+    champ(DEBIT);
+    reponse("250");
+    retour_menu();
+    EXPECT_THROW(part2("code.gec"), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(15), "TALVINE 10.0b2         SOLDE BANQUE:       -150.00    "
+                                     "SOLDE REEL:        -50.00");
+    ASSERT_EQ(Lecture_ligne(NOM, 0, ctx), 0);
+    EXPECT_TRUE(meme_montant(ctx.solde_banque, -150, 0));
+    EXPECT_TRUE(meme_montant(ctx.solde_reel, -50, 0));
+    verifie_soldes();
+}
+
+} // namespace

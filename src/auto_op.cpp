@@ -22,6 +22,8 @@ constexpr int LIGNE_PLEIN = 19;
 constexpr int LIGNE_ECRITURE = 20;
 constexpr int LIGNE_CORRECTION = 21;
 
+static_assert(MAX_OP_AUTO == 32767 && MAX_FICHES == 32766, "the limits the messages name");
+
 const char TITRE[] = "Mise a jour des operations automatiques";
 const char TROP_GRAND[] = "Trop d'op\x82rations automatiques (32767 au plus) : aucune n'est "
                           "appliqu\x82"

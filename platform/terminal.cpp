@@ -101,7 +101,8 @@ constexpr SequenceUsuelle SEQUENCES_USUELLES[] = {
     {"\033[F", key::end},       {"\033OF", key::end},   {"\033[4~", key::end},
     {"\033[8~", key::end},      {"\033[5~", key::pgup}, {"\033[6~", key::pgdn},
     {"\033[2~", key::ins},      {"\033[3~", key::del},  {"\033[3;5~", key::ctrl_del},
-    {"\033[3^", key::ctrl_del}, {"\033[20~", key::f9},  {"\033[21~", key::f10},
+    {"\033[3^", key::ctrl_del}, {"\033[15~", key::f5},  {"\033[20~", key::f9},
+    {"\033[21~", key::f10},
 };
 
 // "Agrandissez le terminal à 80 colonnes sur 25 lignes", in code page 437.
@@ -395,6 +396,8 @@ int BackendTerminal::touche_speciale(wint_t code) {
         return key::ins;
     case KEY_DC:
         return key::del;
+    case KEY_F(5):
+        return key::f5;
     case KEY_F(9):
         return key::f9;
     case KEY_F(10):

@@ -67,5 +67,8 @@ void modification_ligne(pctxt contexte);
 // An operation whose screens come later; it returns at once.
 void listing(pctxt contexte);
 
+// F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).
+void rapprochement(pctxt contexte);
+
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

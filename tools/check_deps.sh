@@ -9,8 +9,10 @@ command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
 command -v faketime >/dev/null 2>&1 || missing="$missing faketime"
 if command -v pkg-config >/dev/null 2>&1; then
     pkg-config --exists ncursesw || missing="$missing libncurses-dev"
+    pkg-config --exists libofx || missing="$missing libofx-dev"
 else
     [ -f /usr/include/ncursesw/curses.h ] || missing="$missing libncurses-dev"
+    [ -f /usr/include/libofx/libofx.h ] || missing="$missing libofx-dev"
 fi
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/gmock/gmock.h ] || missing="$missing libgmock-dev"

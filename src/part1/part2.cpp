@@ -25,6 +25,8 @@ static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills
 // The main menu: two rows of four entries, 12 characters each.
 enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
+// Chosen by its key alone (F5), outside the eight entries.
+constexpr int RAPPROCHEMENT = NB_ENTREES;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -84,7 +86,8 @@ void affiche_soldes(const ctxt& contexte) {
     textattr(ATTR_NORMAL);
 }
 
-// Runs the main menu until an entry is chosen; returns it, with `again` set from the key.
+// Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
+// RAPPROCHEMENT for F5.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -106,6 +109,8 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
         case key::ctrl_r:
             contexte.again = 2;
             return c;
+        case key::f5:
+            return RAPPROCHEMENT;
         case key::right:
             ++c;
             break;
@@ -247,6 +252,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             break;
         case FIN:
             quitte = quitter(&Contexte);
+            break;
+        case RAPPROCHEMENT:
+            rapprochement(&Contexte);
+            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
             break;
         }
     }

@@ -1,0 +1,314 @@
+// Reconciliation from the bank's statement file (F5 at the main menu): the file named and
+// read, then each of its lines in date order offered the entries it may be, marked or
+// recorded on the user's word, remembered beside the account once handled, and a summary.
+#include "part1.h"
+
+#include "code.h"
+#include "console.h"
+#include "fct_base.h"
+#include "rapprochement.h"
+#include "releve.h"
+#include "saisie.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char QUESTION_FICHIER[] = "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)";
+const char QUESTION_PROPOSITION[] = "Est-ce cette op\x82ration (O/N) ";
+const char QUESTION_NOUVELLE[] = "Enregistrer comme nouvelle op\x82ration (O/N) ";
+const char AUCUNE[] = "Aucune op\x82ration du compte ne correspond \x85 cette ligne";
+const char AUCUNE_AUTRE[] = "Aucune autre op\x82ration du compte ne correspond \x85 cette ligne";
+const char DATE_1970[] = "Ligne dat\x82"
+                         "e de 1970 : elle ne peut marquer aucune op\x82ration";
+const char FICHIER_PLEIN[] = "Fichier plein : la ligne ne peut \x88tre enregistr\x82"
+                             "e";
+const char SUITE[] = "Une touche pour continuer, Echap pour arr\x88ter";
+const char MARQUAGE_NON_ECRIT[] = "Marquage non enregistr\x82 : \x82"
+                                  "criture impossible dans le fichier";
+const char FICHE_NON_ECRITE[] = "Op\x82ration non enregistr\x82"
+                                "e : \x82"
+                                "criture impossible dans le fichier";
+const char ENTETE_NON_ECRIT[] = "Soldes non enregistr\x82s : \x82"
+                                "criture impossible dans le fichier";
+const char ENTETE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
+                                "e";
+const char NOM_TROP_LONG[] = "Nom du compte trop long pour le fichier des lignes trait\x82"
+                             "es";
+
+constexpr int LIGNE_QUESTION = 16;
+constexpr int LIGNE_NOM = 17;
+constexpr int LIGNE_MESSAGE_NOM = 20;
+constexpr int LIGNE_RELEVE = 16;
+constexpr int LIGNE_LIBELLE = 17;
+constexpr int LIGNE_PROPOSITION = 18;
+constexpr int LIGNE_FICHE = 19;
+constexpr int LIGNE_CODE = 20;
+constexpr int LIGNE_ANNONCE = 20; // a message to be read before the walk goes on
+constexpr int LIGNE_REPONSE = 21;
+
+enum class Issue { rapprochee, enregistree, laissee, arret, panne };
+
+struct Bilan {
+    int rapprochees = 0;
+    int enregistrees = 0;
+    int laissees = 0;
+    int passees = 0;
+    bool interrompu = false;
+    std::string panne; // why the walk stopped on a failed write; empty when it did not
+};
+
+std::string texte_montant(const TMontant& montant) {
+    std::ostringstream texte;
+    texte << montant;
+    return texte.str();
+}
+
+std::string texte_date(const TDate& date) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%02u/%02u/%04u", date.DayOfMonth(), date.Month(),
+                  date.Year());
+    return texte;
+}
+
+// `texte` alone on screen line `ligne`, cut to the line.
+void ecrit_ligne(int ligne, const std::string& texte) {
+    efface_ligne(ligne);
+    cprintf("%.*s", CONSOLE_COLONNES - 1, texte.c_str());
+}
+
+void annonce(const char* texte) {
+    eff_esp_trav();
+    ecrit_ligne(LIGNE_QUESTION, texte);
+}
+
+// O/N asked at column 1 of `ligne` until one of them is typed: 1 yes, 0 no, -1 Esc.
+int oui_non(int ligne, const char* question, const char* defaut) {
+    for (;;) {
+        gotoxy(1, ligne);
+        cprintf("%s", question);
+        char reponse[2];
+        Saisie_clavier(0, 1, reponse, defaut, 0);
+        if (reponse[0] == 27) return -1;
+        if (reponse[0] == 'O' || reponse[0] == 'o') return 1;
+        if (reponse[0] == 'N' || reponse[0] == 'n') return 0;
+    }
+}
+
+// A message to be read before the walk goes on: any key goes on, Esc stops.
+Issue annonce_et_attend(const char* texte) {
+    ecrit_ligne(LIGNE_ANNONCE, texte);
+    ecrit_ligne(LIGNE_REPONSE, SUITE);
+    return getkey() == key::esc ? Issue::arret : Issue::laissee;
+}
+
+void affiche_ligne_releve(const Ligne_releve& ligne, int rang, int total) {
+    char texte[CONSOLE_COLONNES * 2];
+    std::snprintf(texte, sizeof texte, "Ligne %d/%d du relev\x82 : %s  %s", rang, total,
+                  texte_date(ligne.Date_Op).c_str(), texte_montant(ligne.montant).c_str());
+    std::string entete = texte;
+    if (ligne.numero_chq != 0) entete += "  ch\x8aque " + std::to_string(ligne.numero_chq);
+    ecrit_ligne(LIGNE_RELEVE, entete);
+    ecrit_ligne(LIGNE_LIBELLE, "  " + ligne.libelle);
+}
+
+// The code of a new entry, asked and checked as DEBIT asks it, `defaut` offered. 0 with the
+// code (9 characters), -1 on Esc.
+int saisie_code(pctxt contexte, std::string defaut, char* code) {
+    while (!defaut.empty() && defaut.back() == ' ')
+        defaut.pop_back();
+    for (;;) {
+        gotoxy(1, LIGNE_CODE);
+        cprintf("Code compta. (%i Caracts. max.)", LONG_CODE);
+        const int longueur =
+            Saisie_clavier(0, LONG_CODE, code, defaut.empty() ? nullptr : defaut.c_str(), 0);
+        if (code[0] == 27) return -1;
+        normalise_code(code, longueur);
+        if (Code_bon(contexte->nom_fich_code, contexte->nb_code, code) == 0) return 0;
+        ecrit_ligne(LIGNE_REPONSE, "Code compta incorrect");
+    }
+}
+
+// The line offered as a new entry: recorded, marked on its posting date.
+Issue propose_nouvelle(pctxt contexte, const Ligne_releve& ligne, bool aucune, std::string& panne) {
+    for (int y = LIGNE_PROPOSITION; y <= LIGNE_REPONSE; ++y)
+        efface_ligne(y);
+    ecrit_ligne(LIGNE_PROPOSITION, aucune ? AUCUNE : AUCUNE_AUTRE);
+    const int reponse = oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
+    if (reponse < 0) return Issue::arret;
+    if (reponse == 0) return Issue::laissee;
+    char code[LONG_CODE + 1];
+    if (saisie_code(contexte, code_propose(*contexte, ligne.libelle), code) != 0)
+        return Issue::arret;
+    // A failed write says why at the cursor, on the last line of the work area.
+    efface_ligne(LIGNE_REPONSE);
+    switch (enregistre_fiche(contexte, fiche_de_ligne(ligne, code))) {
+    case 0:
+        return Issue::enregistree;
+    case -2:
+        return annonce_et_attend(FICHIER_PLEIN);
+    default:
+        panne = FICHE_NON_ECRITE;
+        return Issue::panne;
+    }
+}
+
+Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int total,
+                   std::string& panne) {
+    eff_esp_trav();
+    affiche_ligne_releve(ligne, rang, total);
+    if (ligne.Date_Op.Year() == 1970) return annonce_et_attend(DATE_1970);
+
+    const std::vector<int> numeros = candidats(*contexte, ligne);
+    const int nombre = static_cast<int>(numeros.size());
+    for (int i = 0; i < nombre; ++i) {
+        Fiche fiche{};
+        if (!Lecture_ligne_entiere(contexte->nom_fichier, numeros[i], fiche)) continue;
+        for (int y = LIGNE_PROPOSITION; y <= LIGNE_REPONSE; ++y)
+            efface_ligne(y);
+        char texte[CONSOLE_COLONNES + 1];
+        std::snprintf(texte, sizeof texte,
+                      "Op\x82ration du compte propos\x82"
+                      "e (%d/%d) :",
+                      i + 1, nombre);
+        ecrit_ligne(LIGNE_PROPOSITION, texte);
+        char ligne_fiche[LONG_LIGNE_FICHE + 1];
+        formatte_fiche(fiche, ligne_fiche, numeros[i]);
+        gotoxy(1, LIGNE_FICHE);
+        textattr(ATTR_SURBRILLANCE);
+        cprintf("%s", ligne_fiche);
+        textattr(ATTR_NORMAL);
+        const int reponse = oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
+        if (reponse < 0) return Issue::arret;
+        if (reponse == 0) continue;
+        if (marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op) == 0) return Issue::rapprochee;
+        panne = MARQUAGE_NON_ECRIT;
+        return Issue::panne;
+    }
+    return propose_nouvelle(contexte, ligne, nombre == 0, panne);
+}
+
+void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bilan) {
+    eff_esp_trav();
+    char texte[CONSOLE_COLONNES * 2];
+    const int total = static_cast<int>(releve.lignes.size());
+    std::snprintf(texte, sizeof texte, "Rapprochement %s : %d ligne%s dans le relev\x82",
+                  bilan.interrompu ? "interrompu" : "termin\x82", total, total > 1 ? "s" : "");
+    ecrit_ligne(16, texte);
+    std::snprintf(texte, sizeof texte,
+                  "Rapproch\x82"
+                  "es : %d   Enregistr\x82"
+                  "es : %d   Laiss\x82"
+                  "es : %d   D\x82j\x85 trait\x82"
+                  "es : %d",
+                  bilan.rapprochees, bilan.enregistrees, bilan.laissees, bilan.passees);
+    ecrit_ligne(17, texte);
+    if (releve.solde_donne) {
+        std::string solde = "Solde du relev\x82";
+        if (releve.date_solde.IsValid()) solde += " au " + texte_date(releve.date_solde);
+        solde += " : " + texte_montant(releve.solde_final) +
+                 "   Solde banque : " + texte_montant(contexte.solde_banque);
+        ecrit_ligne(18, solde);
+        const TMontant ecart = releve.solde_final - contexte.solde_banque;
+        if (ecart == TMontant(0, 0))
+            ecrit_ligne(19, "Pas d'\x82"
+                            "cart entre le relev\x82 et le solde banque");
+        else
+            ecrit_ligne(19, "Ecart (relev\x82 moins solde banque) : " + texte_montant(ecart));
+    }
+    if (!bilan.panne.empty()) ecrit_ligne(21, bilan.panne);
+}
+
+} // namespace
+
+void rapprochement(pctxt contexte) {
+    // The statement named last, offered again for the whole run.
+    static char dernier[LONG_NOM + 1] = "";
+    eff_esp_trav();
+    if (contexte->suivant < 1) {
+        annonce(ENTETE_ENDOMMAGE);
+        return;
+    }
+    char compagnon[LONG_NOM + 1];
+    if (nom_compagnon(contexte->nom_fichier, compagnon) != 0) {
+        annonce(NOM_TROP_LONG);
+        return;
+    }
+
+    Releve releve;
+    for (;;) {
+        ecrit_ligne(LIGNE_QUESTION, QUESTION_FICHIER);
+        // A long name runs onto the next line: what an earlier one left there goes first.
+        efface_ligne(LIGNE_NOM + 1);
+        gotoxy(1, LIGNE_NOM);
+        char nom[LONG_NOM + 1];
+        Saisie_clavier(0, LONG_NOM, nom, dernier[0] != '\0' ? dernier : nullptr, 0);
+        if (nom[0] == 27) {
+            eff_esp_trav();
+            return;
+        }
+        std::snprintf(dernier, sizeof dernier, "%s", nom);
+        std::string erreur;
+        if (lit_releve(nom, releve, erreur) == 0) break;
+        ecrit_ligne(LIGNE_MESSAGE_NOM, erreur);
+    }
+
+    Lignes_traitees traitees;
+    if (!traitees.lit(compagnon)) {
+        char texte[CONSOLE_COLONNES * 2];
+        std::snprintf(texte, sizeof texte, "Lecture impossible du fichier %.40s", compagnon);
+        annonce(texte);
+        return;
+    }
+
+    const std::vector<std::string> cles = cles_des_lignes(releve);
+    const int total = static_cast<int>(releve.lignes.size());
+    Bilan bilan;
+    bool arret = false;
+    for (int k = 0; k < total; ++k) {
+        if (traitees.contient(cles[k])) {
+            ++bilan.passees;
+            continue;
+        }
+        if (arret) {
+            ++bilan.laissees;
+            continue;
+        }
+        const Issue issue = traite_ligne(contexte, releve.lignes[k], k + 1, total, bilan.panne);
+        if (issue == Issue::laissee) {
+            ++bilan.laissees;
+            continue;
+        }
+        if (issue == Issue::arret || issue == Issue::panne) {
+            ++bilan.laissees;
+            arret = true;
+            bilan.interrompu = true;
+            continue;
+        }
+        ++(issue == Issue::rapprochee ? bilan.rapprochees : bilan.enregistrees);
+        // The balances go to the file with each entry, and the line is remembered once its
+        // entry is written; a write that fails stops the walk.
+        efface_ligne(LIGNE_REPONSE);
+        const bool entete_ecrit = Ecriture_ligne(contexte->nom_fichier, 0, *contexte) == 0;
+        const bool cle_ecrite = traitees.ajoute(compagnon, cles[k]);
+        if (entete_ecrit && cle_ecrite) continue;
+        if (!entete_ecrit) {
+            bilan.panne = ENTETE_NON_ECRIT;
+        } else {
+            char texte[CONSOLE_COLONNES * 2];
+            std::snprintf(texte, sizeof texte,
+                          "Ligne non m\x82moris\x82"
+                          "e : \x82"
+                          "criture impossible de %.30s",
+                          compagnon);
+            bilan.panne = texte;
+        }
+        arret = true;
+        bilan.interrompu = true;
+    }
+    affiche_bilan(*contexte, releve, bilan);
+}

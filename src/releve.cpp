@@ -1,0 +1,358 @@
+// The statement file: read whole, its kind told by its first bytes, then handed to the OFX or
+// the QIF reader; and the helpers both readers share (amount text, labels).
+#include "releve.h"
+
+#include "cp437.h"
+#include "fichiers.h"
+#include "type_def.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::int64_t FRANCS_MAX = 2147483647;
+
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char majuscule(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string message(const char* format, const char* nom) {
+    char texte[96];
+    std::snprintf(texte, sizeof texte, format, nom);
+    return texte;
+}
+
+bool commence_par_sans_casse(std::string_view texte, std::string_view debut) {
+    if (texte.size() < debut.size()) return false;
+    for (std::size_t i = 0; i < debut.size(); ++i)
+        if (majuscule(texte[i]) != majuscule(debut[i])) return false;
+    return true;
+}
+
+// Whether `texte` holds `motif`, ASCII letters compared without case.
+bool contient_sans_casse(std::string_view texte, std::string_view motif) {
+    for (std::size_t i = 0; i + motif.size() <= texte.size(); ++i)
+        if (commence_par_sans_casse(texte.substr(i), motif)) return true;
+    return false;
+}
+
+enum class Sorte { OFX, QIF, inconnue };
+
+// A QIF file opens with a "!" header; an OFX file with its header or its root tag.
+Sorte sorte_du_fichier(const std::string& octets) {
+    std::string_view texte(octets);
+    if (texte.substr(0, 3) == "\xef\xbb\xbf") texte.remove_prefix(3);
+    while (!texte.empty() && std::isspace(static_cast<unsigned char>(texte.front())))
+        texte.remove_prefix(1);
+    if (!texte.empty() && texte.front() == '!') return Sorte::QIF;
+    const std::string_view debut = texte.substr(0, 4096);
+    if (commence_par_sans_casse(debut, "OFXHEADER") || contient_sans_casse(debut, "<OFX>") ||
+        contient_sans_casse(debut, "OFXHEADER="))
+        return Sorte::OFX;
+    return Sorte::inconnue;
+}
+
+// Code points of `texte`: the UTF-8 ones when the whole text is well-formed UTF-8, else one
+// per byte in Latin 1 with the cp1252 characters in 0x80..0x9f.
+std::u32string points_de(std::string_view texte) {
+    std::u32string points;
+    bool utf8 = true;
+    for (std::size_t i = 0; i < texte.size() && utf8;) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        // The bytes that follow a lead byte, -1 for a byte that cannot lead.
+        const int suite = c < 0x80                ? 0
+                          : c >= 0xc2 && c < 0xe0 ? 1
+                          : c >= 0xe0 && c < 0xf0 ? 2
+                          : c >= 0xf0 && c < 0xf5 ? 3
+                                                  : -1;
+        if (suite < 0 || i + static_cast<std::size_t>(suite) >= texte.size()) {
+            utf8 = false;
+            break;
+        }
+        static const unsigned char MASQUE[4] = {0x7f, 0x1f, 0x0f, 0x07};
+        char32_t point = c & MASQUE[suite];
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(suite); ++k) {
+            const unsigned char s = static_cast<unsigned char>(texte[i + k]);
+            if ((s & 0xc0) != 0x80) utf8 = false;
+            point = (point << 6) | (s & 0x3f);
+        }
+        // Overlong forms and points beyond Unicode are not UTF-8.
+        if ((suite == 2 && point < 0x800) || (suite == 3 && (point < 0x10000 || point > 0x10ffff)))
+            utf8 = false;
+        points.push_back(point);
+        i += static_cast<std::size_t>(suite) + 1;
+    }
+    if (utf8) return points;
+
+    // cp1252: 0x80..0x9f hold these characters; the rest of the upper half is Latin 1.
+    static const char32_t WINDOWS[32] = {
+        0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+        0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+    points.clear();
+    for (char octet : texte) {
+        const unsigned char c = static_cast<unsigned char>(octet);
+        points.push_back(c >= 0x80 && c < 0xa0 ? WINDOWS[c - 0x80] : c);
+    }
+    return points;
+}
+
+// The nearest plain text for a character code page 437 lacks.
+const char* approche(char32_t point) {
+    // U+00C0..U+00FF, letter by letter; "" where the character has no plain form.
+    static const char* const LATIN[64] = {
+        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+        "D", "N", "O", "O", "O", "O", "O",  "x", "O", "U", "U", "U", "U", "Y", "",  "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+        "d", "n", "o", "o", "o", "o", "o",  "/", "o", "u", "u", "u", "u", "y", "",  "y"};
+    if (point >= 0xc0 && point <= 0xff && LATIN[point - 0xc0][0] != '\0')
+        return LATIN[point - 0xc0];
+    switch (point) {
+    case 0x2018:
+    case 0x2019:
+    case 0x201a:
+        return "'";
+    case 0x201c:
+    case 0x201d:
+    case 0x201e:
+        return "\"";
+    case 0x2013:
+    case 0x2014:
+        return "-";
+    case 0x2026:
+        return "...";
+    case 0x0152:
+        return "OE";
+    case 0x0153:
+        return "oe";
+    case 0x20ac:
+        return "EUR";
+    default:
+        return "?";
+    }
+}
+
+} // namespace
+
+int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
+    releve = Releve{};
+    erreur.clear();
+    errno = 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) {
+        erreur = message(errno == ENOENT ? "Fichier introuvable : %.60s"
+                                         : "Lecture impossible du fichier %.55s",
+                         nom);
+        return -1;
+    }
+    std::string octets;
+    char bloc[65536];
+    std::size_t lus;
+    while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0 && octets.size() <= TAILLE_MAX_RELEVE)
+        octets.append(bloc, lus);
+    const bool erreur_lecture = std::ferror(f) != 0;
+    std::fclose(f);
+    if (erreur_lecture) {
+        erreur = message("Lecture impossible du fichier %.55s", nom);
+        return -1;
+    }
+    if (octets.size() > TAILLE_MAX_RELEVE) {
+        erreur = "Fichier trop grand pour un relev\x82 bancaire";
+        return -1;
+    }
+
+    int cr;
+    switch (sorte_du_fichier(octets)) {
+    case Sorte::OFX:
+        cr = lit_releve_ofx(nom, octets, releve, erreur);
+        releve.format = Format_releve::OFX;
+        break;
+    case Sorte::QIF:
+        cr = lit_releve_qif(octets, releve, erreur);
+        releve.format = Format_releve::QIF;
+        break;
+    default:
+        erreur = octets.empty() ? "Fichier vide : ce n'est pas un relev\x82 bancaire"
+                                : "Ce fichier n'est pas un relev\x82 bancaire (OFX ou QIF)";
+        return -1;
+    }
+    if (cr != 0) {
+        const Format_releve format = releve.format;
+        releve = Releve{};
+        releve.format = format;
+        return -1;
+    }
+    std::stable_sort(
+        releve.lignes.begin(), releve.lignes.end(),
+        [](const Ligne_releve& a, const Ligne_releve& b) { return a.Date_Op < b.Date_Op; });
+    return 0;
+}
+
+bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant) {
+    // The text as signs, digits and separators; 'g' stands for a blank or an apostrophe
+    // between digits, which can only group thousands.
+    std::string s;
+    for (std::size_t i = 0; i < texte.size();) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        std::size_t blanc = 0;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xa0 || c == '\'')
+            blanc = 1;
+        else if (texte.substr(i, 2) == "\xc2\xa0")
+            blanc = 2;
+        else if (texte.substr(i, 3) == "\xe2\x80\xaf" || texte.substr(i, 3) == "\xe2\x80\x89")
+            blanc = 3;
+        if (blanc != 0) {
+            s.push_back('g');
+            i += blanc;
+            continue;
+        }
+        if (!chiffre(static_cast<char>(c)) && c != '.' && c != ',' && c != '-' && c != '+')
+            return false;
+        s.push_back(static_cast<char>(c));
+        ++i;
+    }
+    // Blanks around the amount, and between its sign and its digits, are only padding.
+    const std::size_t debut = s.find_first_not_of('g');
+    if (debut == std::string::npos) return false;
+    s = s.substr(debut, s.find_last_not_of('g') - debut + 1);
+    int signe = 1;
+    if (s[0] == '-' || s[0] == '+') {
+        signe = s[0] == '-' ? -1 : 1;
+        s.erase(0, 1);
+        s.erase(0, s.find_first_not_of('g'));
+    }
+    if (s.empty() || s.find_first_of("+-") != std::string::npos) return false;
+    if (!milliers && s.find('g') != std::string::npos) return false;
+
+    // The decimal separator, if any: its position in s.
+    std::size_t decimal = std::string::npos;
+    const std::size_t dernier_point = s.rfind('.');
+    const std::size_t derniere_virgule = s.rfind(',');
+    const std::size_t nb_points = static_cast<std::size_t>(std::count(s.begin(), s.end(), '.'));
+    const std::size_t nb_virgules = static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));
+    if (!milliers) {
+        if (nb_points + nb_virgules > 1) return false;
+        decimal = nb_points == 1 ? dernier_point : derniere_virgule;
+    } else if (nb_points > 0 && nb_virgules > 0) {
+        decimal = std::max(dernier_point, derniere_virgule);
+        if ((s[decimal] == '.' ? nb_points : nb_virgules) != 1) return false;
+    } else if (nb_points + nb_virgules == 1) {
+        const std::size_t position = nb_points == 1 ? dernier_point : derniere_virgule;
+        const std::string avant = s.substr(0, position);
+        const bool groupe =
+            s.size() - position - 1 == 3 && avant.find_first_not_of("0g") != std::string::npos;
+        if (!groupe) decimal = position;
+    }
+
+    const std::string entier = s.substr(0, decimal);
+    const std::string decimales = decimal == std::string::npos ? "" : s.substr(decimal + 1);
+    if (entier.empty() && decimales.empty()) return false;
+    if (decimales.find_first_not_of("0123456789") != std::string::npos) return false;
+    // Thousands: a first group of 1 to 3 digits, then groups of exactly 3.
+    std::string chiffres;
+    std::size_t groupe = 0;
+    bool groupes = false;
+    for (std::size_t i = 0; i <= entier.size(); ++i) {
+        if (i == entier.size() || !chiffre(entier[i])) {
+            if (i < entier.size()) {
+                if (groupe == 0 || (groupes ? groupe != 3 : groupe > 3)) return false;
+                groupes = true;
+            } else if (groupes && groupe != 3) {
+                return false;
+            }
+            groupe = 0;
+            continue;
+        }
+        chiffres.push_back(entier[i]);
+        ++groupe;
+    }
+    if (decimales.size() > 2 && decimales.find_first_not_of('0', 2) != std::string::npos)
+        return false;
+
+    std::int64_t francs = 0;
+    for (char c : chiffres) {
+        francs = francs * 10 + (c - '0');
+        if (francs > FRANCS_MAX) return false;
+    }
+    int centimes = 0;
+    for (std::size_t i = 0; i < 2; ++i)
+        centimes = centimes * 10 + (i < decimales.size() ? decimales[i] - '0' : 0);
+    montant = TMontant(static_cast<std::int32_t>(signe * francs), signe * centimes);
+    return true;
+}
+
+std::string libelle_cp437(std::string_view texte) {
+    std::string libelle;
+    for (char32_t point : points_de(texte)) {
+        if (point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0xa0 || point == 0x202f) {
+            libelle.push_back(' ');
+            continue;
+        }
+        if (point < 0x7f) {
+            libelle.push_back(static_cast<char>(point));
+            continue;
+        }
+        const int octet = unicode_vers_cp437(point);
+        if (octet >= 0x80)
+            libelle.push_back(static_cast<char>(octet));
+        else
+            libelle += approche(point);
+    }
+    std::string net;
+    for (char c : libelle) {
+        if (c == ' ' && (net.empty() || net.back() == ' ')) continue;
+        net.push_back(c);
+    }
+    if (!net.empty() && net.back() == ' ') net.pop_back();
+    return net;
+}
+
+namespace {
+
+// The first word of a label in upper case: its letters up to the first other character.
+std::string premier_mot(const std::string& libelle) {
+    std::string mot;
+    for (char c : libelle) {
+        const char m = majuscule(c);
+        if (m < 'A' || m > 'Z') break;
+        mot.push_back(m);
+    }
+    return mot;
+}
+
+} // namespace
+
+unsigned char type_selon_libelle(const std::string& libelle, unsigned char defaut) {
+    const std::string mot = premier_mot(libelle);
+    if (mot == "CHQ" || mot == "CHEQUE") return TYPE_CHEQUE;
+    if (mot == "CB" || mot == "CARTE") return TYPE_CB;
+    if (mot == "PRLV" || mot == "PRELEVEMENT" || mot == "PRLVT") return TYPE_PREL;
+    if (mot == "VIR" || mot == "VIREMENT" || mot == "VIRT") return TYPE_VIR;
+    if (mot == "TIP") return TYPE_TIP;
+    return defaut;
+}
+
+std::int32_t cheque_selon_libelle(const std::string& libelle) {
+    const std::string mot = premier_mot(libelle);
+    if (mot != "CHQ" && mot != "CHEQUE") return 0;
+    std::size_t i = mot.size();
+    // "No", "N.", "N°", ":" and blanks may stand before the number.
+    while (i < libelle.size() && std::strchr(" .:#\xf8nNoO", libelle[i]) != nullptr)
+        ++i;
+    std::int64_t numero = 0;
+    const std::size_t debut = i;
+    for (; i < libelle.size() && chiffre(libelle[i]); ++i) {
+        numero = numero * 10 + (libelle[i] - '0');
+        if (numero > FRANCS_MAX) return 0;
+    }
+    if (i == debut || (i < libelle.size() && libelle[i] != ' ')) return 0;
+    return static_cast<std::int32_t>(numero);
+}

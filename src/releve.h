@@ -1,0 +1,62 @@
+// The bank's statement file, OFX (QFX) or QIF: its lines and, when it gives one, its closing
+// balance. Amounts are read from their text, never through a floating-point number.
+#pragma once
+
+#include "montant.h"
+#include "tdate.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Format_releve { OFX, QIF };
+
+struct Ligne_releve {
+    TDate Date_Op;           // posting date
+    TMontant montant;        // debits negative, as for an entry
+    std::int32_t numero_chq; // the cheque number, 0 when the line gives none
+    unsigned char type;      // payment type of an entry made from the line (TYPE_CHEQUE..)
+    std::string libelle;     // code page 437, blanks trimmed and collapsed
+    std::string fitid;       // the bank's id of the transaction (OFX); empty when none
+};
+
+struct Releve {
+    Format_releve format = Format_releve::OFX;
+    std::vector<Ligne_releve> lignes; // oldest first; lines of one date as in the file
+    bool solde_donne = false;         // whether the statement gives its closing balance
+    TMontant solde_final;
+    TDate date_solde = TDate(0, 0, 0); // the date of that balance, 0 when not given
+};
+
+// Longest statement file read: far beyond any bank's monthly or yearly statement.
+constexpr std::size_t TAILLE_MAX_RELEVE = 16u << 20;
+
+// Reads the statement file `nom` (OFX or QIF, told by its content). 0 when read; -1 with a
+// short French message (code page 437) in `erreur`, the statement then empty.
+int lit_releve(const char* nom, Releve& releve, std::string& erreur);
+
+// The two readers, on the bytes of the file. The OFX one also hands the file to the OFX
+// library, by its name.
+int lit_releve_ofx(const char* nom, const std::string& octets, Releve& releve, std::string& erreur);
+int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur);
+
+// An amount as written in a statement: optional sign, "." or "," as decimal separator, at
+// most two decimals that are not zero. With `milliers`, blanks, apostrophes and the other
+// separator may group the thousands ("1 234,56", "1.234,56", "1,234.56"); a single separator
+// followed by three digits is then a thousands separator. false when the text is not an
+// amount in centimes or does not fit.
+bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant);
+
+// A label of the file (UTF-8 when it is valid UTF-8, else Latin 1 with cp1252) in code page 437:
+// control characters made blanks, blanks trimmed and collapsed; a character code page 437
+// lacks is written as its plain form ("A" for an A with a grave accent, "EUR" for the euro
+// sign), or '?' when it has none.
+std::string libelle_cp437(std::string_view texte);
+
+// The payment type that a French bank's label announces ("CB ...", "PRLV ...", "VIR ...",
+// "CHQ ..."); `defaut` when it announces none.
+unsigned char type_selon_libelle(const std::string& libelle, unsigned char defaut);
+
+// The cheque number of a label such as "CHEQUE 1234567" or "CHQ N.1234567"; 0 when none.
+std::int32_t cheque_selon_libelle(const std::string& libelle);

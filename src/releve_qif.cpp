@@ -1,0 +1,304 @@
+// QIF statements, read here: a "!Type:Bank" (or CCard, Cash, Oth A, Oth L) header, then one
+// record per operation, a field per line named by its first letter (D date, T or U amount,
+// N number, P payee, M memo, ...) and "^" at its end. The file gives no closing balance.
+//
+// Dates are written day first by French banks (15/12/2026, 15/12'26, 15.12.26) and month
+// first by others (12/15/26). The order is the file's: month first only when some date
+// cannot be read day first and none needs it; a year after "'" is of the 2000s, a two-digit
+// year after "/" is 20yy below 69 and 19yy from 69 on.
+#include "releve.h"
+
+#include "type_def.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
+
+// A date as written: three numbers, the order of the first two not yet known.
+struct Date_ecrite {
+    int premier = 0;
+    int second = 0;
+    int annee = 0;
+    bool iso = false; // year first: 2026-12-15
+};
+
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Splits a QIF date; false when it is not three numbers with a year that can be told.
+bool decoupe_date(const std::string& texte, Date_ecrite& date) {
+    int nombres[3] = {0, 0, 0};
+    std::size_t longueurs[3] = {0, 0, 0};
+    bool apostrophe = false;
+    int n = 0;
+    bool dans_nombre = false;
+    for (char c : texte) {
+        if (c == ' ') continue;
+        if (chiffre(c)) {
+            if (!dans_nombre) {
+                if (n == 3) return false;
+                ++n;
+                dans_nombre = true;
+            }
+            if (++longueurs[n - 1] > 8) return false;
+            nombres[n - 1] = nombres[n - 1] * 10 + (c - '0');
+            continue;
+        }
+        if (c != '/' && c != '.' && c != '-' && c != '\'') return false;
+        if (!dans_nombre) return false;
+        dans_nombre = false;
+        if (c == '\'') {
+            if (n != 2) return false;
+            apostrophe = true;
+        }
+    }
+    if (n == 1 && longueurs[0] == 8 && !apostrophe) { // 20261215
+        date.iso = true;
+        date.annee = nombres[0] / 10000;
+        date.premier = nombres[0] / 100 % 100;
+        date.second = nombres[0] % 100;
+        return true;
+    }
+    if (n != 3 || !dans_nombre) return false;
+    if (longueurs[0] == 4) {
+        if (apostrophe) return false;
+        date.iso = true;
+        date.annee = nombres[0];
+        date.premier = nombres[1];
+        date.second = nombres[2];
+        return longueurs[1] <= 2 && longueurs[2] <= 2;
+    }
+    if (longueurs[0] > 2 || longueurs[1] > 2 || longueurs[2] == 3) return false;
+    date.premier = nombres[0];
+    date.second = nombres[1];
+    if (longueurs[2] == 4 && !apostrophe)
+        date.annee = nombres[2];
+    else if (apostrophe && longueurs[2] <= 2)
+        date.annee = 2000 + nombres[2];
+    else if (longueurs[2] == 2)
+        date.annee = nombres[2] < 69 ? 2000 + nombres[2] : 1900 + nombres[2];
+    else
+        return false;
+    return true;
+}
+
+// One operation as the file gives it, with the line numbers its messages name.
+struct Operation_qif {
+    int ligne = 0; // its first line
+    std::string date;
+    int ligne_date = 0;
+    std::string montant_t;
+    std::string montant_u;
+    int ligne_montant = 0;
+    std::string numero;
+    std::string beneficiaire;
+    std::string memo;
+    bool vide = true;
+};
+
+std::string message(const char* format, int ligne) {
+    char texte[96];
+    std::snprintf(texte, sizeof texte, format, ligne);
+    return texte;
+}
+
+bool egal_sans_casse(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        const char d = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (c != d) return false;
+    }
+    return true;
+}
+
+std::string sans_blancs(const std::string& texte) {
+    const std::size_t debut = texte.find_first_not_of(" \t");
+    if (debut == std::string::npos) return std::string();
+    return texte.substr(debut, texte.find_last_not_of(" \t") - debut + 1);
+}
+
+bool type_bancaire(const std::string& type) {
+    return egal_sans_casse(type, "Bank") || egal_sans_casse(type, "CCard") ||
+           egal_sans_casse(type, "Cash") || egal_sans_casse(type, "Oth A") ||
+           egal_sans_casse(type, "Oth L");
+}
+
+std::int32_t numero_cheque(const std::string& texte) {
+    const std::string n = sans_blancs(texte);
+    if (n.empty() || n.size() > 10) return 0;
+    long long numero = 0;
+    for (char c : n) {
+        if (!chiffre(c)) return 0;
+        numero = numero * 10 + (c - '0');
+    }
+    return numero > 2147483647 ? 0 : static_cast<std::int32_t>(numero);
+}
+
+enum class Etat { entete, operations, autre };
+
+} // namespace
+
+int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur) {
+    std::vector<Operation_qif> operations;
+    Operation_qif courante;
+    Etat etat = Etat::entete;
+    std::string type_autre;
+    int comptes_utilises = 0; // "!Account" blocks followed by operations
+    bool compte_en_cours = false;
+
+    std::size_t debut = octets.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    int numero_ligne = 0;
+    while (debut < octets.size()) {
+        std::size_t fin = octets.find('\n', debut);
+        if (fin == std::string::npos) fin = octets.size();
+        std::string ligne = octets.substr(debut, fin - debut);
+        debut = fin + 1;
+        ++numero_ligne;
+        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+        if (sans_blancs(ligne).empty()) continue;
+
+        if (ligne[0] == '!') {
+            if (!courante.vide) {
+                erreur = message("Relev\x82 QIF endommag\x82 : op\x82ration non termin\x82"
+                                 "e avant la ligne %d",
+                                 numero_ligne);
+                return -1;
+            }
+            const std::string entete = sans_blancs(ligne);
+            if (egal_sans_casse(entete.substr(0, 6), "!Type:")) {
+                const std::string type = sans_blancs(entete.substr(6));
+                if (type_bancaire(type)) {
+                    etat = Etat::operations;
+                    if (compte_en_cours) ++comptes_utilises;
+                    compte_en_cours = false;
+                } else {
+                    etat = Etat::autre;
+                    if (type_autre.empty()) type_autre = type;
+                }
+            } else if (egal_sans_casse(entete, "!Account")) {
+                etat = Etat::autre;
+                compte_en_cours = true;
+            }
+            // "!Option:..." and "!Clear:..." only set the reader's options.
+            continue;
+        }
+        if (etat == Etat::entete) {
+            erreur = message("Relev\x82 QIF illisible : ligne %d hors d'une section", numero_ligne);
+            return -1;
+        }
+        if (etat == Etat::autre) continue;
+
+        const char code = ligne[0];
+        const std::string valeur = ligne.substr(1);
+        if (code == '^') {
+            if (!courante.vide) operations.push_back(courante);
+            courante = Operation_qif{};
+            continue;
+        }
+        if (courante.vide) courante.ligne = numero_ligne;
+        courante.vide = false;
+        switch (code) {
+        case 'D':
+            courante.date = sans_blancs(valeur);
+            courante.ligne_date = numero_ligne;
+            break;
+        case 'T':
+            courante.montant_t = valeur;
+            courante.ligne_montant = numero_ligne;
+            break;
+        case 'U':
+            courante.montant_u = valeur;
+            if (courante.montant_t.empty()) courante.ligne_montant = numero_ligne;
+            break;
+        case 'N':
+            courante.numero = valeur;
+            break;
+        case 'P':
+            courante.beneficiaire = valeur;
+            break;
+        case 'M':
+            courante.memo = valeur;
+            break;
+        default: // cleared flag, category, address, splits: not needed here
+            break;
+        }
+    }
+    if (!courante.vide) {
+        erreur = "Relev\x82 QIF tronqu\x82 : la derni\x8are op\x82ration n'est pas termin\x82"
+                 "e";
+        return -1;
+    }
+    if (comptes_utilises > 1) {
+        erreur = "Ce fichier contient les relev\x82s de plusieurs comptes : un seul \x85 la fois";
+        return -1;
+    }
+    if (operations.empty() && !type_autre.empty()) {
+        char texte[96];
+        std::snprintf(texte, sizeof texte, "Fichier QIF sans op\x82rations bancaires (type %.20s)",
+                      libelle_cp437(type_autre).c_str());
+        erreur = texte;
+        return -1;
+    }
+
+    // The dates first, all of them, to learn the order of day and month.
+    std::vector<Date_ecrite> dates(operations.size());
+    bool premier_jour = false; // some date has a first number that can only be a day
+    bool second_jour = false;  // some date has a second number that can only be a day
+    for (std::size_t k = 0; k < operations.size(); ++k) {
+        const Operation_qif& op = operations[k];
+        if (op.date.empty()) {
+            erreur = message("Relev\x82 QIF : op\x82ration sans date (ligne %d)", op.ligne);
+            return -1;
+        }
+        if (!decoupe_date(op.date, dates[k])) {
+            erreur = message("Relev\x82 QIF : date illisible ligne %d", op.ligne_date);
+            return -1;
+        }
+        if (dates[k].iso) continue;
+        premier_jour = premier_jour || dates[k].premier > 12;
+        second_jour = second_jour || dates[k].second > 12;
+    }
+    if (premier_jour && second_jour) {
+        erreur = "Relev\x82 QIF : dates \x82"
+                 "crites jour d'abord et mois d'abord";
+        return -1;
+    }
+    const bool mois_d_abord = second_jour;
+
+    for (std::size_t k = 0; k < operations.size(); ++k) {
+        const Operation_qif& op = operations[k];
+        const Date_ecrite& d = dates[k];
+        Ligne_releve ligne{};
+        const int jour = d.iso || mois_d_abord ? d.second : d.premier;
+        const int mois = d.iso || mois_d_abord ? d.premier : d.second;
+        ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
+                              static_cast<unsigned>(d.annee));
+        if (d.annee < 1900 || !ligne.Date_Op.IsValid()) {
+            erreur = message("Relev\x82 QIF : date impossible ligne %d", op.ligne_date);
+            return -1;
+        }
+        const std::string& montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
+        if (montant.empty()) {
+            erreur = message("Relev\x82 QIF : op\x82ration sans montant (ligne %d)", op.ligne);
+            return -1;
+        }
+        if (!lit_montant_releve(montant, true, ligne.montant)) {
+            erreur = message("Relev\x82 QIF : montant illisible ligne %d", op.ligne_montant);
+            return -1;
+        }
+        const std::string beneficiaire = libelle_cp437(op.beneficiaire);
+        ligne.libelle = beneficiaire.empty() ? libelle_cp437(op.memo) : beneficiaire;
+        if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
+        ligne.numero_chq = numero_cheque(op.numero);
+        if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
+        ligne.type =
+            ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(ligne.libelle, TYPE_AUTRE);
+        releve.lignes.push_back(ligne);
+    }
+    return 0;
+}

@@ -1,0 +1,669 @@
+// Reconciliation from the bank's statement, driven key by key through the scripted console on
+// a December account: the entries proposed and in which order, marks and both balances after
+// O, N and Esc, lines recorded as new entries with their proposed code, the companion file
+// that makes a second or overlapping import pass over what was handled, the closing balance,
+// and failed writes. Also F5 from the main menu.
+#include "fct_base.h"
+#include "fichiers.h"
+#include "part1.h"
+#include "rapprochement.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FLECHE = "\xcd\xcd> ";
+const char NOM[] = "compte\\ABC.cpt";
+const char DISQUE[] = "compte/ABC.cpt";
+const char COMPAGNON[] = "compte/ABC.rap";
+constexpr int ENTETE = 93;
+constexpr int TAILLE_FICHE = 60;
+
+std::string fixture(const std::string& nom) {
+    return contenu_fichier(std::string(TALVINE_FIXTURES) + "/" + nom);
+}
+
+std::string texte(const TMontant& m) {
+    std::ostringstream t;
+    t << m;
+    return t.str();
+}
+
+struct Operation {
+    TDate date;
+    unsigned char type;
+    std::int32_t cheque;
+    const char* libelle;
+    TMontant montant;
+    const char* code;
+    TDate marquage;
+};
+
+const TDate NON_MARQUEE(1, 1, 1970);
+
+// The account: two November card payments at the same shop, marked, with two codes; then
+// December: the salary, a cheque, a card payment, two card payments of 12.00 two days apart
+// and a direct debit, none marked.
+const std::vector<Operation> OPERATIONS = {
+    {TDate(28, 11, 2026), TYPE_CB, 0, "CB CARREFOUR 27/11", TMontant(-30, 0), "DIVERS",
+     TDate(30, 11, 2026)},
+    {TDate(30, 11, 2026), TYPE_CB, 0, "CB CARREFOUR 29/11", TMontant(-61, -20), "ALIM",
+     TDate(2, 12, 2026)},
+    {TDate(1, 12, 2026), TYPE_VIR, 0, "SALAIRE", TMontant(2100, 0), "SALAIRE", NON_MARQUEE},
+    {TDate(3, 12, 2026), TYPE_CHEQUE, 1234567, "LOYER", TMontant(-650, 0), "LOYER", NON_MARQUEE},
+    {TDate(5, 12, 2026), TYPE_CB, 0, "CARREFOUR", TMontant(-45, -30), "ALIM", NON_MARQUEE},
+    {TDate(8, 12, 2026), TYPE_CB, 0, "BOULANGERIE", TMontant(-12, 0), "ALIM", NON_MARQUEE},
+    {TDate(10, 12, 2026), TYPE_CB, 0, "PHARMACIE", TMontant(-12, 0), "SANTE", NON_MARQUEE},
+    {TDate(12, 12, 2026), TYPE_PREL, 0, "EDF", TMontant(-80, 0), "ENERGIE", NON_MARQUEE},
+};
+
+class Rapprochement : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
+        textattr(ATTR_NORMAL);
+        fs::create_directory("compte");
+        ecrit_fichier("code.gec",
+                      octets_codes({"ALIM", "DIVERS", "ENERGIE", "LOYER", "SALAIRE", "SANTE"}));
+        std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "00012345678");
+        ctx.date_creation = TDate(1, 11, 2026);
+        ctx.suivant = 1;
+        ctx.solde_banque_init = TMontant(1000, 0);
+        ctx.solde_reel_init = TMontant(1000, 0);
+        ctx.solde_banque = TMontant(1000, 0);
+        ctx.solde_reel = TMontant(1000, 0);
+        ctx.date_sys = TDate(20, 12, 2026);
+        ctx.nb_code = 6;
+        std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
+        std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
+        std::string octets;
+        for (const Operation& op : OPERATIONS) {
+            Fiche f{};
+            f.Date_Op = op.date;
+            f.mode_paiement.type = op.type;
+            f.mode_paiement.numero_chq = op.cheque;
+            std::snprintf(f.libelle, sizeof f.libelle, "%s", op.libelle);
+            f.montant = op.montant;
+            std::snprintf(f.code, sizeof f.code, "%-9s", op.code);
+            f.Date_Marquage = op.marquage;
+            octets += std::string(reinterpret_cast<const char*>(&f), sizeof f);
+            ++ctx.suivant;
+            ctx.solde_reel += op.montant;
+            if (op.marquage.Year() != 1970) ctx.solde_banque += op.montant;
+        }
+        compte_initial = std::string(reinterpret_cast<const char*>(&ctx), ENTETE) + octets;
+        ctx_initial = ctx;
+        ecrit_fichier(DISQUE, compte_initial);
+        ecrit_fichier("decembre.ofx", fixture("releve_decembre.ofx"));
+        ecrit_fichier("decembre.qif", fixture("releve_decembre.qif"));
+    }
+
+    // The account as SetUp made it, no line handled, for a test that starts again.
+    void recommence() {
+        ecrit_fichier(DISQUE, compte_initial);
+        fs::remove(COMPAGNON);
+        ctx = ctx_initial;
+    }
+
+    Fiche fiche(int numero) const {
+        const std::string octets = contenu_fichier(DISQUE);
+        const std::size_t debut = ENTETE + static_cast<std::size_t>(numero - 1) * TAILLE_FICHE;
+        Fiche lue{};
+        if (octets.size() >= debut + TAILLE_FICHE)
+            std::memcpy(&lue, octets.data() + debut, TAILLE_FICHE);
+        else
+            ADD_FAILURE() << "no entry " << numero;
+        return lue;
+    }
+    ctxt entete() const {
+        ctxt lu{};
+        const std::string octets = contenu_fichier(DISQUE);
+        std::memcpy(static_cast<void*>(&lu), octets.data(), ENTETE);
+        return lu;
+    }
+    int nombre_fiches() const {
+        return static_cast<int>((contenu_fichier(DISQUE).size() - ENTETE) / TAILLE_FICHE);
+    }
+    std::string marquage(int numero) const {
+        const TDate d = fiche(numero).Date_Marquage;
+        if (d.Year() == 1970) return "-";
+        char t[16];
+        std::snprintf(t, sizeof t, "%02u/%02u/%04u", d.DayOfMonth(), d.Month(), d.Year());
+        return t;
+    }
+    // The marks of entries 1 to 8.
+    std::vector<std::string> marques() const {
+        std::vector<std::string> m;
+        for (int n = 1; n <= 8; ++n)
+            m.push_back(marquage(n));
+        return m;
+    }
+
+    // The keys that name the statement file (over whatever the field offers).
+    void nomme(const std::string& nom) {
+        console.touche(key::ctrl_del).tape(nom).touche(key::enter);
+    }
+    void reponse(const std::string& texte) {
+        console.touche(key::ctrl_del).tape(texte).touche(key::enter);
+    }
+    // Runs the operation; false when it waited for a key the script does not have.
+    bool lance() {
+        try {
+            rapprochement(&ctx);
+        } catch (const FinDuScript&) {
+            return false;
+        }
+        return true;
+    }
+    std::string ligne_fiche(int numero) const {
+        char ligne[LONG_LIGNE_FICHE + 1];
+        formatte_fiche(fiche(numero), ligne, numero);
+        return ligne;
+    }
+
+    ctxt ctx{};
+    ctxt ctx_initial{};
+    std::string compte_initial;
+};
+
+const std::vector<std::string> AUCUNE_MARQUE = {"30/11/2026", "02/12/2026", "-", "-",
+                                                "-",          "-",          "-", "-"};
+
+TEST_F(Rapprochement, EachLineShowsTheEntryProposedForIt) {
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/5 du relev\x82 : 01/12/2026  2100.00");
+    EXPECT_EQ(console.ligne_nette(17), "  VIR SEPA EMPLOYEUR SALAIRE D\x90"
+                                       "CEMBRE");
+    EXPECT_EQ(console.ligne_nette(18), "Op\x82ration du compte propos\x82"
+                                       "e (1/1) :");
+    EXPECT_EQ(console.ligne(19), ligne_fiche(3));
+    EXPECT_EQ(console.attribut(1, 19), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.attribut(80, 19), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.ligne_nette(21), "Est-ce cette op\x82ration (O/N) " + FLECHE + "O");
+    EXPECT_EQ(contenu_fichier(DISQUE).substr(0, ENTETE),
+              std::string(reinterpret_cast<const char*>(&ctx), ENTETE));
+
+    // The cheque: its number on the statement's line, the entry of that number proposed.
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter);
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
+    EXPECT_EQ(console.ligne(19), ligne_fiche(4));
+}
+
+// Two entries of 12.00 on the 8th and the 10th; the line is of the 10th: the entry of the
+// 10th first, then the other; refusing both offers the line as a new entry.
+TEST_F(Rapprochement, SameAmountOnNearDatesClosestFirstThenTheNextOnRefusal) {
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 4/5 du relev\x82 : 10/12/2026  -12.00");
+    EXPECT_EQ(console.ligne_nette(18), "Op\x82ration du compte propos\x82"
+                                       "e (1/2) :");
+    EXPECT_EQ(console.ligne(19), ligne_fiche(7));
+
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("n");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18), "Op\x82ration du compte propos\x82"
+                                       "e (2/2) :");
+    EXPECT_EQ(console.ligne(19), ligne_fiche(6));
+}
+
+// A line no entry matches is offered as a new entry, N by default; with O its code is asked,
+// the code of the latest entry whose label begins like the line's offered.
+TEST_F(Rapprochement, ALineWithoutEntryIsOfferedAsANewEntryWithTheCodeProposed) {
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter); // not recorded: N is offered
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 5/5 du relev\x82 : 15/12/2026  -23.90");
+    EXPECT_EQ(console.ligne_nette(17), "  CB CARREFOUR 14/12");
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+    EXPECT_EQ(console.ligne_nette(19),
+              "Enregistrer comme nouvelle op\x82ration (O/N) " + FLECHE + "N");
+
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("n");
+    reponse("n");
+    reponse("o");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune autre op\x82ration du compte ne correspond \x85 cette ligne");
+    // No entry's label begins like "CB PHARMACIE": no code is offered.
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE.substr(0, 3));
+}
+
+TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBankBalance) {
+    const TMontant banque_avant = ctx.solde_banque;
+    const TMontant reel_avant = ctx.solde_reel;
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3); // salary, cheque, card payment
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter); // the pharmacy's line left
+    reponse("O");
+    console.touche(key::enter); // the code offered
+    ASSERT_TRUE(lance()) << console.capture();
+
+    EXPECT_EQ(marques(), (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026",
+                                                   "04/12/2026", "06/12/2026", "-", "-", "-"}));
+    // The new entry, last in date order, marked on its posting date.
+    ASSERT_EQ(nombre_fiches(), 9);
+    const Fiche nouvelle = fiche(9);
+    EXPECT_EQ(nouvelle.Date_Op, TDate(15, 12, 2026));
+    EXPECT_EQ(nouvelle.mode_paiement.type, TYPE_CB);
+    EXPECT_EQ(+nouvelle.mode_paiement.numero_chq, 0);
+    EXPECT_STREQ(nouvelle.libelle, "CB CARREFOUR 14/12");
+    EXPECT_EQ(texte(nouvelle.montant), "-23.90");
+    EXPECT_STREQ(nouvelle.code, "ALIM     ");
+    EXPECT_EQ(marquage(9), "15/12/2026");
+
+    const ctxt lu = entete();
+    EXPECT_EQ(+lu.suivant, 10);
+    EXPECT_EQ(texte(lu.solde_banque), texte(banque_avant + TMontant(2100, 0) - TMontant(650, 0) -
+                                            TMontant(45, 30) - TMontant(23, 90)));
+    EXPECT_EQ(texte(lu.solde_banque), "2289.60");
+    EXPECT_EQ(texte(lu.solde_reel), texte(reel_avant - TMontant(23, 90)));
+    EXPECT_EQ(texte(ctx.solde_banque), "2289.60");
+
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement termin\x82 : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 3   Enregistr\x82"
+                                       "es : 1   Laiss\x82"
+                                       "es : 1   D\x82j\x85 trait\x82"
+                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(18),
+              "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2289.60");
+    EXPECT_EQ(console.ligne_nette(19), "Ecart (relev\x82 moins solde banque) : -12.00");
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              "F 2026120101\r\nF 2026120401\r\nF 2026120601\r\nF 2026121501\r\n");
+}
+
+// The same statement again: what was handled is passed over; only the line left is offered.
+TEST_F(Rapprochement, ImportRunTwiceOffersOnlyTheLineLeft) {
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    const std::string apres_un = contenu_fichier(DISQUE);
+
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 4/5 du relev\x82 : 10/12/2026  -12.00");
+    EXPECT_EQ(contenu_fichier(DISQUE), apres_un);
+
+    nomme("decembre.ofx");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(marquage(7), "10/12/2026");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 1   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 0   D\x82j\x85 trait\x82"
+                                       "es : 4");
+    EXPECT_EQ(console.ligne_nette(18),
+              "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2277.60");
+    EXPECT_EQ(console.ligne_nette(19), "Pas d'\x82"
+                                       "cart entre le relev\x82 et le solde banque");
+
+    // A third time: nothing is offered at all.
+    const std::string apres_deux = contenu_fichier(DISQUE);
+    nomme("decembre.ofx");
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 0   D\x82j\x85 trait\x82"
+                                       "es : 5");
+    EXPECT_EQ(contenu_fichier(DISQUE), apres_deux);
+}
+
+// A first statement up to the 6th, then one for the whole month: the lines of the first are
+// passed over and counted.
+TEST_F(Rapprochement, OverlappingStatementsHandleEachLineOnce) {
+    std::string debut = fixture("releve_decembre.ofx");
+    const std::size_t premier = debut.find("<STMTTRN>");
+    const std::size_t du_6 = debut.find("<STMTTRN>", debut.find("2026121001"));
+    debut.erase(premier, du_6 - premier);
+    ecrit_fichier("debut.ofx", debut);
+    nomme("debut.ofx");
+    console.touche(key::enter, 3);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 3   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 0   D\x82j\x85 trait\x82"
+                                       "es : 0");
+
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 4/5 du relev\x82 : 10/12/2026  -12.00");
+    nomme("decembre.ofx");
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    console.touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 2   D\x82j\x85 trait\x82"
+                                       "es : 3");
+}
+
+// QIF lines have no id: their date, amount and label stand for it. Two equal lines of one
+// day stay two lines; the one already handled is passed over in the next statement.
+TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
+    ecrit_fichier("un.qif", "!Type:Bank\r\nD08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n");
+    nomme("un.qif");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(marquage(6), "08/12/2026");
+    EXPECT_EQ(contenu_fichier(COMPAGNON), "L 20261208 -12.00 CB BOULANGERIE\r\n");
+
+    ecrit_fichier("deux.qif", "!Type:Bank\r\nD08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n"
+                              "D08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n");
+    nomme("deux.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 2/2 du relev\x82 : 08/12/2026  -12.00");
+    EXPECT_EQ(console.ligne(19), ligne_fiche(7));
+    nomme("deux.qif");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              "L 20261208 -12.00 CB BOULANGERIE\r\nL 20261208 -12.00 CB BOULANGERIE #2\r\n");
+}
+
+TEST_F(Rapprochement, QifStatementReconcilesLikeTheOfxOne) {
+    nomme("decembre.qif");
+    console.touche(key::enter, 4);
+    reponse("O");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(marques(),
+              (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026", "04/12/2026",
+                                        "06/12/2026", "-", "10/12/2026", "-"}));
+    EXPECT_EQ(marquage(9), "15/12/2026");
+    EXPECT_EQ(texte(entete().solde_banque), "2277.60");
+    // QIF gives no closing balance: nothing to compare.
+    EXPECT_EQ(console.ligne_nette(18), "");
+    EXPECT_EQ(console.ligne_nette(19), "");
+}
+
+// Esc at a proposal ends the walk: that line and the rest are left, nothing is changed.
+TEST_F(Rapprochement, EscapeAtTheFirstProposalChangesNothing) {
+    const std::string avant = contenu_fichier(DISQUE);
+    const TMontant banque_avant = ctx.solde_banque;
+    nomme("decembre.ofx");
+    console.touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 5   D\x82j\x85 trait\x82"
+                                       "es : 0");
+
+    // Esc at the file name: the work area is blanked, nothing else.
+    console.touche(key::esc);
+    ASSERT_TRUE(lance());
+    for (int y = 16; y <= 21; ++y)
+        EXPECT_EQ(console.ligne_nette(y), "") << y;
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+
+    // Esc at the code of a new entry, and at the question whether to record it.
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(nombre_fiches(), 8);
+    EXPECT_EQ(marquage(7), "-");
+}
+
+TEST_F(Rapprochement, AStatementThatCannotBeReadIsSaidAndTheNameAskedAgain) {
+    const std::string avant = contenu_fichier(DISQUE);
+    ecrit_fichier("coupe.ofx", fixture("releve_decembre.ofx").substr(0, 900));
+    nomme("coupe.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)");
+    EXPECT_EQ(console.ligne_nette(17), FLECHE + "coupe.ofx");
+    EXPECT_EQ(console.ligne_nette(20), "Relev\x82 OFX tronqu\x82 : la fin du fichier manque");
+
+    nomme("absent.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), "Fichier introuvable : absent.qif");
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+}
+
+// A cheque line is only the entry of its own number.
+TEST_F(Rapprochement, AChequeLineIsOnlyItsOwnNumber) {
+    ecrit_fichier("cheque.qif", "!Type:Bank\nD04/12/2026\nT-650,00\nN1234568\nPCHQ 1234568\n^\n");
+    nomme("cheque.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+}
+
+// Candidates directly: the 10-day window, the amount to the centime, marked entries never,
+// closest first and the earlier entry first at the same distance.
+TEST_F(Rapprochement, CandidatesWindowAndOrder) {
+    Ligne_releve ligne{};
+    ligne.montant = TMontant(-12, 0);
+    struct Cas {
+        TDate date;
+        std::vector<int> attendus;
+    };
+    for (const Cas& c : {Cas{TDate(9, 12, 2026), {6, 7}}, Cas{TDate(10, 12, 2026), {7, 6}},
+                         Cas{TDate(18, 12, 2026), {7, 6}}, Cas{TDate(19, 12, 2026), {7}},
+                         Cas{TDate(20, 12, 2026), {7}}, Cas{TDate(21, 12, 2026), {}},
+                         Cas{TDate(28, 11, 2026), {6}}, Cas{TDate(27, 11, 2026), {}}}) {
+        ligne.Date_Op = c.date;
+        EXPECT_EQ(candidats(ctx, ligne), c.attendus) << c.date;
+    }
+    ligne.Date_Op = TDate(30, 11, 2026);
+    ligne.montant = TMontant(-61, -20);
+    EXPECT_TRUE(candidats(ctx, ligne).empty()) << "entry 2 is marked";
+    ligne.Date_Op = TDate(5, 12, 2026);
+    ligne.montant = TMontant(-45, -31);
+    EXPECT_TRUE(candidats(ctx, ligne).empty());
+    ligne.montant = TMontant(-650, 0);
+    EXPECT_EQ(candidats(ctx, ligne), std::vector<int>{4}) << "no number on the line: any entry";
+    ligne.numero_chq = 1234567;
+    EXPECT_EQ(candidats(ctx, ligne), std::vector<int>{4});
+    ligne.numero_chq = 7654321;
+    EXPECT_TRUE(candidats(ctx, ligne).empty());
+}
+
+TEST_F(Rapprochement, CodeProposedIsThatOfTheLatestEntryBegunTheSameWay) {
+    EXPECT_EQ(code_propose(ctx, "CB CARREFOUR 14/12"), "ALIM     ");
+    EXPECT_EQ(code_propose(ctx, "cb  carrefour market"), "ALIM     ");
+    EXPECT_EQ(code_propose(ctx, "PHARMACIE DU PORT"), "SANTE    ");
+    EXPECT_EQ(code_propose(ctx, "EDF"), "ENERGIE  ");
+    EXPECT_EQ(code_propose(ctx, "CB AUCHAN"), "");
+    // A code the codes file no longer holds is not offered: the one before it is.
+    ecrit_fichier("code.gec", octets_codes({"DIVERS", "ENERGIE", "LOYER", "SALAIRE", "SANTE"}));
+    ctx.nb_code = 5;
+    EXPECT_EQ(code_propose(ctx, "CB CARREFOUR 14/12"), "DIVERS   ");
+}
+
+struct CasDebut {
+    const char* a;
+    const char* b;
+    bool meme;
+};
+
+class DebutsDeLibelle : public ::testing::TestWithParam<CasDebut> {};
+
+TEST_P(DebutsDeLibelle, CompareTwelveCharactersOrTheShorterLabel) {
+    EXPECT_EQ(commence_de_meme(GetParam().a, GetParam().b), GetParam().meme);
+    EXPECT_EQ(commence_de_meme(GetParam().b, GetParam().a), GetParam().meme);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, DebutsDeLibelle,
+    ::testing::Values(CasDebut{"CB CARREFOUR 14/12", "CB CARREFOUR 29/11", true},
+                      CasDebut{"CB CARREFOUR 14/12", "cb carrefour", true},
+                      CasDebut{"CB  CARREFOUR", " cb carrefour ", true},
+                      CasDebut{"PRLV SEPA EDF", "PRLV SEPA ORANGE", false},
+                      CasDebut{"Caf\x82 du port", "CAFE DU PORT", true},
+                      CasDebut{"EDF", "EDF FACTURE", true}, CasDebut{"CB", "CB CARREFOUR", false},
+                      CasDebut{"LOYER", "LOYE", true}, CasDebut{"LOYER", "LOYAL", false},
+                      CasDebut{"", "", false}));
+
+TEST_F(Rapprochement, NewEntryCodeIsCheckedAgainstTheCodesFile) {
+    ecrit_fichier("auchan.qif", "!Type:Bank\nD14/12/2026\nT-7,50\nPCB AUCHAN\n^\n");
+    nomme("auchan.qif");
+    reponse("O");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE.substr(0, 3));
+
+    nomme("auchan.qif");
+    reponse("O");
+    reponse("XYZ");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(21), "Code compta incorrect");
+
+    nomme("auchan.qif");
+    reponse("O");
+    reponse("XYZ");
+    reponse("alim");
+    ASSERT_TRUE(lance());
+    EXPECT_STREQ(fiche(9).code, "ALIM     ");
+    EXPECT_EQ(texte(entete().solde_reel), texte(ctx.solde_reel));
+}
+
+// A posting date in 1970 would leave the entry reading as not marked while its amount is in
+// the bank balance: the line is refused.
+TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
+    const std::string avant = contenu_fichier(DISQUE);
+    ecrit_fichier("vieux.qif", "!Type:Bank\nD01/01/1970\nT-12,00\nPX\n^\n");
+    nomme("vieux.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), "Ligne dat\x82"
+                                       "e de 1970 : elle ne peut marquer aucune op\x82ration");
+    EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
+    nomme("vieux.qif");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 1   D\x82j\x85 trait\x82"
+                                       "es : 0");
+
+    Fiche f = fiche(3);
+    const TMontant banque = ctx.solde_banque;
+    EXPECT_EQ(marque_fiche(&ctx, 3, f, TDate(15, 1, 1970)), -2);
+    EXPECT_EQ(texte(ctx.solde_banque), texte(banque));
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+}
+
+// A marking that cannot be written leaves the entry and the bank balance as they were and
+// stops the walk, saying why.
+TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
+    const std::string avant = contenu_fichier(DISQUE);
+    const TMontant banque_avant = ctx.solde_banque;
+    simule_panne_ecriture(1, true);
+    nomme("decembre.ofx");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
+                                       "criture impossible dans le fichier");
+}
+
+// The entry is marked and the balances written, but the companion file cannot be: the walk
+// stops and says so; the companion file is as it was.
+TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
+    // Write points: the entry (open, write, close), the header (the same three), then the
+    // companion's temporary file: its open, then its write, made to fail.
+    simule_panne_ecriture(8, false);
+    nomme("decembre.ofx");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(marquage(3), "01/12/2026");
+    EXPECT_EQ(texte(entete().solde_banque), texte(ctx.solde_banque));
+    EXPECT_EQ(texte(ctx.solde_banque), "3008.80");
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    EXPECT_FALSE(fichier_existe(std::string(COMPAGNON) + ".tmp"));
+    EXPECT_EQ(console.ligne_nette(21), "Ligne non m\x82moris\x82"
+                                       "e : \x82"
+                                       "criture impossible de compte\\ABC.rap");
+}
+
+TEST_F(Rapprochement, ADamagedHeaderIsRefused) {
+    ctx.suivant = 0;
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Fichier endommag\x82 : op\x82ration refus\x82"
+                                       "e");
+}
+
+// F5 at the main menu: the reconciliation runs, its summary stays in the work area, the main
+// screen shows the mark and the new bank balance, the header holds it, the menu entry
+// selected is the one it was.
+TEST_F(Rapprochement, F5AtTheMainMenu) {
+    ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
+    clrscr();
+    console.touche(key::right).touche(key::f5);
+    nomme("decembre.ofx");
+    console.touche(key::enter); // the salary
+    console.touche(key::esc);
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne(8).substr(0, 4), "   3");
+    EXPECT_EQ(console.texte(76, 8, 5), "01/12");
+    EXPECT_EQ(console.texte(24, 15, 27), "SOLDE BANQUE:       3008.80");
+    EXPECT_EQ(texte(entete().solde_banque), "3008.80");
+    EXPECT_EQ(console.attribut(21, 22), ATTR_SURBRILLANCE) << "CREDIT is still selected";
+    EXPECT_EQ(console.attribut(1, 22), ATTR_NORMAL);
+}
+
+TEST(NomCompagnon, BesideTheAccountWithItsOwnExtension) {
+    char nom[LONG_NOM + 1];
+    ASSERT_EQ(nom_compagnon("compte\\ABC.cpt", nom), 0);
+    EXPECT_STREQ(nom, "compte\\ABC.rap");
+    ASSERT_EQ(nom_compagnon("ABC", nom), 0);
+    EXPECT_STREQ(nom, "ABC.rap");
+    EXPECT_EQ(nom_compagnon(std::string(78, 'x').c_str(), nom), -1);
+}
+
+} // namespace

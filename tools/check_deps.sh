@@ -6,6 +6,7 @@ command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
 command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
+command -v faketime >/dev/null 2>&1 || missing="$missing faketime"
 if command -v pkg-config >/dev/null 2>&1; then
     pkg-config --exists ncursesw || missing="$missing libncurses-dev"
     pkg-config --exists libofx || missing="$missing libofx-dev"

@@ -18,8 +18,8 @@ namespace {
 constexpr int NB_TYPES = 6;
 constexpr int LONG_CHEQUE = 8;
 
-// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
-constexpr std::int16_t SUIVANT_PLEIN = 32767;
+// suivant of a full file (entries 1 to 32766).
+constexpr std::int16_t SUIVANT_PLEIN = MAX_FICHES + 1;
 
 const char QUESTION_DEBIT[] = "D\x82"
                               "bit ";

@@ -23,6 +23,10 @@ Ecran ecran = ecran_vierge();
 ConsoleBackend* backend = nullptr;
 int scan_en_attente = -1; // second half of an extended key already read
 
+void signale_appel() {
+    if (backend) backend->appel_console();
+}
+
 void efface_ligne(int y, int depuis) {
     for (int x = depuis; x < CONSOLE_COLONNES; ++x)
         ecran.cellules[y][x] = Cellule{' ', ecran.attribut};
@@ -65,11 +69,13 @@ void ecrit_octet(unsigned char c) {
 class TamponConsole : public std::streambuf {
   protected:
     int_type overflow(int_type c) override {
+        signale_appel();
         if (!traits_type::eq_int_type(c, traits_type::eof()))
             ecrit_octet(static_cast<unsigned char>(traits_type::to_char_type(c)));
         return traits_type::not_eof(c);
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
+        signale_appel();
         for (std::streamsize i = 0; i < n; ++i)
             ecrit_octet(static_cast<unsigned char>(s[i]));
         return n;
@@ -109,6 +115,7 @@ void reinitialise_ecran() {
 }
 
 void textmode(int) {
+    signale_appel();
     ecran.attribut = 7;
     for (int y = 0; y < CONSOLE_LIGNES; ++y)
         efface_ligne(y, 0);
@@ -116,6 +123,7 @@ void textmode(int) {
 }
 
 void gotoxy(int x, int y) {
+    signale_appel();
     if (x < 1 || x > CONSOLE_COLONNES || y < 1 || y > CONSOLE_LIGNES)
         return; // as on the PC, a position off the screen is ignored
     ecran.x = x - 1;
@@ -123,27 +131,33 @@ void gotoxy(int x, int y) {
 }
 
 int wherex() {
+    signale_appel();
     return ecran.x + 1;
 }
 int wherey() {
+    signale_appel();
     return ecran.y + 1;
 }
 
 void clrscr() {
+    signale_appel();
     for (int y = 0; y < CONSOLE_LIGNES; ++y)
         efface_ligne(y, 0);
     ecran.x = ecran.y = 0;
 }
 
 void clreol() {
+    signale_appel();
     efface_ligne(ecran.y, ecran.x);
 }
 
 void textattr(int attribut) {
+    signale_appel();
     ecran.attribut = static_cast<std::uint8_t>(attribut);
 }
 
 int cprintf(const char* format, ...) {
+    signale_appel();
     char court[256];
     va_list args;
     va_start(args, format);
@@ -167,20 +181,24 @@ int cprintf(const char* format, ...) {
 }
 
 int putch(int c) {
+    signale_appel();
     ecrit_octet(static_cast<unsigned char>(c));
     return c;
 }
 
 void cputs_n(const char* texte, int longueur) {
+    signale_appel();
     for (int i = 0; i < longueur; ++i)
         ecrit_octet(static_cast<unsigned char>(texte[i]));
 }
 
 void _setcursortype(int forme) {
+    signale_appel();
     ecran.forme_curseur = forme;
 }
 
 int getch() {
+    signale_appel();
     if (scan_en_attente >= 0) {
         int scan = scan_en_attente;
         scan_en_attente = -1;
@@ -198,6 +216,7 @@ int getch() {
 }
 
 int kbhit() {
+    signale_appel();
     if (scan_en_attente >= 0) return 1;
     return backend && backend->touche_prete(ecran) ? 1 : 0;
 }

@@ -21,6 +21,12 @@ int points_passes = 0;
 int rang_panne = 0;
 bool panne_suivantes = false;
 
+void (*observateur_fichiers)() = nullptr;
+
+void signale_operation() {
+    if (observateur_fichiers) observateur_fichiers();
+}
+
 // One more write point; false when it is made to fail.
 bool point_ecriture() {
     ++points_passes;
@@ -110,6 +116,7 @@ std::string chemin_systeme(const char* nom) {
 }
 
 std::FILE* ouvre_fichier(const char* nom, const char* mode) {
+    signale_operation();
     std::string mode_systeme;
     for (const char* c = mode; *c != '\0'; ++c)
         if (*c != 't') mode_systeme += *c;
@@ -144,11 +151,13 @@ void simule_fichier_protege(const char* nom) {
 }
 
 bool supprime_fichier(const char* nom) {
+    signale_operation();
     if (!point_ecriture()) return false;
     return std::remove(chemin_systeme(nom).c_str()) == 0;
 }
 
 bool renomme_fichier(const char* ancien, const char* nouveau) {
+    signale_operation();
     if (!point_ecriture()) return false;
     return std::rename(chemin_systeme(ancien).c_str(), chemin_systeme(nouveau).c_str()) == 0;
 }
@@ -190,4 +199,8 @@ void simule_panne_ecriture(int rang, bool suivantes) {
 
 int points_ecriture() {
     return points_passes;
+}
+
+void observe_fichiers(void (*observateur)()) {
+    observateur_fichiers = observateur;
 }

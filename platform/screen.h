@@ -27,6 +27,9 @@ class ConsoleBackend {
     virtual int lire_touche(const Ecran& ecran) = 0;
     // Whether a key is waiting; never blocks.
     virtual bool touche_prete(const Ecran& ecran) = 0;
+    // Told of every console call, so that a test backend can bound the calls made between
+    // two keys.
+    virtual void appel_console() {}
 };
 
 // The model all console calls work on.

@@ -40,6 +40,15 @@ void message(const char* texte) {
     cprintf("%s", texte);
 }
 
+// A code read from the file in the form a typed one has: a damaged file may hold bytes no
+// field takes (a line end, a zero), which become blanks, and lower-case letters.
+void forme_code(char* code) {
+    const int longueur = static_cast<int>(strnlen(code, LONG_CODE));
+    for (int i = 0; i < longueur; ++i)
+        if (static_cast<unsigned char>(code[i]) < ' ') code[i] = ' ';
+    normalise_code(code, longueur);
+}
+
 void trie(char tab_code[][LONG_CODE + 1], int nb) {
     std::qsort(tab_code, static_cast<size_t>(nb), LONG_CODE + 1, fct_comparaison);
 }
@@ -153,8 +162,10 @@ void edite_code(pctxt contexte) {
 
     // A file without a readable count is taken as no file: its codes are entered anew.
     const int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);
-    for (int i = 0; i < nb_lu; ++i)
+    for (int i = 0; i < nb_lu; ++i) {
         Lecture_code(contexte->nom_fich_code, i + 1, code[i]);
+        forme_code(code[i]);
+    }
     contexte->nb_code = static_cast<std::int16_t>(nb_lu >= 0 ? nb_lu : premiere_saisie(code));
 
     int c = AJOUT;

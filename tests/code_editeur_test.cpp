@@ -127,6 +127,20 @@ TEST_F(EditeurCodes, CompteIllisibleTraiteCommeSansFichier) {
     }
 }
 
+TEST_F(EditeurCodes, CodesEndommagesRemisALaFormeDesCodes) {
+    // Records holding bytes no field takes and lower-case letters, out of order.
+    ecrit_fichier("code.gec", std::string("000000004\r\n"
+                                          "zz\x05      \r\n"
+                                          "a\0bc     \r\n"
+                                          "mm\nnn    \r\n"
+                                          "\x01\x02\x82t     \r\n",
+                                          55));
+    console.touche(key::left).touche(key::enter);
+    ASSERT_TRUE(edite()) << console.capture();
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"  \x82T", "A", "MM", "ZZ"}));
+    EXPECT_EQ(nb_code(), 4);
+}
+
 TEST_F(EditeurCodes, FichierDePlusDe500CodesLuSur500) {
     const std::vector<std::string> codes = codes_numerotes(600);
     ecrit_fichier("code.gec", octets_codes(codes));

@@ -80,6 +80,18 @@ TEST_F(EditeurAutonome, FichierDeTalvineLuEntier) {
     EXPECT_EQ(contenu_fichier("code.gec"), octets);
 }
 
+TEST_F(EditeurAutonome, CodesEndommagesRemisALaFormeDesCodes) {
+    // Records holding bytes no field takes and lower-case letters, out of order.
+    ecrit_fichier("code.gec", std::string("000000003\r\n"
+                                          "zz\x05      \r\n"
+                                          "a\0bc     \r\n"
+                                          "mm\nnn    \r\n",
+                                          44));
+    console.touche(key::left).touche(key::enter);
+    ASSERT_TRUE(edite()) << console.capture();
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"A", "MM", "ZZ"}));
+}
+
 TEST_F(EditeurAutonome, AjoutAfficheApresLesAutresTriAuRetour) {
     ecrit_fichier("code.gec", octets_codes({"BB", "DD"}));
     console.touche(key::enter).tape("bc").touche(key::home).tape("a\r");

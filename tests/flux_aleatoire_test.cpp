@@ -10,8 +10,8 @@
 //
 // TALVINE_GRAINE=N replays stream N alone; TALVINE_FLUX=N runs streams 1 to N;
 // TALVINE_TOUCHES=N gives each stream N keys (a stream is the prefix of a longer one of the
-// same seed). TALVINE_TRACE=1 writes each screen and the key that follows to the standard
-// error stream.
+// same seed); TALVINE_PARALLELE=N runs N streams at a time. TALVINE_TRACE=1 writes each screen and
+// the key that follows to the standard error stream.
 #include "part1.h"
 
 #include "code.h"
@@ -44,7 +44,7 @@ constexpr int ENTETE = 93;
 constexpr int TAILLE_FICHE = 60;
 // Bounds between two keys, far above what any operation on the files of a stream needs.
 constexpr long APPELS_CONSOLE_MAX = 2'000'000;
-constexpr long OPERATIONS_FICHIERS_MAX = 200'000;
+constexpr long OPERATIONS_FICHIERS_MAX = 1'000'000;
 
 // A small generator of our own, so that a seed gives the same stream everywhere.
 class Hasard {
@@ -83,94 +83,245 @@ const std::vector<std::string> MOTS_REPONSES = {"O", "N", "o", "n"};
 const std::vector<std::string> MONTANTS = {"12.34", "-5",   "1000", "0",         "0.5",   "12,50",
                                            "abc",   "250",  "1.1",  "-0.01",     "99.99", "7",
                                            "45.3",  "2100", "650",  "999999.99", "3.141"};
+const std::vector<std::string> ANNEES = {"2026", "26", "2027", "1970", "94", "0", "9999", "2025"};
 
-// Appends the keys of one piece to `touches`: what a user types in one go.
-void morceau(Hasard& h, std::vector<int>& touches) {
-    auto texte = [&](const std::string& t) {
-        for (char c : t)
-            touches.push_back(static_cast<unsigned char>(c));
-    };
-    auto entree_parfois = [&](int pour_cent) {
-        if (h.chance(pour_cent)) touches.push_back(key::enter);
-    };
-    const int tirage = h.sous(100);
-    if (tirage < 18) { // moving in a menu
-        static const std::vector<int> fleches = {key::right, key::right, key::left, key::up,
-                                                 key::down,  key::space, key::home, key::end,
-                                                 key::pgup,  key::pgdn};
-        touches.push_back(h.parmi(fleches));
-    } else if (tirage < 40) {
-        touches.push_back(key::enter);
-    } else if (tirage < 43) {
-        touches.push_back(key::ctrl_a);
-    } else if (tirage < 45) {
-        touches.push_back(key::ctrl_r);
-    } else if (tirage < 46) { // reconciliation, most often with a statement named
-        touches.push_back(key::f5);
-        if (h.chance(60)) {
-            texte(h.parmi(MOTS_RELEVES));
-            touches.push_back(key::enter);
+// What the program waits for, read from the screen: a field (the cursor shows) and the
+// question written before it, the main menu, or another menu or question.
+enum class Attente {
+    menu_principal,
+    menu,
+    jour,
+    mois,
+    annee,
+    libelle,
+    montant,
+    code,
+    fichier,
+    releve,
+    nombre,
+    reponse,
+    autre_champ
+};
+
+// The text of the line the cursor is on, before the field's arrow.
+std::string question(const ConsoleVirtuelle& ecran) {
+    const std::string ligne = ecran.ligne(ecran.curseur_y());
+    const std::size_t fleche = ligne.find("\xcd\xcd>");
+    return ligne.substr(0, std::min(fleche, static_cast<std::size_t>(ecran.curseur_x())));
+}
+
+bool contient(const std::string& texte, const char* mot) {
+    return texte.find(mot) != std::string::npos;
+}
+
+Attente attente(const ConsoleVirtuelle& ecran) {
+    if (ecran.forme_curseur() == CURSEUR_CACHE) {
+        for (int y = 16; y <= 21; ++y) {
+            const std::string ligne = ecran.ligne(y);
+            if (contient(ligne, "(O/N)") || contient(ligne, "continuer")) return Attente::reponse;
+            for (int x = 1; x <= CONSOLE_COLONNES; ++x)
+                if (ecran.attribut(x, y) == ATTR_SURBRILLANCE) return Attente::menu;
         }
-    } else if (tirage < 51) {
-        touches.push_back(key::esc);
-    } else if (tirage < 53) {
-        touches.push_back(key::alt_enter);
-    } else if (tirage < 57) {
-        texte(h.parmi(MOTS_FICHIERS));
-        entree_parfois(80);
-    } else if (tirage < 61) {
-        texte(h.parmi(MOTS_LIBELLES));
-        entree_parfois(80);
-    } else if (tirage < 65) {
-        texte(h.parmi(MOTS_CODES));
-        entree_parfois(80);
-    } else if (tirage < 66) {
-        texte(h.parmi(MOTS_RELEVES));
-        entree_parfois(80);
-    } else if (tirage < 71) {
-        texte(h.parmi(MOTS_REPONSES));
-        entree_parfois(30);
-    } else if (tirage < 77) { // digits: a cheque number, an entry number, a part of a date
-        const int n = h.entre(1, 9);
-        for (int i = 0; i < n; ++i)
-            touches.push_back('0' + h.sous(10));
-        entree_parfois(70);
-    } else if (tirage < 82) { // a whole date
-        static const std::vector<std::string> annees = {"2026", "26", "2027", "1970",
-                                                        "94",   "0",  "9999", "2025"};
-        texte(std::to_string(h.entre(0, 32)));
-        touches.push_back(key::enter);
-        texte(std::to_string(h.entre(0, 13)));
-        touches.push_back(key::enter);
-        texte(h.parmi(annees));
-        touches.push_back(key::enter);
-    } else if (tirage < 89) {
-        texte(h.parmi(MONTANTS));
-        entree_parfois(85);
-    } else if (tirage < 93) { // editing keys of a field
-        static const std::vector<int> edition = {key::backspace, key::del,  key::ins,
-                                                 key::ctrl_del,  key::home, key::end};
-        touches.push_back(h.parmi(edition));
-    } else if (tirage < 96) { // any character
-        touches.push_back(h.entre(32, 255));
-    } else if (tirage < 98) {
-        texte(std::string(static_cast<std::size_t>(h.entre(10, 90)),
-                          static_cast<char>('A' + h.sous(26))));
-        entree_parfois(60);
-    } else {
-        static const std::vector<int> autres = {key::f9, key::f10, key::extended + 59, 9, 0x7f};
-        touches.push_back(h.parmi(autres));
+        if (ecran.texte(1, 22, 12) != "DEBIT       " || ecran.texte(61, 23, 12) != "FIN         ")
+            return Attente::menu;
+        return Attente::menu_principal;
     }
+    const std::string q = question(ecran);
+    if (contient(q, "Jour")) return Attente::jour;
+    if (contient(q, "Mois")) return Attente::mois;
+    if (contient(q, "Ann\x82")) return Attente::annee;
+    if (contient(q, "Objet") || contient(q, "OBJET") || contient(q, "ibell"))
+        return Attente::libelle;
+    if (contient(q, "bit") || contient(q, "dit") || contient(q, "Solde") || contient(q, "ontant") ||
+        contient(q, "ONTANT"))
+        return Attente::montant;
+    if (contient(q, "ode") || contient(q, "ODE")) return Attente::code;
+    if (contient(q, "Nom du fichier")) return Attente::fichier;
+    if (contient(q, "Relev")) return Attente::releve;
+    if (contient(q, "(O/N)") || contient(q, "creer")) return Attente::reponse;
+    if (contient(q, "ch\x8aque") || contient(q, "CHEQUE") || contient(q, "Borne") ||
+        contient(q, "N\xf8") || contient(q, "Num\x82ro") || contient(q, "NUMERO") ||
+        contient(q, "mois") || contient(q, "requence"))
+        return Attente::nombre;
+    return Attente::autre_champ;
 }
 
-std::vector<int> touches_du_flux(std::uint64_t graine, int nombre) {
-    Hasard h(graine * 2);
-    std::vector<int> touches;
-    while (static_cast<int>(touches.size()) < nombre)
-        morceau(h, touches);
-    touches.resize(static_cast<std::size_t>(nombre));
-    return touches;
-}
+// The keys of a stream, a piece at a time: what a user would type next on the screen shown,
+// or now and then anything at all. The same seed and the same screens give the same keys.
+class Pilote {
+  public:
+    explicit Pilote(std::uint64_t graine) : h_(graine * 2) {}
+
+    void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
+        touches_ = &touches;
+        if (h_.chance(15)) return au_hasard();
+        switch (attente(ecran)) {
+        case Attente::menu_principal:
+            return operation(ecran);
+        case Attente::menu:
+            return dans_un_menu();
+        case Attente::reponse:
+            if (h_.chance(70)) {
+                texte(h_.parmi(MOTS_REPONSES));
+                return entree_parfois(50);
+            }
+            return dans_un_menu();
+        case Attente::jour:
+            return partie_de_date(31);
+        case Attente::mois:
+            return partie_de_date(12);
+        case Attente::annee:
+            if (h_.chance(50)) return touche(key::enter);
+            texte(h_.parmi(ANNEES));
+            return entree_parfois(90);
+        case Attente::libelle:
+            return mot_ou_autre(MOTS_LIBELLES);
+        case Attente::montant:
+            return mot_ou_autre(MONTANTS);
+        case Attente::code:
+            return mot_ou_autre(MOTS_CODES);
+        case Attente::fichier:
+            return mot_ou_autre(MOTS_FICHIERS);
+        case Attente::releve:
+            return mot_ou_autre(MOTS_RELEVES);
+        case Attente::nombre:
+            if (h_.chance(30)) return touche(key::enter);
+            chiffres();
+            return entree_parfois(80);
+        case Attente::autre_champ:
+            return au_hasard();
+        }
+    }
+
+  private:
+    void touche(int t) { touches_->push_back(t); }
+    void texte(const std::string& t) {
+        for (char c : t)
+            touche(static_cast<unsigned char>(c));
+    }
+    void entree_parfois(int pour_cent) {
+        if (h_.chance(pour_cent)) touche(key::enter);
+    }
+    void chiffres() {
+        const int n = h_.entre(1, 9);
+        for (int i = 0; i < n; ++i)
+            touche('0' + h_.sous(10));
+    }
+
+    // At the main menu: the arrows to an operation, then the key that chooses it.
+    void operation(const ConsoleVirtuelle& ecran) {
+        if (h_.chance(8)) { // the account view scrolled
+            static const std::vector<int> vue = {key::home, key::end, key::pgup, key::pgdn};
+            return touche(h_.parmi(vue));
+        }
+        if (h_.chance(6)) {
+            touche(key::f5);
+            if (h_.chance(70)) {
+                texte(h_.parmi(MOTS_RELEVES));
+                touche(key::enter);
+            }
+            return;
+        }
+        // DEBIT CREDIT MARQUAGE MODIFICATION RECHERCHE LISTING FICHIER FIN
+        static const int poids[8] = {22, 14, 14, 16, 8, 10, 10, 6};
+        int tirage = h_.sous(100);
+        int voulue = 0;
+        while (tirage >= poids[voulue])
+            tirage -= poids[voulue++];
+        int choisie = 0;
+        for (int i = 0; i < 8; ++i)
+            if (ecran.attribut(i % 4 * 20 + 1, 22 + i / 4) == ATTR_SURBRILLANCE) choisie = i;
+        if (choisie / 4 != voulue / 4) touche(h_.chance(50) ? key::down : key::up);
+        for (int i = choisie % 4; i < voulue % 4; ++i)
+            touche(key::right);
+        for (int i = choisie % 4; i > voulue % 4; --i)
+            touche(key::left);
+        const int tirage_touche = h_.sous(100);
+        touche(tirage_touche < 80 ? key::enter : tirage_touche < 92 ? key::ctrl_a : key::ctrl_r);
+    }
+
+    void dans_un_menu() {
+        static const std::vector<int> menus = {key::right, key::right, key::left,  key::up,
+                                               key::down,  key::space, key::enter, key::enter,
+                                               key::enter, key::enter, key::esc};
+        touche(h_.parmi(menus));
+    }
+
+    void partie_de_date(int max) {
+        if (h_.chance(60)) return touche(key::enter);
+        texte(std::to_string(h_.entre(0, max + 1)));
+        entree_parfois(90);
+    }
+
+    void mot_ou_autre(const std::vector<std::string>& mots) {
+        const int tirage = h_.sous(100);
+        if (tirage < 70) {
+            texte(h_.parmi(mots));
+            return entree_parfois(90);
+        }
+        if (tirage < 80) return touche(key::enter);
+        if (tirage < 87) return touche(key::esc);
+        au_hasard();
+    }
+
+    // Any piece, whatever the screen shows.
+    void au_hasard() {
+        const int tirage = h_.sous(100);
+        if (tirage < 15) {
+            static const std::vector<int> fleches = {key::right, key::left,  key::up,
+                                                     key::down,  key::space, key::home,
+                                                     key::end,   key::pgup,  key::pgdn};
+            touche(h_.parmi(fleches));
+        } else if (tirage < 30) {
+            touche(key::enter);
+        } else if (tirage < 34) {
+            touche(key::ctrl_a);
+        } else if (tirage < 37) {
+            touche(key::ctrl_r);
+        } else if (tirage < 39) {
+            touche(key::f5);
+        } else if (tirage < 46) {
+            touche(key::esc);
+        } else if (tirage < 50) {
+            touche(key::alt_enter);
+        } else if (tirage < 58) {
+            static const std::vector<const std::vector<std::string>*> listes = {
+                &MOTS_FICHIERS, &MOTS_LIBELLES, &MOTS_CODES, &MOTS_RELEVES, &MOTS_REPONSES};
+            texte(h_.parmi(*h_.parmi(listes)));
+            entree_parfois(60);
+        } else if (tirage < 66) {
+            chiffres();
+            entree_parfois(60);
+        } else if (tirage < 72) { // a whole date
+            texte(std::to_string(h_.entre(0, 32)));
+            touche(key::enter);
+            texte(std::to_string(h_.entre(0, 13)));
+            touche(key::enter);
+            texte(h_.parmi(ANNEES));
+            touche(key::enter);
+        } else if (tirage < 78) {
+            texte(h_.parmi(MONTANTS));
+            entree_parfois(70);
+        } else if (tirage < 86) { // editing keys of a field
+            static const std::vector<int> edition = {key::backspace, key::del,  key::ins,
+                                                     key::ctrl_del,  key::home, key::end,
+                                                     key::left,      key::right};
+            touche(h_.parmi(edition));
+        } else if (tirage < 93) { // any character
+            touche(h_.entre(32, 255));
+        } else if (tirage < 96) { // a long text
+            texte(std::string(static_cast<std::size_t>(h_.entre(10, 90)),
+                              static_cast<char>('A' + h_.sous(26))));
+            entree_parfois(60);
+        } else {
+            static const std::vector<int> autres = {key::f9, key::f10, key::extended + 59, 9, 0x7f};
+            touche(h_.parmi(autres));
+        }
+    }
+
+    Hasard h_;
+    std::vector<int>* touches_ = nullptr;
+};
 
 // ---- The files a stream starts from ----
 
@@ -507,7 +658,8 @@ constexpr int STATUT_BLOQUE = 4;
 // the program does between two keys.
 class ConsoleFlux : public ConsoleVirtuelle {
   public:
-    ConsoleFlux(const Scene& scene, int pipe_fd) : scene_(scene), pipe_(pipe_fd) {
+    ConsoleFlux(const Scene& scene, std::uint64_t graine, int nombre, int pipe_fd)
+        : scene_(scene), pilote_(graine), restantes_(nombre), pipe_(pipe_fd) {
         for (const auto& [chemin, octets] : scene.endommages)
             suivis_[chemin] = Suivi{octets, false, true};
         for (const char* valide : {"compte/A.cpt", "compte/B.cpt"})
@@ -522,7 +674,15 @@ class ConsoleFlux : public ConsoleVirtuelle {
 
     int lire_touche(const Ecran& ecran) override {
         verifie();
-        if (trace_) std::fprintf(stderr, "%s", capture().c_str());
+        if (trace_)
+            std::fprintf(stderr, "%ld console calls, %ld file operations\n%s", appels_, operations_,
+                         capture().c_str());
+        if (touches_restantes() == 0 && restantes_ > 0) {
+            std::vector<int> morceau;
+            pilote_.morceau(*this, morceau);
+            for (std::size_t i = 0; i < morceau.size() && restantes_ > 0; ++i, --restantes_)
+                touche(morceau[i]);
+        }
         if (touches_restantes() > 0) ++chiffres.touches;
         chiffres.max_appels = std::max(chiffres.max_appels, appels_);
         chiffres.max_operations = std::max(chiffres.max_operations, operations_);
@@ -531,6 +691,10 @@ class ConsoleFlux : public ConsoleVirtuelle {
         const int touche = ConsoleVirtuelle::lire_touche(ecran);
         if (trace_) std::fprintf(stderr, "---- key %ld: %d\n", chiffres.touches, touche);
         return touche;
+    }
+    // A key is always waiting while the stream has keys left.
+    bool touche_prete(const Ecran& ecran) override {
+        return restantes_ > 0 || ConsoleVirtuelle::touche_prete(ecran);
     }
     void appel_console() override {
         if (++appels_ > APPELS_CONSOLE_MAX)
@@ -607,6 +771,8 @@ class ConsoleFlux : public ConsoleVirtuelle {
     }
 
     const Scene& scene_;
+    Pilote pilote_;
+    int restantes_; // keys of the stream not yet made
     int pipe_;
     std::map<std::string, Suivi> suivis_;
     std::string codes_sains_;
@@ -619,10 +785,8 @@ class ConsoleFlux : public ConsoleVirtuelle {
 // Runs the stream in the current folder, in this (child) process.
 Chiffres joue_flux(std::uint64_t graine, int nombre, int pipe_fd) {
     const Scene scene = prepare_scene(graine);
-    ConsoleFlux console(scene, pipe_fd);
+    ConsoleFlux console(scene, graine, nombre, pipe_fd);
     console.chiffres.depart = static_cast<int>(scene.depart);
-    for (int t : touches_du_flux(graine, nombre))
-        console.touche(t);
     std::ostringstream erreurs;
     // FIN ends a run; the program is started again while keys are left.
     for (;;) {
@@ -630,14 +794,14 @@ Chiffres joue_flux(std::uint64_t graine, int nombre, int pipe_fd) {
         textattr(ATTR_NORMAL);
         clrscr();
         _setcursortype(CURSEUR_CACHE);
-        const int restantes = console.touches_restantes();
+        const long lues = console.chiffres.touches;
         try {
             part2("code.gec", erreurs);
         } catch (const FinDuScript&) {
             break;
         }
         ++console.chiffres.executions;
-        if (console.touches_restantes() == restantes) break;
+        if (console.chiffres.touches == lues) break;
     }
     return console.chiffres;
 }
@@ -648,18 +812,28 @@ struct Issue {
     Chiffres chiffres;
 };
 
-// The stream in a child process, in a fresh folder under `racine`.
-Issue lance_flux(std::uint64_t graine, int nombre, const std::string& racine) {
-    Issue issue;
+// A stream running in its child process, in its own folder.
+struct Enfant {
+    std::uint64_t graine;
+    fs::path dossier;
+    int tube; // what the child reports
+    pid_t pid;
+};
+
+Enfant demarre_flux(std::uint64_t graine, int nombre, const std::string& racine) {
     const fs::path dossier = fs::path(racine) / ("flux-" + std::to_string(graine));
     fs::create_directories(dossier);
     int tube[2];
     if (::pipe(tube) != 0) {
-        issue.message = "pipe failed";
-        return issue;
+        std::perror("pipe");
+        std::abort();
     }
     std::fflush(nullptr);
     const pid_t pid = ::fork();
+    if (pid < 0) {
+        std::perror("fork");
+        std::abort();
+    }
     if (pid == 0) {
         ::close(tube[0]);
         fs::current_path(dossier);
@@ -671,36 +845,61 @@ Issue lance_flux(std::uint64_t graine, int nombre, const std::string& racine) {
         ::_exit(0);
     }
     ::close(tube[1]);
+    return Enfant{graine, dossier, tube[0], pid};
+}
+
+// What the child that ended with `statut` reported.
+Issue issue_de(const Enfant& enfant, int statut) {
     std::string recu;
     char tampon[4096];
     ssize_t n;
-    while ((n = ::read(tube[0], tampon, sizeof tampon)) > 0)
+    while ((n = ::read(enfant.tube, tampon, sizeof tampon)) > 0)
         recu.append(tampon, static_cast<std::size_t>(n));
-    ::close(tube[0]);
-    int statut = 0;
-    ::waitpid(pid, &statut, 0);
+    ::close(enfant.tube);
     std::error_code ignore;
-    fs::remove_all(dossier, ignore);
+    fs::remove_all(enfant.dossier, ignore);
+    Issue issue;
     if (WIFEXITED(statut) && WEXITSTATUS(statut) == 0 && recu.size() == sizeof(Chiffres)) {
         std::memcpy(&issue.chiffres, recu.data(), sizeof(Chiffres));
         issue.reussi = true;
-        return issue;
-    }
-    if (WIFEXITED(statut) && WEXITSTATUS(statut) == STATUT_DEFAUT)
-        issue.message = "fault: " + recu;
-    else if (WIFEXITED(statut) && WEXITSTATUS(statut) == STATUT_BLOQUE)
+    } else if (WIFEXITED(statut) && WEXITSTATUS(statut) == STATUT_DEFAUT) {
+        issue.message = "fault " + recu;
+    } else if (WIFEXITED(statut) && WEXITSTATUS(statut) == STATUT_BLOQUE) {
         issue.message = "hang: " + recu;
-    else if (WIFSIGNALED(statut))
+    } else if (WIFSIGNALED(statut)) {
         issue.message = "killed by signal " + std::to_string(WTERMSIG(statut)) + " " + recu;
-    else
+    } else {
         issue.message = "crash, exit status " + std::to_string(WEXITSTATUS(statut)) +
                         " (the sanitizer's report is above) " + recu;
+    }
     return issue;
 }
 
 long nombre_env(const char* nom, long defaut) {
     const char* valeur = std::getenv(nom);
     return valeur != nullptr && *valeur != '\0' ? std::strtol(valeur, nullptr, 10) : defaut;
+}
+
+// Runs the streams of `graines`, `paralleles` children at a time; the issues by seed. Each
+// child's report is small enough to wait in its pipe until the child is reaped.
+std::map<std::uint64_t, Issue> lance_flux(const std::vector<std::uint64_t>& graines, int nombre,
+                                          const std::string& racine, int paralleles) {
+    std::map<std::uint64_t, Issue> issues;
+    std::map<pid_t, Enfant> en_cours;
+    std::size_t prochaine = 0;
+    while (prochaine < graines.size() || !en_cours.empty()) {
+        while (prochaine < graines.size() && static_cast<int>(en_cours.size()) < paralleles) {
+            const Enfant enfant = demarre_flux(graines[prochaine++], nombre, racine);
+            en_cours.emplace(enfant.pid, enfant);
+        }
+        int statut = 0;
+        const pid_t fini = ::waitpid(-1, &statut, 0);
+        const auto enfant = en_cours.find(fini);
+        if (enfant == en_cours.end()) continue;
+        issues[enfant->second.graine] = issue_de(enfant->second, statut);
+        en_cours.erase(enfant);
+    }
+    return issues;
 }
 
 class FluxAleatoire : public DossierTemporaire {};
@@ -718,16 +917,16 @@ TEST_F(FluxAleatoire, StreamsKeepTheFilesSound) {
     // when one is replayed) until such files are refused and never written to.
     const bool endommages =
         std::getenv("TALVINE_FLUX_ENDOMMAGES") != nullptr || graines.size() == 1;
+    std::vector<std::uint64_t> lancees;
+    for (std::uint64_t graine : graines)
+        if (endommages || !comptes_endommages(depart_du_flux(graine))) lancees.push_back(graine);
+
+    const auto issues = lance_flux(lancees, static_cast<int>(touches), dossier,
+                                   static_cast<int>(nombre_env("TALVINE_PARALLELE", 1)));
     Chiffres total;
     std::map<int, long> par_depart;
     int echecs = 0;
-    long passes = 0;
-    for (std::uint64_t graine : graines) {
-        if (!endommages && comptes_endommages(depart_du_flux(graine))) {
-            ++passes;
-            continue;
-        }
-        const Issue issue = lance_flux(graine, static_cast<int>(touches), dossier);
+    for (const auto& [graine, issue] : issues) {
         if (!issue.reussi) {
             ++echecs;
             ADD_FAILURE() << "TALVINE_GRAINE=" << graine << " TALVINE_TOUCHES=" << touches << ": "
@@ -744,10 +943,12 @@ TEST_F(FluxAleatoire, StreamsKeepTheFilesSound) {
         ++par_depart[c.depart];
     }
     std::ostringstream bilan;
-    bilan << graines.size() << " streams of " << touches << " keys: " << total.touches
-          << " keys read, " << total.executions << " runs ended by FIN or a refusal, "
-          << total.creations << " keys at the question of a new account, " << echecs << " failed, "
-          << passes << " from damaged accounts not run; at most " << total.max_appels
+    bilan << lancees.size() << " streams of " << touches << " keys run (" << echecs << " failed, "
+          << graines.size() - lancees.size()
+          << " from damaged accounts left out): " << total.touches
+          << " keys read by the streams that passed, " << total.executions
+          << " runs ended by FIN or a refusal, " << total.creations
+          << " keys at the question of a new account; at most " << total.max_appels
           << " console calls and " << total.max_operations << " file operations between two keys.";
     for (const auto& [depart, nombre] : par_depart)
         bilan << "\n  " << NOMS_DEPARTS[depart] << ": " << nombre;

@@ -1,17 +1,19 @@
-// Random key streams run against the whole program: from a seed, a stream of keys (menu keys,
-// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5) is typed into
-// part2 in a scratch folder that starts from prepared or damaged files. Each stream runs in a
-// child process, so that a crash is caught and every stream starts from the same state.
-// Whenever the program waits for a key, the files are checked: each account file the
-// program has named has the size its count gives, its entries in date order and balances
-// that add up; a damaged file keeps its bytes until it is replaced by a valid account; the
-// codes file is sorted and holds at most 500 codes. Between two keys the console calls and
-// the file operations are bounded, so that a loop without end is caught without a clock.
+// Random key streams run against the whole program: from a seed, keys (menu keys weighted,
+// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5), most of them
+// chosen from what the screen asks, are typed into part2 in a scratch folder that starts
+// from prepared or damaged files. Each stream runs in a child process, so that a crash is
+// caught and every stream starts from the same state. Whenever the program waits for a key,
+// the files are checked: each account file the program has named has the size its count
+// gives, its entries in date order and balances that add up; a damaged file keeps its bytes
+// until it is replaced by a valid account; the codes file is sorted and holds at most 500
+// codes in their stored form. Between two keys the console calls and the file operations are
+// bounded, so that a loop without end is caught without a clock.
 //
 // TALVINE_GRAINE=N replays stream N alone; TALVINE_FLUX=N runs streams 1 to N;
 // TALVINE_TOUCHES=N gives each stream N keys (a stream is the prefix of a longer one of the
-// same seed); TALVINE_PARALLELE=N runs N streams at a time. TALVINE_TRACE=1 writes each screen and
-// the key that follows to the standard error stream.
+// same seed); TALVINE_PARALLELE=N runs N streams at a time; TALVINE_FLUX_ATTENDUS=1 (below)
+// adds the cases of faults mended elsewhere. TALVINE_TRACE=1 writes each screen and the key
+// that follows to the standard error stream.
 #include "part1.h"
 
 #include "code.h"
@@ -68,6 +70,14 @@ class Hasard {
     std::uint64_t etat_;
 };
 
+// TALVINE_FLUX_ATTENDUS=1: also the cases of faults being mended on other branches, which
+// fail until those land: streams from damaged account files (they must be refused and never
+// written to) and amounts that take a balance past its limit (they must be refused).
+bool attendus() {
+    static const bool oui = std::getenv("TALVINE_FLUX_ATTENDUS") != nullptr;
+    return oui;
+}
+
 // ---- The keys of a stream ----
 
 const std::vector<std::string> MOTS_FICHIERS = {"A",     "B",    "C",     "a",
@@ -83,6 +93,9 @@ const std::vector<std::string> MOTS_REPONSES = {"O", "N", "o", "n"};
 const std::vector<std::string> MONTANTS = {"12.34", "-5",   "1000", "0",         "0.5",   "12,50",
                                            "abc",   "250",  "1.1",  "-0.01",     "99.99", "7",
                                            "45.3",  "2100", "650",  "999999.99", "3.141"};
+// Amounts that take a balance past its limit, typed only with TALVINE_FLUX_ATTENDUS=1 (below).
+const std::vector<std::string> GRANDS_MONTANTS = {"2147483647", "-2147483648.99", "99999999999",
+                                                  "123456789.99", "2147483647.99"};
 const std::vector<std::string> ANNEES = {"2026", "26", "2027", "1970", "94", "0", "9999", "2025"};
 
 // What the program waits for, read from the screen: a field (the cursor shows) and the
@@ -150,7 +163,8 @@ Attente attente(const ConsoleVirtuelle& ecran) {
 // or now and then anything at all. The same seed and the same screens give the same keys.
 class Pilote {
   public:
-    explicit Pilote(std::uint64_t graine) : h_(graine * 2) {}
+    Pilote(std::uint64_t graine, bool grands_montants)
+        : h_(graine * 2), grands_montants_(grands_montants) {}
 
     void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
         touches_ = &touches;
@@ -177,7 +191,7 @@ class Pilote {
         case Attente::libelle:
             return mot_ou_autre(MOTS_LIBELLES);
         case Attente::montant:
-            return mot_ou_autre(MONTANTS);
+            return mot_ou_autre(montants());
         case Attente::code:
             return mot_ou_autre(MOTS_CODES);
         case Attente::fichier:
@@ -201,6 +215,11 @@ class Pilote {
     }
     void entree_parfois(int pour_cent) {
         if (h_.chance(pour_cent)) touche(key::enter);
+    }
+    // The same draws with or without the large amounts, so that the streams differ only
+    // where one is typed.
+    const std::vector<std::string>& montants() {
+        return h_.chance(5) && grands_montants_ ? GRANDS_MONTANTS : MONTANTS;
     }
     void chiffres() {
         const int n = h_.entre(1, 9);
@@ -300,7 +319,7 @@ class Pilote {
             texte(h_.parmi(ANNEES));
             touche(key::enter);
         } else if (tirage < 78) {
-            texte(h_.parmi(MONTANTS));
+            texte(h_.parmi(montants()));
             entree_parfois(70);
         } else if (tirage < 86) { // editing keys of a field
             static const std::vector<int> edition = {key::backspace, key::del,  key::ins,
@@ -320,6 +339,7 @@ class Pilote {
     }
 
     Hasard h_;
+    bool grands_montants_;
     std::vector<int>* touches_ = nullptr;
 };
 
@@ -659,7 +679,7 @@ constexpr int STATUT_BLOQUE = 4;
 class ConsoleFlux : public ConsoleVirtuelle {
   public:
     ConsoleFlux(const Scene& scene, std::uint64_t graine, int nombre, int pipe_fd)
-        : scene_(scene), pilote_(graine), restantes_(nombre), pipe_(pipe_fd) {
+        : scene_(scene), pilote_(graine, attendus()), restantes_(nombre), pipe_(pipe_fd) {
         for (const auto& [chemin, octets] : scene.endommages)
             suivis_[chemin] = Suivi{octets, false, true};
         for (const char* valide : {"compte/A.cpt", "compte/B.cpt"})
@@ -905,31 +925,28 @@ std::map<std::uint64_t, Issue> lance_flux(const std::vector<std::uint64_t>& grai
 class FluxAleatoire : public DossierTemporaire {};
 
 TEST_F(FluxAleatoire, StreamsKeepTheFilesSound) {
-    const long touches = nombre_env("TALVINE_TOUCHES", 400);
+    const long touches = nombre_env("TALVINE_TOUCHES", 500);
     std::vector<std::uint64_t> graines;
     if (std::getenv("TALVINE_GRAINE") != nullptr)
         graines.push_back(static_cast<std::uint64_t>(nombre_env("TALVINE_GRAINE", 1)));
     else
-        for (long g = 1; g <= nombre_env("TALVINE_FLUX", 30); ++g)
+        for (long g = 1; g <= nombre_env("TALVINE_FLUX", 40); ++g)
             graines.push_back(static_cast<std::uint64_t>(g));
 
-    // Streams from damaged account files are run only with TALVINE_FLUX_ENDOMMAGES=1 (or
-    // when one is replayed) until such files are refused and never written to.
-    const bool endommages =
-        std::getenv("TALVINE_FLUX_ENDOMMAGES") != nullptr || graines.size() == 1;
     std::vector<std::uint64_t> lancees;
     for (std::uint64_t graine : graines)
-        if (endommages || !comptes_endommages(depart_du_flux(graine))) lancees.push_back(graine);
+        if (attendus() || !comptes_endommages(depart_du_flux(graine))) lancees.push_back(graine);
 
     const auto issues = lance_flux(lancees, static_cast<int>(touches), dossier,
-                                   static_cast<int>(nombre_env("TALVINE_PARALLELE", 1)));
+                                   static_cast<int>(nombre_env("TALVINE_PARALLELE", 4)));
     Chiffres total;
     std::map<int, long> par_depart;
     int echecs = 0;
     for (const auto& [graine, issue] : issues) {
         if (!issue.reussi) {
             ++echecs;
-            ADD_FAILURE() << "TALVINE_GRAINE=" << graine << " TALVINE_TOUCHES=" << touches << ": "
+            ADD_FAILURE() << (attendus() ? "TALVINE_FLUX_ATTENDUS=1 " : "")
+                          << "TALVINE_GRAINE=" << graine << " TALVINE_TOUCHES=" << touches << ": "
                           << issue.message;
             continue;
         }

@@ -109,14 +109,22 @@ std::string chemin_systeme(const char* nom) {
     return casse_du_disque(separateurs_traduits(nom));
 }
 
+namespace {
+
+bool protege(const std::string& chemin) {
+    return protection_active &&
+           (chemin == nom_protege || chemin == chemin_systeme(nom_protege.c_str()));
+}
+
+} // namespace
+
 std::FILE* ouvre_fichier(const char* nom, const char* mode) {
     std::string mode_systeme;
     for (const char* c = mode; *c != '\0'; ++c)
         if (*c != 't') mode_systeme += *c;
     const std::string chemin = chemin_systeme(nom);
     if (pour_ecrire(mode) && !point_ecriture()) return nullptr;
-    if (protection_active && pour_ecrire(mode) &&
-        (chemin == nom_protege || chemin == chemin_systeme(nom_protege.c_str()))) {
+    if (pour_ecrire(mode) && protege(chemin)) {
         errno = EACCES;
         return nullptr;
     }
@@ -170,9 +178,18 @@ bool ferme_fichier(std::FILE* f) {
 }
 
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
+    // A file that may not be written is not replaced either; one that is keeps its rights.
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    const bool existe_deja = ::stat(chemin.c_str(), &etat) == 0;
+    if (protege(chemin) || (existe_deja && ::access(chemin.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return false;
+    }
     const std::string temporaire = std::string(nom) + ".tmp";
     std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
     if (f == nullptr) return false;
+    if (existe_deja) (void)::fchmod(::fileno(f), etat.st_mode & 07777);
     bool ok = ecrit_octets(f, octets, taille);
     // On the disk before the rename, so that a crash leaves the old file or the new one.
     ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;

@@ -34,8 +34,9 @@ bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille);
 bool ferme_fichier(std::FILE* f);
 
 // The whole of `nom` replaced by `taille` bytes, or left as it was: the bytes go to a
-// temporary file beside it (nom + ".tmp"), synced, then renamed over it. false on failure,
-// the temporary file then removed.
+// temporary file beside it (nom + ".tmp"), synced, then renamed over it, keeping the rights
+// of the file it replaces. false on failure, the temporary file then removed; a file that may
+// not be written (or is protected through the seam below) is not replaced.
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 
 // Test seam: write point `rang` (1 is the next one) fails, and with `suivantes` every one

@@ -7,13 +7,17 @@
 #include "saisie.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,17 @@ int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
         lus = std::fread(&fiche, 1, sizeof fiche, f);
     std::fclose(f);
     return 0;
+}
+
+// Up to `taille` bytes from `position` into `octets`, in one open and one read; the number
+// read (0 when the file cannot be opened).
+std::size_t lit_octets(const char* nom, long position, std::size_t taille, void* octets) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return 0;
+    std::size_t lus = 0;
+    if (std::fseek(f, position, SEEK_SET) == 0) lus = std::fread(octets, 1, taille, f);
+    std::fclose(f);
+    return lus;
 }
 
 // Writes `taille` bytes at `position`, or only says "Erreur programmation" when the record
@@ -88,6 +103,47 @@ int saisie_partie(int ligne, const char* question, int lmax, const char* format,
     } while (valeur < min || valeur > max);
     return 0;
 }
+
+// The day number of the entry whose 60 bytes start at `fiche`.
+std::uint32_t jour_de(const unsigned char* fiche) {
+    std::uint32_t jour;
+    std::memcpy(&jour, fiche + offsetof(Fiche, Date_Op), sizeof jour);
+    return jour;
+}
+
+// Where entry `indice` of entries 1..dernier, dated `jour_entree`, belongs: back past every
+// entry dated after it, or when there is none, forward past every entry dated before it. An
+// entry of the same date is never passed. jour_voisin(n, jour) gives the day of entry n, or
+// false when it cannot be read, which ends the walk there.
+template <class Jour_voisin>
+int place_en_ordre(int indice, int dernier, std::uint32_t jour_entree, Jour_voisin jour_voisin) {
+    int place = indice;
+    std::uint32_t jour = 0;
+    while (place > 1 && jour_voisin(place - 1, jour) && jour_entree < jour)
+        --place;
+    if (place == indice)
+        while (place < dernier && jour_voisin(place + 1, jour) && jour < jour_entree)
+            ++place;
+    return place;
+}
+
+// In the entries lying from `fiches`, entry `de` (from 0) taken out and put back at `vers`,
+// the entries between closing up.
+void deplace_fiche(unsigned char* fiches, int de, int vers) {
+    if (de == vers) return;
+    unsigned char* const depart = fiches + static_cast<std::size_t>(de) * sizeof(Fiche);
+    unsigned char* const arrivee = fiches + static_cast<std::size_t>(vers) * sizeof(Fiche);
+    unsigned char entree[sizeof(Fiche)];
+    std::memcpy(entree, depart, sizeof entree);
+    if (vers < de)
+        std::memmove(arrivee + sizeof(Fiche), arrivee, static_cast<std::size_t>(depart - arrivee));
+    else
+        std::memmove(depart, depart + sizeof(Fiche), static_cast<std::size_t>(arrivee - depart));
+    std::memcpy(arrivee, entree, sizeof entree);
+}
+
+static_assert(std::is_trivially_copyable<Fiche>::value && std::is_trivially_copyable<ctxt>::value,
+              "records are copied as their bytes");
 
 void efface_lignes(int premiere, int derniere) {
     for (int ligne = premiere; ligne <= derniere; ++ligne)
@@ -139,13 +195,9 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
 
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
     if (premier < 1 || nombre < 1) return 0;
-    std::FILE* f = ouvre_fichier(nom, "rb");
-    if (f == nullptr) return 0;
-    std::size_t lus = 0;
-    if (std::fseek(f, position_fiche(premier), SEEK_SET) == 0)
-        lus = std::fread(fiches, sizeof(Fiche), static_cast<std::size_t>(nombre), f);
-    std::fclose(f);
-    return static_cast<int>(lus);
+    const std::size_t lus = lit_octets(nom, position_fiche(premier),
+                                       static_cast<std::size_t>(nombre) * sizeof(Fiche), fiches);
+    return static_cast<int>(lus / sizeof(Fiche));
 }
 
 Lecteur_fiches::Lecteur_fiches(const char* nom, bool arriere)
@@ -165,6 +217,12 @@ const Fiche* Lecteur_fiches::fiche(int numero) {
 int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
     return ecrit_enregistrement(nom, numero >= 1, numero >= 1 ? position_fiche(numero) : 0, &fiche,
                                 sizeof fiche);
+}
+
+int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches) {
+    return ecrit_enregistrement(nom, premier >= 1 && nombre >= 1,
+                                premier >= 1 ? position_fiche(premier) : 0, fiches,
+                                nombre >= 1 ? static_cast<std::size_t>(nombre) * sizeof(Fiche) : 0);
 }
 
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
@@ -277,30 +335,76 @@ void tri_fichier(pctxt contexte, int Indice_Ajout) {
     const int dernier = contexte->suivant - 1;
     if (Indice_Ajout < 1 || Indice_Ajout > dernier) return;
 
-    Fiche fiche_prim{};
-    Fiche fiche_sec{};
-    const int index_prim = Indice_Ajout;
-    if (!Lecture_ligne_entiere(nom, index_prim, fiche_prim)) return;
-    const TDate date_prim = fiche_prim.Date_Op;
-    int index_sec = index_prim;
+    // The entry and its two neighbours in one read: most entries are already in place.
+    const int premier_voisin = std::max(1, Indice_Ajout - 1);
+    Fiche voisins[3];
+    const int lus = Lecture_bloc(nom, premier_voisin,
+                                 std::min(dernier, Indice_Ajout + 1) - premier_voisin + 1, voisins);
+    const int rang = Indice_Ajout - premier_voisin;
+    if (lus <= rang) return;
+    const std::uint32_t jour_entree = voisins[rang].Date_Op.Julian();
+    const bool recule = rang > 0 && jour_entree < voisins[rang - 1].Date_Op.Julian();
+    const bool avance =
+        !recule && lus > rang + 1 && voisins[rang + 1].Date_Op.Julian() < jour_entree;
+    if (!recule && !avance) return;
 
-    // A neighbour that cannot be read or moved ends the pass: the entry being placed is then
-    // written into the place left free, so no entry is ever lost or doubled.
-    bool bloque = false;
-    while (index_sec > 1 && Lecture_ligne_entiere(nom, index_sec - 1, fiche_sec) &&
-           date_prim < TDate(fiche_sec.Date_Op)) {
-        if (Ecriture_ligne(nom, index_sec, fiche_sec) != 0) {
-            bloque = true;
-            break;
-        }
-        --index_sec;
+    // A neighbour that cannot be read ends the walk, as the end of the file does.
+    Lecteur_fiches lecteur(nom, recule);
+    const int place =
+        place_en_ordre(Indice_Ajout, dernier, jour_entree, [&](int numero, std::uint32_t& jour) {
+            const Fiche* voisine = lecteur.fiche(numero);
+            if (voisine != nullptr) jour = voisine->Date_Op.Julian();
+            return voisine != nullptr;
+        });
+
+    // The entries from the entry to its place, read and written back moved, each once; an
+    // entry that cannot be read now leaves the file as it was.
+    const int debut = std::min(place, Indice_Ajout);
+    const int nombre = std::max(place, Indice_Ajout) - debut + 1;
+    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre));
+    if (Lecture_bloc(nom, debut, nombre, bloc.data()) != nombre) return;
+    deplace_fiche(reinterpret_cast<unsigned char*>(bloc.data()), Indice_Ajout - debut,
+                  place - debut);
+    Ecriture_bloc(nom, debut, nombre, bloc.data());
+}
+
+int Enregistre_compte(pctxt contexte, const ctxt& entete, int numero, const Fiche& fiche) {
+    const char* nom = contexte->nom_fichier;
+    const int suivant = contexte->suivant;
+    const bool ajout = numero == suivant;
+    if (suivant < 1 || numero < 1 || numero > suivant ||
+        (ajout && suivant >= std::numeric_limits<std::int16_t>::max()))
+        return -1;
+    ctxt nouveau = *contexte;
+    std::memcpy(static_cast<void*>(&nouveau), &entete, static_cast<std::size_t>(Offset_Ctxt));
+    nouveau.suivant = static_cast<std::int16_t>(ajout ? suivant + 1 : suivant);
+    const std::uint32_t jour_entree = fiche.Date_Op.Julian();
+
+    // After the last entry (or none that can be read): it stays where it is written, and the
+    // file reads as before until the header that counts it is written.
+    Fiche derniere{};
+    if (ajout && (suivant == 1 || !Lecture_ligne_entiere(nom, suivant - 1, derniere) ||
+                  !(jour_entree < derniere.Date_Op.Julian()))) {
+        if (Ecriture_ligne(nom, numero, fiche) != 0 || Ecriture_ligne(nom, 0, nouveau) != 0)
+            return -1;
+    } else {
+        // The whole new file: the header, then the entries with this one in its place. A file
+        // shorter than its count of entries is not rewritten.
+        const int total = nouveau.suivant - 1;
+        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+        const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
+        if (lit_octets(nom, Offset_Ctxt, a_lire, octets.data() + Offset_Ctxt) != a_lire) return -1;
+        std::memcpy(octets.data(), &nouveau, static_cast<std::size_t>(Offset_Ctxt));
+        unsigned char* const fiches = octets.data() + Offset_Ctxt;
+        std::memcpy(fiches + (numero - 1) * sizeof(Fiche), &fiche, sizeof fiche);
+        const int place =
+            place_en_ordre(numero, total, jour_entree, [&](int n, std::uint32_t& jour) {
+                jour = jour_de(fiches + (n - 1) * sizeof(Fiche));
+                return true;
+            });
+        deplace_fiche(fiches, numero - 1, place - 1);
+        if (!remplace_fichier(nom, octets.data(), octets.size())) return -1;
     }
-    if (index_sec == index_prim && !bloque) {
-        while (index_sec < dernier && Lecture_ligne_entiere(nom, index_sec + 1, fiche_sec) &&
-               TDate(fiche_sec.Date_Op) < date_prim) {
-            if (Ecriture_ligne(nom, index_sec, fiche_sec) != 0) break;
-            ++index_sec;
-        }
-    }
-    if (index_sec != index_prim) Ecriture_ligne(nom, index_sec, fiche_prim);
+    std::memcpy(static_cast<void*>(contexte), &nouveau, static_cast<std::size_t>(Offset_Ctxt));
+    return 0;
 }

@@ -160,16 +160,16 @@ void operation(pctxt contexte, bool debit) {
     }
     fiche.Date_Marquage = TDate(1, 1, 1970);
 
-    // A failed write leaves the account as it was: no count, balance or cheque number moves.
-    if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) {
+    // The entry, its count, the balance and the cheque number are recorded together: a
+    // failure leaves the account as it was.
+    ctxt apres = *contexte;
+    apres.solde_reel += fiche.montant;
+    if (val != 0) apres.num_chq = val;
+    if (Enregistre_compte(contexte, apres, contexte->suivant, fiche) != 0) {
         annonce_seule(NON_ENREGISTREE);
         return;
     }
-    ++contexte->suivant;
-    tri_fichier(contexte, contexte->suivant - 1);
     eff_esp_trav();
-    contexte->solde_reel += fiche.montant;
-    if (val != 0) contexte->num_chq = val;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,7 +174,13 @@ bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
 bool ferme_fichier(std::FILE* f) {
     const int mode = ::fcntl(::fileno(f), F_GETFL);
     const bool ecriture = mode != -1 && (mode & O_ACCMODE) != O_RDONLY;
-    const bool ok = !ecriture || (point_ecriture() && std::fflush(f) == 0 && !std::ferror(f));
+    if (ecriture && !point_ecriture()) {
+        // As a process killed before its buffer was flushed: those bytes never reach the file.
+        __fpurge(f);
+        std::fclose(f);
+        return false;
+    }
+    const bool ok = !ecriture || (std::fflush(f) == 0 && !std::ferror(f));
     return std::fclose(f) == 0 && ok;
 }
 

@@ -30,7 +30,8 @@ bool renomme_fichier(const char* ancien, const char* nouveau);
 // points: an open for writing, each ecrit_octets, ferme_fichier of a file opened for writing,
 // each rename and each remove.
 bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille);
-// Flushes and closes; false when a byte written may not have reached the file.
+// Flushes and closes; false when a byte written may not have reached the file (when its
+// write point fails, the bytes still buffered are dropped, as by a killed process).
 bool ferme_fichier(std::FILE* f);
 
 // The whole of `nom` replaced by `taille` bytes, or left as it was: the bytes go to a

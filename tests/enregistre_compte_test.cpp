@@ -1,0 +1,276 @@
+// One change of the account recorded as a whole: the entry in its place in date order and the
+// header that counts it, or nothing; a process stopped at any write point leaves the account
+// file reading as before or as after. Checked on Enregistre_compte itself and on DEBIT and
+// CREDIT run through the main loop.
+#include "fct_base.h"
+
+#include "console.h"
+#include "fichiers.h"
+#include "part1.h"
+#include "test_support.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char NOM[] = "compte\\ABC.cpt";
+const char DISQUE[] = "compte/ABC.cpt";
+constexpr std::size_t ENTETE = 93;
+constexpr std::size_t TAILLE_FICHE = 60;
+
+const std::string NON_ENREGISTREE = "Op\x82ration non enregistr\x82"
+                                    "e : \x82"
+                                    "criture impossible dans le fichier";
+
+// Entry `jour` of November 2026, `libelle`, a card debit of one franc.
+Fiche fiche_du(unsigned jour, const char* libelle) {
+    Fiche f{};
+    f.Date_Op = TDate(jour, 11, 2026);
+    f.mode_paiement.type = TYPE_CB;
+    std::snprintf(f.libelle, sizeof f.libelle, "%s", libelle);
+    f.montant = TMontant(-1, 0);
+    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+    f.Date_Marquage = TDate(1, 1, 1970);
+    return f;
+}
+
+std::string octets_de(const void* p, std::size_t n) {
+    return std::string(static_cast<const char*>(p), n);
+}
+
+// The entries the header of `octets` counts, as labels, or "(short)" when the file is shorter
+// than that count.
+std::vector<std::string> entrees_comptees(const std::string& octets) {
+    if (octets.size() < ENTETE) return {"(short)"};
+    std::int16_t suivant;
+    std::memcpy(&suivant, octets.data() + offsetof(ctxt, suivant), sizeof suivant);
+    std::vector<std::string> libelles;
+    for (int n = 1; n < suivant; ++n) {
+        const std::size_t debut = ENTETE + static_cast<std::size_t>(n - 1) * TAILLE_FICHE;
+        if (octets.size() < debut + TAILLE_FICHE) return {"(short)"};
+        Fiche f;
+        std::memcpy(static_cast<void*>(&f), octets.data() + debut, sizeof f);
+        libelles.push_back(f.libelle);
+    }
+    return libelles;
+}
+
+// `fichier` reads as `reference`: the same header, and the same entries as far as that header
+// counts them. Bytes past the counted entries are not read by the program.
+bool se_lit_comme(const std::string& fichier, const std::string& reference) {
+    if (fichier.size() < ENTETE || fichier.substr(0, ENTETE) != reference.substr(0, ENTETE))
+        return false;
+    const std::vector<std::string> comptees = entrees_comptees(reference);
+    const std::size_t longueur = ENTETE + comptees.size() * TAILLE_FICHE;
+    return fichier.size() >= longueur && fichier.compare(0, longueur, reference, 0, longueur) == 0;
+}
+
+class Enregistrement : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
+        textattr(ATTR_NORMAL);
+        clrscr();
+        std::filesystem::create_directory("compte");
+        ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
+        ecrit_fichier("fichier", std::string(NOM) + "\r\n");
+        std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "12345");
+        ctx.solde_banque = TMontant(100, 0);
+        ctx.solde_reel = TMontant(100, 0);
+        ctx.date_sys = TDate(20, 11, 2026);
+        ctx.num_chq = 77;
+        ctx.nb_code = 2;
+        std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
+        std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
+        // Entries dated the 10th, 12th, 12th, 14th and 16th.
+        const unsigned jours[] = {10, 12, 12, 14, 16};
+        const char* const libelles[] = {"A10", "B12", "C12", "D14", "E16"};
+        ctx.suivant = 6;
+        avant = octets_de(&ctx, ENTETE);
+        for (int i = 0; i < 5; ++i) {
+            const Fiche f = fiche_du(jours[i], libelles[i]);
+            avant += octets_de(&f, sizeof f);
+        }
+        ecrit_fichier(DISQUE, avant);
+    }
+
+    ctxt ctx{};
+    std::string avant;
+};
+
+struct Changement {
+    const char* quoi;
+    int numero;
+    unsigned jour;
+    std::vector<std::string> attendues;
+};
+
+const Changement changements[] = {
+    {"new, after the last", 6, 20, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
+    {"new, on the day of the last", 6, 16, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
+    {"new, before every entry", 6, 1, {"NEW", "A10", "B12", "C12", "D14", "E16"}},
+    {"new, after the entries of its day", 6, 12, {"A10", "B12", "C12", "NEW", "D14", "E16"}},
+    {"changed, moved back", 4, 11, {"A10", "NEW", "B12", "C12", "E16"}},
+    {"changed, moved forward", 2, 15, {"A10", "C12", "D14", "NEW", "E16"}},
+    {"changed, in place", 3, 13, {"A10", "B12", "NEW", "D14", "E16"}},
+};
+
+TEST_F(Enregistrement, TheEntryTakesItsPlaceAndTheHeaderCountsIt) {
+    for (const Changement& c : changements) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(DISQUE, avant);
+        ctxt contexte = ctx;
+        ctxt entete = ctx;
+        entete.solde_reel = TMontant(42, 50);
+        entete.num_chq = 78;
+        entete.suivant = 999; // set by the commit, whatever the caller says
+        ASSERT_EQ(Enregistre_compte(&contexte, entete, c.numero, fiche_du(c.jour, "NEW")), 0);
+        const std::string apres = contenu_fichier(DISQUE);
+        EXPECT_EQ(entrees_comptees(apres), c.attendues);
+        EXPECT_EQ(apres.size(), ENTETE + c.attendues.size() * TAILLE_FICHE);
+        entete.suivant = static_cast<std::int16_t>(c.attendues.size() + 1);
+        EXPECT_EQ(apres.substr(0, ENTETE), octets_de(&entete, ENTETE));
+        EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&entete, sizeof entete));
+        EXPECT_FALSE(fichier_existe("compte/ABC.cpt.tmp"));
+        EXPECT_EQ(console.capture(), std::string(25, '\n'));
+    }
+}
+
+// Stopped at each write point it passes (that point and every later one failing, as for a
+// killed process), the commit leaves the file reading as before when it reports a failure
+// and as after when it reports success; the context follows the file.
+TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
+    for (const Changement& c : changements) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(DISQUE, avant);
+        ctxt entete = ctx;
+        entete.solde_reel = TMontant(42, 50);
+        const Fiche nouvelle = fiche_du(c.jour, "NEW");
+        ctxt contexte = ctx;
+        simule_panne_ecriture(0, false);
+        ASSERT_EQ(Enregistre_compte(&contexte, entete, c.numero, nouvelle), 0);
+        const int points = points_ecriture();
+        const std::string apres = contenu_fichier(DISQUE);
+        const ctxt contexte_apres = contexte;
+        for (int rang = 1; rang <= points; ++rang) {
+            SCOPED_TRACE(testing::Message() << "stopped at write point " << rang);
+            ecrit_fichier(DISQUE, avant);
+            contexte = ctx;
+            simule_panne_ecriture(rang, true);
+            const int resultat = Enregistre_compte(&contexte, entete, c.numero, nouvelle);
+            simule_panne_ecriture(0, false);
+            const std::string fichier = contenu_fichier(DISQUE);
+            EXPECT_EQ(resultat, -1);
+            EXPECT_TRUE(se_lit_comme(fichier, avant))
+                << testing::PrintToString(entrees_comptees(fichier));
+            EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&ctx, sizeof ctx));
+        }
+        EXPECT_TRUE(se_lit_comme(apres, apres));
+        EXPECT_EQ(octets_de(&contexte_apres, ENTETE), apres.substr(0, ENTETE));
+        clrscr();
+    }
+}
+
+TEST_F(Enregistrement, WhatNamesNoPlaceIsRefused) {
+    struct Cas {
+        const char* quoi;
+        int suivant;
+        int numero;
+        std::string fichier;
+    };
+    const Fiche premiere = fiche_du(1, "NEW");
+    const Cas cas[] = {
+        {"entry 0", 6, 0, avant},
+        {"past the next free entry", 6, 7, avant},
+        {"a count below 1", 0, 1, avant},
+        {"a full file", 32767, 32767, avant},
+        {"a file shorter than its count", 6, 2, avant.substr(0, ENTETE + 4 * TAILLE_FICHE)},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        ecrit_fichier(DISQUE, k.fichier);
+        ctxt contexte = ctx;
+        contexte.suivant = static_cast<std::int16_t>(k.suivant);
+        const ctxt copie = contexte;
+        EXPECT_EQ(Enregistre_compte(&contexte, ctx, k.numero, premiere), -1);
+        EXPECT_EQ(contenu_fichier(DISQUE), k.fichier);
+        EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&copie, sizeof copie));
+    }
+}
+
+// DEBIT and CREDIT through the main loop, which writes the header back after them: a clean run
+// gives the file after; stopped at each of its write points, the run leaves the file as
+// before when the operation said it was not recorded, as after otherwise.
+class OperationArretee : public Enregistrement {
+  protected:
+    // The keys of one operation chosen in the main menu, by card, dated `jour` of November.
+    void touches(bool debit, unsigned jour) {
+        if (!debit) console.touche(key::right);
+        console.touche(key::enter);
+        console.touche(key::ctrl_del).tape(std::to_string(jour)).touche(key::enter);
+        console.touche(key::ctrl_del).tape("11").touche(key::enter);
+        console.touche(key::ctrl_del).tape("2026").touche(key::enter);
+        Mode_Paiement ignore{};
+        const int courant = Mode_paiement(&ctx, ignore, 1, 0);
+        console.touche(key::right, (1 - courant + 6) % 6).touche(key::enter);
+        console.tape("NEW\r12.50\r601\r");
+    }
+    // The whole program, from start-up until the keys run out at the main menu.
+    void lance(bool debit, unsigned jour) {
+        clrscr();
+        touches(debit, jour);
+        EXPECT_THROW(part2("code.gec"), FinDuScript);
+    }
+};
+
+TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
+    struct Cas {
+        const char* quoi;
+        bool debit;
+        unsigned jour;
+        std::vector<std::string> attendues;
+    };
+    const Cas cas[] = {
+        {"debit after the last entry", true, 20, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
+        {"debit before every entry", true, 2, {"NEW", "A10", "B12", "C12", "D14", "E16"}},
+        {"credit between entries", false, 13, {"A10", "B12", "C12", "NEW", "D14", "E16"}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        ecrit_fichier(DISQUE, avant);
+        simule_panne_ecriture(0, false);
+        lance(k.debit, k.jour);
+        const int points = points_ecriture();
+        const std::string apres = contenu_fichier(DISQUE);
+        ASSERT_EQ(entrees_comptees(apres), k.attendues);
+        EXPECT_EQ(console.ligne_nette(15), std::string("TALVINE 10.0b2         SOLDE BANQUE: "
+                                                       "       100.00    SOLDE REEL: ") +
+                                               (k.debit ? "        87.50" : "       112.50"));
+        int vus_avant = 0;
+        for (int rang = 1; rang <= points; ++rang) {
+            SCOPED_TRACE(testing::Message() << "stopped at write point " << rang);
+            ecrit_fichier(DISQUE, avant);
+            std::filesystem::remove("compte/ABC.cpt.tmp");
+            simule_panne_ecriture(rang, true);
+            lance(k.debit, k.jour);
+            simule_panne_ecriture(0, false);
+            const std::string fichier = contenu_fichier(DISQUE);
+            const bool refusee = console.ligne_nette(16) == NON_ENREGISTREE;
+            vus_avant += refusee;
+            EXPECT_TRUE(se_lit_comme(fichier, refusee ? avant : apres))
+                << (refusee ? "not recorded, yet the file changed: " : "recorded, yet the file is ")
+                << testing::PrintToString(entrees_comptees(fichier)) << "\n"
+                << console.capture();
+        }
+        EXPECT_GT(vus_avant, 0);
+        EXPECT_LT(vus_avant, points);
+    }
+}
+
+} // namespace

@@ -36,7 +36,7 @@ class Dossier {
 void ecrit_codes(int nombre) {
     static char table[MAX_CODES][LONG_CODE + 1];
     for (int i = 0; i < nombre; ++i)
-        std::snprintf(table[i], sizeof table[i], "C%08d", i);
+        std::snprintf(table[i], sizeof table[i], "C%08u", static_cast<unsigned>(i) % 100000000u);
     ctxt contexte{};
     std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
     contexte.nb_code = static_cast<std::int16_t>(nombre);
@@ -46,7 +46,7 @@ void ecrit_codes(int nombre) {
 Fiche fiche_du(unsigned jour_depuis_1990) {
     Fiche fiche{};
     std::uint32_t jour = TDate(1, 1, 1990).Julian() + jour_depuis_1990;
-    std::memcpy(&fiche.Date_Op, &jour, sizeof jour);
+    std::memcpy(static_cast<void*>(&fiche.Date_Op), &jour, sizeof jour);
     fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
     std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %u", jour_depuis_1990);
     fiche.montant = TMontant(-12, -50);
@@ -77,7 +77,7 @@ void BM_Code_bon(benchmark::State& state) {
     char code[LONG_CODE + 1];
     int i = 0;
     for (auto _ : state) {
-        std::snprintf(code, sizeof code, "c%08d", i++ % nombre);
+        std::snprintf(code, sizeof code, "c%08u", static_cast<unsigned>(i++ % nombre) % 100000000u);
         benchmark::DoNotOptimize(Code_bon("code.gec", nombre, code));
     }
 }

@@ -104,6 +104,13 @@ int saisie_partie(int ligne, const char* question, int lmax, const char* format,
     return 0;
 }
 
+// An entry to copy where entries are only placeholders for bytes read: building one reads
+// the clock for its two dates, copying one does not.
+const Fiche& fiche_vierge() {
+    static const Fiche fiche{};
+    return fiche;
+}
+
 // The day number of the entry whose 60 bytes start at `fiche`.
 std::uint32_t jour_de(const unsigned char* fiche) {
     std::uint32_t jour;
@@ -201,7 +208,7 @@ int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
 }
 
 Lecteur_fiches::Lecteur_fiches(const char* nom, bool arriere)
-    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC) {}
+    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC, fiche_vierge()) {}
 
 const Fiche* Lecteur_fiches::fiche(int numero) {
     if (numero < 1) return nullptr;
@@ -336,11 +343,11 @@ void tri_fichier(pctxt contexte, int Indice_Ajout) {
     if (Indice_Ajout < 1 || Indice_Ajout > dernier) return;
 
     // The entry and its two neighbours in one read: most entries are already in place.
-    const int premier_voisin = std::max(1, Indice_Ajout - 1);
-    Fiche voisins[3];
+    const int rang = Indice_Ajout > 1 ? 1 : 0; // of the entry among them
+    const int premier_voisin = Indice_Ajout - rang;
+    Fiche voisins[3] = {fiche_vierge(), fiche_vierge(), fiche_vierge()};
     const int lus = Lecture_bloc(nom, premier_voisin,
                                  std::min(dernier, Indice_Ajout + 1) - premier_voisin + 1, voisins);
-    const int rang = Indice_Ajout - premier_voisin;
     if (lus <= rang) return;
     const std::uint32_t jour_entree = voisins[rang].Date_Op.Julian();
     const bool recule = rang > 0 && jour_entree < voisins[rang - 1].Date_Op.Julian();
@@ -361,7 +368,7 @@ void tri_fichier(pctxt contexte, int Indice_Ajout) {
     // entry that cannot be read now leaves the file as it was.
     const int debut = std::min(place, Indice_Ajout);
     const int nombre = std::max(place, Indice_Ajout) - debut + 1;
-    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre));
+    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre), fiche_vierge());
     if (Lecture_bloc(nom, debut, nombre, bloc.data()) != nombre) return;
     deplace_fiche(reinterpret_cast<unsigned char*>(bloc.data()), Indice_Ajout - debut,
                   place - debut);

@@ -24,11 +24,13 @@ run: build
 	@mkdir -p data
 	cd data && $(abspath $(BUILD_DIR))/talvine
 
-# Speed of the file-level operations, in an optimised build without sanitizers.
+# Speed of the file-level and whole operations, in an optimised build without sanitizers:
+# the Google benchmarks, then whole runs of talvine (bench/run.sh).
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTALVINE_SANITIZE=OFF
-	cmake --build build-bench -j $(JOBS) --target talvine_bench
+	cmake --build build-bench -j $(JOBS) --target talvine_bench talvine compte_plein ncurses_minimal
 	cd build-bench && ./talvine_bench
+	bash bench/run.sh build-bench
 
 # The parsers under libFuzzer (clang), a fixed number of inputs each (RUNS=...).
 fuzz: deps

@@ -1,7 +1,7 @@
 // One change of the account recorded as a whole: the entry in its place in date order and the
 // header that counts it, or nothing; a process stopped at any write point leaves the account
-// file reading as before or as after. Checked on Enregistre_compte itself and on DEBIT and
-// CREDIT run through the main loop.
+// file reading as before or as after. Checked on Enregistre_compte itself and on DEBIT,
+// CREDIT and MODIFICATION run through the main loop.
 #include "fct_base.h"
 
 #include "console.h"
@@ -204,64 +204,104 @@ TEST_F(Enregistrement, WhatNamesNoPlaceIsRefused) {
     }
 }
 
-// DEBIT and CREDIT through the main loop, which writes the header back after them: a clean run
-// gives the file after; stopped at each of its write points, the run leaves the file as
-// before when the operation said it was not recorded, as after otherwise.
+// DEBIT, CREDIT and MODIFICATION through the main loop, which writes the header back after
+// them: a clean run gives the file after; stopped at each of its write points, the run leaves
+// the file as before when the operation said it was not recorded, as after otherwise.
+enum class Operation { debit, credit, modification };
+
 class OperationArretee : public Enregistrement {
   protected:
-    // The keys of one operation chosen in the main menu, by card, dated `jour` of November.
-    void touches(bool debit, unsigned jour) {
-        if (!debit) console.touche(key::right);
-        console.touche(key::enter);
+    void date(unsigned jour) {
         console.touche(key::ctrl_del).tape(std::to_string(jour)).touche(key::enter);
         console.touche(key::ctrl_del).tape("11").touche(key::enter);
         console.touche(key::ctrl_del).tape("2026").touche(key::enter);
+    }
+    // A debit or a credit by card dated `jour` of November, 12.50; or entry 2 re-dated to
+    // `jour` and its debit made 45.00.
+    void touches(Operation operation, unsigned jour) {
+        if (operation == Operation::modification) {
+            console.touche(key::right, 3).touche(key::enter); // MODIFICATION
+            console.touche(key::enter).touche(key::enter);    // DONNEE TALVINE, by number
+            console.touche(key::ctrl_del).tape("2").touche(key::enter);
+            console.touche(key::enter); // DATE
+            date(jour);
+            console.touche(key::right, 5).touche(key::enter).touche(key::ctrl_del).tape("45\r");
+            console.touche(key::enter); // RETOUR MENU
+            return;
+        }
+        if (operation == Operation::credit) console.touche(key::right);
+        console.touche(key::enter);
+        date(jour);
         Mode_Paiement ignore{};
         const int courant = Mode_paiement(&ctx, ignore, 1, 0);
         console.touche(key::right, (1 - courant + 6) % 6).touche(key::enter);
         console.tape("NEW\r12.50\r601\r");
     }
-    // The whole program, from start-up until the keys run out at the main menu.
-    void lance(bool debit, unsigned jour) {
+    // The whole program, from start-up until the keys run out.
+    void lance(Operation operation, unsigned jour) {
         clrscr();
-        touches(debit, jour);
+        touches(operation, jour);
         EXPECT_THROW(part2("code.gec"), FinDuScript);
     }
 };
 
 TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
+    const std::string MODIFICATION_NON_ENREGISTREE = "Modification non enregistr\x82"
+                                                     "e : \x82"
+                                                     "criture impossible dans le fichier";
     struct Cas {
         const char* quoi;
-        bool debit;
+        Operation operation;
         unsigned jour;
         std::vector<std::string> attendues;
+        const char* solde_reel;
     };
     const Cas cas[] = {
-        {"debit after the last entry", true, 20, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
-        {"debit before every entry", true, 2, {"NEW", "A10", "B12", "C12", "D14", "E16"}},
-        {"credit between entries", false, 13, {"A10", "B12", "C12", "NEW", "D14", "E16"}},
+        {"debit after the last entry",
+         Operation::debit,
+         20,
+         {"A10", "B12", "C12", "D14", "E16", "NEW"},
+         "        87.50"},
+        {"debit before every entry",
+         Operation::debit,
+         2,
+         {"NEW", "A10", "B12", "C12", "D14", "E16"},
+         "        87.50"},
+        {"credit between entries",
+         Operation::credit,
+         13,
+         {"A10", "B12", "C12", "NEW", "D14", "E16"},
+         "       112.50"},
+        {"entry 2 re-dated later, its debit changed",
+         Operation::modification,
+         15,
+         {"A10", "C12", "D14", "B12", "E16"},
+         "        56.00"},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
+        const bool modification = k.operation == Operation::modification;
         ecrit_fichier(DISQUE, avant);
         simule_panne_ecriture(0, false);
-        lance(k.debit, k.jour);
+        lance(k.operation, k.jour);
         const int points = points_ecriture();
         const std::string apres = contenu_fichier(DISQUE);
         ASSERT_EQ(entrees_comptees(apres), k.attendues);
         EXPECT_EQ(console.ligne_nette(15), std::string("TALVINE 10.0b2         SOLDE BANQUE: "
                                                        "       100.00    SOLDE REEL: ") +
-                                               (k.debit ? "        87.50" : "       112.50"));
+                                               k.solde_reel);
         int vus_avant = 0;
         for (int rang = 1; rang <= points; ++rang) {
             SCOPED_TRACE(testing::Message() << "stopped at write point " << rang);
             ecrit_fichier(DISQUE, avant);
             std::filesystem::remove("compte/ABC.cpt.tmp");
             simule_panne_ecriture(rang, true);
-            lance(k.debit, k.jour);
+            lance(k.operation, k.jour);
             simule_panne_ecriture(0, false);
             const std::string fichier = contenu_fichier(DISQUE);
-            const bool refusee = console.ligne_nette(16) == NON_ENREGISTREE;
+            const bool refusee = modification
+                                     ? console.ligne_nette(21) == MODIFICATION_NON_ENREGISTREE
+                                     : console.ligne_nette(16) == NON_ENREGISTREE;
             vus_avant += refusee;
             EXPECT_TRUE(se_lit_comme(fichier, refusee ? avant : apres))
                 << (refusee ? "not recorded, yet the file changed: " : "recorded, yet the file is ")

@@ -30,7 +30,7 @@ Fiche fiche_numero(int i, int nombre) {
     std::snprintf(fiche.libelle, sizeof fiche.libelle, "OPERATION %05d", i);
     const std::int32_t francs = 1 + i % 997;
     const std::int16_t centimes = static_cast<std::int16_t>(i % 100);
-    fiche.montant = i % 10 == 0 ? TMontant(francs * 3, centimes) : TMontant(-francs, -centimes);
+    fiche.montant = i % 10 == 0 ? TMontant(francs * 9, centimes) : TMontant(-francs, -centimes);
     std::snprintf(fiche.code, sizeof fiche.code, "C%03d     ", (i * 7) % CODES_PLEIN);
     fiche.Date_Marquage =
         i <= nombre - NON_MARQUEES ? jour_numero(fiche.Date_Op.Julian() + 5) : TDate(1, 1, 1970);

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Whole-process figures of make bench, on a generated full account (32,766 entries, 500 codes):
-# talvine run by --replay from its start to the first screen, and through one operation; the
-# peak memory of each run; a minimal curses program's start and memory as the floor. Each time
-# is the median of BENCH_RUNS runs (21 unless set). An operation whose screens are not built yet
-# shows n/a.
+# talvine run by --replay from its start to the first screen, and through one operation, with
+# the peak memory of each run; beside them their floors: a minimal curses program's start and
+# memory, and one read or one rewrite of the account file (from talvine_bench). Runs to be
+# compared are made in turn, so that both meet the same load of the machine; each figure is the
+# median of BENCH_RUNS (21 unless set). An operation whose screens are not built shows n/a.
 set -u
 BUILD="$(cd "${1:?usage: run.sh BUILD_FOLDER}" && pwd)"
 TALVINE="$BUILD/talvine"
@@ -11,7 +12,7 @@ GENERATEUR="$BUILD/compte_plein"
 CURSES="$BUILD/ncurses_minimal"
 TEMPS=/usr/bin/time
 RUNS="${BENCH_RUNS:-21}"
-for programme in "$TALVINE" "$GENERATEUR" "$CURSES"; do
+for programme in "$TALVINE" "$GENERATEUR" "$CURSES" "$BUILD/talvine_bench"; do
     [ -x "$programme" ] || { echo "run.sh: $programme is not built" >&2; exit 1; }
 done
 [ -x "$TEMPS" ] || { echo "run.sh: $TEMPS is missing (Debian package time)" >&2; exit 1; }
@@ -39,116 +40,131 @@ echo '<Down><Enter><Left><Enter>ZZZZZZZZZ<Enter>' >recherche.txt
 echo '<Down><Right><Enter><Enter><Enter><Right><Right><Enter>O<Enter>' >tous_codes.txt
 echo '<Down><Right><Enter><Enter>N<Enter><Enter><Enter>' >intervalle.txt
 
-prepare_rien() { :; }
-# Synced, so that the debit's own sync does not flush the copy.
+# The runs. Each starts from the same files: the debit's account is copied back and synced
+# (so that the debit's own sync does not flush the copy), the printer file is removed.
+# Each one process, the subshell replaced by the program.
+demarrage() { (cd plein && exec "$TALVINE" --replay "$WORK/vide.txt"); }
+curses() { (cd plein && exec "$CURSES"); }
+debit() { (cd presque && exec "$TALVINE" --replay "$WORK/debit.txt"); }
+recherche() { (cd plein && exec "$TALVINE" --replay "$WORK/recherche.txt"); }
+tous_codes() { (cd plein && exec "$TALVINE" --replay "$WORK/tous_codes.txt"); }
+intervalle() { (cd plein && exec "$TALVINE" --replay "$WORK/intervalle.txt"); }
 prepare_debit() {
     cp presque.cpt presque/compte/PLEIN.cpt
     sync
 }
-prepare_imprimante() { rm -f "$TALVINE_IMPRIMANTE"; }
+prepare_tous_codes() { rm -f "$TALVINE_IMPRIMANTE"; }
+prepare_intervalle() { rm -f "$TALVINE_IMPRIMANTE"; }
+# prepare A: what run A needs first, when it needs anything.
+prepare() { if declare -F "prepare_$1" >/dev/null; then "prepare_$1"; fi; }
 
-# median_us PREPARE FOLDER COMMAND...: the median wall time of RUNS runs, in microseconds,
-# PREPARE run untimed before each.
-median_us() {
-    local prepare="$1" dossier="$2"
-    shift 2
-    local temps=() i debut fin
+mediane() { sort -n | sed -n "$((RUNS / 2 + 1))p"; }
+
+# paire_us A B: A and B run in turn; the median time of A, of B, and of A less B (the median of
+# the differences), in microseconds.
+paire_us() {
+    local a=() b=() d=() i t0 t1 t2 t3
     for ((i = 0; i < RUNS; i++)); do
-        "$prepare"
-        debut=$EPOCHREALTIME
-        (cd "$dossier" && "$@" >/dev/null 2>&1)
-        fin=$EPOCHREALTIME
-        temps+=($((${fin//[.,]/} - ${debut//[.,]/})))
+        prepare "$1"
+        t0=${EPOCHREALTIME//[.,]/}
+        "$1" >/dev/null 2>&1
+        t1=${EPOCHREALTIME//[.,]/}
+        prepare "$2"
+        t2=${EPOCHREALTIME//[.,]/}
+        "$2" >/dev/null 2>&1
+        t3=${EPOCHREALTIME//[.,]/}
+        a+=($((t1 - t0)))
+        b+=($((t3 - t2)))
+        d+=($((t1 - t0 - t3 + t2)))
     done
-    printf '%s\n' "${temps[@]}" | sort -n | sed -n "$((RUNS / 2 + 1))p"
+    echo "$(printf '%s\n' "${a[@]}" | mediane)" "$(printf '%s\n' "${b[@]}" | mediane)" \
+        "$(printf '%s\n' "${d[@]}" | mediane)"
 }
 
-# peak_kb PREPARE FOLDER COMMAND...: the peak resident memory of one run, in KiB.
-peak_kb() {
-    local prepare="$1" dossier="$2"
+# pointe_kb A FOLDER COMMAND...: the peak resident memory of one run of A, in KiB.
+pointe_kb() {
+    prepare "$1"
+    local dossier="$2"
     shift 2
-    "$prepare"
     (cd "$dossier" && "$TEMPS" -v "$@" 2>&1 >/dev/null) |
         sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p'
 }
 
-ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
-fois() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f x", a / b; else print "-" }'; }
-
-# The floors of the account file, from the Google benchmarks of this build: milliseconds of
-# one sequential read, one rewrite, one safe replacement (written beside, synced, renamed).
-plancher() {
+# The floors of the account file and the same operations in process, from the Google
+# benchmarks of this build, in milliseconds; empty when the benchmark does not exist.
+banc() {
     "$BUILD/talvine_bench" --benchmark_filter="^$1\$" --benchmark_format=csv 2>/dev/null |
         awk -F, -v nom="\"$1\"" '$1 == nom { printf "%.3f", $3 }'
 }
-lecture=$(plancher BM_Plein_lecture)
-reecriture=$(plancher BM_Plein_reecriture)
-remplacement=$(plancher BM_Plein_remplacement)
-debit_interne=$(plancher BM_Plein_debit_avant_tout)
+lecture=$(banc BM_Plein_lecture)
+reecriture=$(banc BM_Plein_reecriture)
+remplacement=$(banc BM_Plein_remplacement)
+debit_interne=$(banc BM_Plein_debit_avant_tout)
+recherche_interne=$(banc BM_Recherche_ligne_sans_resultat)
+
+ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
+fois() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f x", a / b; else print "-" }'; }
 
 LIGNES=()
-# ligne WHAT TIME_MS PEAK_KB FLOOR FLOOR_MS FLOOR_KB
+# ligne WHAT MS PEAK_KB FLOOR FLOOR_MS FLOOR_KB
 ligne() {
     local rapport="-"
-    [ -n "$2" ] && [ -n "$5" ] && [ "$2" != n/a ] && rapport="$(fois "$2" "$5")"
-    [ -n "$3" ] && [ -n "$6" ] && [ "$3" != n/a ] && rapport="$rapport, memory $(fois "$3" "$6")"
-    LIGNES+=("$(printf '| %-44s | %8s | %8s | %-34s | %8s | %8s | %-20s |' "$1" "$2" "$3" "$4" \
-        "$5" "$6" "$rapport")")
+    [ -n "$2" ] && [ "$2" != n/a ] && [ -n "$5" ] && rapport="$(fois "$2" "$5")"
+    [ -n "$3" ] && [ "$3" != n/a ] && [ -n "$6" ] && rapport="$rapport, memory $(fois "$3" "$6")"
+    LIGNES+=("$(printf '| %-44s | %8s | %8s | %-34s | %8s | %8s | %-20s |' "$@" "$rapport")")
 }
 
-demarrage=$(median_us prepare_rien plein "$TALVINE" --replay "$WORK/vide.txt")
-memoire_demarrage=$(peak_kb prepare_rien plein "$TALVINE" --replay "$WORK/vide.txt")
-curses=$(median_us prepare_rien plein "$CURSES")
-memoire_curses=$(peak_kb prepare_rien plein "$CURSES")
-ligne "start-up to the first screen (--replay)" "$(ms "$demarrage")" "$memoire_demarrage" \
-    "minimal curses program" "$(ms "$curses")" "$memoire_curses"
+read -r t_demarrage t_curses _ < <(paire_us demarrage curses)
+ligne "start-up to the first screen (--replay)" "$(ms "$t_demarrage")" "$(pointe_kb demarrage plein "$TALVINE" --replay "$WORK/vide.txt")" \
+    "minimal curses program" "$(ms "$t_curses")" "$(pointe_kb curses plein "$CURSES")"
 
 # Checked once: the debit is recorded, first of the file.
-prepare_debit
-(cd presque && "$TALVINE" --replay "$WORK/debit.txt" >/dev/null 2>&1)
+prepare debit
+debit >/dev/null 2>&1
 if [ "$(stat -c %s presque/compte/PLEIN.cpt)" -ne "$TAILLE_PLEIN" ] ||
     [ "$(dd if=presque/compte/PLEIN.cpt bs=1 skip=102 count=4 2>/dev/null)" != BANC ]; then
     echo "run.sh: the debit was not recorded" >&2
     exit 1
 fi
-debit=$(median_us prepare_debit presque "$TALVINE" --replay "$WORK/debit.txt")
-memoire_debit=$(peak_kb prepare_debit presque "$TALVINE" --replay "$WORK/debit.txt")
-ligne "debit before every entry, less start-up" "$(ms $((debit - demarrage)))" "$memoire_debit" \
+read -r _ _ t_debit < <(paire_us debit demarrage)
+ligne "debit before every entry (run less start-up)" "$(ms "$t_debit")" \
+    "$(pointe_kb debit presque "$TALVINE" --replay "$WORK/debit.txt")" \
     "one rewrite of the file" "$reecriture" ""
 ligne "debit before every entry, in process" "$debit_interne" "" \
     "one rewrite, synced and renamed" "$remplacement" ""
 
 # An operation is measured when its run shows what it is for: the message of a search that
-# finds nothing, the title of the report on the printer. Its time is that of the whole run
-# less the start-up.
+# finds nothing, the title of the report on the printer.
 operation() {
-    local quoi="$1" script="$2" preuve="$3" ou="$4" trouve=0
-    prepare_imprimante
-    if [ "$ou" = ecran ]; then
-        (cd plein && "$TALVINE" --replay "$WORK/$script" 2>/dev/null) | grep -q "$preuve" && trouve=1
+    local quoi="$1" nom="$2" preuve="$3" trouve=0
+    prepare "$nom"
+    if [ "$nom" = recherche ]; then
+        recherche 2>/dev/null | grep -q "$preuve" && trouve=1
     else
-        (cd plein && "$TALVINE" --replay "$WORK/$script" >/dev/null 2>&1)
+        "$nom" >/dev/null 2>&1
         [ -f "$TALVINE_IMPRIMANTE" ] && grep -aq "$preuve" "$TALVINE_IMPRIMANTE" && trouve=1
     fi
     if [ "$trouve" -eq 0 ]; then
         ligne "$quoi" n/a n/a "one read of the file" "$lecture" ""
         return
     fi
-    local t m
-    t=$(median_us prepare_imprimante plein "$TALVINE" --replay "$WORK/$script")
-    m=$(peak_kb prepare_imprimante plein "$TALVINE" --replay "$WORK/$script")
-    ligne "$quoi" "$(ms $((t - demarrage)))" "$m" "one read of the file" "$lecture" ""
+    local t
+    read -r _ _ t < <(paire_us "$nom" demarrage)
+    ligne "$quoi (run less start-up)" "$(ms "$t")" \
+        "$(pointe_kb "$nom" plein "$TALVINE" --replay "$WORK/$nom.txt")" \
+        "one read of the file" "$lecture" ""
 }
-operation "search that matches nothing" recherche.txt "Donnée non trouvée" ecran
-operation "all-codes report to the printer file" tous_codes.txt "TOUS LES CODES" imprimante
-operation "interval listing of all entries, printer" intervalle.txt "LISTING DES LIGNES 1 A 32766" \
-    imprimante
+operation "search, no match" recherche "Donnée non trouvée"
+[ -n "$recherche_interne" ] && ligne "search, no match, in process" \
+    "$recherche_interne" "" "one read of the file" "$lecture" ""
+operation "all-codes report, printer file" tous_codes "TOUS LES CODES"
+operation "interval listing of all, printer file" intervalle "LISTING DES LIGNES 1 A 32766"
 
 echo
 echo "Whole runs of talvine on a full account (32,766 entries, 500 codes; the debit on 32,765),"
 echo "median of $RUNS runs; peak memory by $TEMPS -v; floors from this build."
-printf '| %-44s | %8s | %8s | %-34s | %8s | %8s | %-20s |\n' Figure "ms" "peak KiB" Floor \
-    "ms" "peak KiB" "ratio"
+printf '| %-44s | %8s | %8s | %-34s | %8s | %8s | %-20s |\n' Figure ms "peak KiB" Floor ms \
+    "peak KiB" ratio
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..10})" \
     "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..10})" \
     "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..22})"

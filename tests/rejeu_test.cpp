@@ -66,8 +66,9 @@ TEST(ScriptDeTouches, TheFirstMistakeIsNamedWithItsLine) {
         {"ok<Enter>\n\nabc<F11>", "ligne 3 : touche inconnue <F11>"},
         {"<Ctrl+1>", "ligne 1 : touche inconnue <Ctrl+1>"},
         {"<>", "ligne 1 : touche inconnue <>"},
-        {"a\n<Enter", "ligne 2 : \xc2\xab < \xc2\xbb sans \xc2\xab > \xc2\xbb (\xc2\xab << \xc2\xbb "
-                      "tape \xc2\xab < \xc2\xbb)"},
+        {"a\n<Enter",
+         "ligne 2 : \xc2\xab < \xc2\xbb sans \xc2\xab > \xc2\xbb (\xc2\xab << \xc2\xbb "
+         "tape \xc2\xab < \xc2\xbb)"},
         {"a\nb\ncaf\xe9", "ligne 3 : texte qui n'est pas en UTF-8"},
         {"\xe2\x82\xac", "ligne 1 : caract\xc3\xa8re \xc2\xab \xe2\x82\xac \xc2\xbb impossible "
                          "\xc3\xa0 taper"},

@@ -210,10 +210,9 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
 int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
     if (contexte->suivant >= SUIVANT_PLEIN) return -2;
     if (contexte->suivant < 1) return -3;
-    if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) return -1;
-    ++contexte->suivant;
-    tri_fichier(contexte, contexte->suivant - 1);
-    contexte->solde_reel += TMontant(fiche.montant);
-    if (est_marquee(fiche)) contexte->solde_banque += TMontant(fiche.montant);
-    return 0;
+    // The entry in date order, its count and the balances, recorded together.
+    ctxt apres = *contexte;
+    apres.solde_reel += TMontant(fiche.montant);
+    if (est_marquee(fiche)) apres.solde_banque += TMontant(fiche.montant);
+    return Enregistre_compte(contexte, apres, contexte->suivant, fiche) == 0 ? 0 : -1;
 }

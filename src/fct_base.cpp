@@ -137,6 +137,21 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
     return 0;
 }
 
+int Lecture_entete(const char* nom, ctxt& contexte) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    ctxt lu{};
+    const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    if (lus != static_cast<std::size_t>(Offset_Ctxt) || lu.suivant < 1 ||
+        position_fiche(lu.suivant) > taille)
+        return -2;
+    std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
+    return 0;
+}
+
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
     if (premier < 1 || nombre < 1) return 0;
     std::FILE* f = ouvre_fichier(nom, "rb");

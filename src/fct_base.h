@@ -18,6 +18,11 @@ int Ajoute_Path(char* nom);
 // when the file cannot be opened; writes say why at the cursor and return -1 on any failure.
 int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
+// The header of an account file, only when the file is one: at least its 93 header bytes,
+// suivant at least 1, and room for its suivant - 1 entries. 0 read into contexte; -1 the file
+// cannot be opened, -2 it is not an account (too short, or a count its size cannot hold):
+// contexte is then left as it was.
+int Lecture_entete(const char* nom, ctxt& contexte);
 // As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
 // the end of the file, or a file that cannot be opened, gives false).
 bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);

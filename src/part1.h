@@ -21,6 +21,8 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
 void nouveau_fichier();
 int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
+void annonce_pas_un_compte(int ligne);
 
 // Debits and credits, and the payment type question they share with later operations.
 int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);

@@ -197,6 +197,53 @@ TEST_F(FichierCompte, AMissingFileIsReadSilentlyAndNeverCreated) {
     EXPECT_FALSE(fichier_existe("absent.cpt"));
 }
 
+// A file is taken as an account only when it holds its whole header and the entries its
+// count names; anything else is refused and leaves the context as it was.
+TEST_F(FichierCompte, OnlyAWholeAccountGivesItsHeader) {
+    struct Cas {
+        const char* quoi;
+        int taille;  // bytes of the file
+        int suivant; // stored count, when the file holds the count's bytes
+        int resultat;
+    };
+    const Cas cas[] = {
+        {"empty file", 0, 0, -2},
+        {"10 bytes", 10, 0, -2},
+        {"header cut by one byte", 92, 1, -2},
+        {"new account", 93, 1, 0},
+        {"count 0", 93, 0, -2},
+        {"count -1", 93, -1, -2},
+        {"count past the end", 93, 2, -2},
+        {"last entry cut short", 93 + 2 * 60 - 1, 3, -2},
+        {"two whole entries", 93 + 2 * 60, 3, 0},
+        {"bytes past the last entry", 93 + 2 * 60 + 7, 3, 0},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        ctxt stocke = contexte_exemple();
+        stocke.suivant = static_cast<std::int16_t>(k.suivant);
+        std::string octets = octets_de(&stocke, 93);
+        octets.resize(static_cast<std::size_t>(k.taille), 'E');
+        ecrit_fichier(COMPTE, octets);
+
+        ctxt c{};
+        remplit(c);
+        EXPECT_EQ(Lecture_entete(COMPTE, c), k.resultat);
+        if (k.resultat == 0) {
+            EXPECT_EQ(octets_de(&c, 93), octets_de(&stocke, 93));
+            EXPECT_EQ(octets_de(&c, sizeof c).substr(93), std::string(sizeof c - 93, '\x5a'));
+        } else {
+            EXPECT_EQ(octets_de(&c, sizeof c), std::string(sizeof c, '\x5a'));
+        }
+        EXPECT_EQ(contenu_fichier(COMPTE), octets);
+    }
+    ctxt c{};
+    remplit(c);
+    EXPECT_EQ(Lecture_entete("absent.cpt", c), -1);
+    EXPECT_EQ(octets_de(&c, sizeof c), std::string(sizeof c, '\x5a'));
+    EXPECT_EQ(console.ligne_nette(17), "");
+}
+
 // A record number of the wrong kind transfers nothing: a message, result 0.
 TEST_F(FichierCompte, AWrongRecordNumberTransfersNothing) {
     struct Cas {

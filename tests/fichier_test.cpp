@@ -141,6 +141,37 @@ TEST_F(FichierTest, UnFichierExistantEstChoisiSansQuestion) {
     EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
 }
 
+// A file too short for the header, or for its count of entries, is no account: it is refused
+// with a message and the name asked again, and nothing is written to it.
+TEST_F(FichierTest, UnFichierQuiNEstPasUnCompteEstRefuse) {
+    const std::string court = "0123456789";
+    compte_existant("compte/ABC.cpt", court);
+    console.tape("ABC").touche(key::enter);
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(18),
+              "Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+    EXPECT_EQ(console.ligne_nette(16), "Nom du fichier " + FLECHE.substr(0, 3));
+
+    console.tape("ABC").touche(key::enter).touche(key::esc);
+    nouveau_fichier();
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), court);
+
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("ABC");
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19),
+              "Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+    EXPECT_EQ(console.ligne_nette(20), "");
+
+    reponse("ABC");
+    console.touche(key::esc);
+    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), court);
+}
+
 TEST_F(FichierTest, LeNomTapeEstCompleteParLExtensionEtLeDossier) {
     struct Cas {
         const char* tape;

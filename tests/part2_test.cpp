@@ -657,6 +657,78 @@ TEST_F(Part2, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
 }
 
+// Files that are no account: too short for their header, or for the entries their count
+// names. They are refused at start and at FICHIER, and never written to.
+struct CasEndommage {
+    const char* quoi;
+    std::string octets;
+};
+
+void PrintTo(const CasEndommage& cas, std::ostream* os) {
+    *os << cas.quoi;
+}
+
+Entete entete_de_suivant(int suivant) {
+    Entete e;
+    e.numero = "999";
+    e.suivant = suivant;
+    return e;
+}
+
+const char PAS_UN_COMPTE[] = "Fichier trop court ou endommag\x82 : ce n'est pas un compte";
+
+class CompteEndommage : public Part2, public ::testing::WithParamInterface<CasEndommage> {};
+
+TEST_P(CompteEndommage, IsRefusedAtStartAndEscEndsTheProgram) {
+    compte_courant("NEW", GetParam().octets);
+
+    ASSERT_TRUE(jusqu_a_la_derniere_touche()) << ecran.capture();
+
+    EXPECT_EQ(ecran.ligne_nette(14), PAS_UN_COMPTE) << ecran.capture();
+    EXPECT_EQ(ecran.texte(1, 17, 15), "Nom du fichier ");
+    EXPECT_EQ(ecran.ligne_nette(25), "") << "no account was opened";
+
+    ecran.touche(key::esc);
+    EXPECT_EQ(part2("code.gec", erreurs), 1);
+    EXPECT_EQ(erreurs.str(), "Ouverture impossible du fichier compte\\NEW.cpt\n");
+    EXPECT_EQ(contenu_fichier("compte/NEW.cpt"), GetParam().octets);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\NEW.cpt\r\n");
+}
+
+// FICHIER to such a file says so and asks again; after Esc the account in use is kept, and
+// a credit goes to it, not to the refused file.
+TEST_P(CompteEndommage, IsRefusedAtFichierAndTheAccountInUseIsKept) {
+    compte_courant("ABC", compte_de(Entete(), 3));
+    ecrit_fichier("compte/NEW.cpt", GetParam().octets);
+    ecran.touche(key::left, 2).touche(key::enter); // FICHIER
+    ecran.touche(key::ctrl_del).tape("NEW\r");
+    std::string refus;
+    ecran.pause(3 + 5, [&] { refus = ecran.capture(); });
+    ecran.touche(key::esc);
+    ecran.touche(R, 3).touche(key::enter).touche(key::enter, 3); // CREDIT, the date offered
+    ecran.touche(key::enter).tape("X\r5\r601\r");                // any type, X, 5, 601
+
+    ASSERT_TRUE(jusqu_a_la_derniere_touche()) << ecran.capture();
+
+    EXPECT_NE(refus.find(PAS_UN_COMPTE), std::string::npos) << refus;
+    EXPECT_EQ(contenu_fichier("compte/NEW.cpt"), GetParam().octets);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+    EXPECT_EQ(ecran.texte(55, 25, 25), "FICHIER    compte\\ABC.cpt") << ecran.capture();
+    EXPECT_EQ(ecran.texte(1, 25, 22), "COMPTE No 00012345678 ");
+    const std::string apres = contenu_fichier("compte/ABC.cpt");
+    ASSERT_EQ(apres.size(), 93u + 4 * 60) << ecran.capture();
+    EXPECT_EQ(apres.substr(93 + 9, 2), std::string("X\0", 2)) << "the credit, first by its date";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompteEndommage,
+    ::testing::Values(CasEndommage{"empty", ""}, CasEndommage{"10 bytes", "0123456789"},
+                      CasEndommage{"92 bytes", entete_de_suivant(1).octets().substr(0, 92)},
+                      CasEndommage{"count 0", entete_de_suivant(0).octets()},
+                      CasEndommage{"count past the size", entete_de_suivant(3).octets() + fiche(1)},
+                      CasEndommage{"entry cut short",
+                                   entete_de_suivant(2).octets() + fiche(1).substr(0, 59)}));
+
 struct CasNomAuto {
     std::string nom_fichier;
     int resultat;

@@ -59,6 +59,11 @@ bool existe(const char* nom) {
     return true;
 }
 
+bool est_un_compte(const char* nom) {
+    ctxt entete{};
+    return Lecture_entete(nom, entete) == 0;
+}
+
 // The pointer file holds the name and a PC line end; when it cannot be written nothing is said.
 void ecrit_fichier_pointeur(const char* nom) {
     std::FILE* f = ouvre_fichier(FICHIER_POINTEUR, "wb");
@@ -88,6 +93,11 @@ std::string texte_date(const TDate& date) {
 }
 
 } // namespace
+
+void annonce_pas_un_compte(int ligne) {
+    efface_ligne(ligne);
+    cprintf("Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+}
 
 int creation_fichier(const char* nom) {
     ctxt Contexte{};
@@ -148,7 +158,11 @@ void nouveau_fichier() {
             annonce_nom_trop_long(18);
             continue;
         }
-        if (existe(nom)) break;
+        if (existe(nom)) {
+            if (est_un_compte(nom)) break;
+            annonce_pas_un_compte(18);
+            continue;
+        }
         const int cree = creation_fichier(nom);
         if (cree == 0) break;
         if (cree == -1) return;
@@ -176,7 +190,12 @@ int change_fichier(pctxt contexte) {
             annonce_nom_trop_long(19);
             continue;
         }
-        if (existe(nom)) break;
+        if (existe(nom)) {
+            if (est_un_compte(nom)) break;
+            efface_ligne(20);
+            annonce_pas_un_compte(19);
+            continue;
+        }
         efface_ligne(19);
         cprintf("Fichier non existant");
         gotoxy(1, 20);

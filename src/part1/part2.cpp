@@ -143,6 +143,21 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
     }
 }
 
+// The header of nom_fichier into the context. A file that is no account is said on line 14
+// and another one asked for, never written to; so is, at start, a file that cannot be opened
+// (later the context keeps the header it had). 0 the same file, 1 another one was chosen, -1
+// the user left with Esc.
+int charge_entete(ctxt& Contexte, bool demarrage) {
+    int change = 0;
+    for (;;) {
+        const int cr = Lecture_entete(Contexte.nom_fichier, Contexte);
+        if (cr == 0 || (cr == -1 && !demarrage)) return change;
+        if (cr == -2) annonce_pas_un_compte(14);
+        if (change_fichier(&Contexte) != 0) return -1;
+        change = 1;
+    }
+}
+
 int echec_ouverture(std::ostream& erreurs, const char* nom) {
     erreurs << "Ouverture impossible du fichier " << nom << "\n";
     return 1;
@@ -176,6 +191,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     ctxt Contexte{};
     int mise_a_jour = 1;
     int quitte = 0;
+    bool demarrage = true;
     int c = DEBIT; // the selected menu entry, kept from one menu to the next for the run
     clrscr();
     std::snprintf(Contexte.nom_fich_code, sizeof Contexte.nom_fich_code, "%s", fich_code);
@@ -197,14 +213,14 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         cprintf("Chemin trop long dans \"%s\" (%i caract. max.)", FICHIER_POINTEUR, LONG_NOM);
     }
 
-    // Esc at the file prompt ends the program rather than asking again for ever.
-    while (Lecture_ligne(Contexte.nom_fichier, 0, Contexte) != 0)
-        if (change_fichier(&Contexte) != 0)
+    while (quitte == 0) {
+        // Esc at the file prompt ends the program rather than asking again for ever.
+        const int charge = charge_entete(Contexte, demarrage);
+        if (charge < 0)
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
-
-    while (quitte == 0) {
-        Lecture_ligne(Contexte.nom_fichier, 0, Contexte);
+        if (charge > 0) mise_a_jour = 1;
+        demarrage = false;
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&

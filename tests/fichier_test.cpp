@@ -172,6 +172,35 @@ TEST_F(FichierTest, UnFichierQuiNEstPasUnCompteEstRefuse) {
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), court);
 }
 
+// The pointer file is read back as one word: a name with a space is refused, before any
+// question about creating it, and the name asked again.
+TEST_F(FichierTest, UnNomAvecUnEspaceEstRefuse) {
+    for (const char* nom : {"MON COMPTE", " ABC", "ABC "}) {
+        SCOPED_TRACE(nom);
+        console.tape(nom).touche(key::enter);
+        EXPECT_THROW(nouveau_fichier(), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(18), "Pas d'espace dans un nom de fichier");
+        EXPECT_EQ(console.ligne_nette(16), "Nom du fichier " + FLECHE.substr(0, 3));
+
+        ctxt contexte = contexte_sur("compte\\OLD.cpt");
+        reponse(nom);
+        EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(19), "Pas d'espace dans un nom de fichier");
+        EXPECT_EQ(console.ligne_nette(20), "") << "no question about creating it";
+        EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+    }
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_FALSE(fichier_existe("compte"));
+
+    // Asked again, a name without a space is created and named.
+    console.tape("MON COMPTE").touche(key::enter).tape("MON_COMPTE").touche(key::enter);
+    creation("1", "5", "10", "");
+    nouveau_fichier();
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\MON_COMPTE.cpt\r\n");
+    EXPECT_EQ(contenu_fichier("compte/MON_COMPTE.cpt").size(), 93u);
+}
+
 TEST_F(FichierTest, LeNomTapeEstCompleteParLExtensionEtLeDossier) {
     struct Cas {
         const char* tape;

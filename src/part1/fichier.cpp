@@ -52,6 +52,12 @@ void annonce_nom_trop_long(int ligne) {
             LONG_NOM);
 }
 
+// The pointer file holds the name as one word: a name with a space could never be read back.
+void annonce_espace(int ligne) {
+    efface_ligne(ligne);
+    cprintf("Pas d'espace dans un nom de fichier");
+}
+
 bool existe(const char* nom) {
     std::FILE* f = ouvre_fichier(nom, "r");
     if (f == nullptr) return false;
@@ -154,6 +160,10 @@ void nouveau_fichier() {
             eff_esp_trav();
             return;
         }
+        if (std::strchr(nom, ' ') != nullptr) {
+            annonce_espace(18);
+            continue;
+        }
         if (complete_nom(nom) != 0) {
             annonce_nom_trop_long(18);
             continue;
@@ -184,6 +194,11 @@ int change_fichier(pctxt contexte) {
         if (nom[0] == 27) {
             eff_esp_trav();
             return -1;
+        }
+        if (std::strchr(nom, ' ') != nullptr) {
+            efface_ligne(20);
+            annonce_espace(19);
+            continue;
         }
         if (complete_nom(nom) != 0) {
             efface_ligne(20);

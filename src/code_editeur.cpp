@@ -183,6 +183,8 @@ void edite_code(pctxt contexte) {
 char* Ajout_code(pctxt contexte, char* code) {
     eff_esp_trav();
     if (contexte->nb_code >= MAX_CODES) {
+        // On the editor's message line 15, as its other messages: at (1,16) the menu drawn
+        // again right after would cover it at once.
         message("Plus de place disponible");
         return nullptr;
     }

@@ -156,6 +156,8 @@ TEST_F(EditeurAutonome, AuPlus500Codes) {
     EXPECT_FALSE(edite());
     EXPECT_EQ(nb_code(), MAX_CODES);
     EXPECT_EQ(console.ligne_nette(15), "Plus de place disponible");
+    // Line 15 is the editor's message line: the menu drawn again stands on line 16.
+    EXPECT_EQ(console.ligne_nette(16), "AJOUT               MODIFICATION");
 
     console.touche(key::left).touche(key::enter);
     ASSERT_TRUE(edite());

@@ -193,6 +193,9 @@ TEST_F(OperationTest, LeNumeroDuChequeSelonLaToucheQuiAChoisiLeDebit) {
         {"Ctrl+A, no previous", 1, 0, "42", 42, 42},
         {"Ctrl+R", 2, 1234567, nullptr, 1234568, 1234568},
         {"cheque 0", 0, 1234567, "0", 0, 1234567},
+        {"Ctrl+R, the last 8-digit number", 2, 99999998, nullptr, 99999999, 99999999},
+        {"Ctrl+R after 99999999", 2, 99999999, "1", 1, 1},
+        {"Enter after 99999999", 0, 99999999, "100", 100, 100},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -223,6 +226,19 @@ TEST_F(OperationTest, CtrlRPrendLeChequeSuivantSansQuestion) {
     EXPECT_THROW(debit(&ctx), FinDuScript);
     EXPECT_EQ(console.ligne_nette(17), "Cheque : 01234568");
     EXPECT_EQ(console.ligne_nette(18), "Objet (29 Caracts. max.)" + FLECHE_SEULE);
+}
+
+// A number of 9 digits fits neither the field nor the TYPE column: after 99999999, Ctrl+R
+// asks the number, in a field that opens empty.
+TEST_F(OperationTest, CtrlRApres99999999DemandeLeNumero) {
+    fixe_type(CHEQUE);
+    ctx.again = 2;
+    ctx.num_chq = 99999999;
+    date("5");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "N\xf8 de ch\x8aque " + FLECHE_SEULE);
+    EXPECT_EQ(+ctx.num_chq, 99999999);
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), 93u);
 }
 
 TEST_F(OperationTest, UnCreditParChequeNAPasDeNumero) {

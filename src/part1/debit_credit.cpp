@@ -72,6 +72,12 @@ std::int32_t cheque_suivant(std::int32_t num_chq) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(num_chq) + 1);
 }
 
+// Whether a cheque number fits the 8 characters of its field and of the TYPE column.
+bool cheque_tient(long numero) {
+    char texte[16];
+    return std::snprintf(texte, sizeof texte, "%08ld", numero) <= LONG_CHEQUE;
+}
+
 // The whole of DEBIT (debit true) or CREDIT.
 void operation(pctxt contexte, bool debit) {
     if (contexte->suivant >= SUIVANT_PLEIN) {
@@ -97,7 +103,9 @@ void operation(pctxt contexte, bool debit) {
     gotoxy(1, LIGNE_DATE);
     std::cout << "DATE : " << fiche.Date_Op;
 
-    const int again = contexte->again;
+    // Ctrl+R takes the next cheque number only when it fits: otherwise the number is asked.
+    int again = contexte->again;
+    if (debit && again == 2 && !cheque_tient(cheque_suivant(contexte->num_chq))) again = 1;
     const int c = Mode_paiement(contexte, fiche.mode_paiement, again, debit && again != 2 ? 1 : 0);
     if (c == -1) {
         eff_esp_trav();
@@ -207,10 +215,11 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
         // The next number is offered only when it fits the field.
         char defaut[16];
         const char* val_defaut = nullptr;
-        if (contexte->num_chq != 0 &&
-            std::snprintf(defaut, sizeof defaut, "%08li",
-                          static_cast<long>(contexte->num_chq) + 1) <= LONG_CHEQUE)
+        const long prochain = cheque_suivant(contexte->num_chq);
+        if (contexte->num_chq != 0 && cheque_tient(prochain)) {
+            std::snprintf(defaut, sizeof defaut, "%08li", prochain);
             val_defaut = defaut;
+        }
         char reponse[LONG_CHEQUE + 1];
         Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
         if (reponse[0] == 27) return -1;

@@ -7,7 +7,8 @@
 #include <iosfwd>
 
 // The whole run on the codes file fich_code: start-up, the main loop, until FIN.
-// Returns 0 after FIN, non-zero when no account file could be opened.
+// Returns 0 after FIN, non-zero when it stops at start: no codes saved, or no account file
+// opened.
 int part2(const char* fich_code);
 // The same, with the message of a start-up that found no account written to `erreurs`
 // instead of std::cerr.

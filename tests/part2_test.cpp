@@ -564,6 +564,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, FichierCodes,
                          ::testing::Values("absent", "", "000000000\r\n",
                                            "ABCDEFGHI\r\n601      \r\n"));
 
+// At the first start the codes editor is left once: without a saved codes file (Esc, or
+// RETOUR MENU whose save failed) the program ends with a message and status 1, instead of
+// asking for the first code again for ever.
+TEST_F(Part2, FirstStartWithoutSavedCodesEndsTheProgram) {
+    struct Cas {
+        const char* quoi;
+        bool panne; // every write fails
+    };
+    for (const Cas& k : {Cas{"Esc at the menu", false}, Cas{"the save fails", true}}) {
+        SCOPED_TRACE(k.quoi);
+        std::filesystem::remove("code.gec");
+        compte_courant("ABC", compte_de(Entete(), 1));
+        erreurs.str("");
+        ecran.tape("601\ralim\r").touche(key::esc); // two codes, end of the first entry
+        if (k.panne) ecran.touche(key::left).touche(key::enter); // RETOUR MENU
+        std::string apres_enregistrement;
+        ecran.pause(k.panne ? 12 : 10, [&] { apres_enregistrement = ecran.capture(); });
+        ecran.touche(key::esc);
+        simule_panne_ecriture(k.panne ? 1 : 0, true);
+
+        EXPECT_EQ(part2("code.gec", erreurs), 1) << ecran.capture();
+
+        simule_panne_ecriture(0, false);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(erreurs.str(), "Aucun code compta enregistre dans code.gec\n");
+        EXPECT_FALSE(fichier_existe("code.gec"));
+        if (k.panne) {
+            EXPECT_NE(apres_enregistrement.find("fichier des codes inchang\x82"), std::string::npos)
+                << apres_enregistrement;
+        }
+    }
+}
+
 TEST_F(Part2, FinEndsWithStatusZeroAndAClearedScreen) {
     const std::string octets = compte_de(Entete(), 5);
     compte_courant("ABC", octets);

@@ -197,9 +197,17 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     std::snprintf(Contexte.nom_fich_code, sizeof Contexte.nom_fich_code, "%s", fich_code);
 
     // A codes file that gives no count (none, or a first line that is not a number) opens
-    // the editor, until the file holds codes.
-    while ((Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code))) == 0)
+    // the editor; leaving it without a saved codes file ends the program, which cannot go
+    // on without codes.
+    Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));
+    if (Contexte.nb_code == 0) {
         edite_code(&Contexte);
+        Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));
+        if (Contexte.nb_code == 0) {
+            erreurs << "Aucun code compta enregistre dans " << fich_code << "\n";
+            return 1;
+        }
+    }
 
     Pointeur pointeur = lit_pointeur(Contexte.nom_fichier);
     if (pointeur == Pointeur::absent) {

@@ -398,6 +398,7 @@ TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
     const std::string a69(69, 'A');
     console.tape(a69 + "A").touche(key::enter);
     EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "") << "the end of the name that ran on over line 17";
     EXPECT_EQ(console.ligne_nette(18),
               "Nom de fichier trop long (80 caract\x8ares au plus, dossier "
               "et extension compris)");
@@ -414,6 +415,7 @@ TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
     ctxt contexte = contexte_sur("compte\\OLD.cpt");
     reponse("X\\" + a74 + "AAAA");
     EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(18), "") << "the end of the name that ran on over line 18";
     EXPECT_EQ(console.ligne_nette(19),
               "Nom de fichier trop long (80 caract\x8ares au plus, dossier "
               "et extension compris)");

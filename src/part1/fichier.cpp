@@ -153,6 +153,8 @@ void nouveau_fichier() {
     eff_esp_trav();
     // A file that cannot be made is said, and the name asked again; Esc ends.
     for (;;) {
+        // A long name runs on over the next line: what a refused one left there goes.
+        efface_ligne(17);
         gotoxy(1, 16);
         cprintf("Nom du fichier ");
         Saisie_clavier(0, LONG_NOM_NOUVEAU, nom, nullptr, 0);
@@ -188,6 +190,7 @@ int change_fichier(pctxt contexte) {
     char Reponse[2];
     eff_esp_trav();
     for (;;) {
+        efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
         Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 0);

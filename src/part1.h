@@ -35,7 +35,8 @@ constexpr int LONG_MONTANT = 14;
 
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that
-// does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc.
+// does not parse is announced on line ligne_message, as too large when its francs do not fit.
+// 0 with the amount, -1 on Esc.
 int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
                    char* tampon, TMontant& montant);
 

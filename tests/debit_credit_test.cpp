@@ -406,6 +406,99 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
     attend_montant(ctx.solde_reel, 90, 50);
 }
 
+// The real balance is the opening balance plus every entry: an amount that would take it
+// past what an amount can hold is refused and asked again, never cut silently.
+TEST_F(OperationTest, UnMontantQuiFeraitDeborderLeSoldeEstRedemande) {
+    const std::string refus = "Montant refus\x82 : le solde r\x82"
+                              "el d\x82passerait sa limite";
+    fixe_type(CB);
+    ctx.again = 1;
+    date("5");
+    reponse("X");
+    reponse("123456789.99");
+    reponse("601");
+    debit(&ctx);
+    attend_montant(ctx.solde_reel, -123456689, -99);
+
+    date("5");
+    reponse("X");
+    reponse("2147483647");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), refus);
+    EXPECT_EQ(console.ligne_nette(19), "D\x82"
+                                       "bit " +
+                                           FLECHE_SEULE);
+    EXPECT_EQ(+ctx.suivant, 2);
+
+    date("5");
+    reponse("X");
+    reponse("2147483647");
+    reponse("2024026957.99"); // the balance reaches -2147483647.98 exactly
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), "") << "the refusal goes once an amount is taken";
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE_SEULE);
+
+    date("5");
+    reponse("X");
+    reponse("2024026959.01");
+    reponse("2024026957.99");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    attend_montant(ctx.solde_reel, -2147483647, -98);
+    attend_montant(fiche(2).montant, -2024026957, -99);
+
+    // Up to the largest balance by credits, and not a centime more.
+    ctx.solde_reel = TMontant(2147483600, 0);
+    date("5");
+    reponse("X");
+    reponse("48");
+    reponse("47.99");
+    reponse("601");
+    credit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    attend_montant(ctx.solde_reel, 2147483647, 99);
+    date("5");
+    reponse("X");
+    reponse("0.01");
+    EXPECT_THROW(credit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), refus);
+    EXPECT_EQ(+ctx.suivant, 4);
+}
+
+// Francs that no amount can hold are said to be too many, not a bad character; so is a credit
+// of -2147483648, whose positive value does not fit.
+TEST_F(OperationTest, UnMontantTropGrandEstAnnonceCommeTel) {
+    struct Cas {
+        bool debit;
+        const char* tape;
+    };
+    const Cas cas[] = {{true, "2147483648"},
+                       {true, "-2147483649"},
+                       {false, "99999999999999"},
+                       {false, "-2147483648"},
+                       {true, "+2147483648.5"}};
+    fixe_type(CB);
+    ctx.again = 1;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        date("5");
+        reponse("X");
+        reponse(c.tape);
+        EXPECT_THROW(c.debit ? debit(&ctx) : credit(&ctx), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(21), "Montant trop grand : 2147483647.99 au plus");
+        EXPECT_EQ(+ctx.suivant, 1);
+    }
+    // A debit of -2147483648 needs no change of sign: it is taken.
+    date("5");
+    reponse("X");
+    reponse("-2147483648");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    attend_montant(ctx.solde_reel, -2147483548, 0);
+}
+
 TEST_F(OperationTest, LaNouvelleOperationPrendSaPlaceDansLOrdreDesDates) {
     ajoute(TDate(3, 12, 2026), "TROIS");
     ajoute(TDate(5, 12, 2026), "CINQ");

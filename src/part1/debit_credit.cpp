@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -32,6 +33,9 @@ const char ENTETE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
                                 "e";
 const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
+const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
+const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
+                                 "el d\x82passerait sa limite";
 
 constexpr int LIGNE_DATE = 16;
 constexpr int LIGNE_TYPE = 17;
@@ -76,6 +80,37 @@ std::int32_t cheque_suivant(std::int32_t num_chq) {
 bool cheque_tient(long numero) {
     char texte[16];
     return std::snprintf(texte, sizeof texte, "%08ld", numero) <= LONG_CHEQUE;
+}
+
+// Asks the amount of a debit (stored 0 or less) or of a credit (0 or more) until the real
+// balance can take it exactly, so that it always equals the opening balance plus the entries.
+// 0 with the amount, -1 on Esc.
+int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant) {
+    bool annonce = false;
+    for (;;) {
+        char tampon[LONG_MONTANT + 1];
+        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+                           LIGNE_MESSAGE, tampon, montant) != 0)
+            return -1;
+        const TMontant zero(0, 0);
+        const char* refus = nullptr;
+        if (debit ? montant > zero : montant < zero) {
+            // -2147483648 francs has no opposite that fits.
+            if (montant.Francs == std::numeric_limits<std::int32_t>::min())
+                refus = MONTANT_TROP_GRAND;
+            else
+                montant *= TMontant(-1, 0);
+        }
+        if (refus == nullptr && !somme_exacte(contexte.solde_reel, montant))
+            refus = SOLDE_HORS_LIMITE;
+        if (refus == nullptr) {
+            if (annonce) efface_ligne(LIGNE_MESSAGE);
+            return 0;
+        }
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", refus);
+        annonce = true;
+    }
 }
 
 // The whole of DEBIT (debit true) or CREDIT.
@@ -139,14 +174,10 @@ void operation(pctxt contexte, bool debit) {
         fiche.montant = TMontant(0, 0);
         std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
     } else {
-        char tampon[LONG_MONTANT + 1];
-        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
-                           LIGNE_MESSAGE, tampon, fiche.montant) != 0) {
+        if (saisie_montant_operation(*contexte, debit, fiche.montant) != 0) {
             eff_esp_trav();
             return;
         }
-        const TMontant zero(0, 0);
-        if (debit ? fiche.montant > zero : fiche.montant < zero) fiche.montant *= TMontant(-1, 0);
 
         int pasbon;
         do {
@@ -249,7 +280,8 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
             return 0;
         }
         efface_ligne(ligne_message);
-        cprintf("%s", MONTANT_INCORRECT);
+        cprintf("%s",
+                texte_trop_grand(tampon, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
         annonce = true;
     }
 }

@@ -447,6 +447,29 @@ INSTANTIATE_TEST_SUITE_P(
                       CasBasDEcran{"ABCDEFGHIJ", "12345678901", "COMPTE No 12345678901 ",
                                    "FICHIER compte\\ABCDEFGHIJ"}));
 
+// A working date damaged in the file shows within its zone of the bottom line: "FICHIER"
+// keeps its place.
+TEST_F(Part2, ADamagedWorkingDateStaysInItsZone) {
+    struct Cas {
+        std::uint32_t jour; // the stored day number
+        const char* affiche;
+    };
+    const Cas cas[] = {{0xFFFFFFFFu, "DATE SYSTEME : --/--/----"},
+                       {TDate(31, 12, 9999).Julian(), "DATE SYSTEME : 31/12/9999"},
+                       {TDate(31, 12, 9999).Julian() + 1, "DATE SYSTEME : --/--/----"}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.affiche);
+        std::string octets = compte_de(Entete(), 1);
+        octets.replace(OFFSET_DATE_SYS, 4, Octets().entier(k.jour, 4).s);
+        compte_courant("ABC", octets);
+
+        ASSERT_TRUE(jusqu_a_la_derniere_touche()) << ecran.capture();
+
+        EXPECT_EQ(ecran.ligne(25), "COMPTE No 00012345678" + std::string(5, ' ') + k.affiche +
+                                       std::string(3, ' ') + "FICHIER    compte\\ABC.cpt ");
+    }
+}
+
 TEST_F(Part2, AShorterAccountNumberLeavesNothingOfThePreviousOne) {
     Entete long_numero;
     long_numero.numero = "123456789012";

@@ -70,9 +70,14 @@ void affiche_textes(const ctxt& contexte) {
     textattr(ATTR_SURBRILLANCE);
     cprintf("%s", BARRE_TITRES);
     textattr(ATTR_NORMAL);
+    // A damaged working date of more than four year digits would run over "FICHIER".
     gotoxy(27, 25);
-    cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", contexte.date_sys.DayOfMonth(),
-            contexte.date_sys.Month(), contexte.date_sys.Year());
+    const TDate date_sys = contexte.date_sys;
+    if (date_sys.Year() > 9999)
+        cprintf("DATE SYSTEME : --/--/----");
+    else
+        cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", date_sys.DayOfMonth(), date_sys.Month(),
+                date_sys.Year());
 }
 
 void affiche_soldes(const ctxt& contexte) {

@@ -3,6 +3,7 @@
 #include "code.h"
 
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,7 @@ int Enregistre_codes(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
         std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", tab_code[i]);
         octets += ligne;
     }
+    sauvegarde_avant_ecriture(nom.c_str());
     return remplace_fichier(nom.c_str(), octets.data(), octets.size()) ? 0 : -1;
 }
 

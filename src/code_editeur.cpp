@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "fichiers.h"
 #include "printer.h"
 #include "saisie.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -233,13 +235,16 @@ void Listing(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
         message("Imprimante non disponible");
         return;
     }
-    std::fputs("\n          ***   LISTING DES CODES COMPTA   **\n\n", imprimante);
+    std::string texte = "\n          ***   LISTING DES CODES COMPTA   **\n\n";
     for (int i = 0; i < contexte->nb_code; ++i) {
-        std::fprintf(imprimante, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
-        if ((i + 1) % 2 == 0) std::fputc('\n', imprimante);
+        char ligne[40];
+        std::snprintf(ligne, sizeof ligne, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
+        texte += ligne;
+        if ((i + 1) % 2 == 0) texte += '\n';
     }
-    std::fputs("\n\n\n\n", imprimante);
-    const bool imprime = ferme_imprimante(imprimante);
+    texte += "\n\n\n\n";
+    const bool ecrit = ecrit_octets(imprimante, texte.data(), texte.size());
+    const bool imprime = ferme_imprimante(imprimante) && ecrit;
     eff_esp_trav();
     message(imprime ? "Impression termin\x82"
                       "e"

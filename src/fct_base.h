@@ -54,6 +54,21 @@ class Lecteur_fiches {
 };
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
 
+// The header of contexte written back to contexte.nom_fichier when it differs from the stored
+// one, never to a file that is no account. 0 written or already so; -1 not written, said at
+// the cursor as Ecriture_ligne says it.
+int Ecriture_entete(const ctxt& contexte);
+
+// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
+constexpr int SUIVANT_MAX = 32767;
+
+// Adds fiche to the account file contexte.nom_fichier at its place in date order, with the
+// header of contexte (suivant then one more than the file's), in one whole replacement of the
+// file: it holds the account as before or as after, never between. 0 with contexte.suivant
+// raised; -1 nothing changed (the file cannot be read whole as an account, is full, or cannot
+// be replaced).
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche);
+
 // The 80-character entry line of entry `Num` into chaine (at least 81 bytes).
 void formatte_fiche(const Fiche& fiche, char* chaine, int Num);
 constexpr int LONG_LIGNE_FICHE = 80;

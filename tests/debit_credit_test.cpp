@@ -661,6 +661,17 @@ TEST_F(OperationTest, UnEnteteEndommageRefuseToutDeSuite) {
 }
 
 TEST_F(OperationTest, LaDerniereOperationPossibleRemplitLeFichier) {
+    // A file that holds its 32765 entries, all dated before the new one.
+    Fiche ancienne{};
+    ancienne.Date_Op = TDate(1, 12, 2026);
+    ancienne.mode_paiement.type = 0x81;
+    std::snprintf(ancienne.libelle, sizeof ancienne.libelle, "%s", "ANCIENNE");
+    std::snprintf(ancienne.code, sizeof ancienne.code, "%s", "601      ");
+    ancienne.Date_Marquage = TDate(1, 1, 1970);
+    std::string octets(reinterpret_cast<const char*>(&ctx), ENTETE);
+    for (int i = 0; i < 32765; ++i)
+        octets.append(reinterpret_cast<const char*>(&ancienne), sizeof ancienne);
+    ecrit_fichier(DISQUE, octets);
     ctx.suivant = 32766;
     ecrit_entete();
     fixe_type(CB);
@@ -672,6 +683,7 @@ TEST_F(OperationTest, LaDerniereOperationPossibleRemplitLeFichier) {
     debit(&ctx);
     EXPECT_EQ(+ctx.suivant, 32767);
     EXPECT_EQ(contenu_fichier(DISQUE).size(), 93u + 32766u * 60u);
+    EXPECT_STREQ(fiche(32765).libelle, "ANCIENNE");
     EXPECT_STREQ(fiche(32766).libelle, "DERNIERE");
 
     credit(&ctx);

@@ -387,9 +387,9 @@ TEST_F(Part2, WorkingDateTypedInADebitIsWrittenBackAndShown) {
     EXPECT_EQ(ecran.texte(27, 25, 25), "DATE SYSTEME : 15/03/2026");
 }
 
-// A read-only account: the debit says why it was not recorded, and the header written
-// back after it reports its own failure on a line of its own.
-TEST_F(Part2, DebitOnAReadOnlyAccountShowsBothReportsWhole) {
+// A read-only account: the debit says why it was not recorded. Nothing of it is left to
+// write back: the header, unchanged, is not written again, so no second report follows.
+TEST_F(Part2, DebitOnAReadOnlyAccountSaysItWasNotRecorded) {
     const std::string octets = compte_de(Entete(), 3);
     compte_courant("ABC", octets);
     simule_fichier_protege("compte\\ABC.cpt");
@@ -405,8 +405,7 @@ TEST_F(Part2, DebitOnAReadOnlyAccountShowsBothReportsWhole) {
                                      "e : \x82"
                                      "criture impossible dans le fichier")
         << ecran.capture();
-    EXPECT_EQ(ecran.ligne_nette(17), "Erreur ouverture fichier");
-    for (int y = 18; y <= 21; ++y)
+    for (int y = 17; y <= 21; ++y)
         EXPECT_EQ(ecran.ligne_nette(y), "") << "line " << y;
     EXPECT_EQ(vue().numeros, de_a(1, 3));
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);

@@ -19,9 +19,6 @@ namespace {
 constexpr int NB_TYPES = 6;
 constexpr int LONG_CHEQUE = 8;
 
-// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
-constexpr std::int16_t SUIVANT_PLEIN = 32767;
-
 const char QUESTION_DEBIT[] = "D\x82"
                               "bit ";
 const char QUESTION_CREDIT[] = "Cr\x82"
@@ -115,10 +112,10 @@ int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant
 
 // The whole of DEBIT (debit true) or CREDIT.
 void operation(pctxt contexte, bool debit) {
-    if (contexte->suivant >= SUIVANT_PLEIN) {
+    if (contexte->suivant >= SUIVANT_MAX) {
         char plein[48];
         std::snprintf(plein, sizeof plein, "Fichier plein : %i op\x82rations au plus",
-                      SUIVANT_PLEIN - 1);
+                      SUIVANT_MAX - 1);
         annonce_seule(plein);
         return;
     }
@@ -130,6 +127,7 @@ void operation(pctxt contexte, bool debit) {
     }
     Fiche fiche{};
     std::int32_t val = 0;
+    const TDate date_avant = contexte->date_sys;
 
     eff_esp_trav();
     const int date_lue = Saisie_date(contexte, fiche.Date_Op, 0);
@@ -199,16 +197,19 @@ void operation(pctxt contexte, bool debit) {
     }
     fiche.Date_Marquage = TDate(1, 1, 1970);
 
-    // A failed write leaves the account as it was: no count, balance or cheque number moves.
-    if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) {
+    // The entry at its place in date order, the count, the balance and the cheque number reach
+    // the file together or not at all. A failed write leaves the account as it was, its
+    // working date too, so that nothing of the operation is written afterwards.
+    ctxt nouveau = *contexte;
+    nouveau.solde_reel += fiche.montant;
+    if (val != 0) nouveau.num_chq = val;
+    if (Ajout_fiche(nouveau, fiche) != 0) {
+        contexte->date_sys = date_avant;
         annonce_seule(NON_ENREGISTREE);
         return;
     }
-    ++contexte->suivant;
-    tri_fichier(contexte, contexte->suivant - 1);
+    *contexte = nouveau;
     eff_esp_trav();
-    contexte->solde_reel += fiche.montant;
-    if (val != 0) contexte->num_chq = val;
 }
 
 } // namespace

@@ -238,7 +238,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         if (mise_a_jour) {
             if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&
                 Mise_A_Jour_Auto(&Contexte) != 0)
-                Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+                Ecriture_entete(Contexte);
             mise_a_jour = 0;
         }
         affiche_textes(Contexte);
@@ -246,23 +246,25 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         affiche_vue(Contexte, Ligne_Aff);
         affiche_soldes(Contexte);
 
+        // After DEBIT, CREDIT, MARQUAGE and MODIFICATION the header goes back where it changed
+        // (a working date typed, a balance); DEBIT and CREDIT write theirs with the entry.
         Contexte.again = 0;
         switch (menu(Contexte, c, Ligne_Aff)) {
         case DEBIT:
             debit(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case CREDIT:
             credit(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case MARQUAGE:
             marquage(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case MODIFICATION:
             modification(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case RECHERCHE:
             recherche(&Contexte);

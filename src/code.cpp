@@ -3,7 +3,6 @@
 #include "code.h"
 
 #include "fichiers.h"
-#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,7 +99,6 @@ int Enregistre_codes(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
         std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", tab_code[i]);
         octets += ligne;
     }
-    sauvegarde_avant_ecriture(nom.c_str());
     return remplace_fichier(nom.c_str(), octets.data(), octets.size()) ? 0 : -1;
 }
 

@@ -7,6 +7,7 @@
 #include "fichiers.h"
 #include "printer.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -170,8 +171,11 @@ void edite_code(pctxt contexte) {
         }
         if (item == RETOUR_MENU) {
             trie(code, contexte->nb_code);
+            const int sauvegarde = sauvegarde_avant_ecriture(contexte->nom_fich_code);
             if (Enregistre_codes(contexte, code) == 0) {
+                // A backup that could not be made stays said on the screen that follows.
                 clrscr();
+                if (sauvegarde != 0) annonce_sauvegarde_impossible(contexte->nom_fich_code);
                 return;
             }
             signale_echec_enregistrement();

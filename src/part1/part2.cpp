@@ -7,6 +7,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -198,6 +199,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     int quitte = 0;
     bool demarrage = true;
     int c = DEBIT; // the selected menu entry, kept from one menu to the next for the run
+    sauvegardes_nouvelle_execution();
     clrscr();
     std::snprintf(Contexte.nom_fich_code, sizeof Contexte.nom_fich_code, "%s", fich_code);
 

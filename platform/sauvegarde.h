@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr int SAUVEGARDES_GARDEES = 10;
 
@@ -13,6 +14,12 @@ constexpr int SAUVEGARDES_GARDEES = 10;
 // 0 when kept or nothing to keep, -1 when the copy could not be made whole: that is said on
 // line 14, and the write may go on.
 int sauvegarde_avant_ecriture(const char* nom);
+
+// The same message again, for a caller that has cleared the screen since.
+void annonce_sauvegarde_impossible(const char* nom);
+
+// The files whose copy could not be made in this run, in the order met.
+const std::vector<std::string>& sauvegardes_impossibles();
 
 // A new run: each file is kept again before its next write.
 void sauvegardes_nouvelle_execution();

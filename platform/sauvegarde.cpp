@@ -22,6 +22,11 @@ std::set<std::string>& traites() {
     return noms;
 }
 
+std::vector<std::string>& impossibles() {
+    static std::vector<std::string> noms;
+    return noms;
+}
+
 // Where the folder part of a stored name ends: after its last separator, 0 when it has none.
 std::size_t debut_du_nom(const std::string& nom) {
     const std::size_t separateur = nom.find_last_of("\\/");
@@ -96,8 +101,17 @@ std::string dossier_sauvegardes(const char* nom) {
     return texte.substr(0, debut_du_nom(texte)) + DOSSIER;
 }
 
+void annonce_sauvegarde_impossible(const char* nom) {
+    annonce("Sauvegarde impossible : ", nom);
+}
+
+const std::vector<std::string>& sauvegardes_impossibles() {
+    return impossibles();
+}
+
 void sauvegardes_nouvelle_execution() {
     traites().clear();
+    impossibles().clear();
 }
 
 int sauvegarde_avant_ecriture(const char* nom) {
@@ -109,14 +123,16 @@ int sauvegarde_avant_ecriture(const char* nom) {
     const std::string dossier = dossier_sauvegardes(nom);
     std::string octets;
     if (!lit_fichier(nom, octets) || !cree_dossier(dossier.c_str())) {
-        annonce("Sauvegarde impossible : ", texte);
+        impossibles().push_back(texte);
+        annonce_sauvegarde_impossible(nom);
         return -1;
     }
     const std::vector<std::string> noms = liste_dossier(dossier.c_str());
     const std::string copie = nom_libre(noms, base);
     if (copie.empty() ||
         !remplace_fichier((dossier + "\\" + copie).c_str(), octets.data(), octets.size())) {
-        annonce("Sauvegarde impossible : ", texte);
+        impossibles().push_back(texte);
+        annonce_sauvegarde_impossible(nom);
         return -1;
     }
 

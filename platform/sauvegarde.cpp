@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -69,7 +70,7 @@ void annonce(const char* debut, const std::string& nom) {
     gotoxy(x, y);
 }
 
-// The backups of `base` in `dossier`, oldest first: their names sort as their dates.
+// The backups of `base` among the names of its folder, oldest first: names sort as dates.
 std::vector<std::string> sauvegardes_de(const std::vector<std::string>& noms,
                                         const std::string& base) {
     std::vector<std::string> trouvees;
@@ -81,17 +82,20 @@ std::vector<std::string> sauvegardes_de(const std::vector<std::string>& noms,
     return trouvees;
 }
 
-// A name not yet taken in the folder for a backup of `base` made now.
-std::string nom_libre(const std::vector<std::string>& noms, const std::string& base) {
+// The name of a backup of `base` made now: after every backup already there, so that the
+// oldest are always the first names. Several in one second, or a clock put back, take the
+// last name's date and time with "-001" .. "-999" after it; empty when none is left.
+std::string nom_suivant(const std::vector<std::string>& existantes, const std::string& base) {
     const std::string premier = base + "." + horodatage();
-    if (!std::binary_search(noms.begin(), noms.end(), premier)) return premier;
-    for (int n = 1; n <= 999; ++n) {
-        char suffixe[8];
-        std::snprintf(suffixe, sizeof suffixe, "-%03d", n);
-        if (!std::binary_search(noms.begin(), noms.end(), premier + suffixe))
-            return premier + suffixe;
-    }
-    return std::string();
+    if (existantes.empty() || existantes.back() < premier) return premier;
+    const std::string& dernier = existantes.back();
+    const std::size_t fin_heure = base.size() + 1 + 15;
+    const long rang =
+        dernier.size() > fin_heure ? std::strtol(dernier.c_str() + fin_heure + 1, nullptr, 10) : 0;
+    if (rang >= 999) return std::string();
+    char suffixe[24];
+    std::snprintf(suffixe, sizeof suffixe, "-%03ld", rang + 1);
+    return dernier.substr(0, fin_heure) + suffixe;
 }
 
 } // namespace
@@ -127,8 +131,8 @@ int sauvegarde_avant_ecriture(const char* nom) {
         annonce_sauvegarde_impossible(nom);
         return -1;
     }
-    const std::vector<std::string> noms = liste_dossier(dossier.c_str());
-    const std::string copie = nom_libre(noms, base);
+    const std::string copie =
+        nom_suivant(sauvegardes_de(liste_dossier(dossier.c_str()), base), base);
     if (copie.empty() ||
         !remplace_fichier((dossier + "\\" + copie).c_str(), octets.data(), octets.size())) {
         impossibles().push_back(texte);

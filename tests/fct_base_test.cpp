@@ -67,6 +67,12 @@ Fiche fiche_exemple(int jour, const char* libelle) {
     return f;
 }
 
+ctxt contexte_sur_absent() {
+    ctxt c = contexte_exemple();
+    std::snprintf(c.nom_fichier, sizeof c.nom_fichier, "%s", "absent.cpt");
+    return c;
+}
+
 // An account file: the header of contexte_exemple() then `nombre` entries.
 std::string cree_compte(int nombre) {
     const ctxt c = contexte_exemple();
@@ -242,6 +248,39 @@ TEST_F(FichierCompte, OnlyAWholeAccountGivesItsHeader) {
     EXPECT_EQ(Lecture_entete("absent.cpt", c), -1);
     EXPECT_EQ(octets_de(&c, sizeof c), std::string(sizeof c, '\x5a'));
     EXPECT_EQ(console.ligne_nette(17), "");
+}
+
+// The header goes back only where it changed, and never to a file that is no account.
+TEST_F(FichierCompte, TheHeaderIsWrittenBackOnlyWhereItChanged) {
+    ctxt c = contexte_exemple();
+    c.suivant = 3;
+    std::string octets = octets_de(&c, 93);
+    for (int i = 1; i <= 2; ++i) {
+        const Fiche f = fiche_exemple(i, "ENTREE");
+        octets += octets_de(&f, sizeof f);
+    }
+    ecrit_fichier(COMPTE, octets);
+
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(Ecriture_entete(c), 0);
+    EXPECT_EQ(points_ecriture(), 0) << "unchanged: nothing written";
+    c.solde_reel = TMontant(7, 0);
+    c.nb_code = 99; // not stored: no difference
+    EXPECT_EQ(Ecriture_entete(c), 0);
+    EXPECT_GT(points_ecriture(), 0);
+    const std::string apres = contenu_fichier(COMPTE);
+    EXPECT_EQ(apres.substr(0, 93), octets_de(&c, 93));
+    EXPECT_EQ(apres.substr(93), octets.substr(93));
+    EXPECT_EQ(console.ligne_nette(17), "");
+
+    ecrit_fichier(COMPTE, "court");
+    EXPECT_EQ(Ecriture_entete(c), -1);
+    EXPECT_EQ(contenu_fichier(COMPTE), "court");
+    EXPECT_EQ(console.ligne_nette(17), "Fichier endommag\x82 : en-t\x88te non \x82"
+                                       "crit");
+    EXPECT_EQ(Ecriture_entete(contexte_sur_absent()), -1);
+    EXPECT_EQ(console.ligne_nette(18), "Erreur ouverture fichier");
+    EXPECT_FALSE(fichier_existe("absent.cpt"));
 }
 
 // A record number of the wrong kind transfers nothing: a message, result 0.

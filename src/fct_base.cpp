@@ -5,6 +5,7 @@
 #include "console.h"
 #include "fichiers.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,6 +46,7 @@ int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
 // number is wrong. Every failure of the file itself is reported and gives -1.
 int ecrit_enregistrement(const char* nom, bool numero_correct, long position, const void* octets,
                          std::size_t taille) {
+    if (numero_correct) sauvegarde_avant_ecriture(nom);
     std::FILE* f = ouvre_fichier(nom, "r+b");
     if (f == nullptr) {
         cprintf("Erreur ouverture fichier\n");
@@ -173,6 +175,21 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
     return 0;
 }
 
+int Lecture_entete(const char* nom, ctxt& contexte) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    ctxt lu{};
+    const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    if (lus != static_cast<std::size_t>(Offset_Ctxt) || lu.suivant < 1 ||
+        position_fiche(lu.suivant) > taille)
+        return -2;
+    std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
+    return 0;
+}
+
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
     if (premier < 1 || nombre < 1) return 0;
     std::FILE* f = ouvre_fichier(nom, "rb");
@@ -207,6 +224,52 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
     return ecrit_enregistrement(nom, numero == 0, 0, &contexte,
                                 static_cast<std::size_t>(Offset_Ctxt));
+}
+
+int Ecriture_entete(const ctxt& contexte) {
+    ctxt stocke{};
+    const int lu = Lecture_entete(contexte.nom_fichier, stocke);
+    if (lu == 0 && std::memcmp(&stocke, &contexte, static_cast<std::size_t>(Offset_Ctxt)) == 0)
+        return 0;
+    if (lu == -2) {
+        cprintf("Fichier endommag\x82 : en-t\x88te non \x82"
+                "crit\n");
+        return -1;
+    }
+    return Ecriture_ligne(contexte.nom_fichier, 0, contexte);
+}
+
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Lecture_entete(nom, stocke) != 0) return -1;
+    const int nombre = stocke.suivant - 1;
+    if (nombre + 1 > SUIVANT_MAX - 1) return -1;
+
+    std::vector<Fiche> fiches(static_cast<std::size_t>(nombre) + 1);
+    for (int premier = 1; premier <= nombre; premier += Lecteur_fiches::FICHES_PAR_BLOC) {
+        const int voulu = std::min(Lecteur_fiches::FICHES_PAR_BLOC, nombre - premier + 1);
+        if (Lecture_bloc(nom, premier, voulu, &fiches[static_cast<std::size_t>(premier) - 1]) !=
+            voulu)
+            return -1;
+    }
+    // Its place, as tri_fichier would give it: after the last entry not later than it.
+    std::size_t place = static_cast<std::size_t>(nombre);
+    while (place > 0 && TDate(fiche.Date_Op) < TDate(fiches[place - 1].Date_Op))
+        --place;
+    std::move_backward(fiches.begin() + static_cast<std::ptrdiff_t>(place), fiches.end() - 1,
+                       fiches.end());
+    fiches[place] = fiche;
+
+    ctxt entete = contexte;
+    entete.suivant = static_cast<std::int16_t>(nombre + 2);
+    std::string octets(reinterpret_cast<const char*>(&entete),
+                       static_cast<std::size_t>(Offset_Ctxt));
+    octets.append(reinterpret_cast<const char*>(fiches.data()), fiches.size() * sizeof(Fiche));
+    sauvegarde_avant_ecriture(nom);
+    if (!remplace_fichier(nom, octets.data(), octets.size())) return -1;
+    contexte.suivant = entete.suivant;
+    return 0;
 }
 
 const char* mode2str(const Mode_Paiement& mode_paiement) {

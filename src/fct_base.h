@@ -18,6 +18,11 @@ int Ajoute_Path(char* nom);
 // when the file cannot be opened; writes say why at the cursor and return -1 on any failure.
 int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
+// The header of an account file, only when the file is one: at least its 93 header bytes,
+// suivant at least 1, and room for its suivant - 1 entries. 0 read into contexte; -1 the file
+// cannot be opened, -2 it is not an account (too short, or a count its size cannot hold):
+// contexte is then left as it was.
+int Lecture_entete(const char* nom, ctxt& contexte);
 // As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
 // the end of the file, or a file that cannot be opened, gives false).
 bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);
@@ -48,6 +53,21 @@ class Lecteur_fiches {
     std::vector<Fiche> bloc_;
 };
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
+
+// The header of contexte written back to contexte.nom_fichier when it differs from the stored
+// one, never to a file that is no account. 0 written or already so; -1 not written, said at
+// the cursor as Ecriture_ligne says it.
+int Ecriture_entete(const ctxt& contexte);
+
+// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
+constexpr int SUIVANT_MAX = MAX_FICHES + 1;
+
+// Adds fiche to the account file contexte.nom_fichier at its place in date order, with the
+// header of contexte (suivant then one more than the file's), in one whole replacement of the
+// file: it holds the account as before or as after, never between. 0 with contexte.suivant
+// raised; -1 nothing changed (the file cannot be read whole as an account, is full, or cannot
+// be replaced).
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche);
 
 // The 80-character entry line of entry `Num` into chaine (at least 81 bytes).
 void formatte_fiche(const Fiche& fiche, char* chaine, int Num);

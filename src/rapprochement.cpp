@@ -18,9 +18,6 @@
 
 namespace {
 
-// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
-constexpr std::int16_t SUIVANT_PLEIN = 32767;
-
 constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
 
@@ -208,7 +205,7 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
 }
 
 int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
-    if (contexte->suivant >= SUIVANT_PLEIN) return -2;
+    if (contexte->suivant >= SUIVANT_MAX) return -2;
     if (contexte->suivant < 1) return -3;
     if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) return -1;
     ++contexte->suivant;

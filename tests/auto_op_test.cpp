@@ -2,6 +2,7 @@
 // with today fixed per test; the entries, the header fields, the screen and the ".aut" file
 // read back after it.
 #include "auto_op.h"
+#include "sauvegarde.h"
 
 #include "compte_auto.h"
 #include "fct_base.h"
@@ -438,6 +439,8 @@ TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
         int rang; // write point that fails: 5 opens the account for the first entry
         std::size_t appliquees;
     };
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
     for (const Cas c : {Cas{5, 0}, Cas{6, 0}, Cas{8, 1}, Cas{11, 2}}) {
         SCOPED_TRACE(c.rang);
         ctx.suivant = 1;

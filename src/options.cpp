@@ -98,7 +98,13 @@ int execute_options(int nombre, const char* const* arguments, std::ostream& sort
                     << ESSAYEZ;
             return STATUT_USAGE;
         }
-        return option.action(arguments + 1, sortie, erreurs);
+        const int statut = option.action(arguments + 1, sortie, erreurs);
+        // A text that did not reach its reader is a failure (a full disk, a closed pipe).
+        if (statut == 0 && !sortie.flush()) {
+            erreurs << "talvine : la sortie n'a pas pu être écrite en entier\n";
+            return 1;
+        }
+        return statut;
     }
     erreurs << "talvine : option inconnue « " << arguments[0] << " »\n" << ESSAYEZ;
     return STATUT_USAGE;

@@ -1,3 +1,4 @@
+// talvine with no option: the account book on the real terminal.
 #include "session.h"
 
 #include "console.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,24 @@ TEST_F(OptionsTest, ExportOfAMissingOrDamagedFileFails) {
         EXPECT_EQ(execute({"--export", c.format, c.nom}), 1);
         EXPECT_EQ(sortie.str(), "");
         EXPECT_EQ(erreurs.str(), c.message);
+    }
+}
+
+// A stream that takes nothing, as a full disk would.
+class SortiePleine : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(OptionsTest, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    for (const char* option : {"--help", "--version"}) {
+        SortiePleine pleine;
+        std::ostream pleine_sortie(&pleine);
+        std::ostringstream messages;
+        const char* arguments[] = {option};
+        EXPECT_EQ(execute_options(1, arguments, pleine_sortie, messages), 1) << option;
+        EXPECT_EQ(messages.str(), "talvine : la sortie n'a pas pu être écrite en entier\n");
     }
 }
 

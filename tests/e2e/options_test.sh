@@ -1,7 +1,7 @@
 #!/bin/bash
 # talvine's command line through the real program, with no terminal at all (stdin /dev/null,
 # TERM unset): the help and the version, command lines not understood, the export of a small
-# account to a file, to a full disk, and of a missing or damaged file. Each case checks the
+# account to a file, to a full disk (the version too), and of a missing or damaged file. Each case checks the
 # exit status, the standard output and the standard error apart.
 set -u
 BUILD="${1:?usage: options_test.sh BUILD_FOLDER}"
@@ -104,6 +104,12 @@ env -u TERM "$TALVINE" --export csv compte.cpt >/dev/full 2>erreurs </dev/null
 statut=$?
 [ "$statut" -eq 1 ] || fail "export to /dev/full: status $statut, expected 1"
 expect erreurs "talvine : l'export n'a pas pu être écrit en entier
+"
+
+env -u TERM "$TALVINE" --version >/dev/full 2>erreurs </dev/null
+statut=$?
+[ "$statut" -eq 1 ] || fail "--version to /dev/full: status $statut, expected 1"
+expect erreurs "talvine : la sortie n'a pas pu être écrite en entier
 "
 
 run 1 --export journal absent.cpt

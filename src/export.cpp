@@ -113,6 +113,14 @@ std::string nom_de_compte(const char* prefixe, const char* vide, const char* oct
     return std::string(prefixe) + ':' + (nom.empty() ? vide : nom);
 }
 
+// A journal description: both programs would take what follows a semicolon for a comment.
+std::string description(const char* octets, std::size_t taille) {
+    std::string texte = cp437_vers_utf8(octets, taille);
+    for (char& c : texte)
+        if (c == ';') c = ',';
+    return sans_blancs_autour(texte);
+}
+
 void ajoute_ecriture(std::string& texte, const std::string& compte, std::int64_t valeur,
                      bool marquee = false) {
     std::string ligne = marquee ? "    * " : "    ";
@@ -129,8 +137,7 @@ void ajoute_ecriture(std::string& texte, const std::string& compte, std::int64_t
 void ajoute_ouverture(std::string& texte, const ctxt& entete, const std::string& banque) {
     const std::int64_t banque_init = centimes(entete.solde_banque_init);
     const std::int64_t reel_init = centimes(entete.solde_reel_init);
-    const std::string numero =
-        sans_blancs_autour(cp437_vers_utf8(entete.numero_compte, sizeof entete.numero_compte));
+    const std::string numero = description(entete.numero_compte, sizeof entete.numero_compte);
     texte += date_iso(entete.date_creation) + " Ouverture du compte";
     texte += numero.empty() ? "\n" : ' ' + numero + '\n';
     ajoute_ecriture(texte, banque, banque_init, true);
@@ -143,17 +150,13 @@ void ajoute_ouverture(std::string& texte, const ctxt& entete, const std::string&
 void ajoute_transaction(std::string& texte, const Fiche& fiche, const std::string& banque) {
     const char* type = nom_type(fiche.mode_paiement.type);
     const std::int32_t cheque = fiche.mode_paiement.numero_chq;
-    std::string description = cp437_vers_utf8(fiche.libelle, sizeof fiche.libelle);
-    // Both programs would take what follows a semicolon for a comment.
-    for (char& c : description)
-        if (c == ';') c = ',';
-    description = sans_blancs_autour(description);
+    const std::string libelle = description(fiche.libelle, sizeof fiche.libelle);
 
     texte += '\n' + date_iso(fiche.Date_Op) + (est_marquee(fiche) ? " * (" : " (");
     texte += fiche.mode_paiement.type == TYPE_CHEQUE && cheque != 0 ? std::to_string(cheque)
              : type != nullptr                                      ? std::string(type)
                                                                     : std::string("?");
-    texte += description.empty() ? ")\n" : ") " + description + '\n';
+    texte += libelle.empty() ? ")\n" : ") " + libelle + '\n';
     if (est_marquee(fiche)) texte += "    ; marquage: " + date_iso(fiche.Date_Marquage) + '\n';
     const std::int64_t valeur = centimes(fiche.montant);
     ajoute_ecriture(texte, banque, valeur);
@@ -186,8 +189,9 @@ bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
     const long taille_juste = taille_entete() + (suivant - 1) * static_cast<long>(sizeof(Fiche));
     if (taille != taille_juste) {
         erreur = "fichier endommagé : l'en-tête annonce " + std::to_string(suivant - 1) +
-                 " écritures, soit " + std::to_string(taille_juste) +
-                 " octets, mais le fichier en fait " + std::to_string(taille);
+                 (suivant - 1 > 1 ? " écritures" : " écriture") + ", soit " +
+                 std::to_string(taille_juste) + " octets, mais le fichier en fait " +
+                 std::to_string(taille);
         return false;
     }
     return true;

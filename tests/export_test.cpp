@@ -81,9 +81,10 @@ Compte compte_sans_ecriture() {
             {}};
 }
 
-// Negative opening balances that differ; a marked debit under one franc.
+// Negative opening balances that differ; a marked debit under one franc; an account number
+// with a semicolon and two blanks.
 Compte compte_a_decouvert() {
-    Compte compte{"FR 76  001",
+    Compte compte{"FR;76  001",
                   TDate(31, 12, 1999),
                   TMontant(-20, -30),
                   TMontant(-120, -35),
@@ -344,7 +345,7 @@ TEST_F(ExportTest, JournalBalancesAreTheAccountsBalances) {
         SCOPED_TRACE("account " + compte.numero);
         const std::string nom = journal(compte);
         const std::string banque =
-            "banque:" + (compte.numero == "FR 76  001" ? std::string("FR 76 001") : compte.numero);
+            "banque:" + (compte.numero == "FR;76  001" ? std::string("FR;76 001") : compte.numero);
         const std::string hledger = "hledger -f '" + nom + "' balance --flat --no-total -E";
         const std::string ledger =
             "ledger --args-only -f '" + nom + "' balance --flat --no-total --empty";
@@ -426,6 +427,8 @@ std::vector<Dommage> fichiers_endommages() {
         {"one entry missing", bon.substr(0, bon.size() - 60), "mais le fichier en fait 513"},
         {"one entry too many", bon + bon.substr(93, 60), "mais le fichier en fait 633"},
         {"count 0", avec_suivant(0), "nombre d'écritures impossible"},
+        {"count 1 over entries", avec_suivant(1),
+         "l'en-tête annonce 0 écriture, soit 93 octets, mais le fichier en fait 573"},
         {"negative count", avec_suivant(-3), "nombre d'écritures impossible"},
         {"count beyond the file", avec_suivant(20), "l'en-tête annonce 19 écritures"},
         {"entry without a date", avec_date(93 + 60 * 2, 0), "écriture 3 sans date valide"},

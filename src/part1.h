@@ -6,6 +6,9 @@
 
 #include <iosfwd>
 
+// The version text of the status line and of --version.
+inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
+
 // The whole run on the codes file fich_code: start-up, the main loop, until FIN.
 // Returns 0 after FIN, non-zero when it stops at start: no codes saved, or no account file
 // opened.

@@ -18,7 +18,6 @@
 namespace {
 
 const char FICHIER_POINTEUR[] = "fichier";
-const char VERSION[] = "TALVINE 10.0b2";
 const char BARRE_TITRES[] =
     " No  DATE    TYPE       OBJET                 CREDIT    DEBIT    CODE      MARQ.";
 static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills line 1");
@@ -68,7 +67,7 @@ void affiche_textes(const ctxt& contexte) {
     gotoxy(55, 25);
     cprintf("FICHIER %*.*s", 17, 17, contexte.nom_fichier);
     gotoxy(1, 15);
-    cprintf("%s", VERSION);
+    cprintf("%s", VERSION_TALVINE);
     gotoxy(1, 1);
     textattr(ATTR_SURBRILLANCE);
     cprintf("%s", BARRE_TITRES);

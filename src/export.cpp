@@ -187,10 +187,12 @@ bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
         return false;
     }
     const long taille_juste = taille_entete() + (suivant - 1) * static_cast<long>(sizeof(Fiche));
-    if (taille != taille_juste) {
+    // Bytes past the counted entries are not the account's (an entry whose count was never
+    // written): talvine leaves them out, and so does the export.
+    if (taille < taille_juste) {
         erreur = "fichier endommagé : l'en-tête annonce " + std::to_string(suivant - 1) +
                  (suivant - 1 > 1 ? " écritures" : " écriture") + ", soit " +
-                 std::to_string(taille_juste) + " octets, mais le fichier en fait " +
+                 std::to_string(taille_juste) + " octets, mais le fichier n'en fait que " +
                  std::to_string(taille);
         return false;
     }

@@ -424,11 +424,8 @@ std::vector<Dommage> fichiers_endommages() {
         {"empty file", "", "en-tête incomplet (0 octets sur 93)"},
         {"shorter than its header", bon.substr(0, 50), "en-tête incomplet (50 octets sur 93)"},
         {"a header and half an entry", bon.substr(0, 93 + 30), "l'en-tête annonce 8 écritures"},
-        {"one entry missing", bon.substr(0, bon.size() - 60), "mais le fichier en fait 513"},
-        {"one entry too many", bon + bon.substr(93, 60), "mais le fichier en fait 633"},
+        {"one entry missing", bon.substr(0, bon.size() - 60), "mais le fichier n'en fait que 513"},
         {"count 0", avec_suivant(0), "nombre d'écritures impossible"},
-        {"count 1 over entries", avec_suivant(1),
-         "l'en-tête annonce 0 écriture, soit 93 octets, mais le fichier en fait 573"},
         {"negative count", avec_suivant(-3), "nombre d'écritures impossible"},
         {"count beyond the file", avec_suivant(20), "l'en-tête annonce 19 écritures"},
         {"entry without a date", avec_date(93 + 60 * 2, 0), "écriture 3 sans date valide"},
@@ -452,6 +449,27 @@ TEST_F(ExportTest, DamagedFileIsRefusedWithNothingWritten) {
             EXPECT_EQ(message.back(), '\n');
             EXPECT_EQ(contenu_fichier("ABC.cpt"), d.octets);
         }
+    }
+}
+
+// Bytes past the entries the header counts are left out, as talvine itself leaves them out.
+TEST_F(ExportTest, BytesPastTheCountedEntriesAreLeftOut) {
+    const std::string bon = octets_compte(compte_exemple());
+    std::string sans_ecriture = bon;
+    sans_ecriture[17] = 1;
+    sans_ecriture[18] = 0;
+    for (Format_export format : {Format_export::csv, Format_export::journal}) {
+        std::ostringstream attendu, sortie, erreurs;
+        ecrit_fichier("ABC.cpt", bon);
+        ASSERT_EQ(exporte_compte("ABC.cpt", format, attendu, erreurs), 0);
+        ecrit_fichier("ABC.cpt", bon + bon.substr(93, 60) + "xyz");
+        EXPECT_EQ(exporte_compte("ABC.cpt", format, sortie, erreurs), 0);
+        EXPECT_EQ(sortie.str(), attendu.str());
+        ecrit_fichier("ABC.cpt", sans_ecriture);
+        std::ostringstream seul;
+        EXPECT_EQ(exporte_compte("ABC.cpt", format, seul, erreurs), 0);
+        EXPECT_LT(seul.str().size(), attendu.str().size());
+        EXPECT_EQ(erreurs.str(), "");
     }
 }
 

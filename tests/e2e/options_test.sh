@@ -124,7 +124,7 @@ expect erreurs "talvine : « court.cpt » : fichier endommagé : en-tête incomp
 head -c 153 compte.cpt >tronque.cpt
 run 1 --export journal tronque.cpt
 expect sortie ""
-expect erreurs "talvine : « tronque.cpt » : fichier endommagé : l'en-tête annonce 2 écritures, soit 213 octets, mais le fichier en fait 153
+expect erreurs "talvine : « tronque.cpt » : fichier endommagé : l'en-tête annonce 2 écritures, soit 213 octets, mais le fichier n'en fait que 153
 "
 
 cmp -s compte.cpt avant.cpt || fail "the export changed the account file"

@@ -48,8 +48,8 @@ TEST_F(OptionsTest, HelpNamesEveryOptionAndTheExitStatus) {
     const std::string aide = sortie.str();
     EXPECT_EQ(aide.rfind("Utilisation : talvine [OPTION]\n", 0), 0u) << aide;
     for (const char* texte :
-         {"  --help ", "  --version ", "  --export FORMAT FICHIER.cpt ", "csv, ou journal",
-          "0 réussite, 1 échec, 2 ligne de commande incorrecte", "talvine(1)"})
+         {"F5 rapproche le compte", "  --help ", "  --version ", "  --export FORMAT FICHIER.cpt ",
+          "csv, ou journal", "0 réussite, 1 échec, 2 ligne de commande incorrecte", "talvine(1)"})
         EXPECT_NE(aide.find(texte), std::string::npos) << texte;
     EXPECT_EQ(aide.back(), '\n');
 }

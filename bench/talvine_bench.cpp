@@ -1,4 +1,5 @@
-// Speed of what touches the files once per record: code lookup, the account view, the sort.
+// Speed of what touches the files once per record: code lookup, the account view, the sort;
+// and of a new entry written with its whole file.
 #include "code.h"
 #include "fct_base.h"
 
@@ -108,6 +109,22 @@ void BM_tri_fichier_recul(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_tri_fichier_recul)->Arg(0)->Arg(10)->Arg(100);
+
+// A debit or credit: the new entry, 10 entries from the end, written with the file in one
+// replacement (read in blocks, temporary file synced, rename) on a file of `range` entries.
+void BM_Ajout_fiche(benchmark::State& state) {
+    Dossier dossier;
+    const int nombre = static_cast<int>(state.range(0));
+    const Fiche nouvelle = fiche_du(static_cast<unsigned>(nombre - 10) + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ctxt contexte = compte_de(nombre);
+        Ecriture_ligne(contexte.nom_fichier, 0, contexte);
+        state.ResumeTiming();
+        if (Ajout_fiche(contexte, nouvelle) != 0) state.SkipWithError("not added");
+    }
+}
+BENCHMARK(BM_Ajout_fiche)->Arg(100)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

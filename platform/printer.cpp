@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -33,8 +35,25 @@ std::FILE* ouvre_tube(const char* commande) {
     return f;
 }
 
+// Whether the command took every byte the pipe holds: waits while bytes are left and the
+// command is still there to read them. A command that ends without reading them all (one
+// that has done its work at once, or failed) leaves them undelivered.
+bool tube_lu(std::FILE* f) {
+    const int fd = ::fileno(f);
+    for (;;) {
+        int restants = 0;
+        if (::ioctl(fd, FIONREAD, &restants) != 0 || restants == 0) return true;
+        // No event asked for: only the reader's end, or the time out, ends the wait.
+        struct pollfd attente {
+            fd, 0, 0
+        };
+        if (::poll(&attente, 1, 10) > 0 && (attente.revents & (POLLERR | POLLHUP)) != 0)
+            return ::ioctl(fd, FIONREAD, &restants) == 0 && restants == 0;
+    }
+}
+
 bool ferme_tube(std::FILE* f) {
-    const bool vide = std::fflush(f) == 0 && !std::ferror(f);
+    const bool vide = std::fflush(f) == 0 && !std::ferror(f) && tube_lu(f);
     const int etat = ::pclose(f);
     tubes.erase(std::find(tubes.begin(), tubes.end(), f));
     if (tubes.empty()) ::sigaction(SIGPIPE, &sigpipe_precedent, nullptr);
@@ -50,10 +69,13 @@ std::FILE* ouvre_imprimante() {
     return ouvre_fichier(reglage, "ab");
 }
 
+bool ecrit_imprimante(std::FILE* imprimante, const void* octets, std::size_t taille) {
+    return std::fwrite(octets, 1, taille, imprimante) == taille && !std::ferror(imprimante);
+}
+
 bool ferme_imprimante(std::FILE* imprimante) {
     if (imprimante == nullptr) return false;
     if (std::find(tubes.begin(), tubes.end(), imprimante) != tubes.end())
         return ferme_tube(imprimante);
-    const bool vide = std::fflush(imprimante) == 0 && !std::ferror(imprimante);
-    return std::fclose(imprimante) == 0 && vide;
+    return ferme_fichier(imprimante);
 }

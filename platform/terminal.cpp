@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,7 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds INTERVALLE_SONDAGE{10};
 constexpr int RIEN = -1;    // no key came
 constexpr int IGNOREE = -2; // a key the program never sees
 
@@ -141,6 +143,7 @@ class BackendTerminal final : public ConsoleBackend {
     bool couleurs_vives_ = false;
     std::array<short, 128> paires_{}; // by background * 16 + foreground; 0 unallocated
     short prochaine_paire_ = 1;
+    std::chrono::steady_clock::time_point prochain_sondage_{};
     std::vector<std::pair<int, int>> touches_definies_; // curses code, key code
     int touche_en_attente_ = RIEN;
     bool a_effacer_ = true;
@@ -338,7 +341,13 @@ int BackendTerminal::lire_touche(const Ecran& ecran) {
     }
 }
 
+// Polled before every entry of a listing: the terminal is looked at, and the screen drawn, at
+// most once per INTERVALLE_SONDAGE, so that a long listing is not held up by it.
 bool BackendTerminal::touche_prete(const Ecran& ecran) {
+    if (touche_en_attente_ >= 0) return true;
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (maintenant < prochain_sondage_) return false;
+    prochain_sondage_ = maintenant + INTERVALLE_SONDAGE;
     dessine(ecran);
     while (touche_en_attente_ < 0) {
         int touche = touche_suivante(0);

@@ -43,6 +43,27 @@ void Lecture_code(const char* nom_fich, int num, char* code) {
     std::fclose(f);
 }
 
+std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre) {
+    std::vector<std::string> codes(static_cast<std::size_t>(std::max(0, nombre)));
+    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    if (f == nullptr) return codes;
+    // The count record and the code records asked for, in one read.
+    std::vector<char> octets(static_cast<std::size_t>(TAILLE_ENREGISTREMENT) * (codes.size() + 1));
+    const std::size_t lus = std::fread(octets.data(), 1, octets.size(), f);
+    std::fclose(f);
+    // Each as lit_enregistrement reads it: at most 9 characters, stopping after a line feed;
+    // the text ends at its first zero byte.
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        const std::size_t debut = static_cast<std::size_t>(TAILLE_ENREGISTREMENT) * (k + 1);
+        const char* code = octets.data() + debut;
+        std::size_t n = 0;
+        while (debut + n < lus && n < LONG_CODE)
+            if (code[n++] == '\n') break;
+        codes[k].assign(code, strnlen(code, n));
+    }
+    return codes;
+}
+
 int Lecture_nombre_codes(const char* nom_fich) {
     std::FILE* f = ouvre_fichier(nom_fich, "rb");
     if (f == nullptr) return -1;

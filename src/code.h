@@ -4,11 +4,17 @@
 
 #include "type_def.h"
 
+#include <string>
+#include <vector>
+
 constexpr int MAX_CODES = 500;
 
 // Record num of the codes file into code (10 bytes); record 0 is the count.
 // The empty string when the file cannot be opened or num is past its end.
 void Lecture_code(const char* nom_fich, int num, char* code);
+
+// Records 1..nombre, each as Lecture_code reads it, in one open of the file.
+std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre);
 
 // The count of codes read from record 0, at most MAX_CODES and at most the code records
 // the file holds; -1 when the file cannot be opened, is empty or record 0 is not a number.

@@ -5,17 +5,15 @@
 #include "console.h"
 #include "fichiers.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iomanip>
-#include <limits>
-#include <sstream>
-#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -62,6 +60,7 @@ std::size_t lit_octets(const char* nom, long position, std::size_t taille, void*
 // number is wrong. Every failure of the file itself is reported and gives -1.
 int ecrit_enregistrement(const char* nom, bool numero_correct, long position, const void* octets,
                          std::size_t taille) {
+    if (numero_correct) sauvegarde_avant_ecriture(nom);
     std::FILE* f = ouvre_fichier(nom, "r+b");
     if (f == nullptr) {
         cprintf("Erreur ouverture fichier\n");
@@ -104,13 +103,6 @@ int saisie_partie(int ligne, const char* question, int lmax, const char* format,
     return 0;
 }
 
-// An entry to copy where entries are only placeholders for bytes read: building one reads
-// the clock for its two dates, copying one does not.
-const Fiche& fiche_vierge() {
-    static const Fiche fiche{};
-    return fiche;
-}
-
 // The day number of the entry whose 60 bytes start at `fiche`.
 std::uint32_t jour_de(const unsigned char* fiche) {
     std::uint32_t jour;
@@ -151,6 +143,44 @@ void deplace_fiche(unsigned char* fiches, int de, int vers) {
 
 static_assert(std::is_trivially_copyable<Fiche>::value && std::is_trivially_copyable<ctxt>::value,
               "records are copied as their bytes");
+
+// The entry line being built, with room for the widest values of every column; what lies
+// beyond 80 columns is cut afterwards.
+struct Ligne_fiche {
+    char octets[160];
+    std::size_t longueur = 0;
+
+    void texte(const char* texte, std::size_t n) {
+        n = std::min(n, sizeof octets - longueur);
+        std::memcpy(octets + longueur, texte, n);
+        longueur += n;
+    }
+    void blancs(std::size_t n) {
+        n = std::min(n, sizeof octets - longueur);
+        std::memset(octets + longueur, ' ', n);
+        longueur += n;
+    }
+    // Right-aligned in `largeur` columns filled with `remplissage`; never cut.
+    void nombre(long valeur, std::size_t largeur, char remplissage) {
+        char chiffres[24];
+        const std::size_t taille = static_cast<std::size_t>(
+            std::to_chars(chiffres, chiffres + sizeof chiffres, valeur).ptr - chiffres);
+        if (taille < largeur) {
+            const std::size_t n_remplissage = std::min(largeur - taille, sizeof octets - longueur);
+            std::memset(octets + longueur, remplissage, n_remplissage);
+            longueur += n_remplissage;
+        }
+        texte(chiffres, taille);
+    }
+    // The amount output at width `largeur`: cut to it, right-aligned.
+    void montant(const TMontant& m, std::size_t largeur) {
+        char texte_m[LONG_TEXTE_MONTANT + 1];
+        const std::size_t taille =
+            std::min(static_cast<std::size_t>(texte_montant(m, texte_m)), largeur);
+        blancs(largeur - taille);
+        texte(texte_m, taille);
+    }
+};
 
 void efface_lignes(int premiere, int derniere) {
     for (int ligne = premiere; ligne <= derniere; ++ligne)
@@ -200,15 +230,35 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
     return 0;
 }
 
-int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
-    if (premier < 1 || nombre < 1) return 0;
-    const std::size_t lus = lit_octets(nom, position_fiche(premier),
-                                       static_cast<std::size_t>(nombre) * sizeof(Fiche), fiches);
-    return static_cast<int>(lus / sizeof(Fiche));
+int Lecture_entete(const char* nom, ctxt& contexte) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    ctxt lu{};
+    const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    if (lus != static_cast<std::size_t>(Offset_Ctxt) || lu.suivant < 1 ||
+        position_fiche(lu.suivant) > taille)
+        return -2;
+    std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
+    return 0;
 }
 
+int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
+    if (premier < 1 || nombre < 1) return 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return 0;
+    std::size_t lus = 0;
+    if (std::fseek(f, position_fiche(premier), SEEK_SET) == 0)
+        lus = std::fread(fiches, sizeof(Fiche), static_cast<std::size_t>(nombre), f);
+    std::fclose(f);
+    return static_cast<int>(lus);
+}
+
+// The block starts as copies of one blank entry: a blank entry reads the clock for its dates.
 Lecteur_fiches::Lecteur_fiches(const char* nom, bool arriere)
-    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC, fiche_vierge()) {}
+    : nom_(nom), arriere_(arriere), bloc_(FICHES_PAR_BLOC, Fiche{}) {}
 
 const Fiche* Lecteur_fiches::fiche(int numero) {
     if (numero < 1) return nullptr;
@@ -237,6 +287,77 @@ int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
                                 static_cast<std::size_t>(Offset_Ctxt));
 }
 
+int Ecriture_entete(const ctxt& contexte) {
+    ctxt stocke{};
+    const int lu = Lecture_entete(contexte.nom_fichier, stocke);
+    if (lu == 0 && std::memcmp(&stocke, &contexte, static_cast<std::size_t>(Offset_Ctxt)) == 0)
+        return 0;
+    if (lu == -2) {
+        cprintf("Fichier endommag\x82 : en-t\x88te non \x82"
+                "crit\n");
+        return -1;
+    }
+    return Ecriture_ligne(contexte.nom_fichier, 0, contexte);
+}
+
+namespace {
+
+// Fiche as entry `numero` of the account file, or as a new entry when numero is 0, put in
+// its place in date order with the header of contexte; see Ajout_fiche and Remplace_fiche.
+int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Lecture_entete(nom, stocke) != 0) return -1;
+    const int suivant = stocke.suivant;
+    const bool ajout = numero == 0;
+    if (ajout) numero = suivant;
+    if (numero < 1 || numero > suivant || (!ajout && numero == suivant) ||
+        (ajout && suivant >= SUIVANT_MAX))
+        return -1;
+    ctxt entete = contexte;
+    entete.suivant = static_cast<std::int16_t>(ajout ? suivant + 1 : suivant);
+    const std::uint32_t jour_entree = fiche.Date_Op.Julian();
+
+    // After the last entry: written past the end, where the file still reads as before, then
+    // counted by the header written after it.
+    Fiche derniere;
+    if (ajout && (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
+                                   !(jour_entree < derniere.Date_Op.Julian())))) {
+        if (Ecriture_ligne(nom, numero, fiche) != 0 || Ecriture_ligne(nom, 0, entete) != 0)
+            return -1;
+    } else {
+        // The whole new file: the header, then the entries with this one in its place.
+        const int total = entete.suivant - 1;
+        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+        const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
+        if (lit_octets(nom, Offset_Ctxt, a_lire, octets.data() + Offset_Ctxt) != a_lire) return -1;
+        std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
+        unsigned char* const fiches = octets.data() + Offset_Ctxt;
+        std::memcpy(fiches + static_cast<std::size_t>(numero - 1) * sizeof(Fiche), &fiche,
+                    sizeof fiche);
+        const int place =
+            place_en_ordre(numero, total, jour_entree, [&](int n, std::uint32_t& jour) {
+                jour = jour_de(fiches + static_cast<std::size_t>(n - 1) * sizeof(Fiche));
+                return true;
+            });
+        deplace_fiche(fiches, numero - 1, place - 1);
+        sauvegarde_avant_ecriture(nom);
+        if (!remplace_fichier(nom, octets.data(), octets.size())) return -1;
+    }
+    contexte.suivant = entete.suivant;
+    return 0;
+}
+
+} // namespace
+
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche) {
+    return enregistre_fiche(contexte, 0, fiche);
+}
+
+int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
+    return numero < 1 ? -1 : enregistre_fiche(contexte, numero, fiche);
+}
+
 const char* mode2str(const Mode_Paiement& mode_paiement) {
     static const char Type_chaine[6][9] = {"CHEQUE  ", "CB.     ", "PREL.   ",
                                            "VIR.    ", "TIP     ", "AUTRE   "};
@@ -260,31 +381,46 @@ void formatte_fiche(const Fiche& fiche, char* chaine, int Num) {
     const TDate date_op = fiche.Date_Op;
     const TDate date_marquage = fiche.Date_Marquage;
     const TMontant montant = fiche.montant;
-    // The label is shown on at most 25 columns, the code on its 9.
-    const std::string libelle(fiche.libelle, strnlen(fiche.libelle, 25));
-    const std::string code(fiche.code, strnlen(fiche.code, LONG_CODE));
 
-    std::ostringstream out;
-    out << std::setw(4) << Num << ' ';
-    out << std::setfill('0') << std::setw(2) << date_op.DayOfMonth() << '/' << std::setw(2)
-        << date_op.Month() << std::setfill(' ') << ' ';
-    out << mode2str(fiche.mode_paiement) << ' ';
-    out << std::left << std::setw(25) << libelle << ' ' << std::right;
-    if (montant > TMontant(0, 0))
-        out << std::setw(8) << montant << ' ' << std::setw(9) << ' ';
-    else
-        out << std::setw(8) << ' ' << ' ' << std::setw(9) << montant;
-    out << ' ' << code << ' ';
-    if (date_marquage.Year() == 1970)
-        out << std::setw(5) << ' ';
-    else
-        out << std::setfill('0') << std::setw(2) << date_marquage.DayOfMonth() << '/'
-            << std::setw(2) << date_marquage.Month();
+    Ligne_fiche ligne;
+    ligne.nombre(Num, 4, ' ');
+    ligne.blancs(1);
+    ligne.nombre(date_op.DayOfMonth(), 2, '0');
+    ligne.texte("/", 1);
+    ligne.nombre(date_op.Month(), 2, '0');
+    ligne.blancs(1);
+    const char* type = mode2str(fiche.mode_paiement);
+    ligne.texte(type, std::strlen(type));
+    ligne.blancs(1);
+    // The label is shown on at most 25 columns, the code on its 9.
+    const std::size_t long_libelle = strnlen(fiche.libelle, 25);
+    ligne.texte(fiche.libelle, long_libelle);
+    ligne.blancs(25 - long_libelle + 1);
+    static const TMontant zero(0, 0);
+    if (montant > zero) {
+        ligne.montant(montant, 8);
+        ligne.blancs(1 + 9);
+    } else {
+        ligne.blancs(8 + 1);
+        ligne.montant(montant, 9);
+    }
+    ligne.blancs(1);
+    ligne.texte(fiche.code, strnlen(fiche.code, LONG_CODE));
+    ligne.blancs(1);
+    // Any date of 1970 is the not-marked date.
+    static const std::uint32_t debut_1970 = TDate(1, 1, 1970).Julian();
+    static const std::uint32_t fin_1970 = TDate(31, 12, 1970).Julian();
+    if (date_marquage.Julian() >= debut_1970 && date_marquage.Julian() <= fin_1970) {
+        ligne.blancs(5);
+    } else {
+        ligne.nombre(date_marquage.DayOfMonth(), 2, '0');
+        ligne.texte("/", 1);
+        ligne.nombre(date_marquage.Month(), 2, '0');
+    }
 
     // Wider values (a fifth digit of Num) are cut: the line never outgrows its buffer.
-    const std::string ligne = out.str();
-    const std::size_t longueur = std::min(ligne.size(), std::size_t{LONG_LIGNE_FICHE});
-    std::memcpy(chaine, ligne.data(), longueur);
+    const std::size_t longueur = std::min(ligne.longueur, std::size_t{LONG_LIGNE_FICHE});
+    std::memcpy(chaine, ligne.octets, longueur);
     chaine[longueur] = '\0';
 }
 
@@ -345,7 +481,7 @@ void tri_fichier(pctxt contexte, int Indice_Ajout) {
     // The entry and its two neighbours in one read: most entries are already in place.
     const int rang = Indice_Ajout > 1 ? 1 : 0; // of the entry among them
     const int premier_voisin = Indice_Ajout - rang;
-    Fiche voisins[3] = {fiche_vierge(), fiche_vierge(), fiche_vierge()};
+    Fiche voisins[3];
     const int lus = Lecture_bloc(nom, premier_voisin,
                                  std::min(dernier, Indice_Ajout + 1) - premier_voisin + 1, voisins);
     if (lus <= rang) return;
@@ -368,50 +504,9 @@ void tri_fichier(pctxt contexte, int Indice_Ajout) {
     // entry that cannot be read now leaves the file as it was.
     const int debut = std::min(place, Indice_Ajout);
     const int nombre = std::max(place, Indice_Ajout) - debut + 1;
-    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre), fiche_vierge());
+    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre), Fiche{});
     if (Lecture_bloc(nom, debut, nombre, bloc.data()) != nombre) return;
     deplace_fiche(reinterpret_cast<unsigned char*>(bloc.data()), Indice_Ajout - debut,
                   place - debut);
     Ecriture_bloc(nom, debut, nombre, bloc.data());
-}
-
-int Enregistre_compte(pctxt contexte, const ctxt& entete, int numero, const Fiche& fiche) {
-    const char* nom = contexte->nom_fichier;
-    const int suivant = contexte->suivant;
-    const bool ajout = numero == suivant;
-    if (suivant < 1 || numero < 1 || numero > suivant ||
-        (ajout && suivant >= std::numeric_limits<std::int16_t>::max()))
-        return -1;
-    ctxt nouveau = *contexte;
-    std::memcpy(static_cast<void*>(&nouveau), &entete, static_cast<std::size_t>(Offset_Ctxt));
-    nouveau.suivant = static_cast<std::int16_t>(ajout ? suivant + 1 : suivant);
-    const std::uint32_t jour_entree = fiche.Date_Op.Julian();
-
-    // After the last entry (or none that can be read): it stays where it is written, and the
-    // file reads as before until the header that counts it is written.
-    Fiche derniere{};
-    if (ajout && (suivant == 1 || !Lecture_ligne_entiere(nom, suivant - 1, derniere) ||
-                  !(jour_entree < derniere.Date_Op.Julian()))) {
-        if (Ecriture_ligne(nom, numero, fiche) != 0 || Ecriture_ligne(nom, 0, nouveau) != 0)
-            return -1;
-    } else {
-        // The whole new file: the header, then the entries with this one in its place. A file
-        // shorter than its count of entries is not rewritten.
-        const int total = nouveau.suivant - 1;
-        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
-        const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
-        if (lit_octets(nom, Offset_Ctxt, a_lire, octets.data() + Offset_Ctxt) != a_lire) return -1;
-        std::memcpy(octets.data(), &nouveau, static_cast<std::size_t>(Offset_Ctxt));
-        unsigned char* const fiches = octets.data() + Offset_Ctxt;
-        std::memcpy(fiches + (numero - 1) * sizeof(Fiche), &fiche, sizeof fiche);
-        const int place =
-            place_en_ordre(numero, total, jour_entree, [&](int n, std::uint32_t& jour) {
-                jour = jour_de(fiches + (n - 1) * sizeof(Fiche));
-                return true;
-            });
-        deplace_fiche(fiches, numero - 1, place - 1);
-        if (!remplace_fichier(nom, octets.data(), octets.size())) return -1;
-    }
-    std::memcpy(static_cast<void*>(contexte), &nouveau, static_cast<std::size_t>(Offset_Ctxt));
-    return 0;
 }

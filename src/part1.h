@@ -6,8 +6,12 @@
 
 #include <iosfwd>
 
+// The version text of the status line and of --version.
+inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
+
 // The whole run on the codes file fich_code: start-up, the main loop, until FIN.
-// Returns 0 after FIN, non-zero when no account file could be opened.
+// Returns 0 after FIN, non-zero when it stops at start: no codes saved, or no account file
+// opened.
 int part2(const char* fich_code);
 // The same, with the message of a start-up that found no account written to `erreurs`
 // instead of std::cerr.
@@ -21,6 +25,8 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
 void nouveau_fichier();
 int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
+void annonce_pas_un_compte(int ligne);
 
 // Debits and credits, and the payment type question they share with later operations.
 int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);
@@ -32,8 +38,9 @@ constexpr int LONG_MONTANT = 14;
 
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that
-// does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc; with
-// `vide` non-zero the field may be left empty, which gives 1 and leaves montant as it was.
+// does not parse is announced on line ligne_message, as too large when its francs do not fit.
+// 0 with the amount, -1 on Esc; with `vide` non-zero the field may be left empty, which gives
+// 1 and leaves montant as it was.
 int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
                    char* tampon, TMontant& montant, int vide = 0);
 
@@ -64,7 +71,7 @@ void modification(pctxt contexte);
 // counted in both balances only at RETOUR MENU.
 void modification_ligne(pctxt contexte);
 
-// An operation whose screens come later; it returns at once.
+// LISTING: entries on the screen or the printer device, by interval or by selection.
 void listing(pctxt contexte);
 
 // F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).

@@ -18,9 +18,6 @@
 
 namespace {
 
-// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
-constexpr std::int16_t SUIVANT_PLEIN = 32767;
-
 constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
 
@@ -208,11 +205,13 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
 }
 
 int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
-    if (contexte->suivant >= SUIVANT_PLEIN) return -2;
+    if (contexte->suivant >= SUIVANT_MAX) return -2;
     if (contexte->suivant < 1) return -3;
     // The entry in date order, its count and the balances, recorded together.
     ctxt apres = *contexte;
     apres.solde_reel += TMontant(fiche.montant);
     if (est_marquee(fiche)) apres.solde_banque += TMontant(fiche.montant);
-    return Enregistre_compte(contexte, apres, contexte->suivant, fiche) == 0 ? 0 : -1;
+    if (Ajout_fiche(apres, fiche) != 0) return -1;
+    *contexte = apres;
+    return 0;
 }

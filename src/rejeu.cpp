@@ -5,6 +5,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fichiers.h"
+#include "options.h"
 #include "part1.h"
 #include "screen.h"
 #include "tdate.h"
@@ -151,17 +152,6 @@ bool echec(std::string& erreur, int ligne, const std::string& raison) {
     return false;
 }
 
-// The whole of a file; false when it cannot be opened.
-bool lit_fichier(const char* nom, std::string& texte) {
-    std::FILE* f = ouvre_fichier(nom, "rb");
-    if (f == nullptr) return false;
-    char bloc[4096];
-    for (std::size_t lus; (lus = std::fread(bloc, 1, sizeof bloc, f)) > 0;)
-        texte.append(bloc, lus);
-    std::fclose(f);
-    return true;
-}
-
 } // namespace
 
 bool lit_script_touches(std::istream& script, std::vector<int>& touches, std::string& erreur) {
@@ -205,21 +195,17 @@ bool lit_script_touches(std::istream& script, std::vector<int>& touches, std::st
 }
 
 int rejoue(const char* nom, std::ostream& sortie, std::ostream& erreurs) {
-    if (nom == nullptr) {
-        erreurs << "--replay : il manque le nom du fichier de touches\n";
-        return 2;
-    }
     std::string texte;
     if (!lit_fichier(nom, texte)) {
-        erreurs << "Ouverture impossible du fichier " << nom << "\n";
-        return 2;
+        erreurs << "talvine : « " << nom << " » : fichier absent ou illisible\n";
+        return STATUT_USAGE;
     }
     std::istringstream script(texte);
     std::vector<int> touches;
     std::string erreur;
     if (!lit_script_touches(script, touches, erreur)) {
-        erreurs << nom << ", " << erreur << "\n";
-        return 2;
+        erreurs << "talvine : « " << nom << " », " << erreur << "\n";
+        return STATUT_USAGE;
     }
 
     // The console set up as for a run in the terminal. What the program writes to the

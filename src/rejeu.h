@@ -21,6 +21,6 @@ bool lit_script_touches(std::istream& script, std::vector<int>& touches, std::st
 // talvine in the current folder, fed the keys of the file `nom`. When the keys run out (or
 // the program ends first), the screen is written to `sortie`: 25 lines without their
 // trailing blanks, in UTF-8. Returns 0 when the keys ran out, the program's status when it
-// ended by itself, 2 when no file is named, it cannot be read or it holds a malformed key
-// (the reason then on `erreurs`).
+// ended by itself, STATUT_USAGE (2) when the file cannot be read or holds a malformed key
+// (the reason then on `erreurs`, and nothing run).
 int rejoue(const char* nom, std::ostream& sortie, std::ostream& erreurs);

@@ -37,6 +37,9 @@ constexpr int LONG_LIBELLE = 29;
 constexpr int LONG_CODE = 9;
 constexpr int LONG_NOM = 80;
 
+// Entries an account holds at most: suivant, a 16-bit count, can go no higher than 32767.
+constexpr int MAX_FICHES = 32766;
+
 #pragma pack(push, 1)
 
 struct Mode_Paiement {

@@ -89,6 +89,29 @@ TEST_F(CodesFichier, LectureDesEnregistrements) {
     EXPECT_STREQ(code, "12\r\n");
 }
 
+// All the records in one read, each as Lecture_code reads it alone.
+TEST_F(CodesFichier, LectureDeTousLesCodes) {
+    // A line feed inside a record, a zero byte, a last record cut short.
+    const std::string zero("QR\0ST    \r\n", 11);
+    const std::string fichiers[] = {
+        octets_codes({"AA", "BB", "CC"}),
+        "000000004\r\nAB\nCDEFGH\r\n" + zero + "ABCDEFGHI\r\nUV",
+        "",
+    };
+    for (const std::string& octets : fichiers) {
+        ecrit_fichier("code.gec", octets);
+        const std::vector<std::string> codes = Lecture_codes("code.gec", 6);
+        ASSERT_EQ(codes.size(), 6u);
+        for (int k = 1; k <= 6; ++k) {
+            char code[LONG_CODE + 1];
+            Lecture_code("code.gec", k, code);
+            EXPECT_EQ(codes[static_cast<std::size_t>(k - 1)], code) << "record " << k;
+        }
+    }
+    EXPECT_EQ(Lecture_codes("absent.gec", 2), std::vector<std::string>(2));
+    EXPECT_TRUE(Lecture_codes("code.gec", 0).empty());
+}
+
 TEST_F(CodesFichier, NombreDeCodes) {
     struct Cas {
         const char* nom;

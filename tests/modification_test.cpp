@@ -4,6 +4,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,14 +89,22 @@ TEST_F(ModificationTest, LeMenuDeModification) {
     EXPECT_EQ(ecran.attribut(1, 19), ATTR_SURBRILLANCE);
     EXPECT_EQ(ecran.attribut(39, 19), ATTR_NORMAL);
 
-    // Enter on OP. AUTO. does nothing: back to the main menu with the work area blank.
+    // Enter on OP. AUTO. opens the editor of the recurring operations; leaving it with Esc
+    // comes back to the main menu with the work area blank.
     ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    std::snprintf(ctx.Nom_auto, sizeof ctx.Nom_auto, "%s", "compte\\T.aut");
     const std::string avant = contenu_fichier(DISQUE);
     ecran.touche(key::left).touche(key::enter);
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16),
+              "AJOUT               MODIFICATION        SUPPRESSION         RETOUR MENU");
+    EXPECT_EQ(ecran.ligne_nette(14), "Aucune op\x82ration automatique");
+    ecran.touche(key::enter).touche(key::esc); // OP. AUTO. again, then Esc in the editor
     modification(&ctx);
     EXPECT_EQ(ecran.touches_restantes(), 0);
     zone_de_travail_vide();
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_FALSE(fichier_existe("compte/T.aut"));
     verifie_soldes();
     EXPECT_THROW(modification(&ctx), FinDuScript) << "the menu opens on OP. AUTO. again";
     EXPECT_EQ(ecran.attribut(39, 19), ATTR_SURBRILLANCE);
@@ -588,6 +597,8 @@ TEST_F(ModificationTest, UneEcritureQuiEchoueNeChangeNiLeFichierNiLesSoldes) {
         date("1");
         retour_menu();
     };
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
     for (int point : {1, 2, 3}) {
         SCOPED_TRACE(point);
         // No write comes before RETOUR MENU: the points count from its entry write on.

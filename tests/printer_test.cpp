@@ -113,6 +113,17 @@ TEST_F(Imprimante, UndeliveredBytesAreReported) {
     }
 }
 
+// A few bytes fit the pipe at once: they are still undelivered when the command ends without
+// reading them, and delivered when it reads them however late.
+TEST_F(Imprimante, BytesLeftInThePipeAreUndelivered) {
+    choisit("|true");
+    EXPECT_FALSE(imprime(PAGE));
+    choisit("|sleep 0.2; cat > tard.prn");
+    EXPECT_TRUE(imprime(PAGE));
+    EXPECT_EQ(contenu_fichier("tard.prn"), PAGE);
+    EXPECT_TRUE(sigpipe_par_defaut());
+}
+
 TEST_F(Imprimante, DeviceThatCannotBeOpenedGivesNull) {
     choisit("dossier-absent/imprimante.prn");
     EXPECT_EQ(ouvre_imprimante(), nullptr);

@@ -83,13 +83,14 @@ TEST(ScriptDeTouches, TheFirstMistakeIsNamedWithItsLine) {
     }
 }
 
-// A missing or unnamed file says so, without running the program.
+// A missing file says so, without running the program.
 TEST(ScriptDeTouches, AFileThatCannotBeReadStopsAtOnce) {
     std::ostringstream sortie;
     std::ostringstream erreurs;
     EXPECT_EQ(rejoue("/nonexistent/touches.txt", sortie, erreurs), 2);
-    EXPECT_EQ(erreurs.str(), "Ouverture impossible du fichier /nonexistent/touches.txt\n");
-    EXPECT_EQ(rejoue(nullptr, sortie, erreurs), 2);
+    EXPECT_EQ(erreurs.str(),
+              "talvine : \xc2\xab /nonexistent/touches.txt \xc2\xbb : fichier absent "
+              "ou illisible\n");
     EXPECT_EQ(sortie.str(), "");
 }
 

@@ -2,6 +2,7 @@
 #include "fct_base.h"
 
 #include "fichiers.h"
+#include "sauvegarde.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -290,11 +291,80 @@ TEST_F(TriFichier, AMoveIsOneWrite) {
         const int indice = jour == 1 ? 2501 : 1;
         avec.insert(jour == 1 ? avec.end() : avec.begin(), {jour, "NEW"});
         cree_compte(avec);
+        // The run's backup of the account is kept before its first write, and is not counted.
+        sauvegarde_avant_ecriture(COMPTE);
         simule_panne_ecriture(0, false);
         tri_fichier(&contexte, indice);
         EXPECT_EQ(points_ecriture(), 3);
         const std::vector<Entree> apres = entrees_du_fichier();
         EXPECT_EQ(apres[jour == 1 ? 0 : 2500], (Entree{jour, "NEW"}));
+    }
+}
+
+// Ajout_fiche puts a new entry where appending it and tri_fichier would, and writes the
+// header of the context with the count raised.
+TEST_F(TriFichier, AnAddedEntryTakesThePlaceTriFichierGivesIt) {
+    const std::vector<std::vector<Entree>> fichiers = {
+        {},
+        {{3, "A"}},
+        {{3, "A"}, {5, "B"}, {9, "C"}},
+        {{3, "A"}, {5, "B"}, {5, "C"}, {9, "D"}},
+        {{9, "X"}, {2, "Y"}, {7, "Z"}}, // not in order: only the entries after it are passed
+    };
+    for (const std::vector<Entree>& existantes : fichiers) {
+        for (unsigned jour : {1u, 3u, 5u, 8u, 9u, 20u}) {
+            SCOPED_TRACE(testing::Message() << existantes.size() << " entries, day " << jour);
+            const Entree nouvelle{jour, "NEW"};
+            std::vector<Entree> ajoutees = existantes;
+            ajoutees.push_back(nouvelle);
+            cree_compte(ajoutees);
+            tri_fichier(&contexte, static_cast<int>(ajoutees.size()));
+            const std::vector<Entree> attendues = entrees_du_fichier();
+
+            cree_compte(existantes);
+            contexte.solde_reel = TMontant(-10, 0);
+            contexte.num_chq = 42;
+            EXPECT_EQ(Ajout_fiche(contexte, fiche_de(nouvelle)), 0);
+            EXPECT_EQ(entrees_du_fichier(), attendues);
+            EXPECT_EQ(+contexte.suivant, static_cast<int>(existantes.size()) + 2);
+            ctxt stocke{};
+            ASSERT_EQ(Lecture_entete(COMPTE, stocke), 0);
+            EXPECT_EQ(std::memcmp(&stocke, &contexte, 93), 0) << "the header of the context";
+            EXPECT_EQ(console.capture(), std::string(25, '\n'));
+        }
+    }
+}
+
+TEST_F(TriFichier, AnEntryIsAddedToAWholeAccountOnly) {
+    struct Cas {
+        const char* quoi;
+        int suivant;
+        bool protege;
+    };
+    const Cas cas[] = {{"count past the end", 6, false},
+                       {"count 0", -1, false},
+                       {"full file", 32767, false},
+                       {"read-only file", 0, true}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        cree_compte({{3, "A"}, {5, "B"}, {9, "C"}}, k.suivant);
+        if (k.suivant == 32767) {
+            std::string octets = contenu_fichier(COMPTE);
+            octets.resize(93 + 32766 * sizeof(Fiche));
+            ecrit_fichier(COMPTE, octets);
+        }
+        if (k.suivant == -1) {
+            contexte.suivant = 0;
+            ecrit_fichier(COMPTE, std::string(reinterpret_cast<const char*>(&contexte), 93));
+        }
+        const std::string avant = contenu_fichier(COMPTE);
+        const int suivant = contexte.suivant;
+        if (k.protege) simule_fichier_protege(COMPTE);
+        EXPECT_EQ(Ajout_fiche(contexte, fiche_de({4, "NEW"})), -1);
+        simule_fichier_protege(nullptr);
+        EXPECT_EQ(contenu_fichier(COMPTE), avant);
+        EXPECT_EQ(+contexte.suivant, suivant);
+        EXPECT_FALSE(fichier_existe(std::string(COMPTE) + ".tmp"));
     }
 }
 

@@ -4,6 +4,7 @@
 // them all.
 #include "part1.h"
 
+#include "auto_op.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
@@ -19,8 +20,8 @@ namespace {
 
 constexpr int NB_CHOIX = 3;
 const char choix[NB_CHOIX][15] = {"DONNEE TALVINE", "CODES COMPTA. ", "OP. AUTO.     "};
-// What Enter does on each entry of the menu; OP. AUTO. does nothing.
-void (*const actions[NB_CHOIX])(pctxt) = {modification_ligne, edite_code, nullptr};
+// What Enter does on each entry of the menu.
+void (*const actions[NB_CHOIX])(pctxt) = {modification_ligne, edite_code, edite_op_auto};
 
 enum Champ { DATE, TYPE, OBJET, CREDIT, DEBIT, CODE, MARQUAGE, RETOUR_MENU, NB_CHAMPS };
 const char champs[NB_CHAMPS][17] = {"DATE            ", "TYPE DE PAIEMENT", "OBJET           ",
@@ -236,11 +237,12 @@ bool enregistre(Modification& m) {
     apres.solde_banque += m.modif_solde_banque;
     apres.solde_reel += m.modif_solde_reel;
     gotoxy(1, LIGNE_ECHEC);
-    if (Enregistre_compte(contexte, apres, m.num_enr, m.fiche) != 0) {
+    if (Remplace_fiche(apres, m.num_enr, m.fiche) != 0) {
         efface_ligne(LIGNE_ECHEC);
         cprintf("%s", NON_ENREGISTREE);
         return false;
     }
+    *contexte = apres;
     return true;
 }
 
@@ -277,7 +279,7 @@ void modification(pctxt contexte) {
             break;
         }
     }
-    if (actions[c] != nullptr) actions[c](contexte);
+    actions[c](contexte);
     eff_esp_trav();
 }
 

@@ -84,7 +84,7 @@ printf '<Enter>\n12<Entr>\n' >faux.txt
 statut=$?
 [ "$statut" -eq 2 ] || fail "malformed key: status $statut"
 [ -s ecran ] && fail "malformed key: a screen was printed"
-printf 'faux.txt, ligne 2 : touche inconnue <Entr>\n' | cmp -s - erreurs ||
+printf 'talvine : « faux.txt », ligne 2 : touche inconnue <Entr>\n' | cmp -s - erreurs ||
     fail "malformed key: stderr holds '$(cat erreurs)'"
 cmp -s avant.cpt compte/ABC.cpt || fail "malformed key: the account changed"
 
@@ -92,8 +92,14 @@ cmp -s avant.cpt compte/ABC.cpt || fail "malformed key: the account changed"
 "$TALVINE" --replay absent.txt >ecran 2>erreurs
 statut=$?
 [ "$statut" -eq 2 ] || fail "missing file: status $statut"
-printf 'Ouverture impossible du fichier absent.txt\n' | cmp -s - erreurs ||
+printf 'talvine : « absent.txt » : fichier absent ou illisible\n' | cmp -s - erreurs ||
     fail "missing file: stderr holds '$(cat erreurs)'"
+
+# No file named.
+"$TALVINE" --replay >ecran 2>erreurs
+statut=$?
+[ "$statut" -eq 2 ] || fail "no file: status $statut"
+grep -q -- '--replay demande TOUCHES' erreurs || fail "no file: stderr holds '$(cat erreurs)'"
 
 [ "$echec" -eq 0 ] && echo PASS
 exit "$echec"

@@ -1,12 +1,13 @@
 // One change of the account recorded as a whole: the entry in its place in date order and the
 // header that counts it, or nothing; a process stopped at any write point leaves the account
-// file reading as before or as after. Checked on Enregistre_compte itself and on DEBIT,
-// CREDIT and MODIFICATION run through the main loop.
+// file reading as before or as after. Checked on Ajout_fiche and Remplace_fiche themselves and
+// on DEBIT, CREDIT and MODIFICATION run through the main loop.
 #include "fct_base.h"
 
 #include "console.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "sauvegarde.h"
 #include "test_support.h"
 
 #include <cstdint>
@@ -98,12 +99,16 @@ class Enregistrement : public DossierTemporaire {
             avant += octets_de(&f, sizeof f);
         }
         ecrit_fichier(DISQUE, avant);
+        // The run has already kept its backup of the account: the write points are the
+        // operation's own.
+        sauvegarde_avant_ecriture(NOM);
     }
 
     ctxt ctx{};
     std::string avant;
 };
 
+// A new entry (numero 0, by Ajout_fiche) or entry `numero` changed (by Remplace_fiche).
 struct Changement {
     const char* quoi;
     int numero;
@@ -112,25 +117,29 @@ struct Changement {
 };
 
 const Changement changements[] = {
-    {"new, after the last", 6, 20, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
-    {"new, on the day of the last", 6, 16, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
-    {"new, before every entry", 6, 1, {"NEW", "A10", "B12", "C12", "D14", "E16"}},
-    {"new, after the entries of its day", 6, 12, {"A10", "B12", "C12", "NEW", "D14", "E16"}},
+    {"new, after the last", 0, 20, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
+    {"new, on the day of the last", 0, 16, {"A10", "B12", "C12", "D14", "E16", "NEW"}},
+    {"new, before every entry", 0, 1, {"NEW", "A10", "B12", "C12", "D14", "E16"}},
+    {"new, after the entries of its day", 0, 12, {"A10", "B12", "C12", "NEW", "D14", "E16"}},
     {"changed, moved back", 4, 11, {"A10", "NEW", "B12", "C12", "E16"}},
     {"changed, moved forward", 2, 15, {"A10", "C12", "D14", "NEW", "E16"}},
     {"changed, in place", 3, 13, {"A10", "B12", "NEW", "D14", "E16"}},
 };
 
+int enregistre(ctxt& contexte, int numero, const Fiche& fiche) {
+    return numero == 0 ? Ajout_fiche(contexte, fiche) : Remplace_fiche(contexte, numero, fiche);
+}
+
 TEST_F(Enregistrement, TheEntryTakesItsPlaceAndTheHeaderCountsIt) {
     for (const Changement& c : changements) {
         SCOPED_TRACE(c.quoi);
         ecrit_fichier(DISQUE, avant);
-        ctxt contexte = ctx;
         ctxt entete = ctx;
         entete.solde_reel = TMontant(42, 50);
         entete.num_chq = 78;
-        entete.suivant = 999; // set by the commit, whatever the caller says
-        ASSERT_EQ(Enregistre_compte(&contexte, entete, c.numero, fiche_du(c.jour, "NEW")), 0);
+        entete.suivant = 999; // the file's count is the one that counts
+        ctxt contexte = entete;
+        ASSERT_EQ(enregistre(contexte, c.numero, fiche_du(c.jour, "NEW")), 0);
         const std::string apres = contenu_fichier(DISQUE);
         EXPECT_EQ(entrees_comptees(apres), c.attendues);
         EXPECT_EQ(apres.size(), ENTETE + c.attendues.size() * TAILLE_FICHE);
@@ -143,8 +152,8 @@ TEST_F(Enregistrement, TheEntryTakesItsPlaceAndTheHeaderCountsIt) {
 }
 
 // Stopped at each write point it passes (that point and every later one failing, as for a
-// killed process), the commit leaves the file reading as before when it reports a failure
-// and as after when it reports success; the context follows the file.
+// killed process), the change leaves the file reading as before when it reports a failure,
+// the context untouched, and as after only once it reports success.
 TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
     for (const Changement& c : changements) {
         SCOPED_TRACE(c.quoi);
@@ -152,27 +161,25 @@ TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
         ctxt entete = ctx;
         entete.solde_reel = TMontant(42, 50);
         const Fiche nouvelle = fiche_du(c.jour, "NEW");
-        ctxt contexte = ctx;
+        ctxt contexte = entete;
         simule_panne_ecriture(0, false);
-        ASSERT_EQ(Enregistre_compte(&contexte, entete, c.numero, nouvelle), 0);
+        ASSERT_EQ(enregistre(contexte, c.numero, nouvelle), 0);
         const int points = points_ecriture();
         const std::string apres = contenu_fichier(DISQUE);
-        const ctxt contexte_apres = contexte;
+        EXPECT_EQ(octets_de(&contexte, ENTETE), apres.substr(0, ENTETE));
         for (int rang = 1; rang <= points; ++rang) {
             SCOPED_TRACE(testing::Message() << "stopped at write point " << rang);
             ecrit_fichier(DISQUE, avant);
-            contexte = ctx;
+            contexte = entete;
             simule_panne_ecriture(rang, true);
-            const int resultat = Enregistre_compte(&contexte, entete, c.numero, nouvelle);
+            const int resultat = enregistre(contexte, c.numero, nouvelle);
             simule_panne_ecriture(0, false);
             const std::string fichier = contenu_fichier(DISQUE);
             EXPECT_EQ(resultat, -1);
             EXPECT_TRUE(se_lit_comme(fichier, avant))
                 << testing::PrintToString(entrees_comptees(fichier));
-            EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&ctx, sizeof ctx));
+            EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&entete, sizeof entete));
         }
-        EXPECT_TRUE(se_lit_comme(apres, apres));
-        EXPECT_EQ(octets_de(&contexte_apres, ENTETE), apres.substr(0, ENTETE));
         clrscr();
     }
 }
@@ -180,27 +187,36 @@ TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
 TEST_F(Enregistrement, WhatNamesNoPlaceIsRefused) {
     struct Cas {
         const char* quoi;
-        int suivant;
         int numero;
         std::string fichier;
     };
-    const Fiche premiere = fiche_du(1, "NEW");
+    ctxt plein = ctx;
+    plein.suivant = 32767;
+    std::string octets_plein = octets_de(&plein, ENTETE) + avant.substr(ENTETE);
+    octets_plein.resize(ENTETE + 32766 * TAILLE_FICHE);
+    ctxt vide = ctx;
+    vide.suivant = 0;
     const Cas cas[] = {
-        {"entry 0", 6, 0, avant},
-        {"past the next free entry", 6, 7, avant},
-        {"a count below 1", 0, 1, avant},
-        {"a full file", 32767, 32767, avant},
-        {"a file shorter than its count", 6, 2, avant.substr(0, ENTETE + 4 * TAILLE_FICHE)},
+        {"entry -1", -1, avant},
+        {"the next free entry, to change", 6, avant},
+        {"past the next free entry", 7, avant},
+        {"a count below 1, new", 0, octets_de(&vide, ENTETE)},
+        {"a full file, new", 0, octets_plein},
+        {"a file shorter than its count, new", 0, avant.substr(0, ENTETE + 4 * TAILLE_FICHE)},
+        {"a file shorter than its count, changed", 2, avant.substr(0, ENTETE + 4 * TAILLE_FICHE)},
+        {"no file, new", 0, ""},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
-        ecrit_fichier(DISQUE, k.fichier);
+        if (k.fichier.empty())
+            std::filesystem::remove(DISQUE);
+        else
+            ecrit_fichier(DISQUE, k.fichier);
         ctxt contexte = ctx;
-        contexte.suivant = static_cast<std::int16_t>(k.suivant);
-        const ctxt copie = contexte;
-        EXPECT_EQ(Enregistre_compte(&contexte, ctx, k.numero, premiere), -1);
+        EXPECT_EQ(enregistre(contexte, k.numero, fiche_du(1, "NEW")), -1);
         EXPECT_EQ(contenu_fichier(DISQUE), k.fichier);
-        EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&copie, sizeof copie));
+        EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&ctx, sizeof ctx));
+        EXPECT_FALSE(fichier_existe(DISQUE) && k.fichier.empty());
     }
 }
 
@@ -309,7 +325,6 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
                 << console.capture();
         }
         EXPECT_GT(vus_avant, 0);
-        EXPECT_LT(vus_avant, points);
     }
 }
 

@@ -1,0 +1,118 @@
+// Speed of the update of recurring operations after a year away: ten monthly operations, 120
+// occurrences appended to an account of 1,000 older entries, each put in date order among the
+// occurrences of the operations before it, and the ".aut" file written back.
+#include "auto_op.h"
+
+#include "console.h"
+#include "screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int ENTREES = 1000;
+constexpr int OPERATIONS = 10;
+constexpr int MOIS = 12;
+
+// A fresh folder as the current one for the benchmark's lifetime.
+class Dossier {
+  public:
+    Dossier() {
+        std::string modele =
+            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
+        if (mkdtemp(modele.data()) == nullptr) std::abort();
+        chemin_ = modele;
+        precedent_ = std::filesystem::current_path();
+        std::filesystem::current_path(chemin_);
+    }
+    ~Dossier() {
+        std::filesystem::current_path(precedent_);
+        std::filesystem::remove_all(chemin_);
+    }
+
+  private:
+    std::filesystem::path chemin_, precedent_;
+};
+
+// A screen for the update's message; no key is ever asked.
+class Ecran_seul : public ConsoleBackend {
+  public:
+    Ecran_seul() : precedent_(installe_backend(this)) {}
+    ~Ecran_seul() override { installe_backend(precedent_); }
+    Ecran_seul(const Ecran_seul&) = delete;
+    Ecran_seul& operator=(const Ecran_seul&) = delete;
+    int lire_touche(const Ecran&) override { std::abort(); }
+    bool touche_prete(const Ecran&) override { return false; }
+
+  private:
+    ConsoleBackend* precedent_;
+};
+
+// The account, ENTREES card debits in date order in 1992-1994, and the operations, monthly
+// from January 1995 on different days.
+ctxt fichiers() {
+    ctxt contexte{};
+    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "bench.cpt");
+    std::snprintf(contexte.Nom_auto, sizeof contexte.Nom_auto, "bench.aut");
+    contexte.suivant = static_cast<std::int16_t>(ENTREES + 1);
+    std::vector<Fiche> entrees(ENTREES);
+    for (int i = 0; i < ENTREES; ++i) {
+        Fiche& fiche = entrees[static_cast<std::size_t>(i)];
+        const unsigned n = static_cast<unsigned>(i);
+        fiche = Fiche{};
+        fiche.Date_Op = TDate(1 + n % 28, 1 + n / 28 % 12, 1992 + n / 336);
+        fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
+        fiche.montant = TMontant(-12, -50);
+        std::memcpy(fiche.code, "ALIM     ", sizeof fiche.code);
+        fiche.Date_Marquage = TDate(1, 1, 1970);
+    }
+    std::FILE* f = std::fopen("bench.cpt", "wb");
+    if (f == nullptr) std::abort();
+    std::fwrite(&contexte, 1, 93, f);
+    std::fwrite(entrees.data(), sizeof(Fiche), entrees.size(), f);
+    std::fclose(f);
+
+    std::vector<Op_Auto> ops(OPERATIONS);
+    for (int i = 0; i < OPERATIONS; ++i) {
+        Op_Auto& op = ops[static_cast<std::size_t>(i)];
+        op.Frequence = 1;
+        op.Date_Suivant = TDate(static_cast<unsigned>(2 + 2 * i), 1, 1995);
+        op.Fiche_auto.Date_Op = op.Date_Suivant;
+        op.Fiche_auto.mode_paiement = Mode_Paiement{0, TYPE_PREL};
+        op.Fiche_auto.montant = TMontant(-100, 0);
+        std::memcpy(op.Fiche_auto.code, "LOYER    ", sizeof op.Fiche_auto.code);
+    }
+    if (!Ecriture_op_auto(contexte.Nom_auto, ops)) std::abort();
+    return contexte;
+}
+
+TDate premier_janvier_1996() {
+    return TDate(1, 1, 1996);
+}
+
+void BM_Mise_A_Jour_Auto_un_an(benchmark::State& state) {
+    Dossier dossier;
+    Ecran_seul ecran;
+    remplace_aujourdhui(premier_janvier_1996);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ctxt contexte = fichiers();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Mise_A_Jour_Auto(&contexte));
+        if (contexte.suivant != ENTREES + 1 + OPERATIONS * MOIS) std::abort();
+    }
+    remplace_aujourdhui(nullptr);
+    state.SetItemsProcessed(state.iterations() * OPERATIONS * MOIS);
+}
+BENCHMARK(BM_Mise_A_Jour_Auto_un_an)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,521 @@
+// The update of recurring operations on small account and ".aut" files built byte by byte,
+// with today fixed per test; the entries, the header fields, the screen and the ".aut" file
+// read back after it.
+#include "auto_op.h"
+#include "sauvegarde.h"
+
+#include "compte_auto.h"
+#include "fct_base.h"
+#include "fichiers.h"
+#include "part1.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace compte_auto;
+
+const std::string TITRE = "Mise a jour des operations automatiques";
+
+class MiseAJour : public CompteAuto {
+  protected:
+    int mise_a_jour(const TDate& aujourdhui) {
+        aujourdhui_fixe() = aujourdhui;
+        return Mise_A_Jour_Auto(&ctx);
+    }
+    // What the main loop does after an update that found records.
+    int mise_a_jour_et_entete(const TDate& aujourdhui) {
+        const int cr = mise_a_jour(aujourdhui);
+        if (cr != 0) Ecriture_ligne(NOM, 0, ctx);
+        return cr;
+    }
+};
+
+void attend_solde(const TMontant& m, int francs, int centimes) {
+    EXPECT_EQ(+m.Francs, francs);
+    EXPECT_EQ(+m.Centimes, centimes);
+}
+
+TEST_F(MiseAJour, LesOccurrencesEchuesDevenantDesEcritures) {
+    struct Cas {
+        const char* quoi;
+        int frequence;
+        TDate suivant;
+        TDate aujourdhui;
+        std::vector<TDate> appliquees;
+        TDate prochaine;
+    };
+    const Cas cas[] = {
+        {"monthly, three due",
+         1,
+         TDate(15, 1, 1994),
+         TDate(20, 3, 1994),
+         {TDate(15, 1, 1994), TDate(15, 2, 1994), TDate(15, 3, 1994)},
+         TDate(15, 4, 1994)},
+        {"monthly, today is the third",
+         1,
+         TDate(15, 1, 1994),
+         TDate(15, 3, 1994),
+         {TDate(15, 1, 1994), TDate(15, 2, 1994)},
+         TDate(15, 3, 1994)},
+        {"yearly across a year",
+         12,
+         TDate(10, 11, 1993),
+         TDate(1, 1, 1995),
+         {TDate(10, 11, 1993), TDate(10, 11, 1994)},
+         TDate(10, 11, 1995)},
+        {"quarterly across a year end",
+         3,
+         TDate(15, 11, 1993),
+         TDate(1, 12, 1993),
+         {TDate(15, 11, 1993)},
+         TDate(15, 2, 1994)},
+        {"monthly across a year end",
+         1,
+         TDate(20, 12, 1993),
+         TDate(21, 12, 1993),
+         {TDate(20, 12, 1993)},
+         TDate(20, 1, 1994)},
+        {"due today: nothing yet",
+         1,
+         TDate(15, 1, 1994),
+         TDate(15, 1, 1994),
+         {},
+         TDate(15, 1, 1994)},
+        {"later: nothing", 1, TDate(15, 1, 1994), TDate(2, 1, 1994), {}, TDate(15, 1, 1994)},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ctx.suivant = 1;
+        ctx.solde_reel = TMontant(100, 0);
+        ctx.nb_op_auto = 9;
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        Op op;
+        op.frequence = c.frequence;
+        op.suivant = c.suivant;
+        op.francs = -12;
+        op.centimes = -50;
+        ecrit_ops({op});
+        const std::string avant = contenu_fichier(DISQUE_AUTO);
+
+        EXPECT_EQ(mise_a_jour(c.aujourdhui), 1);
+
+        EXPECT_EQ(dates_des_entrees(), c.appliquees);
+        const int n = static_cast<int>(c.appliquees.size());
+        EXPECT_EQ(+ctx.suivant, 1 + n);
+        TMontant solde(100, 0);
+        for (int i = 0; i < n; ++i)
+            solde += TMontant(-12, -50);
+        attend_solde(ctx.solde_reel, solde.Francs, solde.Centimes);
+        attend_solde(ctx.solde_banque, 100, 0);
+        EXPECT_EQ(+ctx.nb_op_auto, 1);
+        EXPECT_EQ(ctx.date_utilisation, c.aujourdhui);
+        EXPECT_EQ(console.ligne_nette(17), TITRE);
+        const std::vector<OpLue> lues = ops_du_fichier();
+        ASSERT_EQ(lues.size(), 1u);
+        EXPECT_EQ(lues[0].suivant, c.prochaine);
+        if (n == 0) {
+            EXPECT_EQ(contenu_fichier(DISQUE_AUTO), avant) << "nothing to write back";
+        }
+    }
+}
+
+TEST_F(MiseAJour, UneEcritureAppendueEstUneFicheOrdinaireNonMarquee) {
+    Op op;
+    op.cheque = 0;
+    op.type = TYPE_VIR;
+    op.libelle = "SALAIRE DE BASE";
+    op.francs = 1500;
+    op.centimes = 25;
+    op.code = "SALAIRE  ";
+    op.marquage = TDate(3, 3, 1993).Julian();
+    op.date_op = TDate(15, 1, 1994).Julian();
+    ecrit_ops({op});
+
+    mise_a_jour(TDate(16, 1, 1994));
+
+    const std::vector<Entree> e = entrees();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].date, TDate(15, 1, 1994));
+    EXPECT_EQ(e[0].type, TYPE_VIR);
+    EXPECT_EQ(e[0].libelle, "SALAIRE DE BASE");
+    EXPECT_EQ(e[0].francs, 1500);
+    EXPECT_EQ(e[0].centimes, 25);
+    EXPECT_EQ(e[0].code, std::string("SALAIRE  \0", 10));
+    EXPECT_EQ(e[0].marquage, TDate(1, 1, 1970));
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), ENTETE + TAILLE_FICHE);
+    attend_solde(ctx.solde_reel, 1600, 25);
+}
+
+TEST_F(MiseAJour, ChaqueEcriturePrendSaPlaceDansLOrdreDesDates) {
+    ajoute(TDate(1, 2, 1994), "A");
+    ajoute(TDate(20, 2, 1994), "B");
+    ajoute(TDate(10, 3, 1994), "C");
+    Op loyer; // 5th of each month
+    loyer.suivant = TDate(5, 1, 1994);
+    Op assurance; // quarterly, the 1st
+    assurance.frequence = 3;
+    assurance.suivant = TDate(1, 1, 1994);
+    assurance.libelle = "ASSURANCE";
+    ecrit_ops({loyer, assurance});
+
+    EXPECT_EQ(mise_a_jour(TDate(12, 3, 1994)), 1);
+
+    std::vector<std::string> ordre;
+    for (const Entree& e : entrees())
+        ordre.push_back(std::to_string(e.date.DayOfMonth()) + "/" + std::to_string(e.date.Month()) +
+                        " " + e.libelle);
+    EXPECT_EQ(ordre, (std::vector<std::string>{"1/1 ASSURANCE", "5/1 LOYER", "1/2 A", "5/2 LOYER",
+                                               "20/2 B", "5/3 LOYER", "10/3 C"}));
+    EXPECT_EQ(+ctx.suivant, 8);
+    EXPECT_EQ(+ctx.nb_op_auto, 2);
+}
+
+TEST_F(MiseAJour, SansFichierRienNestMontreNiChange) {
+    ctx.nb_op_auto = 7;
+    const TDate utilisation = ctx.date_utilisation = TDate(1, 1, 2020);
+    gotoxy(1, 17);
+    cprintf("ancien texte");
+
+    EXPECT_EQ(mise_a_jour(TDate(20, 3, 1994)), 0);
+
+    EXPECT_EQ(console.ligne_nette(17), "") << "the work area is blanked";
+    EXPECT_EQ(+ctx.nb_op_auto, 7);
+    EXPECT_EQ(ctx.date_utilisation, utilisation);
+    EXPECT_FALSE(fichier_existe(DISQUE_AUTO));
+}
+
+TEST_F(MiseAJour, UnFichierVideEstLuSansRienAppliquer) {
+    ecrit_fichier(DISQUE_AUTO, "");
+    ctx.nb_op_auto = 7;
+
+    EXPECT_EQ(mise_a_jour(TDate(20, 3, 1994)), 0);
+
+    EXPECT_EQ(console.ligne_nette(17), TITRE);
+    EXPECT_EQ(+ctx.nb_op_auto, 0);
+    EXPECT_EQ(ctx.date_utilisation, TDate(20, 3, 1994));
+    EXPECT_EQ(+ctx.suivant, 1);
+}
+
+TEST_F(MiseAJour, UnMorceauCourtEnFinDeFichierEstIgnore) {
+    Op premier;
+    Op second;
+    second.suivant = TDate(1, 3, 1994);
+    second.libelle = "EDF";
+    ecrit_fichier(DISQUE_AUTO, premier.octets() + second.octets() + std::string(8, '\x7f'));
+    ASSERT_EQ(contenu_fichier(DISQUE_AUTO).size(), 140u);
+
+    EXPECT_EQ(mise_a_jour(TDate(2, 3, 1994)), 1);
+
+    EXPECT_EQ(+ctx.nb_op_auto, 2);
+    EXPECT_EQ(dates_des_entrees(),
+              (std::vector<TDate>{TDate(15, 1, 1994), TDate(15, 2, 1994), TDate(1, 3, 1994)}));
+    const std::vector<OpLue> lues = ops_du_fichier();
+    ASSERT_EQ(lues.size(), 2u);
+    EXPECT_EQ(lues[0].suivant, TDate(15, 3, 1994));
+    EXPECT_EQ(lues[1].suivant, TDate(1, 4, 1994));
+}
+
+// Each record keeps its own bytes in the file, only its dates move.
+TEST_F(MiseAJour, LeFichierRecritNeChangeQueLesDates) {
+    Op op;
+    op.date_op = TDate(15, 1, 1994).Julian();
+    op.cheque = 77;
+    op.marquage = 12345;
+    op.libelle = std::string("LOYER\0reste", 11);
+    ecrit_ops({op});
+    std::string attendu = contenu_fichier(DISQUE_AUTO);
+
+    mise_a_jour(TDate(20, 1, 1994));
+
+    const std::string apres = contenu_fichier(DISQUE_AUTO);
+    std::string date;
+    pose(date, TDate(15, 2, 1994).Julian(), 4);
+    attendu.replace(2, 4, date);
+    EXPECT_EQ(apres, attendu);
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE_AUTO) + ".tmp"));
+}
+
+// The last day of a month stands for a day the month does not have; the schedule keeps its
+// own day, across updates too.
+TEST_F(MiseAJour, UnJourQuiManqueAuMoisTombeLeDernierJour) {
+    struct Cas {
+        const char* quoi;
+        int frequence;
+        TDate premiere;
+        std::uint32_t date_op; // as the file holds it
+        TDate milieu;          // a first update on this day
+        TDate aujourdhui;      // then a second one
+        std::vector<TDate> dates;
+    };
+    const Cas cas[] = {
+        {"the 31st, monthly",
+         1,
+         TDate(31, 1, 2026),
+         TDate(31, 1, 2026).Julian(),
+         TDate(1, 3, 2026),
+         TDate(1, 8, 2026),
+         {TDate(31, 1, 2026), TDate(28, 2, 2026), TDate(31, 3, 2026), TDate(30, 4, 2026),
+          TDate(31, 5, 2026), TDate(30, 6, 2026), TDate(31, 7, 2026)}},
+        {"the 30th through a leap February",
+         1,
+         TDate(30, 1, 2024),
+         TDate(30, 1, 2024).Julian(),
+         TDate(1, 3, 2024),
+         TDate(1, 4, 2024),
+         {TDate(30, 1, 2024), TDate(29, 2, 2024), TDate(30, 3, 2024)}},
+        {"29 February, yearly",
+         12,
+         TDate(29, 2, 2024),
+         TDate(29, 2, 2024).Julian(),
+         TDate(1, 3, 2025),
+         TDate(1, 3, 2028),
+         {TDate(29, 2, 2024), TDate(28, 2, 2025), TDate(28, 2, 2026), TDate(28, 2, 2027),
+          TDate(29, 2, 2028)}},
+        {"the 31st, every two months, made elsewhere without a day",
+         2,
+         TDate(31, 12, 2025),
+         0,
+         TDate(1, 1, 2026),
+         TDate(1, 7, 2026),
+         {TDate(31, 12, 2025), TDate(28, 2, 2026), TDate(30, 4, 2026), TDate(30, 6, 2026)}},
+        {"made elsewhere with a day that does not fit the schedule",
+         1,
+         TDate(31, 1, 2026),
+         TDate(3, 6, 2020).Julian(),
+         TDate(1, 2, 2026),
+         TDate(1, 4, 2026),
+         {TDate(31, 1, 2026), TDate(28, 2, 2026), TDate(31, 3, 2026)}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ctx.suivant = 1;
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        Op op;
+        op.frequence = c.frequence;
+        op.suivant = c.premiere;
+        op.date_op = c.date_op;
+        ecrit_ops({op});
+
+        mise_a_jour_et_entete(c.milieu);
+        mise_a_jour_et_entete(c.aujourdhui);
+
+        // At most one entry per month of the span: never a doubled or endless occurrence.
+        const std::vector<TDate> dates = dates_des_entrees();
+        ASSERT_LE(dates.size(), 60u);
+        EXPECT_EQ(dates, c.dates);
+        const std::vector<OpLue> lues = ops_du_fichier();
+        ASSERT_EQ(lues.size(), 1u);
+        EXPECT_EQ(lues[0].date_op.DayOfMonth(), c.premiere.DayOfMonth())
+            << "the day wanted is kept in the record's entry date";
+    }
+}
+
+TEST_F(MiseAJour, UnEnregistrementSansFrequenceOuSansDateEstIgnore) {
+    Op bon;
+    bon.suivant = TDate(15, 1, 1994);
+    Op zero;
+    zero.frequence = 0;
+    Op negatif;
+    negatif.frequence = -3;
+    Op sans_date;
+    sans_date.suivant = date_de(0);
+    Op an_50; // year 50 reads back as 1950
+    an_50.suivant = date_de(TDate(1, 1, 2000).Julian() - 1949 * 365);
+    ecrit_ops({zero, bon, negatif, sans_date, an_50});
+    const std::vector<OpLue> avant = ops_du_fichier();
+
+    EXPECT_EQ(mise_a_jour(TDate(20, 2, 1994)), 1);
+
+    ASSERT_LE(entrees().size(), 10u);
+    EXPECT_EQ(dates_des_entrees(), (std::vector<TDate>{TDate(15, 1, 1994), TDate(15, 2, 1994)}));
+    EXPECT_EQ(+ctx.nb_op_auto, 5);
+    EXPECT_EQ(console.ligne_nette(18), "Op\x82rations automatiques ignor\x82"
+                                       "es (fr\x82quence ou date incorrecte) : n\xf8 1 3 4 5");
+    const std::vector<OpLue> apres = ops_du_fichier();
+    ASSERT_EQ(apres.size(), 5u);
+    for (int i : {0, 2, 3, 4})
+        EXPECT_EQ(apres[i].suivant, avant[i].suivant) << "record " << i + 1;
+    EXPECT_EQ(apres[1].suivant, TDate(15, 3, 1994));
+
+    ecrit_ops({bon, zero});
+    mise_a_jour(TDate(20, 2, 1994));
+    EXPECT_EQ(console.ligne_nette(18), "Op\x82ration automatique n\xf8 2 ignor\x82"
+                                       "e : fr\x82quence ou date incorrecte");
+}
+
+// The account holds 32766 entries at most: what does not fit is not applied, and its dates
+// stay where they were for a later update.
+TEST_F(MiseAJour, UnComptePresquePleinSArreteALaDerniereEcriture) {
+    ctx.suivant = 32765; // room for two entries
+    ecrit_entete();
+    std::filesystem::resize_file(DISQUE, ENTETE + 32764 * TAILLE_FICHE);
+    Op premier;
+    premier.suivant = TDate(15, 1, 1994);
+    Op second;
+    second.suivant = TDate(1, 1, 1994);
+    ecrit_ops({premier, second});
+
+    EXPECT_EQ(mise_a_jour(TDate(20, 6, 1994)), 1);
+
+    EXPECT_EQ(+ctx.suivant, 32767);
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), ENTETE + 32766 * TAILLE_FICHE);
+    attend_solde(ctx.solde_reel, 100 - 2 * 500, 0);
+    EXPECT_EQ(console.ligne_nette(19), "Fichier plein : 32766 op\x82rations au plus, les suivantes "
+                                       "ne sont pas appliqu\x82"
+                                       "es");
+    const std::vector<OpLue> lues = ops_du_fichier();
+    ASSERT_EQ(lues.size(), 2u);
+    EXPECT_EQ(lues[0].suivant, TDate(15, 3, 1994));
+    EXPECT_EQ(lues[1].suivant, TDate(1, 1, 1994));
+
+    const std::string compte = contenu_fichier(DISQUE);
+    const std::string aut = contenu_fichier(DISQUE_AUTO);
+    EXPECT_EQ(mise_a_jour(TDate(20, 6, 1994)), 1);
+    EXPECT_EQ(+ctx.suivant, 32767);
+    EXPECT_EQ(contenu_fichier(DISQUE), compte);
+    EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+    EXPECT_EQ(console.ligne_nette(19).substr(0, 15), "Fichier plein :");
+}
+
+TEST_F(MiseAJour, UnEnteteEndommageNeRecoitRien) {
+    ctx.suivant = 0;
+    ecrit_entete();
+    ecrit_ops({Op()});
+    const std::string aut = contenu_fichier(DISQUE_AUTO);
+
+    mise_a_jour(TDate(20, 6, 1994));
+
+    EXPECT_EQ(+ctx.suivant, 0);
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), ENTETE);
+    EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+    EXPECT_EQ(console.ligne_nette(19), "Fichier endommag\x82 : op\x82rations automatiques non "
+                                       "appliqu\x82"
+                                       "es");
+}
+
+// The ".aut" file is written before any entry: when that fails, nothing is appended and the
+// next update applies the same occurrences, once.
+TEST_F(MiseAJour, UneRecritureImpossibleDuFichierAutNAppliqueRien) {
+    for (int rang = 1; rang <= 4; ++rang) { // open, write, close, rename of the temporary file
+        SCOPED_TRACE(rang);
+        ctx.suivant = 1;
+        ctx.solde_reel = TMontant(100, 0);
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        ecrit_ops({Op()});
+        const std::string compte = contenu_fichier(DISQUE);
+        const std::string aut = contenu_fichier(DISQUE_AUTO);
+
+        simule_panne_ecriture(rang, false);
+        EXPECT_EQ(mise_a_jour_et_entete(TDate(20, 3, 1994)), 1);
+        simule_panne_ecriture(0, false);
+
+        EXPECT_EQ(console.ligne_nette(20), "Op\x82rations automatiques non appliqu\x82"
+                                           "es : \x82"
+                                           "criture impossible du fichier .aut");
+        EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+        EXPECT_EQ(contenu_fichier(DISQUE).substr(ENTETE), compte.substr(ENTETE));
+        EXPECT_EQ(+ctx.suivant, 1);
+        attend_solde(ctx.solde_reel, 100, 0);
+        EXPECT_FALSE(fichier_existe(std::string(DISQUE_AUTO) + ".tmp"));
+
+        mise_a_jour_et_entete(TDate(20, 3, 1994));
+        mise_a_jour_et_entete(TDate(20, 3, 1994));
+        EXPECT_EQ(entrees().size(), 3u);
+        EXPECT_EQ(+ctx.suivant, 4);
+    }
+}
+
+// An entry that cannot be written stops the update; the ".aut" file is written again with
+// the dates of what was not applied, which a later update applies, once.
+TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
+    struct Cas {
+        // Write point that fails: 5 opens the account for the first entry; each entry takes
+        // six, three to write it past the end and three for the header that then counts it.
+        int rang;
+        std::size_t appliquees;
+    };
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    for (const Cas c : {Cas{5, 0}, Cas{6, 0}, Cas{11, 1}, Cas{17, 2}}) {
+        SCOPED_TRACE(c.rang);
+        ctx.suivant = 1;
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        ecrit_ops({Op()});
+
+        simule_panne_ecriture(c.rang, false);
+        mise_a_jour_et_entete(TDate(20, 3, 1994));
+        simule_panne_ecriture(0, false);
+
+        EXPECT_EQ(console.ligne_nette(20), "Op\x82rations automatiques interrompues : \x82"
+                                           "criture impossible dans le compte");
+        EXPECT_EQ(entrees().size(), c.appliquees);
+        ASSERT_EQ(ops_du_fichier().size(), 1u);
+        EXPECT_EQ(ops_du_fichier()[0].suivant,
+                  TDate(15, 1 + static_cast<unsigned>(c.appliquees), 1994));
+
+        mise_a_jour_et_entete(TDate(20, 3, 1994));
+        mise_a_jour_et_entete(TDate(20, 3, 1994));
+        EXPECT_EQ(dates_des_entrees(),
+                  (std::vector<TDate>{TDate(15, 1, 1994), TDate(15, 2, 1994), TDate(15, 3, 1994)}));
+    }
+}
+
+// A stop of every write from the first entry on, as when the program is killed there: the
+// dates cannot be put back, and the user is told to check them.
+TEST_F(MiseAJour, QuandLeFichierAutNePeutEtreCorrigeLUtilisateurEstPrevenu) {
+    ecrit_ops({Op()});
+    simule_panne_ecriture(5, true);
+    mise_a_jour(TDate(20, 3, 1994));
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(console.ligne_nette(21), "Fichier .aut non corrig\x82 : v\x82rifiez les dates des "
+                                       "op\x82rations automatiques");
+}
+
+// A restart, or FICHIER back to the same account, finds the dates advanced: nothing is
+// appended twice. A month later only that month's occurrence comes.
+TEST_F(MiseAJour, UnRedemarrageOuFichierSurLeMemeCompteNAjoutentRien) {
+    ecrit_fichier("fichier", "compte\\T.cpt\r\n");
+    ecrit_ops({Op()}); // 500.00 on the 15th of each month from 15/01/1994
+    const auto fin = [&] { console.touche(key::right).touche(key::enter).tape("ON"); };
+    const auto entete = [] {
+        ctxt lu{};
+        EXPECT_EQ(Lecture_ligne(NOM, 0, lu), 0);
+        return lu;
+    };
+    std::ostringstream erreurs;
+
+    aujourdhui_fixe() = TDate(20, 3, 1994);
+    console.touche(key::left, 2).touche(key::enter).touche(key::enter); // FICHIER, same name
+    fin();
+    EXPECT_EQ(part2("code.gec", erreurs), 0);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    const std::vector<TDate> trois = {TDate(15, 1, 1994), TDate(15, 2, 1994), TDate(15, 3, 1994)};
+    EXPECT_EQ(dates_des_entrees(), trois);
+    EXPECT_EQ(+entete().suivant, 4);
+    attend_solde(entete().solde_reel, 100 - 1500, 0);
+    EXPECT_EQ(+entete().nb_op_auto, 1);
+
+    console.touche(key::left).touche(key::enter).tape("ON"); // a restart, then FIN
+    EXPECT_EQ(part2("code.gec", erreurs), 0);
+    EXPECT_EQ(dates_des_entrees(), trois);
+    EXPECT_EQ(+entete().suivant, 4);
+
+    aujourdhui_fixe() = TDate(16, 4, 1994);
+    console.touche(key::left).touche(key::enter).tape("ON");
+    EXPECT_EQ(part2("code.gec", erreurs), 0);
+    EXPECT_EQ(dates_des_entrees().size(), 4u);
+    EXPECT_EQ(dates_des_entrees().back(), TDate(15, 4, 1994));
+    attend_solde(entete().solde_reel, 100 - 2000, 0);
+    EXPECT_EQ(entete().date_utilisation, TDate(16, 4, 1994));
+    EXPECT_EQ(erreurs.str(), "");
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#!/bin/bash
+# LISTING in talvine itself, in an 80x25 tmux pane: an interval of 13 entries on the screen
+# (a page of 12, then the 13th alone), then a printed listing of a long account into a command
+# that holds the report back until Esc has been pressed: the report stops there, without its
+# balance lines, and the program goes on to FIN.
+set -u
+BUILD="${1:?usage: listing_test.sh BUILD_FOLDER}"
+TALVINE="$(cd "$BUILD" && pwd)/talvine"
+[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed to write the files" >&2; exit 1; }
+. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'tm_cleanup; rm -rf "$WORK"' EXIT
+mkdir "$WORK/compte"
+
+# An account of $1 card debits, entry n labelled "ACHAT n", dated one day apart.
+python3 - "$WORK" 10000 <<'EOF'
+import struct, sys
+dossier, nombre = sys.argv[1], int(sys.argv[2])
+def jour(d, m, y):
+    a = (14 - m) // 12
+    y, m = y + 4800 - a, m + 12 * a - 3
+    return d + (153 * m + 2) // 5 + 365 * y + y // 4 - y // 100 + y // 400 - 32045
+def montant(francs, centimes):
+    return struct.pack("<ihb", francs, centimes, 1)
+entete = (b"12345".ljust(13, b"\0") + struct.pack("<Ihh", jour(1, 1, 2026), nombre + 1, 0)
+          + montant(1000, 0) * 4 + struct.pack("<IiIh", jour(10, 12, 2026), 0, jour(1, 1, 2026), 0)
+          + b"\0" * 30)
+with open(dossier + "/compte/LONG.cpt", "wb") as f:
+    f.write(entete)
+    for n in range(1, nombre + 1):
+        f.write(struct.pack("<IiB", jour(1, 1, 1990) + n, 0, 0x81)
+                + ("ACHAT %d" % n).encode().ljust(30, b"\0") + montant(-1, 0)
+                + b"ALIM     \0" + struct.pack("<I", jour(1, 1, 1970)))
+with open(dossier + "/code.gec", "wb") as f:
+    f.write(b"000000001\r\nALIM     \r\n")
+with open(dossier + "/fichier", "wb") as f:
+    f.write(b"compte\\LONG.cpt\r\n")
+EOF
+
+expect_line() {
+    local line
+    line=$(tm_line "$1")
+    [ "$line" = "$2" ] || tm_fail "line $1 is '$line', expected '$2'"
+}
+entry_line() {
+    printf '%4d %s CB.      %-25s %8s %9s ALIM' "$1" "$2" "ACHAT $1" "" "-1.00"
+}
+
+# The printer: a command that takes the report only once the file "go" exists, and says when it
+# is done with it (the file "fini").
+tm_start
+tm_run "cd '$WORK' && TALVINE_IMPRIMANTE='|while [ ! -e go ]; do sleep 0.05; done; cat > rapport.prn; touch fini' '$TALVINE'; echo \"STATUS=\$?\""
+tm_wait_for "TALVINE 10.0b2"
+
+# LISTING on the screen, entries 1 to 13.
+tm_keys Down Right Enter
+tm_wait_for "IMPRIMANTE"
+tm_keys Right Enter
+tm_wait_for "Voulez-vous un tri (O/N)"
+tm_type N && tm_keys Enter
+tm_wait_for "Borne Inférieure"
+tm_keys Enter
+tm_wait_for "Borne Supérieure"
+tm_keys DC DC DC DC DC
+tm_type 13 && tm_keys Enter
+tm_wait_for "ACHAT 12"
+expect_line 2 "$(entry_line 1 02/01)"
+expect_line 13 "$(entry_line 12 13/01)"
+expect_line 16 "Edition sur l'ECRAN      ..."
+tm_keys Space
+tm_wait_for "ACHAT 13"
+expect_line 2 "$(entry_line 13 14/01)"
+for y in $(seq 3 13); do expect_line "$y" ""; done
+tm_keys Space
+tm_wait_for "SOLDE BANQUE"
+tm_wait_until -F "ACHAT 10000"
+
+# LISTING on the printer, every entry; Esc while the command holds the report back.
+tm_keys Enter
+tm_wait_for "IMPRIMANTE"
+tm_keys Left Enter
+tm_wait_for "Voulez-vous un tri (O/N)"
+tm_type N && tm_keys Enter
+tm_wait_for "Borne Inférieure"
+tm_keys Enter
+tm_wait_for "Borne Supérieure"
+tm_keys Enter
+tm_wait_for "Edition sur l'IMPRIMANTE ..."
+tm_keys Escape
+sleep 0.5
+touch "$WORK/go"
+for _ in $(seq 100); do
+    [ -e "$WORK/fini" ] && break
+    sleep 0.1
+done
+[ -e "$WORK/fini" ] || tm_fail "the printer command never ended"
+
+# FIN, no statement.
+tm_keys Right Right Enter
+tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
+python3 - "$WORK/rapport.prn" <<'EOF' || tm_fail "the printed report is not a report stopped by Esc"
+import sys
+octets = open(sys.argv[1], "rb").read()
+assert octets.startswith(b"\rLISTING DES LIGNES 1 A 10000 LE :10/12/2026\r\r\r"), octets[:60]
+assert b"   1 02/01 CB.      ACHAT 1 " in octets
+assert b"ACHAT 10000" not in octets and b"Solde Banque" not in octets, len(octets)
+EOF
+tm_type O
+tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
+tm_type N
+tm_wait_for "STATUS=0"
+echo "PASS: listing_test"

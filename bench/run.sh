@@ -1,10 +1,11 @@
 #!/bin/bash
 # Whole-process figures of make bench, on a generated full account (32,766 entries, 500 codes):
 # talvine run by --replay from its start to the first screen, and through one operation, with
-# the peak memory of each run; beside them their floors: a minimal curses program's start and
-# memory, and one read or one rewrite of the account file (from talvine_bench). Runs to be
-# compared are made in turn, so that both meet the same load of the machine; each figure is the
-# median of BENCH_RUNS (21 unless set). An operation whose screens are not built shows n/a.
+# the peak memory of each run, and the same operations in process (from talvine_bench); beside
+# them their floors: a minimal curses program's start and memory, one read or one rewrite of
+# the account file, the bytes of a report written. Runs to be compared are made in turn, so
+# that both meet the same load of the machine; each figure is the median of BENCH_RUNS (21
+# unless set). An operation whose screens are not built shows n/a.
 set -u
 BUILD="$(cd "${1:?usage: run.sh BUILD_FOLDER}" && pwd)"
 TALVINE="$BUILD/talvine"
@@ -25,34 +26,52 @@ export TERM="${TERM:-xterm}"
 [ "$TERM" = dumb ] && TERM=xterm
 
 # The full account, and one entry short of full for the debit (a full account takes none).
-mkdir plein presque
+# Two entries short for two debits in one run, the second one after the run's backup.
+mkdir plein presque deux
 (cd plein && "$GENERATEUR" 32766) || exit 1
 (cd presque && "$GENERATEUR" 32765) || exit 1
+(cd deux && "$GENERATEUR" 32764) || exit 1
 cp presque/compte/PLEIN.cpt presque.cpt
+cp deux/compte/PLEIN.cpt deux.cpt
 TAILLE_PLEIN=$((93 + 32766 * 60))
 
 : >vide.txt
-# DEBIT by card dated 01/01/1980, before every entry.
+# DEBIT by card dated 01/01/1980, before every entry; then once more, by Ctrl+A.
 echo '<Enter><Ctrl+Del>01<Enter><Ctrl+Del>01<Enter><Ctrl+Del>1980<Enter><Right><Enter>BANC<Enter>1<Enter>C000<Enter>' >debit.txt
+{
+    cat debit.txt
+    echo '<Ctrl+A><Ctrl+Del>01<Enter><Ctrl+Del>01<Enter><Ctrl+Del>1980<Enter>BANC<Enter>1<Enter>C000<Enter>'
+} >deux_debits.txt
 # RECHERCHE by accounting code, a code no entry has.
 echo '<Down><Enter><Left><Enter>ZZZZZZZZZ<Enter>' >recherche.txt
-# LISTING on the printer: the report of every accounting code, then the interval of all entries.
+# LISTING to the printer file: the report of every accounting code; the interval of all entries.
 echo '<Down><Right><Enter><Enter><Enter><Right><Right><Enter>O<Enter>' >tous_codes.txt
 echo '<Down><Right><Enter><Enter>N<Enter><Enter><Enter>' >intervalle.txt
 
-# The runs. Each starts from the same files: the debit's account is copied back and synced
-# (so that the debit's own sync does not flush the copy), the printer file is removed.
+# The runs. Each starts from the same files: the debit's account is copied back, without the
+# backups of earlier runs, and synced (so that the debit's own sync does not flush the copy);
+# the printer file is removed.
 # Each one process, the subshell replaced by the program.
 demarrage() { (cd plein && exec "$TALVINE" --replay "$WORK/vide.txt"); }
 curses() { (cd plein && exec "$CURSES"); }
 debit() { (cd presque && exec "$TALVINE" --replay "$WORK/debit.txt"); }
+un_debit() { (cd deux && exec "$TALVINE" --replay "$WORK/debit.txt"); }
+deux_debits() { (cd deux && exec "$TALVINE" --replay "$WORK/deux_debits.txt"); }
 recherche() { (cd plein && exec "$TALVINE" --replay "$WORK/recherche.txt"); }
 tous_codes() { (cd plein && exec "$TALVINE" --replay "$WORK/tous_codes.txt"); }
 intervalle() { (cd plein && exec "$TALVINE" --replay "$WORK/intervalle.txt"); }
 prepare_debit() {
     cp presque.cpt presque/compte/PLEIN.cpt
+    rm -rf presque/compte/sauvegardes
     sync
 }
+prepare_deux() {
+    cp deux.cpt deux/compte/PLEIN.cpt
+    rm -rf deux/compte/sauvegardes
+    sync
+}
+prepare_un_debit() { prepare_deux; }
+prepare_deux_debits() { prepare_deux; }
 prepare_tous_codes() { rm -f "$TALVINE_IMPRIMANTE"; }
 prepare_intervalle() { rm -f "$TALVINE_IMPRIMANTE"; }
 # prepare A: what run A needs first, when it needs anything.
@@ -101,6 +120,9 @@ reecriture=$(banc BM_Plein_reecriture)
 remplacement=$(banc BM_Plein_remplacement)
 debit_interne=$(banc BM_Plein_debit_avant_tout)
 recherche_interne=$(banc BM_Recherche_ligne_sans_resultat)
+tous_codes_interne=$(banc BM_Listing_tous_codes)
+intervalle_interne=$(banc BM_Listing_intervalle_complet)
+octets_rapport=$(banc BM_Ecriture_octets_rapport)
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
 fois() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f x", a / b; else print "-" }'; }
@@ -111,7 +133,7 @@ ligne() {
     local rapport="-"
     [ -n "$2" ] && [ "$2" != n/a ] && [ -n "$5" ] && rapport="$(fois "$2" "$5")"
     [ -n "$3" ] && [ "$3" != n/a ] && [ -n "$6" ] && rapport="$rapport, memory $(fois "$3" "$6")"
-    LIGNES+=("$(printf '| %-44s | %8s | %8s | %-34s | %8s | %8s | %-20s |' "$@" "$rapport")")
+    LIGNES+=("$(printf '| %-50s | %8s | %8s | %-34s | %8s | %8s | %-20s |' "$@" "$rapport")")
 }
 
 read -r t_demarrage t_curses _ < <(paire_us demarrage curses)
@@ -130,13 +152,22 @@ read -r _ _ t_debit < <(paire_us debit demarrage)
 ligne "debit before every entry (run less start-up)" "$(ms "$t_debit")" \
     "$(pointe_kb debit presque "$TALVINE" --replay "$WORK/debit.txt")" \
     "one rewrite of the file" "$reecriture" ""
+prepare deux_debits
+deux_debits >/dev/null 2>&1
+if [ "$(stat -c %s deux/compte/PLEIN.cpt)" -ne "$TAILLE_PLEIN" ]; then
+    echo "run.sh: the second debit was not recorded" >&2
+    exit 1
+fi
+read -r _ _ t_second < <(paire_us deux_debits un_debit)
+ligne "  a second one in the run (no backup to make)" "$(ms "$t_second")" "" \
+    "one rewrite of the file" "$reecriture" ""
 ligne "debit before every entry, in process" "$debit_interne" "" \
     "one rewrite, synced and renamed" "$remplacement" ""
 
 # An operation is measured when its run shows what it is for: the message of a search that
 # finds nothing, the title of the report on the printer.
 operation() {
-    local quoi="$1" nom="$2" preuve="$3" trouve=0
+    local quoi="$1" nom="$2" preuve="$3" plancher="$4" plancher_ms="$5" trouve=0
     prepare "$nom"
     if [ "$nom" = recherche ]; then
         recherche 2>/dev/null | grep -q "$preuve" && trouve=1
@@ -145,27 +176,33 @@ operation() {
         [ -f "$TALVINE_IMPRIMANTE" ] && grep -aq "$preuve" "$TALVINE_IMPRIMANTE" && trouve=1
     fi
     if [ "$trouve" -eq 0 ]; then
-        ligne "$quoi" n/a n/a "one read of the file" "$lecture" ""
+        ligne "$quoi" n/a n/a "$plancher" "$plancher_ms" ""
         return
     fi
     local t
     read -r _ _ t < <(paire_us "$nom" demarrage)
     ligne "$quoi (run less start-up)" "$(ms "$t")" \
         "$(pointe_kb "$nom" plein "$TALVINE" --replay "$WORK/$nom.txt")" \
-        "one read of the file" "$lecture" ""
+        "$plancher" "$plancher_ms" ""
 }
-operation "search, no match" recherche "Donnée non trouvée"
+operation "search, no match" recherche "Donnée non trouvée" "one read of the file" "$lecture"
 [ -n "$recherche_interne" ] && ligne "search, no match, in process" \
     "$recherche_interne" "" "one read of the file" "$lecture" ""
-operation "all-codes report, printer file" tous_codes "TOUS LES CODES"
-operation "interval listing of all, printer file" intervalle "LISTING DES LIGNES 1 A 32766"
+operation "all-codes report" tous_codes "TOUS LES CODES" "its report bytes written" \
+    "$octets_rapport"
+[ -n "$tous_codes_interne" ] && ligne "all-codes report, in process" \
+    "$tous_codes_interne" "" "its report bytes written" "$octets_rapport" ""
+operation "interval listing of all" intervalle "LISTING DES LIGNES 1 A 32766" \
+    "its report bytes written" "$octets_rapport"
+[ -n "$intervalle_interne" ] && ligne "interval listing of all, in process" \
+    "$intervalle_interne" "" "its report bytes written" "$octets_rapport" ""
 
 echo
 echo "Whole runs of talvine on a full account (32,766 entries, 500 codes; the debit on 32,765),"
 echo "median of $RUNS runs; peak memory by $TEMPS -v; floors from this build."
-printf '| %-44s | %8s | %8s | %-34s | %8s | %8s | %-20s |\n' Figure ms "peak KiB" Floor ms \
+printf '| %-50s | %8s | %8s | %-34s | %8s | %8s | %-20s |\n' Figure ms "peak KiB" Floor ms \
     "peak KiB" ratio
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..10})" \
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..52})" "$(printf -- '-%.0s' {1..10})" \
     "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..10})" \
     "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..22})"
 printf '%s\n' "${LIGNES[@]}"

@@ -11,7 +11,6 @@
 #include "tdate.h"
 #include "virtual_console.h"
 
-#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>

@@ -38,13 +38,11 @@ constexpr int LIGNE_MESSAGE = 19;
 constexpr int LIGNE_FICHE = 20;
 constexpr int LIGNE_ECHEC = 21;
 
-// One modification: the working copy, the entry as the file holds it, and the corrections
-// still to apply to the balances.
+// One modification: the working copy, and the corrections still to apply to the balances.
 struct Modification {
     pctxt contexte;
     int num_enr;
     Fiche fiche;
-    Fiche originale;
     TMontant modif_solde_reel;
     TMontant modif_solde_banque;
 };
@@ -284,11 +282,10 @@ void modification(pctxt contexte) {
 }
 
 void modification_ligne(pctxt contexte) {
-    Modification m{contexte, 0, Fiche{}, Fiche{}, TMontant(0, 0), TMontant(0, 0)};
+    Modification m{contexte, 0, Fiche{}, TMontant(0, 0), TMontant(0, 0)};
     eff_esp_trav();
     m.num_enr = Recherche_ligne(contexte, m.fiche, 0);
     if (m.num_enr == -1) return;
-    m.originale = m.fiche;
     // The payment type field always shows its menu.
     contexte->again = 0;
 

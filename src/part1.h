@@ -60,10 +60,10 @@ void marquage(pctxt contexte);
 // Saisie_date for a marking date: a date of 1970, which would read as not marked, is
 // refused on line 21 and asked again, and leaves the working date as it was.
 int Saisie_date_marquage(pctxt contexte, TDate& date, int mode);
-// Writes `nouvelle` as entry `numero`. On failure `ancienne`, the entry as the file held it,
-// is written back (a failed write may still have reached the file) and -1 is returned.
-int Ecriture_ligne_ou_retour(const char* nom, int numero, const Fiche& nouvelle,
-                             const Fiche& ancienne);
+// Entry `numero` replaced by `marquee` (the same entry with its marking date) and its amount
+// added to solde_banque, both recorded in the file at once. 0 done; -1 nothing changed, the
+// file as before, contexte too.
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
 
 // MODIFICATION: its menu, then the entry editor or the codes editor.
 void modification(pctxt contexte);

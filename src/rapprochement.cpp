@@ -197,10 +197,9 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
     if (!date.IsValid() || date.Year() == 1970) return -2;
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
-    // As MARQUAGE writes it: the entry as it was written back when the write fails.
-    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, numero, marquage, fiche) != 0) return -1;
+    // As MARQUAGE records it: the entry and the bank balance together.
+    if (Marque_fiche(contexte, numero, marquage) != 0) return -1;
     fiche = marquage;
-    contexte->solde_banque += TMontant(fiche.montant);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // One change of the account recorded as a whole: the entry in its place in date order and the
 // header that counts it, or nothing; a process stopped at any write point leaves the account
 // file reading as before or as after. Checked on Ajout_fiche and Remplace_fiche themselves and
-// on DEBIT, CREDIT and MODIFICATION run through the main loop.
+// on DEBIT, CREDIT, MODIFICATION and MARQUAGE run through the main loop.
 #include "fct_base.h"
 
 #include "console.h"
@@ -220,10 +220,10 @@ TEST_F(Enregistrement, WhatNamesNoPlaceIsRefused) {
     }
 }
 
-// DEBIT, CREDIT and MODIFICATION through the main loop, which writes the header back after
-// them: a clean run gives the file after; stopped at each of its write points, the run leaves
-// the file as before when the operation said it was not recorded, as after otherwise.
-enum class Operation { debit, credit, modification };
+// DEBIT, CREDIT, MODIFICATION and MARQUAGE through the main loop, which writes the header back
+// after them: a clean run gives the file after; stopped at each of its write points, the run
+// leaves the file as before when the operation said it was not recorded, as after otherwise.
+enum class Operation { debit, credit, modification, marquage };
 
 class OperationArretee : public Enregistrement {
   protected:
@@ -233,8 +233,15 @@ class OperationArretee : public Enregistrement {
         console.touche(key::ctrl_del).tape("2026").touche(key::enter);
     }
     // A debit or a credit by card dated `jour` of November, 12.50; or entry 2 re-dated to
-    // `jour` and its debit made 45.00.
+    // `jour` and its debit made 45.00; or entry 2 marked on `jour` of November.
     void touches(Operation operation, unsigned jour) {
+        if (operation == Operation::marquage) {
+            console.touche(key::right, 2).touche(key::enter); // MARQUAGE
+            console.touche(key::enter);                       // by number
+            console.touche(key::ctrl_del).tape("2").touche(key::enter);
+            date(jour);
+            return;
+        }
         if (operation == Operation::modification) {
             console.touche(key::right, 3).touche(key::enter); // MODIFICATION
             console.touche(key::enter).touche(key::enter);    // DONNEE TALVINE, by number
@@ -265,12 +272,15 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
     const std::string MODIFICATION_NON_ENREGISTREE = "Modification non enregistr\x82"
                                                      "e : \x82"
                                                      "criture impossible dans le fichier";
+    const std::string MARQUAGE_NON_ENREGISTRE = "Marquage non enregistr\x82 : \x82"
+                                                "criture impossible dans le fichier";
     struct Cas {
         const char* quoi;
         Operation operation;
         unsigned jour;
         std::vector<std::string> attendues;
         const char* solde_reel;
+        const char* solde_banque = "       100.00";
     };
     const Cas cas[] = {
         {"debit after the last entry",
@@ -293,6 +303,12 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
          15,
          {"A10", "C12", "D14", "B12", "E16"},
          "        56.00"},
+        {"entry 2 marked",
+         Operation::marquage,
+         20,
+         {"A10", "B12", "C12", "D14", "E16"},
+         "       100.00",
+         "        99.00"},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
@@ -303,9 +319,8 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
         const int points = points_ecriture();
         const std::string apres = contenu_fichier(DISQUE);
         ASSERT_EQ(entrees_comptees(apres), k.attendues);
-        EXPECT_EQ(console.ligne_nette(15), std::string("TALVINE 10.0b2         SOLDE BANQUE: "
-                                                       "       100.00    SOLDE REEL: ") +
-                                               k.solde_reel);
+        EXPECT_EQ(console.ligne_nette(15), std::string("TALVINE 10.0b2         SOLDE BANQUE: ") +
+                                               k.solde_banque + "    SOLDE REEL: " + k.solde_reel);
         int vus_avant = 0;
         for (int rang = 1; rang <= points; ++rang) {
             SCOPED_TRACE(testing::Message() << "stopped at write point " << rang);
@@ -315,9 +330,11 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
             lance(k.operation, k.jour);
             simule_panne_ecriture(0, false);
             const std::string fichier = contenu_fichier(DISQUE);
-            const bool refusee = modification
-                                     ? console.ligne_nette(21) == MODIFICATION_NON_ENREGISTREE
-                                     : console.ligne_nette(16) == NON_ENREGISTREE;
+            const bool refusee =
+                modification ? console.ligne_nette(21) == MODIFICATION_NON_ENREGISTREE
+                             : console.ligne_nette(16) == (k.operation == Operation::marquage
+                                                               ? MARQUAGE_NON_ENREGISTRE
+                                                               : NON_ENREGISTREE);
             vus_avant += refusee;
             EXPECT_TRUE(se_lit_comme(fichier, refusee ? avant : apres))
                 << (refusee ? "not recorded, yet the file changed: " : "recorded, yet the file is ")

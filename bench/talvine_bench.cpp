@@ -1,4 +1,5 @@
-// Speed of what touches the files once per record: code lookup, the account view, the sort.
+// Speed of what touches the files once per record: code lookup, the account view, the sort;
+// and of a new entry written with its whole file.
 #include "code.h"
 #include "fct_base.h"
 
@@ -36,7 +37,7 @@ class Dossier {
 void ecrit_codes(int nombre) {
     static char table[MAX_CODES][LONG_CODE + 1];
     for (int i = 0; i < nombre; ++i)
-        std::snprintf(table[i], sizeof table[i], "C%08d", i);
+        std::snprintf(table[i], sizeof table[i], "C%08u", static_cast<unsigned>(i) % 100000000u);
     ctxt contexte{};
     std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
     contexte.nb_code = static_cast<std::int16_t>(nombre);
@@ -46,7 +47,7 @@ void ecrit_codes(int nombre) {
 Fiche fiche_du(unsigned jour_depuis_1990) {
     Fiche fiche{};
     std::uint32_t jour = TDate(1, 1, 1990).Julian() + jour_depuis_1990;
-    std::memcpy(&fiche.Date_Op, &jour, sizeof jour);
+    std::memcpy(static_cast<void*>(&fiche.Date_Op), &jour, sizeof jour);
     fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
     std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %u", jour_depuis_1990);
     fiche.montant = TMontant(-12, -50);
@@ -77,7 +78,7 @@ void BM_Code_bon(benchmark::State& state) {
     char code[LONG_CODE + 1];
     int i = 0;
     for (auto _ : state) {
-        std::snprintf(code, sizeof code, "c%08d", i++ % nombre);
+        std::snprintf(code, sizeof code, "c%08u", static_cast<unsigned>(i++ % nombre) % 100000000u);
         benchmark::DoNotOptimize(Code_bon("code.gec", nombre, code));
     }
 }
@@ -108,6 +109,22 @@ void BM_tri_fichier_recul(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_tri_fichier_recul)->Arg(0)->Arg(10)->Arg(100);
+
+// A debit or credit: the new entry, 10 entries from the end, written with the file in one
+// replacement (read in blocks, temporary file synced, rename) on a file of `range` entries.
+void BM_Ajout_fiche(benchmark::State& state) {
+    Dossier dossier;
+    const int nombre = static_cast<int>(state.range(0));
+    const Fiche nouvelle = fiche_du(static_cast<unsigned>(nombre - 10) + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ctxt contexte = compte_de(nombre);
+        Ecriture_ligne(contexte.nom_fichier, 0, contexte);
+        state.ResumeTiming();
+        if (Ajout_fiche(contexte, nouvelle) != 0) state.SkipWithError("not added");
+    }
+}
+BENCHMARK(BM_Ajout_fiche)->Arg(100)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "fichiers.h"
 #include "printer.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -220,18 +221,17 @@ int Enregistre_codes(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
     // The new table goes to a file beside the old one, which it replaces only once complete.
     const std::string nom(contexte->nom_fich_code,
                           strnlen(contexte->nom_fich_code, sizeof contexte->nom_fich_code));
-    const std::string temporaire = nom + ".tmp";
-    std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
-    if (f == nullptr) return -1;
     const int nb = std::clamp(static_cast<int>(contexte->nb_code), 0, MAX_CODES);
-    bool ecrit = std::fprintf(f, "%-9.9i\r\n", nb) > 0;
-    for (int i = 0; ecrit && i < nb; ++i)
-        ecrit = std::fprintf(f, "%-9.9s\r\n", tab_code[i]) > 0;
-    ecrit = !std::ferror(f) && ecrit;
-    ecrit = std::fclose(f) == 0 && ecrit;
-    if (ecrit && renomme_fichier(temporaire.c_str(), nom.c_str())) return 0;
-    supprime_fichier(temporaire.c_str());
-    return -1;
+    std::string octets;
+    char ligne[16];
+    std::snprintf(ligne, sizeof ligne, "%-9.9i\r\n", nb);
+    octets += ligne;
+    for (int i = 0; i < nb; ++i) {
+        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", tab_code[i]);
+        octets += ligne;
+    }
+    sauvegarde_avant_ecriture(nom.c_str());
+    return remplace_fichier(nom.c_str(), octets.data(), octets.size()) ? 0 : -1;
 }
 
 int fct_comparaison(const void* chaine1, const void* chaine2) {
@@ -290,6 +290,8 @@ void edite_code(pctxt contexte) {
 char* Ajout_code(pctxt contexte, char* code) {
     eff_esp_trav();
     if (contexte->nb_code >= MAX_CODES) {
+        // On the editor's message line 15, as its other messages: at (1,16) the menu drawn
+        // again right after would cover it at once.
         message("Plus de place disponible");
         return nullptr;
     }
@@ -337,13 +339,16 @@ void Listing(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
         message("Imprimante non disponible");
         return;
     }
-    std::fputs("\n          ***   LISTING DES CODES COMPTA   **\n\n", imprimante);
+    std::string texte = "\n          ***   LISTING DES CODES COMPTA   **\n\n";
     for (int i = 0; i < contexte->nb_code; ++i) {
-        std::fprintf(imprimante, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
-        if ((i + 1) % 2 == 0) std::fputc('\n', imprimante);
+        char ligne[40];
+        std::snprintf(ligne, sizeof ligne, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
+        texte += ligne;
+        if ((i + 1) % 2 == 0) texte += '\n';
     }
-    std::fputs("\n\n\n\n", imprimante);
-    const bool imprime = ferme_imprimante(imprimante);
+    texte += "\n\n\n\n";
+    const bool ecrit = ecrit_octets(imprimante, texte.data(), texte.size());
+    const bool imprime = ferme_imprimante(imprimante) && ecrit;
     eff_esp_trav();
     message(imprime ? "Impression termin\x82"
                       "e"

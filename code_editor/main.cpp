@@ -2,7 +2,11 @@
 #include "code.h"
 
 #include "console.h"
+#include "sauvegarde.h"
 #include "terminal.h"
+
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -11,9 +15,14 @@ const ctxt CONTEXTE_INITIAL = {0, 0, 0, "bid", "code.gec", 0, 0, 0, 0, 0, 0, 0};
 } // namespace
 
 int main() {
-    Terminal terminal;
-    ctxt contexte = CONTEXTE_INITIAL;
-    edite_code(&contexte);
-    _setcursortype(CURSEUR_NORMAL);
+    {
+        Terminal terminal;
+        ctxt contexte = CONTEXTE_INITIAL;
+        edite_code(&contexte);
+        _setcursortype(CURSEUR_NORMAL);
+    }
+    // The screen is gone with the terminal: a backup that could not be made is said here.
+    for (const std::string& nom : sauvegardes_impossibles())
+        std::cerr << "Sauvegarde impossible : " << nom << "\n";
     return 0;
 }

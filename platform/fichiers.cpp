@@ -3,10 +3,12 @@
 // upper case).
 #include "fichiers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +106,11 @@ std::string casse_du_disque(const std::string& chemin) {
     return resultat;
 }
 
+bool protege(const std::string& chemin) {
+    return protection_active &&
+           (chemin == nom_protege || chemin == chemin_systeme(nom_protege.c_str()));
+}
+
 bool pour_ecrire(const char* mode) {
     return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
            std::strchr(mode, '+') != nullptr;
@@ -122,8 +129,7 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
         if (*c != 't') mode_systeme += *c;
     const std::string chemin = chemin_systeme(nom);
     if (pour_ecrire(mode) && !point_ecriture()) return nullptr;
-    if (protection_active && pour_ecrire(mode) &&
-        (chemin == nom_protege || chemin == chemin_systeme(nom_protege.c_str()))) {
+    if (pour_ecrire(mode) && protege(chemin)) {
         errno = EACCES;
         return nullptr;
     }
@@ -143,6 +149,39 @@ bool cree_dossier(const char* nom) {
     struct stat etat;
     if (::stat(chemin.c_str(), &etat) == 0) return S_ISDIR(etat.st_mode);
     return ::mkdir(chemin.c_str(), 0777) == 0;
+}
+
+bool fichier_ordinaire(const char* nom) {
+    struct stat etat;
+    return ::stat(chemin_systeme(nom).c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+}
+
+bool lit_fichier(const char* nom, std::string& octets) {
+    octets.clear();
+    if (!fichier_ordinaire(nom)) return false;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return false;
+    char bloc[65536];
+    std::size_t lus;
+    while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0)
+        octets.append(bloc, lus);
+    const bool lu = !std::ferror(f);
+    std::fclose(f);
+    return lu;
+}
+
+std::vector<std::string> liste_dossier(const char* nom) {
+    std::vector<std::string> noms;
+    const std::string chemin = chemin_systeme(nom);
+    DIR* d = ::opendir(chemin.empty() ? "." : chemin.c_str());
+    if (d == nullptr) return noms;
+    while (const dirent* entree = ::readdir(d)) {
+        const std::string n = entree->d_name;
+        if (n != "." && n != "..") noms.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(noms.begin(), noms.end());
+    return noms;
 }
 
 void simule_fichier_protege(const char* nom) {
@@ -174,14 +213,29 @@ bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
 bool ferme_fichier(std::FILE* f) {
     const int mode = ::fcntl(::fileno(f), F_GETFL);
     const bool ecriture = mode != -1 && (mode & O_ACCMODE) != O_RDONLY;
-    const bool ok = !ecriture || (point_ecriture() && std::fflush(f) == 0 && !std::ferror(f));
+    if (ecriture && !point_ecriture()) {
+        // As a process killed before its buffer was flushed: those bytes never reach the file.
+        __fpurge(f);
+        std::fclose(f);
+        return false;
+    }
+    const bool ok = !ecriture || (std::fflush(f) == 0 && !std::ferror(f));
     return std::fclose(f) == 0 && ok;
 }
 
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    const bool existe_deja = ::stat(chemin.c_str(), &etat) == 0;
+    if (protege(chemin) || (existe_deja && ::access(chemin.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return false;
+    }
     const std::string temporaire = std::string(nom) + ".tmp";
     std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
     if (f == nullptr) return false;
+    // The new file keeps the rights of the one it replaces.
+    if (existe_deja) (void)::fchmod(::fileno(f), etat.st_mode & 07777);
     bool ok = ecrit_octets(f, octets, taille);
     // On the disk before the rename, so that a crash leaves the old file or the new one.
     ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // fopen with the name translated; the mode's "t" (text) is accepted and means nothing here.
 std::FILE* ouvre_fichier(const char* nom, const char* mode);
@@ -15,6 +16,13 @@ std::string chemin_systeme(const char* nom);
 
 // Whether the folder exists or could be made.
 bool cree_dossier(const char* nom);
+
+// Whether nom is an existing regular file (not a folder or a device).
+bool fichier_ordinaire(const char* nom);
+// The whole content of nom into octets; false when it cannot be read whole.
+bool lit_fichier(const char* nom, std::string& octets);
+// The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.
+std::vector<std::string> liste_dossier(const char* nom);
 
 // Test seam: opening `nom` for writing fails, as for a read-only file, until cleared
 // with null. Tests run as root, for whom a read-only file can still be written.
@@ -30,12 +38,15 @@ bool renomme_fichier(const char* ancien, const char* nouveau);
 // points: an open for writing, each ecrit_octets, ferme_fichier of a file opened for writing,
 // each rename and each remove.
 bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille);
-// Flushes and closes; false when a byte written may not have reached the file.
+// Flushes and closes; false when a byte written may not have reached the file (when its
+// write point fails, the bytes still buffered are dropped, as by a killed process).
 bool ferme_fichier(std::FILE* f);
 
 // The whole of `nom` replaced by `taille` bytes, or left as it was: the bytes go to a
-// temporary file beside it (nom + ".tmp"), synced, then renamed over it. false on failure,
-// the temporary file then removed.
+// temporary file beside it (nom + ".tmp"), synced, then renamed over it, keeping the rights
+// of the file it replaces. false on failure,
+// the temporary file then removed. A file that may not be written (read-only, or protected
+// by the seam below) is not replaced.
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 
 // Test seam: write point `rang` (1 is the next one) fails, and with `suivantes` every one

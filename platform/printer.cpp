@@ -77,6 +77,5 @@ bool ferme_imprimante(std::FILE* imprimante) {
     if (imprimante == nullptr) return false;
     if (std::find(tubes.begin(), tubes.end(), imprimante) != tubes.end())
         return ferme_tube(imprimante);
-    const bool vide = std::fflush(imprimante) == 0 && !std::ferror(imprimante);
-    return std::fclose(imprimante) == 0 && vide;
+    return ferme_fichier(imprimante);
 }

@@ -91,6 +91,13 @@ std::ostream& operator<<(std::ostream& out, const TDate& date) {
     return out << std::string(texte);
 }
 
+unsigned secondes_du_jour() {
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&maintenant, &local) == nullptr) return 0;
+    return static_cast<unsigned>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
 void remplace_aujourdhui(SourceDuJour source) {
     source_du_jour = source;
 }

@@ -42,6 +42,9 @@ static_assert(alignof(TDate) == 1, "a date may lie at any offset of a record");
 // The text is written as one string, so a width set on the stream applies to it whole.
 std::ostream& operator<<(std::ostream& out, const TDate& date);
 
+// Seconds since midnight, local time, from the system clock.
+unsigned secondes_du_jour();
+
 // Today's date comes from here; tests fix it. Null goes back to the system clock.
 using SourceDuJour = TDate (*)();
 void remplace_aujourdhui(SourceDuJour source);

@@ -13,9 +13,6 @@
 
 namespace {
 
-// suivant of a full account.
-constexpr int SUIVANT_PLEIN = MAX_FICHES + 1;
-
 constexpr int LIGNE_TITRE = 17;
 constexpr int LIGNE_IGNOREES = 18;
 constexpr int LIGNE_PLEIN = 19;
@@ -129,16 +126,17 @@ void Op_Auto::Avance() {
 
 int Op_Auto::Mise_A_Jour(pctxt contexte, const TDate& aujourdhui) {
     int cr = 0;
-    while (Echue(aujourdhui) && contexte->suivant >= 1 && contexte->suivant < SUIVANT_PLEIN) {
+    while (Echue(aujourdhui) && contexte->suivant >= 1 && contexte->suivant < SUIVANT_MAX) {
         Fiche fiche = Fiche_auto;
         fiche.Date_Op = Date_Suivant;
         fiche.Date_Marquage = TDate(1, 1, 1970);
         fiche.libelle[LONG_LIBELLE] = '\0';
         fiche.code[LONG_CODE] = '\0';
-        if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) break;
-        ++contexte->suivant;
-        tri_fichier(contexte, contexte->suivant - 1);
-        contexte->solde_reel += fiche.montant;
+        // The entry in date order, its count and the balance, recorded together.
+        ctxt apres = *contexte;
+        apres.solde_reel += fiche.montant;
+        if (Ajout_fiche(apres, fiche) != 0) break;
+        *contexte = apres;
         Avance();
         cr = 1;
     }
@@ -190,7 +188,7 @@ int Mise_A_Jour_Auto(pctxt contexte) {
 
     const int suivant = contexte->suivant;
     if (suivant < 1) message(LIGNE_PLEIN, ENDOMMAGE);
-    int place = suivant >= 1 ? SUIVANT_PLEIN - suivant : 0;
+    int place = suivant >= 1 ? SUIVANT_MAX - suivant : 0;
     int a_appliquer = 0;
     bool reste = false;
     std::vector<Op_Auto> prevues = ops;

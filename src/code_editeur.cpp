@@ -4,13 +4,16 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "fichiers.h"
 #include "printer.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -179,8 +182,11 @@ void edite_code(pctxt contexte) {
         }
         if (item == RETOUR_MENU) {
             trie(code, contexte->nb_code);
+            const int sauvegarde = sauvegarde_avant_ecriture(contexte->nom_fich_code);
             if (Enregistre_codes(contexte, code) == 0) {
+                // A backup that could not be made stays said on the screen that follows.
                 clrscr();
+                if (sauvegarde != 0) annonce_sauvegarde_impossible(contexte->nom_fich_code);
                 return;
             }
             signale_echec_enregistrement();
@@ -194,6 +200,8 @@ void edite_code(pctxt contexte) {
 char* Ajout_code(pctxt contexte, char* code) {
     eff_esp_trav();
     if (contexte->nb_code >= MAX_CODES) {
+        // On the editor's message line 15, as its other messages: at (1,16) the menu drawn
+        // again right after would cover it at once.
         message("Plus de place disponible");
         return nullptr;
     }
@@ -242,13 +250,16 @@ void Listing(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
         message("Imprimante non disponible");
         return;
     }
-    std::fputs("\n          ***   LISTING DES CODES COMPTA   **\n\n", imprimante);
+    std::string texte = "\n          ***   LISTING DES CODES COMPTA   **\n\n";
     for (int i = 0; i < contexte->nb_code; ++i) {
-        std::fprintf(imprimante, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
-        if ((i + 1) % 2 == 0) std::fputc('\n', imprimante);
+        char ligne[40];
+        std::snprintf(ligne, sizeof ligne, "Code N\xf8%3i : %.9s          ", i + 1, tab_code[i]);
+        texte += ligne;
+        if ((i + 1) % 2 == 0) texte += '\n';
     }
-    std::fputs("\n\n\n\n", imprimante);
-    const bool imprime = ferme_imprimante(imprimante);
+    texte += "\n\n\n\n";
+    const bool ecrit = ecrit_octets(imprimante, texte.data(), texte.size());
+    const bool imprime = ferme_imprimante(imprimante) && ecrit;
     eff_esp_trav();
     message(imprime ? "Impression termin\x82"
                       "e"

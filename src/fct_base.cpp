@@ -5,13 +5,17 @@
 #include "console.h"
 #include "fichiers.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -41,10 +45,22 @@ int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
     return 0;
 }
 
+// Up to `taille` bytes from `position` into `octets`, in one open and one read; the number
+// read (0 when the file cannot be opened).
+std::size_t lit_octets(const char* nom, long position, std::size_t taille, void* octets) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return 0;
+    std::size_t lus = 0;
+    if (std::fseek(f, position, SEEK_SET) == 0) lus = std::fread(octets, 1, taille, f);
+    std::fclose(f);
+    return lus;
+}
+
 // Writes `taille` bytes at `position`, or only says "Erreur programmation" when the record
 // number is wrong. Every failure of the file itself is reported and gives -1.
 int ecrit_enregistrement(const char* nom, bool numero_correct, long position, const void* octets,
                          std::size_t taille) {
+    if (numero_correct) sauvegarde_avant_ecriture(nom);
     std::FILE* f = ouvre_fichier(nom, "r+b");
     if (f == nullptr) {
         cprintf("Erreur ouverture fichier\n");
@@ -86,6 +102,47 @@ int saisie_partie(int ligne, const char* question, int lmax, const char* format,
     } while (valeur < min || valeur > max);
     return 0;
 }
+
+// The day number of the entry whose 60 bytes start at `fiche`.
+std::uint32_t jour_de(const unsigned char* fiche) {
+    std::uint32_t jour;
+    std::memcpy(&jour, fiche + offsetof(Fiche, Date_Op), sizeof jour);
+    return jour;
+}
+
+// Where entry `indice` of entries 1..dernier, dated `jour_entree`, belongs: back past every
+// entry dated after it, or when there is none, forward past every entry dated before it. An
+// entry of the same date is never passed. jour_voisin(n, jour) gives the day of entry n, or
+// false when it cannot be read, which ends the walk there.
+template <class Jour_voisin>
+int place_en_ordre(int indice, int dernier, std::uint32_t jour_entree, Jour_voisin jour_voisin) {
+    int place = indice;
+    std::uint32_t jour = 0;
+    while (place > 1 && jour_voisin(place - 1, jour) && jour_entree < jour)
+        --place;
+    if (place == indice)
+        while (place < dernier && jour_voisin(place + 1, jour) && jour < jour_entree)
+            ++place;
+    return place;
+}
+
+// In the entries lying from `fiches`, entry `de` (from 0) taken out and put back at `vers`,
+// the entries between closing up.
+void deplace_fiche(unsigned char* fiches, int de, int vers) {
+    if (de == vers) return;
+    unsigned char* const depart = fiches + static_cast<std::size_t>(de) * sizeof(Fiche);
+    unsigned char* const arrivee = fiches + static_cast<std::size_t>(vers) * sizeof(Fiche);
+    unsigned char entree[sizeof(Fiche)];
+    std::memcpy(entree, depart, sizeof entree);
+    if (vers < de)
+        std::memmove(arrivee + sizeof(Fiche), arrivee, static_cast<std::size_t>(depart - arrivee));
+    else
+        std::memmove(depart, depart + sizeof(Fiche), static_cast<std::size_t>(arrivee - depart));
+    std::memcpy(arrivee, entree, sizeof entree);
+}
+
+static_assert(std::is_trivially_copyable<Fiche>::value && std::is_trivially_copyable<ctxt>::value,
+              "records are copied as their bytes");
 
 // The entry line being built, with room for the widest values of every column; what lies
 // beyond 80 columns is cut afterwards.
@@ -173,6 +230,21 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
     return 0;
 }
 
+int Lecture_entete(const char* nom, ctxt& contexte) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    ctxt lu{};
+    const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    if (lus != static_cast<std::size_t>(Offset_Ctxt) || lu.suivant < 1 ||
+        position_fiche(lu.suivant) > taille)
+        return -2;
+    std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
+    return 0;
+}
+
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
     if (premier < 1 || nombre < 1) return 0;
     std::FILE* f = ouvre_fichier(nom, "rb");
@@ -204,9 +276,86 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
                                 sizeof fiche);
 }
 
+int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches) {
+    return ecrit_enregistrement(nom, premier >= 1 && nombre >= 1,
+                                premier >= 1 ? position_fiche(premier) : 0, fiches,
+                                nombre >= 1 ? static_cast<std::size_t>(nombre) * sizeof(Fiche) : 0);
+}
+
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
     return ecrit_enregistrement(nom, numero == 0, 0, &contexte,
                                 static_cast<std::size_t>(Offset_Ctxt));
+}
+
+int Ecriture_entete(const ctxt& contexte) {
+    ctxt stocke{};
+    const int lu = Lecture_entete(contexte.nom_fichier, stocke);
+    if (lu == 0 && std::memcmp(&stocke, &contexte, static_cast<std::size_t>(Offset_Ctxt)) == 0)
+        return 0;
+    if (lu == -2) {
+        cprintf("Fichier endommag\x82 : en-t\x88te non \x82"
+                "crit\n");
+        return -1;
+    }
+    return Ecriture_ligne(contexte.nom_fichier, 0, contexte);
+}
+
+namespace {
+
+// Fiche as entry `numero` of the account file, or as a new entry when numero is 0, put in
+// its place in date order with the header of contexte; see Ajout_fiche and Remplace_fiche.
+int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Lecture_entete(nom, stocke) != 0) return -1;
+    const int suivant = stocke.suivant;
+    const bool ajout = numero == 0;
+    if (ajout) numero = suivant;
+    if (numero < 1 || numero > suivant || (!ajout && numero == suivant) ||
+        (ajout && suivant >= SUIVANT_MAX))
+        return -1;
+    ctxt entete = contexte;
+    entete.suivant = static_cast<std::int16_t>(ajout ? suivant + 1 : suivant);
+    const std::uint32_t jour_entree = fiche.Date_Op.Julian();
+
+    // After the last entry: written past the end, where the file still reads as before, then
+    // counted by the header written after it.
+    Fiche derniere;
+    if (ajout && (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
+                                   !(jour_entree < derniere.Date_Op.Julian())))) {
+        if (Ecriture_ligne(nom, numero, fiche) != 0 || Ecriture_ligne(nom, 0, entete) != 0)
+            return -1;
+    } else {
+        // The whole new file: the header, then the entries with this one in its place.
+        const int total = entete.suivant - 1;
+        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+        const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
+        if (lit_octets(nom, Offset_Ctxt, a_lire, octets.data() + Offset_Ctxt) != a_lire) return -1;
+        std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
+        unsigned char* const fiches = octets.data() + Offset_Ctxt;
+        std::memcpy(fiches + static_cast<std::size_t>(numero - 1) * sizeof(Fiche), &fiche,
+                    sizeof fiche);
+        const int place =
+            place_en_ordre(numero, total, jour_entree, [&](int n, std::uint32_t& jour) {
+                jour = jour_de(fiches + static_cast<std::size_t>(n - 1) * sizeof(Fiche));
+                return true;
+            });
+        deplace_fiche(fiches, numero - 1, place - 1);
+        sauvegarde_avant_ecriture(nom);
+        if (!remplace_fichier(nom, octets.data(), octets.size())) return -1;
+    }
+    contexte.suivant = entete.suivant;
+    return 0;
+}
+
+} // namespace
+
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche) {
+    return enregistre_fiche(contexte, 0, fiche);
+}
+
+int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
+    return numero < 1 ? -1 : enregistre_fiche(contexte, numero, fiche);
 }
 
 const char* mode2str(const Mode_Paiement& mode_paiement) {
@@ -329,30 +478,35 @@ void tri_fichier(pctxt contexte, int Indice_Ajout) {
     const int dernier = contexte->suivant - 1;
     if (Indice_Ajout < 1 || Indice_Ajout > dernier) return;
 
-    Fiche fiche_prim{};
-    Fiche fiche_sec{};
-    const int index_prim = Indice_Ajout;
-    if (!Lecture_ligne_entiere(nom, index_prim, fiche_prim)) return;
-    const TDate date_prim = fiche_prim.Date_Op;
-    int index_sec = index_prim;
+    // The entry and its two neighbours in one read: most entries are already in place.
+    const int rang = Indice_Ajout > 1 ? 1 : 0; // of the entry among them
+    const int premier_voisin = Indice_Ajout - rang;
+    Fiche voisins[3];
+    const int lus = Lecture_bloc(nom, premier_voisin,
+                                 std::min(dernier, Indice_Ajout + 1) - premier_voisin + 1, voisins);
+    if (lus <= rang) return;
+    const std::uint32_t jour_entree = voisins[rang].Date_Op.Julian();
+    const bool recule = rang > 0 && jour_entree < voisins[rang - 1].Date_Op.Julian();
+    const bool avance =
+        !recule && lus > rang + 1 && voisins[rang + 1].Date_Op.Julian() < jour_entree;
+    if (!recule && !avance) return;
 
-    // A neighbour that cannot be read or moved ends the pass: the entry being placed is then
-    // written into the place left free, so no entry is ever lost or doubled.
-    bool bloque = false;
-    while (index_sec > 1 && Lecture_ligne_entiere(nom, index_sec - 1, fiche_sec) &&
-           date_prim < TDate(fiche_sec.Date_Op)) {
-        if (Ecriture_ligne(nom, index_sec, fiche_sec) != 0) {
-            bloque = true;
-            break;
-        }
-        --index_sec;
-    }
-    if (index_sec == index_prim && !bloque) {
-        while (index_sec < dernier && Lecture_ligne_entiere(nom, index_sec + 1, fiche_sec) &&
-               TDate(fiche_sec.Date_Op) < date_prim) {
-            if (Ecriture_ligne(nom, index_sec, fiche_sec) != 0) break;
-            ++index_sec;
-        }
-    }
-    if (index_sec != index_prim) Ecriture_ligne(nom, index_sec, fiche_prim);
+    // A neighbour that cannot be read ends the walk, as the end of the file does.
+    Lecteur_fiches lecteur(nom, recule);
+    const int place =
+        place_en_ordre(Indice_Ajout, dernier, jour_entree, [&](int numero, std::uint32_t& jour) {
+            const Fiche* voisine = lecteur.fiche(numero);
+            if (voisine != nullptr) jour = voisine->Date_Op.Julian();
+            return voisine != nullptr;
+        });
+
+    // The entries from the entry to its place, read and written back moved, each once; an
+    // entry that cannot be read now leaves the file as it was.
+    const int debut = std::min(place, Indice_Ajout);
+    const int nombre = std::max(place, Indice_Ajout) - debut + 1;
+    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre), Fiche{});
+    if (Lecture_bloc(nom, debut, nombre, bloc.data()) != nombre) return;
+    deplace_fiche(reinterpret_cast<unsigned char*>(bloc.data()), Indice_Ajout - debut,
+                  place - debut);
+    Ecriture_bloc(nom, debut, nombre, bloc.data());
 }

@@ -18,6 +18,11 @@ int Ajoute_Path(char* nom);
 // when the file cannot be opened; writes say why at the cursor and return -1 on any failure.
 int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
+// The header of an account file, only when the file is one: at least its 93 header bytes,
+// suivant at least 1, and room for its suivant - 1 entries. 0 read into contexte; -1 the file
+// cannot be opened, -2 it is not an account (too short, or a count its size cannot hold):
+// contexte is then left as it was.
+int Lecture_entete(const char* nom, ctxt& contexte);
 // As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
 // the end of the file, or a file that cannot be opened, gives false).
 bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);
@@ -26,6 +31,9 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche);
 // Entries premier .. premier + nombre - 1 into fiches, in one open and one read; the number
 // of whole entries read (0 when the file cannot be opened or premier is below 1).
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches);
+// The same entries from fiches into the file, in one open and one write; 0, or -1 as
+// Ecriture_ligne.
+int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches);
 
 // The entries of an account file a block at a time, for the loops over the whole file. The
 // file is open only while a block is read, so none stays open while the user is asked.
@@ -49,6 +57,28 @@ class Lecteur_fiches {
 };
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
 
+// The header of contexte written back to contexte.nom_fichier when it differs from the stored
+// one, never to a file that is no account. 0 written or already so; -1 not written, said at
+// the cursor as Ecriture_ligne says it.
+int Ecriture_entete(const ctxt& contexte);
+
+// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
+constexpr int SUIVANT_MAX = MAX_FICHES + 1;
+
+// Adds fiche to the account file contexte.nom_fichier at its place in date order, with the
+// header of contexte (suivant then one more than the file's). Whatever moment the program is
+// stopped at, the file holds the account as before or as after, never between: an entry
+// dated on or after the last one is written past the end, where the file still reads as
+// before, then counted by the header written after it; any other goes in one whole
+// replacement of the file (written beside it, synced, renamed over it). 0 with
+// contexte.suivant raised; -1 nothing changed (the file cannot be read whole as an account,
+// is full, or cannot be written).
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche);
+// Entry `numero` of the account file replaced by fiche, put in its place in date order, with
+// the header of contexte (suivant that of the file), in one whole replacement of the file.
+// 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
+int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
+
 // The 80-character entry line of entry `Num` into chaine (at least 81 bytes).
 void formatte_fiche(const Fiche& fiche, char* chaine, int Num);
 constexpr int LONG_LIGNE_FICHE = 80;
@@ -67,5 +97,7 @@ void eff_esp_trav();          // blanks the work area, lines 16-21
 void efface_ligne(int ligne); // blanks one screen line; the cursor stays at its column 1
 void eff_esp_fich();          // blanks the file area, lines 2-14
 
-// Moves entry Indice_Ajout to its place in date order.
+// Moves entry Indice_Ajout to its place in date order: back past the entries dated after
+// it, or else forward past those dated before it, never past one of its own date. The
+// entries that make room move in one read and one write.
 void tri_fichier(pctxt contexte, int Indice_Ajout);

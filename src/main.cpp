@@ -1,26 +1,10 @@
-// talvine: the console set up for the whole run, then part2 on the codes file "code.gec".
-#include "console.h"
-#include "part1.h"
-#include "tdate.h"
-#include "terminal.h"
+// talvine: with no argument the account book on the terminal, else the command line's option.
+#include "options.h"
+#include "session.h"
 
 #include <iostream>
-#include <sstream>
 
-int main() {
-    // Kept until the terminal is given back, so that it reaches the real standard error.
-    std::ostringstream erreurs;
-    int resultat;
-    {
-        Terminal terminal;
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textmode(3);
-        textattr(ATTR_NORMAL);
-        clrscr();
-        _setcursortype(CURSEUR_CACHE);
-        resultat = part2("code.gec", erreurs);
-        _setcursortype(CURSEUR_NORMAL);
-    }
-    std::cerr << erreurs.str();
-    return resultat;
+int main(int argc, char* argv[]) {
+    if (argc < 2) return session_console();
+    return execute_options(argc - 1, argv + 1, std::cout, std::cerr);
 }

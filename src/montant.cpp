@@ -200,6 +200,37 @@ int texte_montant(const TMontant& M, char* Chaine) {
     return static_cast<int>(p - Chaine);
 }
 
+bool somme_exacte(const TMontant& a, const TMontant& b) {
+    const std::int64_t valeur = (std::int64_t{a.Francs} + b.Francs) * 100 + a.Centimes + b.Centimes;
+    return valeur / 100 <= FRANCS_MAX && valeur / 100 >= FRANCS_MIN;
+}
+
+bool texte_trop_grand(const char* montant, int Long_Champ) {
+    const int longueur = montant == nullptr ? 0 : Long_Champ;
+    int i = 0;
+    while (i < longueur && montant[i] == ' ')
+        ++i;
+    const bool negatif = i < longueur && montant[i] == '-';
+    if (i < longueur && (montant[i] == '-' || montant[i] == '+')) ++i;
+    const std::int64_t limite = negatif ? -FRANCS_MIN : FRANCS_MAX;
+    std::int64_t francs = 0;
+    bool trop = false;
+    for (; i < longueur && chiffre(montant[i]); ++i) {
+        francs = francs * 10 + (montant[i] - '0');
+        if (francs > limite) {
+            trop = true;
+            francs = limite;
+        }
+    }
+    if (i < longueur && montant[i] == '.') {
+        ++i;
+        for (int decimales = 0; i < longueur && chiffre(montant[i]) && decimales < 2; ++decimales)
+            ++i;
+    }
+    const char arret = i < longueur ? montant[i] : '\0';
+    return trop && (arret == '\0' || arret == ' ' || chiffre(arret));
+}
+
 // The text is cut to the stream's width, so that a column never widens; with no width set
 // it is written whole.
 std::ostream& operator<<(std::ostream& out, const TMontant& M) {

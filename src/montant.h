@@ -39,6 +39,13 @@ static_assert(sizeof(TMontant) == 7, "a stored amount is 7 bytes");
 
 TMontant abs(const TMontant& M);
 
+// Whether a + b is exact: false when the sum passes 2147483647.99 or -2147483648.99, where
+// the operators saturate.
+bool somme_exacte(const TMontant& a, const TMontant& b);
+// Whether typed text would be a good amount but for holding more francs than an amount can
+// (read as the parser reads it); false for text with a bad character.
+bool texte_trop_grand(const char* montant, int Long_Champ);
+
 // Fixed point, two decimals, right-aligned in the stream's width and cut to it.
 std::ostream& operator<<(std::ostream& out, const TMontant& M);
 

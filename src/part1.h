@@ -6,8 +6,12 @@
 
 #include <iosfwd>
 
+// The version text of the status line and of --version.
+inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
+
 // The whole run on the codes file fich_code: start-up, the main loop, until FIN.
-// Returns 0 after FIN, non-zero when no account file could be opened.
+// Returns 0 after FIN, non-zero when it stops at start: no codes saved, or no account file
+// opened.
 int part2(const char* fich_code);
 // The same, with the message of a start-up that found no account written to `erreurs`
 // instead of std::cerr.
@@ -21,6 +25,8 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
 void nouveau_fichier();
 int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
+void annonce_pas_un_compte(int ligne);
 
 // Debits and credits, and the payment type question they share with later operations.
 int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);
@@ -32,8 +38,9 @@ constexpr int LONG_MONTANT = 14;
 
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that
-// does not parse is announced on line ligne_message. 0 with the amount, -1 on Esc; with
-// `vide` non-zero the field may be left empty, which gives 1 and leaves montant as it was.
+// does not parse is announced on line ligne_message, as too large when its francs do not fit.
+// 0 with the amount, -1 on Esc; with `vide` non-zero the field may be left empty, which gives
+// 1 and leaves montant as it was.
 int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
                    char* tampon, TMontant& montant, int vide = 0);
 
@@ -53,10 +60,10 @@ void marquage(pctxt contexte);
 // Saisie_date for a marking date: a date of 1970, which would read as not marked, is
 // refused on line 21 and asked again, and leaves the working date as it was.
 int Saisie_date_marquage(pctxt contexte, TDate& date, int mode);
-// Writes `nouvelle` as entry `numero`. On failure `ancienne`, the entry as the file held it,
-// is written back (a failed write may still have reached the file) and -1 is returned.
-int Ecriture_ligne_ou_retour(const char* nom, int numero, const Fiche& nouvelle,
-                             const Fiche& ancienne);
+// Entry `numero` replaced by `marquee` (the same entry with its marking date) and its amount
+// added to solde_banque, both recorded in the file at once. 0 done; -1 nothing changed, the
+// file as before, contexte too.
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
 
 // MODIFICATION: its menu, then the entry editor or the codes editor.
 void modification(pctxt contexte);

@@ -18,9 +18,6 @@
 
 namespace {
 
-// suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
-constexpr std::int16_t SUIVANT_PLEIN = 32767;
-
 constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
 
@@ -200,20 +197,20 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
     if (!date.IsValid() || date.Year() == 1970) return -2;
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
-    // As MARQUAGE writes it: the entry as it was written back when the write fails.
-    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, numero, marquage, fiche) != 0) return -1;
+    // As MARQUAGE records it: the entry and the bank balance together.
+    if (Marque_fiche(contexte, numero, marquage) != 0) return -1;
     fiche = marquage;
-    contexte->solde_banque += TMontant(fiche.montant);
     return 0;
 }
 
 int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
-    if (contexte->suivant >= SUIVANT_PLEIN) return -2;
+    if (contexte->suivant >= SUIVANT_MAX) return -2;
     if (contexte->suivant < 1) return -3;
-    if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) return -1;
-    ++contexte->suivant;
-    tri_fichier(contexte, contexte->suivant - 1);
-    contexte->solde_reel += TMontant(fiche.montant);
-    if (est_marquee(fiche)) contexte->solde_banque += TMontant(fiche.montant);
+    // The entry in date order, its count and the balances, recorded together.
+    ctxt apres = *contexte;
+    apres.solde_reel += TMontant(fiche.montant);
+    if (est_marquee(fiche)) apres.solde_banque += TMontant(fiche.montant);
+    if (Ajout_fiche(apres, fiche) != 0) return -1;
+    *contexte = apres;
     return 0;
 }

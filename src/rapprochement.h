@@ -64,8 +64,8 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 // would read as not marked, refused; -3 the entry is marked already.
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date);
 
-// Appends `fiche` as a new entry: written, counted, put in date order, its amount into the
-// real balance, and into the bank balance too when it is marked. 0 done; -1 it could not be
-// written (nothing changed, the reason said at the cursor); -2 the file is full; -3 the
-// header is damaged (its count names no place for an entry).
+// Appends `fiche` as a new entry, recorded whole (Ajout_fiche): put in date order,
+// counted, its amount into the real balance, and into the bank balance too when it is marked.
+// 0 done; -1 it could not be written (nothing changed); -2 the file is full; -3 the header is
+// damaged (its count names no place for an entry).
 int enregistre_fiche(pctxt contexte, const Fiche& fiche);

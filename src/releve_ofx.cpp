@@ -10,6 +10,7 @@
 #include "fichiers.h"
 #include "type_def.h"
 
+#include <dlfcn.h>
 #include <libofx/libofx.h>
 
 #include <cstdio>
@@ -192,11 +193,44 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// The library's own messages would be written over the screen: none is wanted.
-void silence_bibliotheque() {
-    ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = 0;
-    ofx_DEBUG4_msg = ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = 0;
-    ofx_ERROR_msg = ofx_show_position = 0;
+// The OFX library is loaded the first time a statement is read, not at every start: it brings
+// a large SGML parser and the shared C++ runtime, more memory than all the rest of talvine.
+struct Bibliotheque_ofx {
+    decltype(&libofx_get_new_context) nouveau_contexte;
+    decltype(&ofx_set_transaction_cb) rappel_transaction;
+    decltype(&libofx_proc_file) lit_fichier;
+    decltype(&libofx_free_context) libere_contexte;
+};
+
+template <class Fonction> bool trouve(void* poignee, const char* nom, Fonction& fonction) {
+    fonction = reinterpret_cast<Fonction>(dlsym(poignee, nom));
+    return fonction != nullptr;
+}
+
+Bibliotheque_ofx* charge_bibliotheque() {
+    void* poignee = dlopen(BIBLIOTHEQUE_OFX, RTLD_NOW | RTLD_LOCAL);
+    if (poignee == nullptr) return nullptr;
+    static Bibliotheque_ofx bibliotheque;
+    if (!trouve(poignee, "libofx_get_new_context", bibliotheque.nouveau_contexte) ||
+        !trouve(poignee, "ofx_set_transaction_cb", bibliotheque.rappel_transaction) ||
+        !trouve(poignee, "libofx_proc_file", bibliotheque.lit_fichier) ||
+        !trouve(poignee, "libofx_free_context", bibliotheque.libere_contexte)) {
+        dlclose(poignee);
+        return nullptr;
+    }
+    // The library's own messages would be written over the screen: none is wanted.
+    for (const char* reglage :
+         {"ofx_PARSER_msg", "ofx_DEBUG_msg", "ofx_DEBUG1_msg", "ofx_DEBUG2_msg", "ofx_DEBUG3_msg",
+          "ofx_DEBUG4_msg", "ofx_DEBUG5_msg", "ofx_STATUS_msg", "ofx_INFO_msg", "ofx_WARNING_msg",
+          "ofx_ERROR_msg", "ofx_show_position"})
+        if (int* valeur = static_cast<int*>(dlsym(poignee, reglage))) *valeur = 0;
+    return &bibliotheque;
+}
+
+// The library, loaded once; null when it cannot be.
+const Bibliotheque_ofx* bibliotheque_ofx() {
+    static const Bibliotheque_ofx* const bibliotheque = charge_bibliotheque();
+    return bibliotheque;
 }
 
 } // namespace
@@ -222,12 +256,17 @@ int lit_releve_ofx(const char* nom, const std::string& octets, Releve& releve,
         return -1;
     }
 
-    silence_bibliotheque();
+    const Bibliotheque_ofx* ofx = bibliotheque_ofx();
+    if (ofx == nullptr) {
+        erreur =
+            message("Lecture OFX impossible : biblioth\x8aque %.40s introuvable", BIBLIOTHEQUE_OFX);
+        return -1;
+    }
     Lecture_ofx lecture;
-    LibofxContextPtr contexte = libofx_get_new_context();
-    ofx_set_transaction_cb(contexte, recoit_transaction, &lecture);
-    libofx_proc_file(contexte, chemin_systeme(nom).c_str(), OFX);
-    libofx_free_context(contexte);
+    LibofxContextPtr contexte = ofx->nouveau_contexte();
+    ofx->rappel_transaction(contexte, recoit_transaction, &lecture);
+    ofx->lit_fichier(contexte, chemin_systeme(nom).c_str(), OFX);
+    ofx->libere_contexte(contexte);
 
     if (lecture.transactions.size() != texte.blocs.size()) {
         erreur = "Relev\x82 OFX endommag\x82 : op\x82rations illisibles";

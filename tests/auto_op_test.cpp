@@ -2,6 +2,7 @@
 // with today fixed per test; the entries, the header fields, the screen and the ".aut" file
 // read back after it.
 #include "auto_op.h"
+#include "sauvegarde.h"
 
 #include "compte_auto.h"
 #include "fct_base.h"
@@ -435,10 +436,14 @@ TEST_F(MiseAJour, UneRecritureImpossibleDuFichierAutNAppliqueRien) {
 // the dates of what was not applied, which a later update applies, once.
 TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
     struct Cas {
-        int rang; // write point that fails: 5 opens the account for the first entry
+        // Write point that fails: 5 opens the account for the first entry; each entry takes
+        // six, three to write it past the end and three for the header that then counts it.
+        int rang;
         std::size_t appliquees;
     };
-    for (const Cas c : {Cas{5, 0}, Cas{6, 0}, Cas{8, 1}, Cas{11, 2}}) {
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    for (const Cas c : {Cas{5, 0}, Cas{6, 0}, Cas{11, 1}, Cas{17, 2}}) {
         SCOPED_TRACE(c.rang);
         ctx.suivant = 1;
         ecrit_fichier(DISQUE, "");

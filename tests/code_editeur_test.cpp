@@ -150,6 +150,8 @@ TEST_F(EditeurCodes, FichierDePlusDe500CodesLuSur500) {
     EXPECT_FALSE(edite());
     EXPECT_EQ(console.ligne_nette(15), "Plus de place disponible");
     EXPECT_EQ(nb_code(), MAX_CODES);
+    // Line 15 is the editor's message line: the menu drawn again stands on line 16.
+    EXPECT_EQ(console.ligne_nette(16), "AJOUT               MODIFICATION");
     EXPECT_EQ(console.texte(1, 1, 9), "C1000    ");
     EXPECT_EQ(console.texte(71, 11, 9), "C1087    ");
 

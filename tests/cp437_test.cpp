@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 TEST(Cp437, EveryByteButZeroComesBackFromItsCharacter) {
     std::set<char32_t> vus;
@@ -38,4 +39,22 @@ TEST(Cp437, CharactersItLacks) {
     for (char32_t point : {U'\u20AC', U'\u0153', U'\u00C0', U'\u00E3', U'\u4E2D', U'\U0001F600',
                            char32_t{0}, char32_t{0x0A}, char32_t{0x80}})
         EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << point;
+}
+
+TEST(Cp437, TextAsUtf8) {
+    const struct {
+        std::string octets;
+        std::size_t taille;
+        std::string utf8;
+    } cas[] = {
+        {"Caf\x82", 4, "Caf\u00e9"},
+        {"\x90t\x82 \x85 l'h\x93tel, 20\xf8", 30, "\u00c9t\u00e9 \u00e0 l'h\u00f4tel, 20\u00b0"},
+        {"\x01\x0d\x0a\x7f", 4, "\u263a\u266a\u25d9\u2302"},
+        {"\xb0\xdb\xff", 3, "\u2591\u2588\u00a0"},
+        {std::string("ab\0cd", 5), 5, "ab"},
+        {"abcdef", 3, "abc"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(cp437_vers_utf8(c.octets.data(), c.taille), c.utf8) << c.octets;
 }

@@ -193,6 +193,9 @@ TEST_F(OperationTest, LeNumeroDuChequeSelonLaToucheQuiAChoisiLeDebit) {
         {"Ctrl+A, no previous", 1, 0, "42", 42, 42},
         {"Ctrl+R", 2, 1234567, nullptr, 1234568, 1234568},
         {"cheque 0", 0, 1234567, "0", 0, 1234567},
+        {"Ctrl+R, the last 8-digit number", 2, 99999998, nullptr, 99999999, 99999999},
+        {"Ctrl+R after 99999999", 2, 99999999, "1", 1, 1},
+        {"Enter after 99999999", 0, 99999999, "100", 100, 100},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -223,6 +226,19 @@ TEST_F(OperationTest, CtrlRPrendLeChequeSuivantSansQuestion) {
     EXPECT_THROW(debit(&ctx), FinDuScript);
     EXPECT_EQ(console.ligne_nette(17), "Cheque : 01234568");
     EXPECT_EQ(console.ligne_nette(18), "Objet (29 Caracts. max.)" + FLECHE_SEULE);
+}
+
+// A number of 9 digits fits neither the field nor the TYPE column: after 99999999, Ctrl+R
+// asks the number, in a field that opens empty.
+TEST_F(OperationTest, CtrlRApres99999999DemandeLeNumero) {
+    fixe_type(CHEQUE);
+    ctx.again = 2;
+    ctx.num_chq = 99999999;
+    date("5");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "N\xf8 de ch\x8aque " + FLECHE_SEULE);
+    EXPECT_EQ(+ctx.num_chq, 99999999);
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), 93u);
 }
 
 TEST_F(OperationTest, UnCreditParChequeNAPasDeNumero) {
@@ -390,6 +406,99 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
     attend_montant(ctx.solde_reel, 90, 50);
 }
 
+// The real balance is the opening balance plus every entry: an amount that would take it
+// past what an amount can hold is refused and asked again, never cut silently.
+TEST_F(OperationTest, UnMontantQuiFeraitDeborderLeSoldeEstRedemande) {
+    const std::string refus = "Montant refus\x82 : le solde r\x82"
+                              "el d\x82passerait sa limite";
+    fixe_type(CB);
+    ctx.again = 1;
+    date("5");
+    reponse("X");
+    reponse("123456789.99");
+    reponse("601");
+    debit(&ctx);
+    attend_montant(ctx.solde_reel, -123456689, -99);
+
+    date("5");
+    reponse("X");
+    reponse("2147483647");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), refus);
+    EXPECT_EQ(console.ligne_nette(19), "D\x82"
+                                       "bit " +
+                                           FLECHE_SEULE);
+    EXPECT_EQ(+ctx.suivant, 2);
+
+    date("5");
+    reponse("X");
+    reponse("2147483647");
+    reponse("2024026957.99"); // the balance reaches -2147483647.98 exactly
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), "") << "the refusal goes once an amount is taken";
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE_SEULE);
+
+    date("5");
+    reponse("X");
+    reponse("2024026959.01");
+    reponse("2024026957.99");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    attend_montant(ctx.solde_reel, -2147483647, -98);
+    attend_montant(fiche(2).montant, -2024026957, -99);
+
+    // Up to the largest balance by credits, and not a centime more.
+    ctx.solde_reel = TMontant(2147483600, 0);
+    date("5");
+    reponse("X");
+    reponse("48");
+    reponse("47.99");
+    reponse("601");
+    credit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    attend_montant(ctx.solde_reel, 2147483647, 99);
+    date("5");
+    reponse("X");
+    reponse("0.01");
+    EXPECT_THROW(credit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), refus);
+    EXPECT_EQ(+ctx.suivant, 4);
+}
+
+// Francs that no amount can hold are said to be too many, not a bad character; so is a credit
+// of -2147483648, whose positive value does not fit.
+TEST_F(OperationTest, UnMontantTropGrandEstAnnonceCommeTel) {
+    struct Cas {
+        bool debit;
+        const char* tape;
+    };
+    const Cas cas[] = {{true, "2147483648"},
+                       {true, "-2147483649"},
+                       {false, "99999999999999"},
+                       {false, "-2147483648"},
+                       {true, "+2147483648.5"}};
+    fixe_type(CB);
+    ctx.again = 1;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        date("5");
+        reponse("X");
+        reponse(c.tape);
+        EXPECT_THROW(c.debit ? debit(&ctx) : credit(&ctx), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(21), "Montant trop grand : 2147483647.99 au plus");
+        EXPECT_EQ(+ctx.suivant, 1);
+    }
+    // A debit of -2147483648 needs no change of sign: it is taken.
+    date("5");
+    reponse("X");
+    reponse("-2147483648");
+    reponse("601");
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    attend_montant(ctx.solde_reel, -2147483548, 0);
+}
+
 TEST_F(OperationTest, LaNouvelleOperationPrendSaPlaceDansLOrdreDesDates) {
     ajoute(TDate(3, 12, 2026), "TROIS");
     ajoute(TDate(5, 12, 2026), "CINQ");
@@ -552,6 +661,17 @@ TEST_F(OperationTest, UnEnteteEndommageRefuseToutDeSuite) {
 }
 
 TEST_F(OperationTest, LaDerniereOperationPossibleRemplitLeFichier) {
+    // A file that holds its 32765 entries, all dated before the new one.
+    Fiche ancienne{};
+    ancienne.Date_Op = TDate(1, 12, 2026);
+    ancienne.mode_paiement.type = 0x81;
+    std::snprintf(ancienne.libelle, sizeof ancienne.libelle, "%s", "ANCIENNE");
+    std::snprintf(ancienne.code, sizeof ancienne.code, "%s", "601      ");
+    ancienne.Date_Marquage = TDate(1, 1, 1970);
+    std::string octets(reinterpret_cast<const char*>(&ctx), ENTETE);
+    for (int i = 0; i < 32765; ++i)
+        octets.append(reinterpret_cast<const char*>(&ancienne), sizeof ancienne);
+    ecrit_fichier(DISQUE, octets);
     ctx.suivant = 32766;
     ecrit_entete();
     fixe_type(CB);
@@ -563,6 +683,7 @@ TEST_F(OperationTest, LaDerniereOperationPossibleRemplitLeFichier) {
     debit(&ctx);
     EXPECT_EQ(+ctx.suivant, 32767);
     EXPECT_EQ(contenu_fichier(DISQUE).size(), 93u + 32766u * 60u);
+    EXPECT_STREQ(fiche(32765).libelle, "ANCIENNE");
     EXPECT_STREQ(fiche(32766).libelle, "DERNIERE");
 
     credit(&ctx);

@@ -67,6 +67,12 @@ Fiche fiche_exemple(int jour, const char* libelle) {
     return f;
 }
 
+ctxt contexte_sur_absent() {
+    ctxt c = contexte_exemple();
+    std::snprintf(c.nom_fichier, sizeof c.nom_fichier, "%s", "absent.cpt");
+    return c;
+}
+
 // An account file: the header of contexte_exemple() then `nombre` entries.
 std::string cree_compte(int nombre) {
     const ctxt c = contexte_exemple();
@@ -193,6 +199,86 @@ TEST_F(FichierCompte, AMissingFileIsReadSilentlyAndNeverCreated) {
     EXPECT_EQ(console.curseur_x(), 1);
     EXPECT_EQ(console.curseur_y(), 18);
     EXPECT_EQ(Ecriture_ligne("absent.cpt", 0, c), -1);
+    EXPECT_EQ(console.ligne_nette(18), "Erreur ouverture fichier");
+    EXPECT_FALSE(fichier_existe("absent.cpt"));
+}
+
+// A file is taken as an account only when it holds its whole header and the entries its
+// count names; anything else is refused and leaves the context as it was.
+TEST_F(FichierCompte, OnlyAWholeAccountGivesItsHeader) {
+    struct Cas {
+        const char* quoi;
+        int taille;  // bytes of the file
+        int suivant; // stored count, when the file holds the count's bytes
+        int resultat;
+    };
+    const Cas cas[] = {
+        {"empty file", 0, 0, -2},
+        {"10 bytes", 10, 0, -2},
+        {"header cut by one byte", 92, 1, -2},
+        {"new account", 93, 1, 0},
+        {"count 0", 93, 0, -2},
+        {"count -1", 93, -1, -2},
+        {"count past the end", 93, 2, -2},
+        {"last entry cut short", 93 + 2 * 60 - 1, 3, -2},
+        {"two whole entries", 93 + 2 * 60, 3, 0},
+        {"bytes past the last entry", 93 + 2 * 60 + 7, 3, 0},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        ctxt stocke = contexte_exemple();
+        stocke.suivant = static_cast<std::int16_t>(k.suivant);
+        std::string octets = octets_de(&stocke, 93);
+        octets.resize(static_cast<std::size_t>(k.taille), 'E');
+        ecrit_fichier(COMPTE, octets);
+
+        ctxt c{};
+        remplit(c);
+        EXPECT_EQ(Lecture_entete(COMPTE, c), k.resultat);
+        if (k.resultat == 0) {
+            EXPECT_EQ(octets_de(&c, 93), octets_de(&stocke, 93));
+            EXPECT_EQ(octets_de(&c, sizeof c).substr(93), std::string(sizeof c - 93, '\x5a'));
+        } else {
+            EXPECT_EQ(octets_de(&c, sizeof c), std::string(sizeof c, '\x5a'));
+        }
+        EXPECT_EQ(contenu_fichier(COMPTE), octets);
+    }
+    ctxt c{};
+    remplit(c);
+    EXPECT_EQ(Lecture_entete("absent.cpt", c), -1);
+    EXPECT_EQ(octets_de(&c, sizeof c), std::string(sizeof c, '\x5a'));
+    EXPECT_EQ(console.ligne_nette(17), "");
+}
+
+// The header goes back only where it changed, and never to a file that is no account.
+TEST_F(FichierCompte, TheHeaderIsWrittenBackOnlyWhereItChanged) {
+    ctxt c = contexte_exemple();
+    c.suivant = 3;
+    std::string octets = octets_de(&c, 93);
+    for (int i = 1; i <= 2; ++i) {
+        const Fiche f = fiche_exemple(i, "ENTREE");
+        octets += octets_de(&f, sizeof f);
+    }
+    ecrit_fichier(COMPTE, octets);
+
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(Ecriture_entete(c), 0);
+    EXPECT_EQ(points_ecriture(), 0) << "unchanged: nothing written";
+    c.solde_reel = TMontant(7, 0);
+    c.nb_code = 99; // not stored: no difference
+    EXPECT_EQ(Ecriture_entete(c), 0);
+    EXPECT_GT(points_ecriture(), 0);
+    const std::string apres = contenu_fichier(COMPTE);
+    EXPECT_EQ(apres.substr(0, 93), octets_de(&c, 93));
+    EXPECT_EQ(apres.substr(93), octets.substr(93));
+    EXPECT_EQ(console.ligne_nette(17), "");
+
+    ecrit_fichier(COMPTE, "court");
+    EXPECT_EQ(Ecriture_entete(c), -1);
+    EXPECT_EQ(contenu_fichier(COMPTE), "court");
+    EXPECT_EQ(console.ligne_nette(17), "Fichier endommag\x82 : en-t\x88te non \x82"
+                                       "crit");
+    EXPECT_EQ(Ecriture_entete(contexte_sur_absent()), -1);
     EXPECT_EQ(console.ligne_nette(18), "Erreur ouverture fichier");
     EXPECT_FALSE(fichier_existe("absent.cpt"));
 }

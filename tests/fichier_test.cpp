@@ -141,6 +141,66 @@ TEST_F(FichierTest, UnFichierExistantEstChoisiSansQuestion) {
     EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
 }
 
+// A file too short for the header, or for its count of entries, is no account: it is refused
+// with a message and the name asked again, and nothing is written to it.
+TEST_F(FichierTest, UnFichierQuiNEstPasUnCompteEstRefuse) {
+    const std::string court = "0123456789";
+    compte_existant("compte/ABC.cpt", court);
+    console.tape("ABC").touche(key::enter);
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(18),
+              "Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+    EXPECT_EQ(console.ligne_nette(16), "Nom du fichier " + FLECHE.substr(0, 3));
+
+    console.tape("ABC").touche(key::enter).touche(key::esc);
+    nouveau_fichier();
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), court);
+
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("ABC");
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19),
+              "Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+    EXPECT_EQ(console.ligne_nette(20), "");
+
+    reponse("ABC");
+    console.touche(key::esc);
+    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), court);
+}
+
+// The pointer file is read back as one word: a name with a space is refused, before any
+// question about creating it, and the name asked again.
+TEST_F(FichierTest, UnNomAvecUnEspaceEstRefuse) {
+    for (const char* nom : {"MON COMPTE", " ABC", "ABC "}) {
+        SCOPED_TRACE(nom);
+        console.tape(nom).touche(key::enter);
+        EXPECT_THROW(nouveau_fichier(), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(18), "Pas d'espace dans un nom de fichier");
+        EXPECT_EQ(console.ligne_nette(16), "Nom du fichier " + FLECHE.substr(0, 3));
+
+        ctxt contexte = contexte_sur("compte\\OLD.cpt");
+        reponse(nom);
+        EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(19), "Pas d'espace dans un nom de fichier");
+        EXPECT_EQ(console.ligne_nette(20), "") << "no question about creating it";
+        EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
+    }
+    EXPECT_FALSE(fichier_existe("fichier"));
+    EXPECT_FALSE(fichier_existe("compte"));
+
+    // Asked again, a name without a space is created and named.
+    console.tape("MON COMPTE").touche(key::enter).tape("MON_COMPTE").touche(key::enter);
+    creation("1", "5", "10", "");
+    nouveau_fichier();
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\MON_COMPTE.cpt\r\n");
+    EXPECT_EQ(contenu_fichier("compte/MON_COMPTE.cpt").size(), 93u);
+}
+
 TEST_F(FichierTest, LeNomTapeEstCompleteParLExtensionEtLeDossier) {
     struct Cas {
         const char* tape;
@@ -338,6 +398,7 @@ TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
     const std::string a69(69, 'A');
     console.tape(a69 + "A").touche(key::enter);
     EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(17), "") << "the end of the name that ran on over line 17";
     EXPECT_EQ(console.ligne_nette(18),
               "Nom de fichier trop long (80 caract\x8ares au plus, dossier "
               "et extension compris)");
@@ -354,6 +415,7 @@ TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
     ctxt contexte = contexte_sur("compte\\OLD.cpt");
     reponse("X\\" + a74 + "AAAA");
     EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(18), "") << "the end of the name that ran on over line 18";
     EXPECT_EQ(console.ligne_nette(19),
               "Nom de fichier trop long (80 caract\x8ares au plus, dossier "
               "et extension compris)");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -218,4 +219,45 @@ TEST_F(Fichiers, FailedWritePointFailsTheWriteAndTheClose) {
     EXPECT_TRUE(ferme_fichier(f));
     EXPECT_EQ(points_ecriture(), 1);
     simule_panne_ecriture(0, false);
+}
+
+// A protected file is not replaced either, whether it exists or not: the rename would
+// otherwise put new bytes where the file may not be written.
+TEST_F(Fichiers, ProtectedFileIsNotReplaced) {
+    fs::create_directory("compte");
+    ecrit_fichier("compte/ABC.cpt", "garde");
+    simule_fichier_protege("compte\\ABC.cpt");
+    EXPECT_FALSE(remplace_fichier("compte\\ABC.cpt", "nouveau", 7));
+    EXPECT_FALSE(remplace_fichier("COMPTE\\abc.CPT", "nouveau", 7));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "garde");
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt.tmp"));
+    simule_fichier_protege("compte\\NEW.cpt");
+    EXPECT_FALSE(remplace_fichier("compte\\NEW.cpt", "nouveau", 7));
+    EXPECT_FALSE(fichier_existe("compte/NEW.cpt"));
+    simule_fichier_protege(nullptr);
+    EXPECT_TRUE(remplace_fichier("compte\\ABC.cpt", "nouveau", 7));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "nouveau");
+}
+
+TEST_F(Fichiers, WholeFilesAndFoldersAreRead) {
+    fs::create_directories("compte/sous");
+    const std::string grand(200000, '\x5a');
+    ecrit_fichier("compte/ABC.cpt", grand + std::string("\0\r\n", 3));
+    ecrit_fichier("compte/B", "");
+    std::string octets = "ancien";
+    EXPECT_TRUE(lit_fichier("COMPTE\\abc.cpt", octets));
+    EXPECT_EQ(octets, grand + std::string("\0\r\n", 3));
+    EXPECT_TRUE(lit_fichier("compte\\B", octets));
+    EXPECT_EQ(octets, "");
+    for (const char* nom : {"compte\\absent", "compte", "compte\\sous", "/dev/null"}) {
+        SCOPED_TRACE(nom);
+        EXPECT_FALSE(fichier_ordinaire(nom));
+        EXPECT_FALSE(lit_fichier(nom, octets));
+    }
+    EXPECT_TRUE(fichier_ordinaire("compte\\ABC.cpt"));
+
+    EXPECT_EQ(liste_dossier("compte"), (std::vector<std::string>{"ABC.cpt", "B", "sous"}));
+    EXPECT_EQ(liste_dossier("COMPTE"), (std::vector<std::string>{"ABC.cpt", "B", "sous"}));
+    EXPECT_TRUE(liste_dossier("compte\\absent").empty());
+    EXPECT_TRUE(liste_dossier("compte\\ABC.cpt").empty());
 }

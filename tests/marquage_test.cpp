@@ -3,6 +3,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <cstring>
 #include <string>
@@ -183,6 +184,8 @@ TEST_F(MarquageTest, UneDateDe1970EstRefuseeEtRedemandee) {
 TEST_F(MarquageTest, UneEcritureQuiEchoueNeChangeNiLaFicheNiLeSolde) {
     ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
     const std::string avant = contenu_fichier(DISQUE);
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
     struct Cas {
         int point;
         bool suivantes;

@@ -4,6 +4,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <cstdio>
 #include <cstring>
@@ -596,6 +597,8 @@ TEST_F(ModificationTest, UneEcritureQuiEchoueNeChangeNiLeFichierNiLesSoldes) {
         date("1");
         retour_menu();
     };
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
     for (int point : {1, 2, 3}) {
         SCOPED_TRACE(point);
         // No write comes before RETOUR MENU: the points count from its entry write on.

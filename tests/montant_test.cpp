@@ -395,3 +395,59 @@ TEST(Montant, ResultsBeyondThirtyTwoBitFrancsSaturate) {
         EXPECT_EQ(produit.Valid, 0);
     }
 }
+
+// somme_exacte says beforehand whether + would saturate; the sum is then exact.
+TEST(Montant, ExactSumTellsWhetherAdditionSaturates) {
+    struct Cas {
+        TMontant a, b;
+        bool exacte;
+    };
+    const Cas cas[] = {
+        {TMontant(FMAX, 98), TMontant(0, 1), true},
+        {TMontant(FMAX, 99), TMontant(0, 1), false},
+        {TMontant(FMAX - 1, 50), TMontant(0, 50), true},
+        {TMontant(FMAX, 50), TMontant(0, 50), false},
+        {TMontant(FMIN, -98), TMontant(0, -1), true},
+        {TMontant(FMIN, -99), TMontant(0, -1), false},
+        {TMontant(100, 0), TMontant(-123456789, -99), true},
+        {TMontant(-123456689, -99), TMontant(-FMAX, 0), false},
+        {TMontant(FMAX, 99), TMontant(FMIN, -99), true},
+        {TMontant(5, 0), TMontant(0, -50), true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(::testing::Message() << c.a << " + " << c.b);
+        EXPECT_EQ(somme_exacte(c.a, c.b), c.exacte);
+        EXPECT_EQ(somme_exacte(c.b, c.a), c.exacte);
+        if (c.exacte) {
+            EXPECT_EQ(centimes_de(c.a + c.b), centimes_de(c.a) + centimes_de(c.b));
+        }
+    }
+}
+
+TEST(Montant, TextTooLargeIsFrancsThatDoNotFit) {
+    struct Cas {
+        const char* texte;
+        bool trop_grand;
+    };
+    const Cas cas[] = {
+        {"2147483647.99", false},
+        {"2147483648", true},
+        {"-2147483648.99", false},
+        {"-2147483649", true},
+        {"2147483648.5 ", true},
+        {"99999999999,5", false},
+        {" +2147483648", true},
+        {"99999999999999", true},
+        {"12,50", false},
+        {"1x", false},
+        {"", false},
+        {"00000002147483647", false},
+        {"2147483648x", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_EQ(texte_trop_grand(c.texte, 14), c.trop_grand);
+    }
+    EXPECT_FALSE(texte_trop_grand("21474836479", 10)) << "read no further than the field";
+    EXPECT_FALSE(texte_trop_grand(nullptr, 14));
+}

@@ -387,9 +387,9 @@ TEST_F(Part2, WorkingDateTypedInADebitIsWrittenBackAndShown) {
     EXPECT_EQ(ecran.texte(27, 25, 25), "DATE SYSTEME : 15/03/2026");
 }
 
-// A read-only account: the debit says why it was not recorded, and the header written
-// back after it reports its own failure on a line of its own.
-TEST_F(Part2, DebitOnAReadOnlyAccountShowsBothReportsWhole) {
+// A read-only account: the debit says why it was not recorded. Nothing of it is left to
+// write back: the header, unchanged, is not written again, so no second report follows.
+TEST_F(Part2, DebitOnAReadOnlyAccountSaysItWasNotRecorded) {
     const std::string octets = compte_de(Entete(), 3);
     compte_courant("ABC", octets);
     simule_fichier_protege("compte\\ABC.cpt");
@@ -405,8 +405,7 @@ TEST_F(Part2, DebitOnAReadOnlyAccountShowsBothReportsWhole) {
                                      "e : \x82"
                                      "criture impossible dans le fichier")
         << ecran.capture();
-    EXPECT_EQ(ecran.ligne_nette(17), "Erreur ouverture fichier");
-    for (int y = 18; y <= 21; ++y)
+    for (int y = 17; y <= 21; ++y)
         EXPECT_EQ(ecran.ligne_nette(y), "") << "line " << y;
     EXPECT_EQ(vue().numeros, de_a(1, 3));
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
@@ -446,6 +445,29 @@ INSTANTIATE_TEST_SUITE_P(
                                    "FICHIER compte\\COMPTECOUR"},
                       CasBasDEcran{"ABCDEFGHIJ", "12345678901", "COMPTE No 12345678901 ",
                                    "FICHIER compte\\ABCDEFGHIJ"}));
+
+// A working date damaged in the file shows within its zone of the bottom line: "FICHIER"
+// keeps its place.
+TEST_F(Part2, ADamagedWorkingDateStaysInItsZone) {
+    struct Cas {
+        std::uint32_t jour; // the stored day number
+        const char* affiche;
+    };
+    const Cas cas[] = {{0xFFFFFFFFu, "DATE SYSTEME : --/--/----"},
+                       {TDate(31, 12, 9999).Julian(), "DATE SYSTEME : 31/12/9999"},
+                       {TDate(31, 12, 9999).Julian() + 1, "DATE SYSTEME : --/--/----"}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.affiche);
+        std::string octets = compte_de(Entete(), 1);
+        octets.replace(OFFSET_DATE_SYS, 4, Octets().entier(k.jour, 4).s);
+        compte_courant("ABC", octets);
+
+        ASSERT_TRUE(jusqu_a_la_derniere_touche()) << ecran.capture();
+
+        EXPECT_EQ(ecran.ligne(25), "COMPTE No 00012345678" + std::string(5, ' ') + k.affiche +
+                                       std::string(3, ' ') + "FICHIER    compte\\ABC.cpt ");
+    }
+}
 
 TEST_F(Part2, AShorterAccountNumberLeavesNothingOfThePreviousOne) {
     Entete long_numero;
@@ -564,6 +586,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, FichierCodes,
                          ::testing::Values("absent", "", "000000000\r\n",
                                            "ABCDEFGHI\r\n601      \r\n"));
 
+// At the first start the codes editor is left once: without a saved codes file (Esc, or
+// RETOUR MENU whose save failed) the program ends with a message and status 1, instead of
+// asking for the first code again for ever.
+TEST_F(Part2, FirstStartWithoutSavedCodesEndsTheProgram) {
+    struct Cas {
+        const char* quoi;
+        bool panne; // every write fails
+    };
+    for (const Cas& k : {Cas{"Esc at the menu", false}, Cas{"the save fails", true}}) {
+        SCOPED_TRACE(k.quoi);
+        std::filesystem::remove("code.gec");
+        compte_courant("ABC", compte_de(Entete(), 1));
+        erreurs.str("");
+        ecran.tape("601\ralim\r").touche(key::esc); // two codes, end of the first entry
+        if (k.panne) ecran.touche(key::left).touche(key::enter); // RETOUR MENU
+        std::string apres_enregistrement;
+        ecran.pause(k.panne ? 12 : 10, [&] { apres_enregistrement = ecran.capture(); });
+        ecran.touche(key::esc);
+        simule_panne_ecriture(k.panne ? 1 : 0, true);
+
+        EXPECT_EQ(part2("code.gec", erreurs), 1) << ecran.capture();
+
+        simule_panne_ecriture(0, false);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(erreurs.str(), "Aucun code compta enregistre dans code.gec\n");
+        EXPECT_FALSE(fichier_existe("code.gec"));
+        if (k.panne) {
+            EXPECT_NE(apres_enregistrement.find("fichier des codes inchang\x82"), std::string::npos)
+                << apres_enregistrement;
+        }
+    }
+}
+
 TEST_F(Part2, FinEndsWithStatusZeroAndAClearedScreen) {
     const std::string octets = compte_de(Entete(), 5);
     compte_courant("ABC", octets);
@@ -656,6 +711,78 @@ TEST_F(Part2, FirstStartInAnEmptyFolder) {
         << ecran_au_retour;
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
 }
+
+// Files that are no account: too short for their header, or for the entries their count
+// names. They are refused at start and at FICHIER, and never written to.
+struct CasEndommage {
+    const char* quoi;
+    std::string octets;
+};
+
+void PrintTo(const CasEndommage& cas, std::ostream* os) {
+    *os << cas.quoi;
+}
+
+Entete entete_de_suivant(int suivant) {
+    Entete e;
+    e.numero = "999";
+    e.suivant = suivant;
+    return e;
+}
+
+const char PAS_UN_COMPTE[] = "Fichier trop court ou endommag\x82 : ce n'est pas un compte";
+
+class CompteEndommage : public Part2, public ::testing::WithParamInterface<CasEndommage> {};
+
+TEST_P(CompteEndommage, IsRefusedAtStartAndEscEndsTheProgram) {
+    compte_courant("NEW", GetParam().octets);
+
+    ASSERT_TRUE(jusqu_a_la_derniere_touche()) << ecran.capture();
+
+    EXPECT_EQ(ecran.ligne_nette(14), PAS_UN_COMPTE) << ecran.capture();
+    EXPECT_EQ(ecran.texte(1, 17, 15), "Nom du fichier ");
+    EXPECT_EQ(ecran.ligne_nette(25), "") << "no account was opened";
+
+    ecran.touche(key::esc);
+    EXPECT_EQ(part2("code.gec", erreurs), 1);
+    EXPECT_EQ(erreurs.str(), "Ouverture impossible du fichier compte\\NEW.cpt\n");
+    EXPECT_EQ(contenu_fichier("compte/NEW.cpt"), GetParam().octets);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\NEW.cpt\r\n");
+}
+
+// FICHIER to such a file says so and asks again; after Esc the account in use is kept, and
+// a credit goes to it, not to the refused file.
+TEST_P(CompteEndommage, IsRefusedAtFichierAndTheAccountInUseIsKept) {
+    compte_courant("ABC", compte_de(Entete(), 3));
+    ecrit_fichier("compte/NEW.cpt", GetParam().octets);
+    ecran.touche(key::left, 2).touche(key::enter); // FICHIER
+    ecran.touche(key::ctrl_del).tape("NEW\r");
+    std::string refus;
+    ecran.pause(3 + 5, [&] { refus = ecran.capture(); });
+    ecran.touche(key::esc);
+    ecran.touche(R, 3).touche(key::enter).touche(key::enter, 3); // CREDIT, the date offered
+    ecran.touche(key::enter).tape("X\r5\r601\r");                // any type, X, 5, 601
+
+    ASSERT_TRUE(jusqu_a_la_derniere_touche()) << ecran.capture();
+
+    EXPECT_NE(refus.find(PAS_UN_COMPTE), std::string::npos) << refus;
+    EXPECT_EQ(contenu_fichier("compte/NEW.cpt"), GetParam().octets);
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+    EXPECT_EQ(ecran.texte(55, 25, 25), "FICHIER    compte\\ABC.cpt") << ecran.capture();
+    EXPECT_EQ(ecran.texte(1, 25, 22), "COMPTE No 00012345678 ");
+    const std::string apres = contenu_fichier("compte/ABC.cpt");
+    ASSERT_EQ(apres.size(), 93u + 4 * 60) << ecran.capture();
+    EXPECT_EQ(apres.substr(93 + 9, 2), std::string("X\0", 2)) << "the credit, first by its date";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompteEndommage,
+    ::testing::Values(CasEndommage{"empty", ""}, CasEndommage{"10 bytes", "0123456789"},
+                      CasEndommage{"92 bytes", entete_de_suivant(1).octets().substr(0, 92)},
+                      CasEndommage{"count 0", entete_de_suivant(0).octets()},
+                      CasEndommage{"count past the size", entete_de_suivant(3).octets() + fiche(1)},
+                      CasEndommage{"entry cut short",
+                                   entete_de_suivant(2).octets() + fiche(1).substr(0, 59)}));
 
 struct CasNomAuto {
     std::string nom_fichier;

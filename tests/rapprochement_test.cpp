@@ -7,6 +7,7 @@
 #include "fichiers.h"
 #include "part1.h"
 #include "rapprochement.h"
+#include "sauvegarde.h"
 #include "test_support.h"
 
 #include <cstdio>
@@ -612,8 +613,11 @@ TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
 // The entry is marked and the balances written, but the companion file cannot be: the walk
 // stops and says so; the companion file is as it was.
 TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
-    // Write points: the entry (open, write, close), the header (the same three), then the
-    // companion's temporary file: its open, then its write, made to fail.
+    // The run has already kept its backup of the account: the write points are the operation's own.
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    // Write points: the account file replaced with the marked entry and its balance (open,
+    // write, close and rename of its temporary file), then the companion file replaced the
+    // same way, its rename made to fail.
     simule_panne_ecriture(8, false);
     nomme("decembre.ofx");
     console.touche(key::enter);

@@ -7,6 +7,12 @@ command -v make >/dev/null 2>&1 || missing="$missing make"
 command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
 command -v faketime >/dev/null 2>&1 || missing="$missing faketime"
+command -v python3 >/dev/null 2>&1 || missing="$missing python3"
+# The manual page is rendered, and the exported journal read back, by the tests.
+command -v groff >/dev/null 2>&1 || missing="$missing groff"
+command -v man >/dev/null 2>&1 || missing="$missing man-db"
+command -v hledger >/dev/null 2>&1 || missing="$missing hledger"
+command -v ledger >/dev/null 2>&1 || missing="$missing ledger"
 if command -v pkg-config >/dev/null 2>&1; then
     pkg-config --exists ncursesw || missing="$missing libncurses-dev"
     pkg-config --exists libofx || missing="$missing libofx-dev"

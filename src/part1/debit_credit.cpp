@@ -12,14 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace {
 
 constexpr int NB_TYPES = 6;
 constexpr int LONG_CHEQUE = 8;
-
-// suivant of a full file (entries 1 to 32766).
-constexpr std::int16_t SUIVANT_PLEIN = MAX_FICHES + 1;
 
 const char QUESTION_DEBIT[] = "D\x82"
                               "bit ";
@@ -32,6 +30,9 @@ const char ENTETE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
                                 "e";
 const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
+const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
+const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
+                                 "el d\x82passerait sa limite";
 
 constexpr int LIGNE_DATE = 16;
 constexpr int LIGNE_TYPE = 17;
@@ -72,12 +73,49 @@ std::int32_t cheque_suivant(std::int32_t num_chq) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(num_chq) + 1);
 }
 
+// Whether a cheque number fits the 8 characters of its field and of the TYPE column.
+bool cheque_tient(long numero) {
+    char texte[16];
+    return std::snprintf(texte, sizeof texte, "%08ld", numero) <= LONG_CHEQUE;
+}
+
+// Asks the amount of a debit (stored 0 or less) or of a credit (0 or more) until the real
+// balance can take it exactly, so that it always equals the opening balance plus the entries.
+// 0 with the amount, -1 on Esc.
+int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant) {
+    bool annonce = false;
+    for (;;) {
+        char tampon[LONG_MONTANT + 1];
+        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+                           LIGNE_MESSAGE, tampon, montant) != 0)
+            return -1;
+        const TMontant zero(0, 0);
+        const char* refus = nullptr;
+        if (debit ? montant > zero : montant < zero) {
+            // -2147483648 francs has no opposite that fits.
+            if (montant.Francs == std::numeric_limits<std::int32_t>::min())
+                refus = MONTANT_TROP_GRAND;
+            else
+                montant *= TMontant(-1, 0);
+        }
+        if (refus == nullptr && !somme_exacte(contexte.solde_reel, montant))
+            refus = SOLDE_HORS_LIMITE;
+        if (refus == nullptr) {
+            if (annonce) efface_ligne(LIGNE_MESSAGE);
+            return 0;
+        }
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", refus);
+        annonce = true;
+    }
+}
+
 // The whole of DEBIT (debit true) or CREDIT.
 void operation(pctxt contexte, bool debit) {
-    if (contexte->suivant >= SUIVANT_PLEIN) {
+    if (contexte->suivant >= SUIVANT_MAX) {
         char plein[48];
         std::snprintf(plein, sizeof plein, "Fichier plein : %i op\x82rations au plus",
-                      SUIVANT_PLEIN - 1);
+                      SUIVANT_MAX - 1);
         annonce_seule(plein);
         return;
     }
@@ -89,6 +127,7 @@ void operation(pctxt contexte, bool debit) {
     }
     Fiche fiche{};
     std::int32_t val = 0;
+    const TDate date_avant = contexte->date_sys;
 
     eff_esp_trav();
     const int date_lue = Saisie_date(contexte, fiche.Date_Op, 0);
@@ -97,7 +136,9 @@ void operation(pctxt contexte, bool debit) {
     gotoxy(1, LIGNE_DATE);
     std::cout << "DATE : " << fiche.Date_Op;
 
-    const int again = contexte->again;
+    // Ctrl+R takes the next cheque number only when it fits: otherwise the number is asked.
+    int again = contexte->again;
+    if (debit && again == 2 && !cheque_tient(cheque_suivant(contexte->num_chq))) again = 1;
     const int c = Mode_paiement(contexte, fiche.mode_paiement, again, debit && again != 2 ? 1 : 0);
     if (c == -1) {
         eff_esp_trav();
@@ -131,14 +172,10 @@ void operation(pctxt contexte, bool debit) {
         fiche.montant = TMontant(0, 0);
         std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
     } else {
-        char tampon[LONG_MONTANT + 1];
-        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
-                           LIGNE_MESSAGE, tampon, fiche.montant) != 0) {
+        if (saisie_montant_operation(*contexte, debit, fiche.montant) != 0) {
             eff_esp_trav();
             return;
         }
-        const TMontant zero(0, 0);
-        if (debit ? fiche.montant > zero : fiche.montant < zero) fiche.montant *= TMontant(-1, 0);
 
         int pasbon;
         do {
@@ -160,16 +197,19 @@ void operation(pctxt contexte, bool debit) {
     }
     fiche.Date_Marquage = TDate(1, 1, 1970);
 
-    // A failed write leaves the account as it was: no count, balance or cheque number moves.
-    if (Ecriture_ligne(contexte->nom_fichier, contexte->suivant, fiche) != 0) {
+    // The entry at its place in date order, the count, the balance and the cheque number reach
+    // the file together or not at all. A failed write leaves the account as it was, its
+    // working date too, so that nothing of the operation is written afterwards.
+    ctxt nouveau = *contexte;
+    nouveau.solde_reel += fiche.montant;
+    if (val != 0) nouveau.num_chq = val;
+    if (Ajout_fiche(nouveau, fiche) != 0) {
+        contexte->date_sys = date_avant;
         annonce_seule(NON_ENREGISTREE);
         return;
     }
-    ++contexte->suivant;
-    tri_fichier(contexte, contexte->suivant - 1);
+    *contexte = nouveau;
     eff_esp_trav();
-    contexte->solde_reel += fiche.montant;
-    if (val != 0) contexte->num_chq = val;
 }
 
 } // namespace
@@ -207,10 +247,11 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
         // The next number is offered only when it fits the field.
         char defaut[16];
         const char* val_defaut = nullptr;
-        if (contexte->num_chq != 0 &&
-            std::snprintf(defaut, sizeof defaut, "%08li",
-                          static_cast<long>(contexte->num_chq) + 1) <= LONG_CHEQUE)
+        const long prochain = cheque_suivant(contexte->num_chq);
+        if (contexte->num_chq != 0 && cheque_tient(prochain)) {
+            std::snprintf(defaut, sizeof defaut, "%08li", prochain);
             val_defaut = defaut;
+        }
         char reponse[LONG_CHEQUE + 1];
         Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
         if (reponse[0] == 27) return -1;
@@ -244,7 +285,8 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
             return 0;
         }
         efface_ligne(ligne_message);
-        cprintf("%s", MONTANT_INCORRECT);
+        cprintf("%s",
+                texte_trop_grand(tampon, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
         annonce = true;
     }
 }

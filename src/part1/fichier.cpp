@@ -7,6 +7,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "saisie.h"
+#include "sauvegarde.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,12 @@ void annonce_nom_trop_long(int ligne) {
             LONG_NOM);
 }
 
+// The pointer file holds the name as one word: a name with a space could never be read back.
+void annonce_espace(int ligne) {
+    efface_ligne(ligne);
+    cprintf("Pas d'espace dans un nom de fichier");
+}
+
 bool existe(const char* nom) {
     std::FILE* f = ouvre_fichier(nom, "r");
     if (f == nullptr) return false;
@@ -59,13 +66,22 @@ bool existe(const char* nom) {
     return true;
 }
 
-// The pointer file holds the name and a PC line end; when it cannot be written nothing is said.
-void ecrit_fichier_pointeur(const char* nom) {
-    std::FILE* f = ouvre_fichier(FICHIER_POINTEUR, "wb");
-    if (f == nullptr) return;
-    std::fputs(nom, f);
-    std::fputs("\r\n", f);
-    std::fclose(f);
+bool est_un_compte(const char* nom) {
+    ctxt entete{};
+    return Lecture_entete(nom, entete) == 0;
+}
+
+// The pointer file holds the name and a PC line end, replaced whole or not at all.
+bool ecrit_fichier_pointeur(const char* nom) {
+    const std::string ligne = std::string(nom) + "\r\n";
+    return remplace_fichier(FICHIER_POINTEUR, ligne.data(), ligne.size());
+}
+
+// The account is not chosen: said on the last line of the work area, as a failed creation.
+void pointeur_impossible() {
+    eff_esp_trav();
+    gotoxy(1, 21);
+    cprintf("Ecriture impossible du fichier \"%s\" : compte non choisi", FICHIER_POINTEUR);
 }
 
 int abandon_creation() {
@@ -88,6 +104,11 @@ std::string texte_date(const TDate& date) {
 }
 
 } // namespace
+
+void annonce_pas_un_compte(int ligne) {
+    efface_ligne(ligne);
+    cprintf("Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+}
 
 int creation_fichier(const char* nom) {
     ctxt Contexte{};
@@ -119,24 +140,24 @@ int creation_fichier(const char* nom) {
     Contexte.date_sys = Contexte.date_creation;
     Contexte.num_chq = 0;
 
-    // A file in the account folder needs the folder; a file that cannot be made whole is
-    // removed, so that no name ever points to it.
+    // A file in the account folder needs the folder. The file is made whole or not at all, so
+    // that no name ever points to a part of one.
     if (std::strncmp(nom, PREFIXE_COMPTES, std::strlen(PREFIXE_COMPTES)) == 0)
         cree_dossier(DOSSIER_COMPTES);
-    std::FILE* f = ouvre_fichier(nom, "wb");
-    if (f == nullptr) return creation_impossible(nom);
-    if (std::fclose(f) != 0 || Ecriture_ligne(nom, 0, Contexte) != 0) {
-        supprime_fichier(nom);
+    sauvegarde_avant_ecriture(nom);
+    if (!remplace_fichier(nom, &Contexte, static_cast<std::size_t>(taille_entete())))
         return creation_impossible(nom);
-    }
     return 0;
 }
 
 void nouveau_fichier() {
     char nom[LONG_NOM + 1];
     eff_esp_trav();
-    // A file that cannot be made is said, and the name asked again; Esc ends.
+    // A file that cannot be made, or named in the pointer file, is said and the name asked
+    // again; Esc ends.
     for (;;) {
+        // A long name runs on over the next line: what a refused one left there goes.
+        efface_ligne(17);
         gotoxy(1, 16);
         cprintf("Nom du fichier ");
         Saisie_clavier(0, LONG_NOM_NOUVEAU, nom, nullptr, 0);
@@ -144,16 +165,27 @@ void nouveau_fichier() {
             eff_esp_trav();
             return;
         }
+        if (std::strchr(nom, ' ') != nullptr) {
+            annonce_espace(18);
+            continue;
+        }
         if (complete_nom(nom) != 0) {
             annonce_nom_trop_long(18);
             continue;
         }
-        if (existe(nom)) break;
-        const int cree = creation_fichier(nom);
-        if (cree == 0) break;
-        if (cree == -1) return;
+        if (existe(nom)) {
+            if (!est_un_compte(nom)) {
+                annonce_pas_un_compte(18);
+                continue;
+            }
+        } else {
+            const int cree = creation_fichier(nom);
+            if (cree == -1) return;
+            if (cree != 0) continue;
+        }
+        if (ecrit_fichier_pointeur(nom)) break;
+        pointeur_impossible();
     }
-    ecrit_fichier_pointeur(nom);
     eff_esp_trav();
     gotoxy(1, 16);
     cprintf("INITIALISATION EFFECTUE");
@@ -164,6 +196,7 @@ int change_fichier(pctxt contexte) {
     char Reponse[2];
     eff_esp_trav();
     for (;;) {
+        efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
         Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 0);
@@ -171,20 +204,35 @@ int change_fichier(pctxt contexte) {
             eff_esp_trav();
             return -1;
         }
+        if (std::strchr(nom, ' ') != nullptr) {
+            efface_ligne(20);
+            annonce_espace(19);
+            continue;
+        }
         if (complete_nom(nom) != 0) {
             efface_ligne(20);
             annonce_nom_trop_long(19);
             continue;
         }
-        if (existe(nom)) break;
+        if (existe(nom)) {
+            if (!est_un_compte(nom)) {
+                efface_ligne(20);
+                annonce_pas_un_compte(19);
+                continue;
+            }
+            if (ecrit_fichier_pointeur(nom)) break;
+            pointeur_impossible();
+            continue;
+        }
         efface_ligne(19);
         cprintf("Fichier non existant");
         gotoxy(1, 20);
         cprintf("Voulez-vous le creer ? ");
         Saisie_clavier(0, 1, Reponse, "N", 0);
-        if ((Reponse[0] == 'o' || Reponse[0] == 'O') && creation_fichier(nom) == 0) break;
+        if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
+        if (ecrit_fichier_pointeur(nom)) break;
+        pointeur_impossible();
     }
-    ecrit_fichier_pointeur(nom);
     std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);
     eff_esp_trav();
     eff_esp_fich();

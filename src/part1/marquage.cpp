@@ -1,6 +1,6 @@
 // MARQUAGE: one entry not yet cleared by the bank gets the date of the bank statement it
 // appeared on, and its amount then counts in the bank balance. Also the marking-date question
-// and the guarded entry write that the modification shares.
+// and the recording of a marking that the reconciliation shares.
 #include "part1.h"
 
 #include "console.h"
@@ -40,14 +40,14 @@ int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
     }
 }
 
-int Ecriture_ligne_ou_retour(const char* nom, int numero, const Fiche& nouvelle,
-                             const Fiche& ancienne) {
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
+    ctxt apres = *contexte;
+    apres.solde_banque += TMontant(marquee.montant);
     // The file layer reports its failures at the cursor: on the last line of the work area.
     gotoxy(1, LIGNE_REFUS);
-    if (Ecriture_ligne(nom, numero, nouvelle) == 0) return 0;
-    gotoxy(1, LIGNE_REFUS);
-    Ecriture_ligne(nom, numero, ancienne);
-    return -1;
+    if (Remplace_fiche(apres, numero, marquee) != 0) return -1;
+    *contexte = apres;
+    return 0;
 }
 
 void marquage(pctxt contexte) {
@@ -71,7 +71,6 @@ void marquage(pctxt contexte) {
 
     gotoxy(1, 16);
     cprintf("Entrez la date du marquage");
-    const Fiche ancienne = fiche;
     TDate date = fiche.Date_Marquage;
     if (Saisie_date_marquage(contexte, date, 0) != 0) {
         eff_esp_trav();
@@ -79,9 +78,9 @@ void marquage(pctxt contexte) {
     }
     fiche.Date_Marquage = date;
 
-    // The amount counts in the bank balance only once the entry reads as marked in the file.
+    // The entry reads as marked in the file exactly when its amount counts in the bank balance.
     eff_esp_trav();
-    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, numero, fiche, ancienne) != 0) {
+    if (Marque_fiche(contexte, numero, fiche) != 0) {
         eff_esp_trav();
         gotoxy(1, 16);
         cprintf("%s", NON_MARQUEE);
@@ -89,7 +88,6 @@ void marquage(pctxt contexte) {
         gotoxy(1, 17);
         return;
     }
-    contexte->solde_banque += fiche.montant;
     gotoxy(1, 16);
     cprintf("Marquage effectu\x82");
 }

@@ -1,7 +1,7 @@
 // MODIFICATION: a small menu leading to the change of one entry or to the codes editor. An
 // entry is changed field by field on a working copy, with the corrections the changes make to
-// both balances; RETOUR MENU writes it back, puts it in date order and applies them, Esc on
-// the field menu drops them all.
+// both balances; RETOUR MENU records it in date order with them, Esc on the field menu drops
+// them all.
 #include "part1.h"
 
 #include "auto_op.h"
@@ -38,13 +38,11 @@ constexpr int LIGNE_MESSAGE = 19;
 constexpr int LIGNE_FICHE = 20;
 constexpr int LIGNE_ECHEC = 21;
 
-// One modification: the working copy, the entry as the file holds it, and the corrections
-// still to apply to the balances.
+// One modification: the working copy, and the corrections still to apply to the balances.
 struct Modification {
     pctxt contexte;
     int num_enr;
     Fiche fiche;
-    Fiche originale;
     TMontant modif_solde_reel;
     TMontant modif_solde_banque;
 };
@@ -229,19 +227,20 @@ void change_champ(Modification& m, int c) {
     }
 }
 
-// RETOUR MENU: the entry written, put in date order, and only then the corrections applied.
-// false, with the reason on line 21, when it could not be written.
+// RETOUR MENU: the entry in its place in date order and the corrected balances, recorded
+// together. false, with the reason on line 21, when they could not be: nothing then changed.
 bool enregistre(Modification& m) {
     pctxt contexte = m.contexte;
-    if (Ecriture_ligne_ou_retour(contexte->nom_fichier, m.num_enr, m.fiche, m.originale) != 0) {
+    ctxt apres = *contexte;
+    apres.solde_banque += m.modif_solde_banque;
+    apres.solde_reel += m.modif_solde_reel;
+    gotoxy(1, LIGNE_ECHEC);
+    if (Remplace_fiche(apres, m.num_enr, m.fiche) != 0) {
         efface_ligne(LIGNE_ECHEC);
         cprintf("%s", NON_ENREGISTREE);
         return false;
     }
-    gotoxy(1, LIGNE_ECHEC);
-    tri_fichier(contexte, m.num_enr);
-    contexte->solde_banque += m.modif_solde_banque;
-    contexte->solde_reel += m.modif_solde_reel;
+    *contexte = apres;
     return true;
 }
 
@@ -283,11 +282,10 @@ void modification(pctxt contexte) {
 }
 
 void modification_ligne(pctxt contexte) {
-    Modification m{contexte, 0, Fiche{}, Fiche{}, TMontant(0, 0), TMontant(0, 0)};
+    Modification m{contexte, 0, Fiche{}, TMontant(0, 0), TMontant(0, 0)};
     eff_esp_trav();
     m.num_enr = Recherche_ligne(contexte, m.fiche, 0);
     if (m.num_enr == -1) return;
-    m.originale = m.fiche;
     // The payment type field always shows its menu.
     contexte->again = 0;
 

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,6 @@
 namespace {
 
 const char FICHIER_POINTEUR[] = "fichier";
-const char VERSION[] = "TALVINE 10.0b2";
 const char BARRE_TITRES[] =
     " No  DATE    TYPE       OBJET                 CREDIT    DEBIT    CODE      MARQ.";
 static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills line 1");
@@ -67,14 +67,19 @@ void affiche_textes(const ctxt& contexte) {
     gotoxy(55, 25);
     cprintf("FICHIER %*.*s", 17, 17, contexte.nom_fichier);
     gotoxy(1, 15);
-    cprintf("%s", VERSION);
+    cprintf("%s", VERSION_TALVINE);
     gotoxy(1, 1);
     textattr(ATTR_SURBRILLANCE);
     cprintf("%s", BARRE_TITRES);
     textattr(ATTR_NORMAL);
+    // A damaged working date of more than four year digits would run over "FICHIER".
     gotoxy(27, 25);
-    cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", contexte.date_sys.DayOfMonth(),
-            contexte.date_sys.Month(), contexte.date_sys.Year());
+    const TDate date_sys = contexte.date_sys;
+    if (date_sys.Year() > 9999)
+        cprintf("DATE SYSTEME : --/--/----");
+    else
+        cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", date_sys.DayOfMonth(), date_sys.Month(),
+                date_sys.Year());
 }
 
 void affiche_soldes(const ctxt& contexte) {
@@ -148,6 +153,21 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
     }
 }
 
+// The header of nom_fichier into the context. A file that is no account is said on line 14
+// and another one asked for, never written to; so is, at start, a file that cannot be opened
+// (later the context keeps the header it had). 0 the same file, 1 another one was chosen, -1
+// the user left with Esc.
+int charge_entete(ctxt& Contexte, bool demarrage) {
+    int change = 0;
+    for (;;) {
+        const int cr = Lecture_entete(Contexte.nom_fichier, Contexte);
+        if (cr == 0 || (cr == -1 && !demarrage)) return change;
+        if (cr == -2) annonce_pas_un_compte(14);
+        if (change_fichier(&Contexte) != 0) return -1;
+        change = 1;
+    }
+}
+
 int echec_ouverture(std::ostream& erreurs, const char* nom) {
     erreurs << "Ouverture impossible du fichier " << nom << "\n";
     return 1;
@@ -181,14 +201,24 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     ctxt Contexte{};
     int mise_a_jour = 1;
     int quitte = 0;
+    bool demarrage = true;
     int c = DEBIT; // the selected menu entry, kept from one menu to the next for the run
+    sauvegardes_nouvelle_execution();
     clrscr();
     std::snprintf(Contexte.nom_fich_code, sizeof Contexte.nom_fich_code, "%s", fich_code);
 
     // A codes file that gives no count (none, or a first line that is not a number) opens
-    // the editor, until the file holds codes.
-    while ((Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code))) == 0)
+    // the editor; leaving it without a saved codes file ends the program, which cannot go
+    // on without codes.
+    Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));
+    if (Contexte.nb_code == 0) {
         edite_code(&Contexte);
+        Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));
+        if (Contexte.nb_code == 0) {
+            erreurs << "Aucun code compta enregistre dans " << fich_code << "\n";
+            return 1;
+        }
+    }
 
     Pointeur pointeur = lit_pointeur(Contexte.nom_fichier);
     if (pointeur == Pointeur::absent) {
@@ -202,19 +232,19 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         cprintf("Chemin trop long dans \"%s\" (%i caract. max.)", FICHIER_POINTEUR, LONG_NOM);
     }
 
-    // Esc at the file prompt ends the program rather than asking again for ever.
-    while (Lecture_ligne(Contexte.nom_fichier, 0, Contexte) != 0)
-        if (change_fichier(&Contexte) != 0)
+    while (quitte == 0) {
+        // Esc at the file prompt ends the program rather than asking again for ever.
+        const int charge = charge_entete(Contexte, demarrage);
+        if (charge < 0)
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
-
-    while (quitte == 0) {
-        Lecture_ligne(Contexte.nom_fichier, 0, Contexte);
+        if (charge > 0) mise_a_jour = 1;
+        demarrage = false;
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&
                 Mise_A_Jour_Auto(&Contexte) != 0)
-                Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+                Ecriture_entete(Contexte);
             mise_a_jour = 0;
         }
         affiche_textes(Contexte);
@@ -222,23 +252,25 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         affiche_vue(Contexte, Ligne_Aff);
         affiche_soldes(Contexte);
 
+        // After DEBIT, CREDIT, MARQUAGE and MODIFICATION the header goes back where it changed
+        // (a working date typed, a balance); DEBIT and CREDIT write theirs with the entry.
         Contexte.again = 0;
         switch (menu(Contexte, c, Ligne_Aff)) {
         case DEBIT:
             debit(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case CREDIT:
             credit(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case MARQUAGE:
             marquage(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case MODIFICATION:
             modification(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         case RECHERCHE:
             recherche(&Contexte);

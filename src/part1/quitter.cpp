@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "fichiers.h"
 #include "printer.h"
 
 #include <cstdio>
@@ -48,12 +49,16 @@ bool imprime_etat(const ctxt& contexte) {
         return false;
     }
     const TDate& date = contexte.date_sys;
-    std::fprintf(imprimante, "Etat au %.2u/%.2u/%.2u\n", date.DayOfMonth(), date.Month(),
-                 date.Year());
-    std::fprintf(imprimante, "FICHIER: %s\n SOLDE BANQUE: %s SOLDE REEL: %s\n",
-                 contexte.nom_fichier, solde_etat(contexte.solde_banque).c_str(),
-                 solde_etat(contexte.solde_reel).c_str());
-    if (!ferme_imprimante(imprimante)) {
+    std::ostringstream etat;
+    etat << "Etat au " << std::setfill('0') << std::setw(2) << date.DayOfMonth() << '/'
+         << std::setw(2) << date.Month() << '/' << std::setw(2) << date.Year() << '\n'
+         << std::setfill(' ');
+    etat << "FICHIER: " << contexte.nom_fichier
+         << "\n SOLDE BANQUE: " << solde_etat(contexte.solde_banque)
+         << " SOLDE REEL: " << solde_etat(contexte.solde_reel) << '\n';
+    const std::string texte = etat.str();
+    const bool ecrit = ecrit_octets(imprimante, texte.data(), texte.size());
+    if (!ferme_imprimante(imprimante) || !ecrit) {
         message("Erreur d'impression");
         return false;
     }

@@ -293,7 +293,7 @@ void rapprochement(pctxt contexte) {
         // The balances go to the file with each entry, and the line is remembered once its
         // entry is written; a write that fails stops the walk.
         efface_ligne(LIGNE_REPONSE);
-        const bool entete_ecrit = Ecriture_ligne(contexte->nom_fichier, 0, *contexte) == 0;
+        const bool entete_ecrit = Ecriture_entete(*contexte) == 0;
         const bool cle_ecrite = traitees.ajoute(compagnon, cles[k]);
         if (entete_ecrit && cle_ecrite) continue;
         if (!entete_ecrit) {

@@ -4,10 +4,12 @@
 
 #include "console.h"
 #include "fichiers.h"
+#include "sauvegarde.h"
 #include "test_support.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -168,10 +170,76 @@ TEST_F(EditeurAutonome, AuPlus500Codes) {
     EXPECT_FALSE(edite());
     EXPECT_EQ(nb_code(), MAX_CODES);
     EXPECT_EQ(console.ligne_nette(15), "Plus de place disponible");
+    // Line 15 is the editor's message line: the menu drawn again stands on line 16.
+    EXPECT_EQ(console.ligne_nette(16), "AJOUT               MODIFICATION");
 
     console.touche(key::left).touche(key::enter);
     ASSERT_TRUE(edite());
     EXPECT_EQ(contenu_fichier("code.gec"), "000000500\r\n" + octets.substr(11, 11 * 500));
+}
+
+// Each write point of RETOUR MENU and of LISTING fails in turn: the codes file and the
+// printer file hold their old bytes or their new ones, and a failure is said.
+TEST_F(EditeurAutonome, ChaquePointDEcritureEnPanne) {
+    const std::string ancien = "000000001\r\nAA       \r\n";
+    const std::string nouveau = "000000002\r\nAA       \r\nBB       \r\n";
+    struct Operation {
+        const char* nom;
+        const char* fichier;
+        std::string avant, apres;
+        const char* echecs[2];
+    };
+    const Operation operations[] = {
+        {"RETOUR MENU",
+         "code.gec",
+         ancien,
+         nouveau,
+         {"criture : fichier des codes inchang", "Sauvegarde impossible : code.gec"}},
+        {"LISTING",
+         "imprimante.prn",
+         "",
+         "\n          ***   LISTING DES CODES COMPTA   **\n\nCode N\xf8  1 : AA       " +
+             std::string(10, ' ') + "\n\n\n\n",
+         {"Imprimante non disponible", nullptr}},
+    };
+    for (const Operation& op : operations) {
+        const bool liste = std::string(op.nom) == "LISTING";
+        for (int rang = 0; rang <= 8; ++rang) {
+            for (const bool suivantes : {false, true}) {
+                SCOPED_TRACE(testing::Message() << op.nom << " point " << rang << suivantes);
+                std::filesystem::remove_all("sauvegardes");
+                std::filesystem::remove("imprimante.prn");
+                ecrit_fichier("code.gec", ancien);
+                sauvegardes_nouvelle_execution();
+                ConsoleVirtuelle ecran;
+                if (liste)
+                    ecran.touche(key::down).touche(key::enter).touche(key::esc);
+                else
+                    ecran.touche(key::enter).tape("bb\r").touche(key::left).touche(key::enter);
+                simule_panne_ecriture(rang, suivantes);
+                const bool revenu = edite();
+                const int points = points_ecriture();
+                simule_panne_ecriture(0, false);
+                const std::string maintenant = contenu_fichier(op.fichier);
+                EXPECT_TRUE(maintenant == op.avant || maintenant == op.apres) << maintenant;
+                if (rang == 0) {
+                    EXPECT_EQ(maintenant, op.apres);
+                    EXPECT_EQ(points, liste ? 3 : 8);
+                    EXPECT_TRUE(revenu);
+                } else if (rang <= (liste ? 3 : 8)) {
+                    bool dit = false;
+                    for (const char* echec : op.echecs)
+                        dit = dit || (echec != nullptr &&
+                                      ecran.capture().find(echec) != std::string::npos);
+                    EXPECT_TRUE(dit || (!liste && revenu && !sauvegardes_impossibles().empty()))
+                        << ecran.capture();
+                    if (!liste && maintenant == op.avant) {
+                        EXPECT_FALSE(revenu) << "the editor stays while its codes are not saved";
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

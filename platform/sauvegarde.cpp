@@ -1,0 +1,153 @@
+// Backups of the account files and of the codes file, one per file and run, made the safe way
+// (temporary file, then rename) and rotated so that each file keeps its last ones.
+#include "sauvegarde.h"
+
+#include "console.h"
+#include "fichiers.h"
+#include "tdate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+const char DOSSIER[] = "sauvegardes";
+
+// The files already kept (or found missing) in this run, by their name on this system.
+std::set<std::string>& traites() {
+    static std::set<std::string> noms;
+    return noms;
+}
+
+std::vector<std::string>& impossibles() {
+    static std::vector<std::string> noms;
+    return noms;
+}
+
+// Where the folder part of a stored name ends: after its last separator, 0 when it has none.
+std::size_t debut_du_nom(const std::string& nom) {
+    const std::size_t separateur = nom.find_last_of("\\/");
+    return separateur == std::string::npos ? 0 : separateur + 1;
+}
+
+bool chiffres(const std::string& texte, std::size_t debut, std::size_t nombre) {
+    if (texte.size() < debut + nombre) return false;
+    for (std::size_t i = debut; i < debut + nombre; ++i)
+        if (texte[i] < '0' || texte[i] > '9') return false;
+    return true;
+}
+
+// "20261222-103000", or with "-001" .. "-999" after it when several come in one second.
+bool est_horodatage(const std::string& texte) {
+    if (!chiffres(texte, 0, 8) || texte.size() < 15 || texte[8] != '-' || !chiffres(texte, 9, 6))
+        return false;
+    return texte.size() == 15 || (texte.size() == 19 && texte[15] == '-' && chiffres(texte, 16, 3));
+}
+
+std::string horodatage() {
+    const TDate jour;
+    const unsigned secondes = secondes_du_jour();
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%04u%02u%02u-%02u%02u%02u", jour.Year() % 10000,
+                  jour.Month(), jour.DayOfMonth(), secondes / 3600, secondes / 60 % 60,
+                  secondes % 60);
+    return texte;
+}
+
+// Said on line 14, which the main screen and the codes editor leave blank; the cursor and
+// what the caller was doing are left as they were.
+void annonce(const char* debut, const std::string& nom) {
+    const int x = wherex();
+    const int y = wherey();
+    gotoxy(1, 14);
+    clreol();
+    const int place = CONSOLE_COLONNES - 1 - static_cast<int>(std::strlen(debut));
+    cprintf("%s%.*s", debut, place, nom.c_str());
+    gotoxy(x, y);
+}
+
+// The backups of `base` among the names of its folder, oldest first: names sort as dates.
+std::vector<std::string> sauvegardes_de(const std::vector<std::string>& noms,
+                                        const std::string& base) {
+    std::vector<std::string> trouvees;
+    for (const std::string& n : noms)
+        if (n.size() > base.size() + 1 && n.compare(0, base.size(), base) == 0 &&
+            n[base.size()] == '.' && est_horodatage(n.substr(base.size() + 1)))
+            trouvees.push_back(n);
+    std::sort(trouvees.begin(), trouvees.end());
+    return trouvees;
+}
+
+// The name of a backup of `base` made now: after every backup already there, so that the
+// oldest are always the first names. Several in one second, or a clock put back, take the
+// last name's date and time with "-001" .. "-999" after it; empty when none is left.
+std::string nom_suivant(const std::vector<std::string>& existantes, const std::string& base) {
+    const std::string premier = base + "." + horodatage();
+    if (existantes.empty() || existantes.back() < premier) return premier;
+    const std::string& dernier = existantes.back();
+    const std::size_t fin_heure = base.size() + 1 + 15;
+    const long rang =
+        dernier.size() > fin_heure ? std::strtol(dernier.c_str() + fin_heure + 1, nullptr, 10) : 0;
+    if (rang >= 999) return std::string();
+    char suffixe[24];
+    std::snprintf(suffixe, sizeof suffixe, "-%03ld", rang + 1);
+    return dernier.substr(0, fin_heure) + suffixe;
+}
+
+} // namespace
+
+std::string dossier_sauvegardes(const char* nom) {
+    const std::string texte(nom);
+    return texte.substr(0, debut_du_nom(texte)) + DOSSIER;
+}
+
+void annonce_sauvegarde_impossible(const char* nom) {
+    annonce("Sauvegarde impossible : ", nom);
+}
+
+const std::vector<std::string>& sauvegardes_impossibles() {
+    return impossibles();
+}
+
+void sauvegardes_nouvelle_execution() {
+    traites().clear();
+    impossibles().clear();
+}
+
+int sauvegarde_avant_ecriture(const char* nom) {
+    if (!traites().insert(chemin_systeme(nom)).second) return 0;
+    if (!fichier_ordinaire(nom)) return 0;
+
+    const std::string texte(nom);
+    const std::string base = texte.substr(debut_du_nom(texte));
+    const std::string dossier = dossier_sauvegardes(nom);
+    std::string octets;
+    if (!lit_fichier(nom, octets) || !cree_dossier(dossier.c_str())) {
+        impossibles().push_back(texte);
+        annonce_sauvegarde_impossible(nom);
+        return -1;
+    }
+    const std::string copie =
+        nom_suivant(sauvegardes_de(liste_dossier(dossier.c_str()), base), base);
+    if (copie.empty() ||
+        !remplace_fichier((dossier + "\\" + copie).c_str(), octets.data(), octets.size())) {
+        impossibles().push_back(texte);
+        annonce_sauvegarde_impossible(nom);
+        return -1;
+    }
+
+    // The oldest go once more than SAUVEGARDES_GARDEES are there.
+    const std::vector<std::string> gardees = sauvegardes_de(liste_dossier(dossier.c_str()), base);
+    bool supprimees = true;
+    for (std::size_t i = 0; i + SAUVEGARDES_GARDEES < gardees.size(); ++i)
+        supprimees = supprime_fichier((dossier + "\\" + gardees[i]).c_str()) && supprimees;
+    if (!supprimees)
+        annonce("Anciennes sauvegardes non supprim\x82"
+                "es : ",
+                dossier);
+    return 0;
+}

@@ -30,6 +30,10 @@ const char ENDOMMAGE[] = "Fichier endommag\x82 : op\x82rations automatiques non 
 const char PLEIN[] = "Fichier plein : 32766 op\x82rations au plus, les suivantes ne sont pas "
                      "appliqu\x82"
                      "es";
+const char HORS_LIMITE[] = "Solde r\x82"
+                           "el \x85 sa limite : des op\x82rations automatiques ne sont pas "
+                           "appliqu\x82"
+                           "es";
 const char AUT_NON_ECRIT[] = "Op\x82rations automatiques non appliqu\x82"
                              "es : \x82"
                              "criture impossible du fichier .aut";
@@ -126,7 +130,8 @@ void Op_Auto::Avance() {
 
 int Op_Auto::Mise_A_Jour(pctxt contexte, const TDate& aujourdhui) {
     int cr = 0;
-    while (Echue(aujourdhui) && contexte->suivant >= 1 && contexte->suivant < SUIVANT_MAX) {
+    while (Echue(aujourdhui) && contexte->suivant >= 1 && contexte->suivant < SUIVANT_MAX &&
+           somme_exacte(contexte->solde_reel, Fiche_auto.montant)) {
         Fiche fiche = Fiche_auto;
         fiche.Date_Op = Date_Suivant;
         fiche.Date_Marquage = TDate(1, 1, 1970);
@@ -191,13 +196,26 @@ int Mise_A_Jour_Auto(pctxt contexte) {
     int place = suivant >= 1 ? SUIVANT_MAX - suivant : 0;
     int a_appliquer = 0;
     bool reste = false;
+    // An occurrence the real balance cannot take exactly stops its operation, as Mise_A_Jour
+    // stops it, so that the balance stays the opening balance plus the entries.
+    bool limite = false;
+    TMontant solde_reel = contexte->solde_reel;
     std::vector<Op_Auto> prevues = ops;
     for (Op_Auto& op : prevues) {
-        for (; op.Echue(aujourdhui) && place > 0; --place, ++a_appliquer)
+        for (; op.Echue(aujourdhui) && place > 0; --place, ++a_appliquer) {
+            if (!somme_exacte(solde_reel, op.Fiche_auto.montant)) {
+                limite = true;
+                break;
+            }
+            solde_reel += op.Fiche_auto.montant;
             op.Avance();
+        }
         reste = reste || op.Echue(aujourdhui);
     }
-    if (reste && suivant >= 1) message(LIGNE_PLEIN, PLEIN);
+    if (limite)
+        message(LIGNE_PLEIN, HORS_LIMITE);
+    else if (reste && suivant >= 1)
+        message(LIGNE_PLEIN, PLEIN);
 
     if (a_appliquer > 0) {
         if (!Ecriture_op_auto(contexte->Nom_auto, prevues)) {

@@ -62,7 +62,8 @@ void marquage(pctxt contexte);
 int Saisie_date_marquage(pctxt contexte, TDate& date, int mode);
 // Entry `numero` replaced by `marquee` (the same entry with its marking date) and its amount
 // added to solde_banque, both recorded in the file at once. 0 done; -1 nothing changed, the
-// file as before, contexte too.
+// file as before, contexte too; -2 nothing changed, solde_banque could not take the amount
+// exactly (it would pass an amount's limit).
 int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
 
 // MODIFICATION: its menu, then the entry editor or the codes editor.

@@ -198,7 +198,9 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
     // As MARQUAGE records it: the entry and the bank balance together.
-    if (Marque_fiche(contexte, numero, marquage) != 0) return -1;
+    const int marque = Marque_fiche(contexte, numero, marquage);
+    if (marque == -2) return -4;
+    if (marque != 0) return -1;
     fiche = marquage;
     return 0;
 }
@@ -206,6 +208,9 @@ int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
 int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
     if (contexte->suivant >= SUIVANT_MAX) return -2;
     if (contexte->suivant < 1) return -3;
+    if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
+        (est_marquee(fiche) && !somme_exacte(contexte->solde_banque, fiche.montant)))
+        return -4;
     // The entry in date order, its count and the balances, recorded together.
     ctxt apres = *contexte;
     apres.solde_reel += TMontant(fiche.montant);

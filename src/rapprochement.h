@@ -61,11 +61,13 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 // Marks entry `numero`, read into `fiche`, on `date`: the entry is written first, and only
 // once it is written does its amount go into the bank balance. 0 marked; -1 the entry could
 // not be written (nothing changed, the reason said on line 21); -2 a date in 1970, which
-// would read as not marked, refused; -3 the entry is marked already.
+// would read as not marked, refused; -3 the entry is marked already; -4 the bank balance could
+// not take its amount exactly (nothing changed).
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date);
 
 // Appends `fiche` as a new entry, recorded whole (Ajout_fiche): put in date order,
 // counted, its amount into the real balance, and into the bank balance too when it is marked.
 // 0 done; -1 it could not be written (nothing changed); -2 the file is full; -3 the header is
-// damaged (its count names no place for an entry).
+// damaged (its count names no place for an entry); -4 a balance could not take its amount
+// exactly (nothing changed).
 int enregistre_fiche(pctxt contexte, const Fiche& fiche);

@@ -383,6 +383,41 @@ TEST_F(MiseAJour, UnComptePresquePleinSArreteALaDerniereEcriture) {
     EXPECT_EQ(console.ligne_nette(19).substr(0, 15), "Fichier plein :");
 }
 
+// An occurrence the real balance cannot take exactly stops its operation there, so that the
+// balance stays the opening balance plus the entries; the others go on, and the next update
+// takes it up again.
+TEST_F(MiseAJour, UneOccurrenceQuiPasseraitLaLimiteDuSoldeReelArreteSonOperation) {
+    ctx.solde_reel = TMontant(2147483000, 0);
+    ecrit_entete();
+    Op credit;
+    credit.suivant = TDate(15, 1, 1994);
+    credit.francs = 500;
+    Op debit;
+    debit.suivant = TDate(1, 1, 1994);
+    ecrit_ops({credit, debit});
+
+    EXPECT_EQ(mise_a_jour(TDate(20, 6, 1994)), 1);
+    EXPECT_EQ(+ctx.suivant, 1 + 1 + 6);
+    attend_solde(ctx.solde_reel, 2147483000 + 500 - 6 * 500, 0);
+    EXPECT_EQ(console.ligne_nette(19), "Solde r\x82"
+                                       "el \x85 sa limite : des op\x82rations automatiques ne "
+                                       "sont pas appliqu\x82"
+                                       "es");
+    std::vector<OpLue> lues = ops_du_fichier();
+    ASSERT_EQ(lues.size(), 2u);
+    EXPECT_EQ(lues[0].suivant, TDate(15, 2, 1994));
+    EXPECT_EQ(lues[1].suivant, TDate(1, 7, 1994));
+
+    EXPECT_EQ(mise_a_jour(TDate(20, 6, 1994)), 1);
+    EXPECT_EQ(+ctx.suivant, 1 + 6 + 6);
+    attend_solde(ctx.solde_reel, 2147483000, 0);
+    EXPECT_EQ(console.ligne_nette(19), "");
+    lues = ops_du_fichier();
+    ASSERT_EQ(lues.size(), 2u);
+    EXPECT_EQ(lues[0].suivant, TDate(15, 7, 1994));
+    EXPECT_EQ(dates_des_entrees().size(), 12u);
+}
+
 TEST_F(MiseAJour, UnEnteteEndommageNeRecoitRien) {
     ctx.suivant = 0;
     ecrit_entete();

@@ -11,9 +11,8 @@
 //
 // TALVINE_GRAINE=N replays stream N alone; TALVINE_FLUX=N runs streams 1 to N;
 // TALVINE_TOUCHES=N gives each stream N keys (a stream is the prefix of a longer one of the
-// same seed); TALVINE_PARALLELE=N runs N streams at a time; TALVINE_FLUX_ATTENDUS=1 (below)
-// adds the cases of faults mended elsewhere. TALVINE_TRACE=1 writes each screen and the key
-// that follows to the standard error stream.
+// same seed); TALVINE_PARALLELE=N runs N streams at a time. TALVINE_TRACE=1 writes each
+// screen and the key that follows to the standard error stream.
 #include "part1.h"
 
 #include "code.h"
@@ -70,14 +69,6 @@ class Hasard {
     std::uint64_t etat_;
 };
 
-// TALVINE_FLUX_ATTENDUS=1: also the cases of faults being mended on other branches, which
-// fail until those land: streams from damaged account files (they must be refused and never
-// written to) and amounts that take a balance past its limit (they must be refused).
-bool attendus() {
-    static const bool oui = std::getenv("TALVINE_FLUX_ATTENDUS") != nullptr;
-    return oui;
-}
-
 // ---- The keys of a stream ----
 
 const std::vector<std::string> MOTS_FICHIERS = {"A",     "B",    "C",     "a",
@@ -93,7 +84,7 @@ const std::vector<std::string> MOTS_REPONSES = {"O", "N", "o", "n"};
 const std::vector<std::string> MONTANTS = {"12.34", "-5",   "1000", "0",         "0.5",   "12,50",
                                            "abc",   "250",  "1.1",  "-0.01",     "99.99", "7",
                                            "45.3",  "2100", "650",  "999999.99", "3.141"};
-// Amounts that take a balance past its limit, typed only with TALVINE_FLUX_ATTENDUS=1 (below).
+// Amounts that take a balance to its limit or past it.
 const std::vector<std::string> GRANDS_MONTANTS = {"2147483647", "-2147483648.99", "99999999999",
                                                   "123456789.99", "2147483647.99"};
 const std::vector<std::string> ANNEES = {"2026", "26", "2027", "1970", "94", "0", "9999", "2025"};
@@ -163,8 +154,7 @@ Attente attente(const ConsoleVirtuelle& ecran) {
 // or now and then anything at all. The same seed and the same screens give the same keys.
 class Pilote {
   public:
-    Pilote(std::uint64_t graine, bool grands_montants)
-        : h_(graine * 2), grands_montants_(grands_montants) {}
+    explicit Pilote(std::uint64_t graine) : h_(graine * 2) {}
 
     void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
         touches_ = &touches;
@@ -216,11 +206,7 @@ class Pilote {
     void entree_parfois(int pour_cent) {
         if (h_.chance(pour_cent)) touche(key::enter);
     }
-    // The same draws with or without the large amounts, so that the streams differ only
-    // where one is typed.
-    const std::vector<std::string>& montants() {
-        return h_.chance(5) && grands_montants_ ? GRANDS_MONTANTS : MONTANTS;
-    }
+    const std::vector<std::string>& montants() { return h_.chance(5) ? GRANDS_MONTANTS : MONTANTS; }
     void chiffres() {
         const int n = h_.entre(1, 9);
         for (int i = 0; i < n; ++i)
@@ -339,7 +325,6 @@ class Pilote {
     }
 
     Hasard h_;
-    bool grands_montants_;
     std::vector<int>* touches_ = nullptr;
 };
 
@@ -482,11 +467,6 @@ Depart depart_de(Hasard& h) {
            : tirage < 72 ? Depart::compte_endommage
            : tirage < 87 ? Depart::endommages_a_cote
                          : Depart::codes_abimes;
-}
-
-Depart depart_du_flux(std::uint64_t graine) {
-    Hasard h(graine * 2 + 1);
-    return depart_de(h);
 }
 
 bool comptes_endommages(Depart depart) {
@@ -679,7 +659,7 @@ constexpr int STATUT_BLOQUE = 4;
 class ConsoleFlux : public ConsoleVirtuelle {
   public:
     ConsoleFlux(const Scene& scene, std::uint64_t graine, int nombre, int pipe_fd)
-        : scene_(scene), pilote_(graine, attendus()), restantes_(nombre), pipe_(pipe_fd) {
+        : scene_(scene), pilote_(graine), restantes_(nombre), pipe_(pipe_fd) {
         for (const auto& [chemin, octets] : scene.endommages)
             suivis_[chemin] = Suivi{octets, false, true};
         for (const char* valide : {"compte/A.cpt", "compte/B.cpt"})
@@ -933,11 +913,7 @@ TEST_F(FluxAleatoire, StreamsKeepTheFilesSound) {
         for (long g = 1; g <= nombre_env("TALVINE_FLUX", 40); ++g)
             graines.push_back(static_cast<std::uint64_t>(g));
 
-    std::vector<std::uint64_t> lancees;
-    for (std::uint64_t graine : graines)
-        if (attendus() || !comptes_endommages(depart_du_flux(graine))) lancees.push_back(graine);
-
-    const auto issues = lance_flux(lancees, static_cast<int>(touches), dossier,
+    const auto issues = lance_flux(graines, static_cast<int>(touches), dossier,
                                    static_cast<int>(nombre_env("TALVINE_PARALLELE", 4)));
     Chiffres total;
     std::map<int, long> par_depart;
@@ -945,8 +921,7 @@ TEST_F(FluxAleatoire, StreamsKeepTheFilesSound) {
     for (const auto& [graine, issue] : issues) {
         if (!issue.reussi) {
             ++echecs;
-            ADD_FAILURE() << (attendus() ? "TALVINE_FLUX_ATTENDUS=1 " : "")
-                          << "TALVINE_GRAINE=" << graine << " TALVINE_TOUCHES=" << touches << ": "
+            ADD_FAILURE() << "TALVINE_GRAINE=" << graine << " TALVINE_TOUCHES=" << touches << ": "
                           << issue.message;
             continue;
         }
@@ -960,16 +935,35 @@ TEST_F(FluxAleatoire, StreamsKeepTheFilesSound) {
         ++par_depart[c.depart];
     }
     std::ostringstream bilan;
-    bilan << lancees.size() << " streams of " << touches << " keys run (" << echecs << " failed, "
-          << graines.size() - lancees.size()
-          << " from damaged accounts left out): " << total.touches
-          << " keys read by the streams that passed, " << total.executions
+    bilan << graines.size() << " streams of " << touches << " keys run, " << echecs << " failed; "
+          << total.touches << " keys read by the streams that passed, " << total.executions
           << " runs ended by FIN or a refusal, " << total.creations
           << " keys at the question of a new account; at most " << total.max_appels
           << " console calls and " << total.max_operations << " file operations between two keys.";
     for (const auto& [depart, nombre] : par_depart)
         bilan << "\n  " << NOMS_DEPARTS[depart] << ": " << nombre;
     std::printf("%s\n", bilan.str().c_str());
+}
+
+// Streams that found faults, replayed up to the key where the files went wrong.
+TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
+    struct Cas {
+        std::uint64_t graine;
+        int touches;
+        const char* faute;
+    };
+    const Cas cas[] = {
+        {72, 773, "MARQUAGE took the bank balance past its limit"},
+        {90, 1496, "a statement line recorded as a marked entry took the bank balance past it"},
+        {59, 1795, "recurring operations took the real balance past its limit"},
+        {627, 905, "MODIFICATION took the real balance past its limit"},
+    };
+    for (const Cas& c : cas) {
+        const auto issues = lance_flux({c.graine}, c.touches, dossier, 1);
+        const Issue& issue = issues.at(c.graine);
+        EXPECT_TRUE(issue.reussi) << c.faute << "\nTALVINE_GRAINE=" << c.graine
+                                  << " TALVINE_TOUCHES=" << c.touches << ": " << issue.message;
+    }
 }
 
 } // namespace

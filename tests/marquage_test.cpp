@@ -5,7 +5,10 @@
 #include "fichiers.h"
 #include "sauvegarde.h"
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,50 @@ TEST_F(MarquageTest, UneEcritureQuiEchoueNeChangeNiLaFicheNiLeSolde) {
     EXPECT_EQ(ecran.ligne_nette(16), NON_ENREGISTRE);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     verifie_soldes();
+}
+
+// An amount the bank balance cannot take exactly is refused before its date is asked:
+// the balance would stop at its limit and no longer be the opening balance plus the marked
+// entries. An amount it can take is marked.
+TEST_F(MarquageTest, UnMontantQuiPasseraitLaLimiteDuSoldeBanqueEstRefuse) {
+    const char REFUS[] = "Marquage refus\x82 : le solde banque d\x82passerait sa limite";
+    struct Cas {
+        const char* nom;
+        TMontant banque;
+        TMontant refuse;
+        TMontant accepte;
+    };
+    const Cas cas[] = {{"up", TMontant(std::numeric_limits<std::int32_t>::max(), 0),
+                        TMontant(12, 34), TMontant(-5, 0)},
+                       {"down", TMontant(std::numeric_limits<std::int32_t>::min(), -50),
+                        TMontant(-1, 0), TMontant(0, 49)}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::filesystem::remove(DISQUE);
+        ctx.suivant = 1;
+        ctx.solde_banque_init = c.banque;
+        ctx.solde_banque = c.banque;
+        ctx.solde_reel = ctx.solde_reel_init;
+        ecrit_entete();
+        ajoute(entree(TDate(4, 12, 2026), "REFUSEE", c.refuse));
+        ajoute(entree(TDate(5, 12, 2026), "ACCEPTEE", c.accepte));
+        const std::string avant = contenu_fichier(DISQUE);
+
+        par_numero(1);
+        marquage(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(ecran.ligne_nette(17), REFUS);
+        EXPECT_EQ(ecran.ligne_nette(16), "");
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        EXPECT_TRUE(meme_montant(ctx.solde_banque, c.banque.Francs, c.banque.Centimes));
+
+        par_numero(2);
+        date("15");
+        marquage(&ctx);
+        EXPECT_EQ(ecran.ligne_nette(16), EFFECTUE);
+        ecrit_entete();
+        verifie_soldes();
+    }
 }
 
 // From the main menu: the header written back holds the new bank balance, and the files

@@ -365,6 +365,55 @@ TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
     verifie_soldes();
 }
 
+// A change that would take a balance past an amount's limit is refused: an amount is asked
+// again, and an unmarking is refused at RETOUR MENU; the balances always equal the opening
+// balances plus the entries.
+TEST_F(ModificationTest, UnSoldeQuiPasseraitSaLimiteEstRefuse) {
+    const char MONTANT_REFUSE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
+    const char MODIFICATION_REFUSEE[] = "Modification refus\x82"
+                                        "e : un solde d\x82passerait sa limite";
+    ctx.solde_reel_init = TMontant(2147482000, 0);
+    ctx.solde_banque_init = TMontant(-2147483000, 0);
+    ctx.solde_reel = ctx.solde_reel_init;
+    ctx.solde_banque = ctx.solde_banque_init;
+    ecrit_entete();
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    ajoute(marquee(entree(TDate(6, 12, 2026), "VIREMENT", TMontant(1000, 0)), TDate(8, 12, 2026)));
+    ajoute(marquee(entree(TDate(7, 12, 2026), "RETRAIT", TMontant(-1000, 0)), TDate(8, 12, 2026)));
+
+    // The real balance would pass 2147483647.99: the amount is asked again.
+    modifie(1);
+    champ(CREDIT);
+    reponse("3000");
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(19), MONTANT_REFUSE);
+    EXPECT_EQ(ecran.texte(1, 18, 7), "CREDIT ");
+
+    modifie(1);
+    champ(CREDIT);
+    reponse("3000");
+    reponse("500");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(fiche(1).montant, 500, 0));
+    EXPECT_TRUE(meme_montant(ctx.solde_reel, 2147482500, 0));
+    verifie_soldes();
+
+    // Unmarking the credit would take the bank balance below -2147483648.99.
+    const std::string avant = contenu_fichier(DISQUE);
+    const ctxt ctx_avant = ctx;
+    modifie(2);
+    champ(MARQUAGE);
+    ecran.touche(key::alt_enter);
+    retour_menu();
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(21), MODIFICATION_REFUSEE);
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(std::memcmp(&ctx, &ctx_avant, sizeof ctx), 0);
+    verifie_soldes();
+}
+
 TEST_F(ModificationTest, UnChampVideOuEchapNeChangeRien) {
     ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(7, 12, 2026)));
     const std::string avant = contenu_fichier(DISQUE);

@@ -633,6 +633,52 @@ TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
                                        "criture impossible de compte\\ABC.rap");
 }
 
+// A line whose amount a balance cannot take exactly is left, said, whether it would mark an
+// entry or be recorded as a new one: the balances stay the opening ones plus the entries.
+TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {
+    const char REFUS[] = "Ligne laiss\x82"
+                         "e : un solde d\x82passerait sa limite";
+    // Both balances 2147483000.00 and up, the marked entries making -91.20, all of them 1209.50.
+    ctx.solde_banque_init = TMontant(2147483091, 20);
+    ctx.solde_banque = TMontant(2147483000, 0);
+    ctx.solde_reel_init = TMontant(2147482000, 0);
+    ctx.solde_reel = TMontant(2147483209, 50);
+    std::string octets = contenu_fichier(DISQUE);
+    octets.replace(0, ENTETE, std::string(reinterpret_cast<const char*>(&ctx), ENTETE));
+    ecrit_fichier(DISQUE, octets);
+    ecrit_fichier("limite.qif", "!Type:Bank\nD01/12/2026\nT2.100,00\nPVIR SALAIRE\n^\n"
+                                "D15/12/2026\nT500,00\nPREMBOURSEMENT\n^\n");
+
+    nomme("limite.qif");
+    console.touche(key::enter);
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), REFUS);
+    EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
+
+    nomme("limite.qif");
+    console.touche(key::enter, 2);
+    reponse("O");
+    reponse("ALIM");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), REFUS);
+
+    nomme("limite.qif");
+    console.touche(key::enter, 2);
+    reponse("O");
+    reponse("ALIM");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(DISQUE), octets);
+    EXPECT_EQ(texte(ctx.solde_banque), "2147483000.00");
+    EXPECT_EQ(texte(ctx.solde_reel), "2147483209.50");
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 2   D\x82j\x85 trait\x82"
+                                       "es : 0");
+}
+
 TEST_F(Rapprochement, ADamagedHeaderIsRefused) {
     ctx.suivant = 0;
     ASSERT_TRUE(lance());

@@ -14,6 +14,7 @@ const char DATE_1970[] = "Date refus\x82"
                          "e : une date de 1970 signifie non marqu\x82";
 const char NON_MARQUEE[] = "Marquage non enregistr\x82 : \x82"
                            "criture impossible dans le fichier";
+const char SOLDE_HORS_LIMITE[] = "Marquage refus\x82 : le solde banque d\x82passerait sa limite";
 
 constexpr int ANNEE_NON_MARQUEE = 1970;
 constexpr int LIGNE_REFUS = 21;
@@ -41,6 +42,7 @@ int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
 }
 
 int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
+    if (!somme_exacte(contexte->solde_banque, marquee.montant)) return -2;
     ctxt apres = *contexte;
     apres.solde_banque += TMontant(marquee.montant);
     // The file layer reports its failures at the cursor: on the last line of the work area.
@@ -60,6 +62,13 @@ void marquage(pctxt contexte) {
     if (est_marquee(fiche)) {
         gotoxy(1, 17);
         cprintf("%s", DEJA_MARQUEE);
+        return;
+    }
+    // Refused before its date is asked: the bank balance always equals the opening balance
+    // plus the marked entries.
+    if (!somme_exacte(contexte->solde_banque, fiche.montant)) {
+        gotoxy(1, 17);
+        cprintf("%s", SOLDE_HORS_LIMITE);
         return;
     }
     char ligne[LONG_LIGNE_FICHE + 1];

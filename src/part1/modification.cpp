@@ -10,9 +10,11 @@
 #include "fct_base.h"
 #include "saisie.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -31,6 +33,9 @@ const char champs[NB_CHAMPS][17] = {"DATE            ", "TYPE DE PAIEMENT", "OBJ
 const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
+const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
+const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
+                                  "e : un solde d\x82passerait sa limite";
 
 constexpr int LIGNE_VALEUR = 16;
 constexpr int LIGNE_QUESTION = 18;
@@ -38,14 +43,36 @@ constexpr int LIGNE_MESSAGE = 19;
 constexpr int LIGNE_FICHE = 20;
 constexpr int LIGNE_ECHEC = 21;
 
-// One modification: the working copy, and the corrections still to apply to the balances.
+// One modification: the working copy, and the corrections still to apply to the balances, in
+// centimes: wide enough that no correction is ever cut.
 struct Modification {
     pctxt contexte;
     int num_enr;
     Fiche fiche;
-    TMontant modif_solde_reel;
-    TMontant modif_solde_banque;
+    std::int64_t modif_solde_reel;
+    std::int64_t modif_solde_banque;
 };
+
+std::int64_t en_centimes(const TMontant& montant) {
+    return std::int64_t{montant.Francs} * 100 + montant.Centimes;
+}
+
+// `solde` corrected by `correction` centimes, when that is still an amount.
+bool solde_corrige(const TMontant& solde, std::int64_t correction, TMontant& corrige) {
+    const std::int64_t centimes = en_centimes(solde) + correction;
+    if (centimes / 100 > std::numeric_limits<std::int32_t>::max() ||
+        centimes / 100 < std::numeric_limits<std::int32_t>::min())
+        return false;
+    corrige = TMontant(static_cast<std::int32_t>(centimes / 100), static_cast<int>(centimes % 100));
+    return true;
+}
+
+// Whether both balances can take the corrections of m with `reel` and `banque` centimes more.
+bool soldes_possibles(const Modification& m, std::int64_t reel, std::int64_t banque) {
+    TMontant corrige;
+    return solde_corrige(m.contexte->solde_reel, m.modif_solde_reel + reel, corrige) &&
+           solde_corrige(m.contexte->solde_banque, m.modif_solde_banque + banque, corrige);
+}
 
 // The working copy's entry line at column 1 of line 20, highlighted.
 void affiche_fiche(const Modification& m) {
@@ -151,16 +178,25 @@ void change_montant(Modification& m, bool credit) {
     std::snprintf(question, sizeof question, "%s ", champs[credit ? CREDIT : DEBIT]);
     char tampon[LONG_MONTANT + 1];
     TMontant nouveau;
-    if (Saisie_montant(LIGNE_QUESTION, question, actuel.c_str(), LIGNE_MESSAGE, tampon, nouveau,
-                       1) != 0)
-        return;
-    const TMontant zero(0, 0);
-    if (credit && nouveau < zero) nouveau = abs(nouveau);
-    if (!credit && nouveau > zero) nouveau = -abs(nouveau);
-    const TMontant ecart = ancien - nouveau;
-    m.modif_solde_reel -= ecart;
-    if (est_marquee(m.fiche)) m.modif_solde_banque -= ecart;
-    m.fiche.montant = nouveau;
+    // Asked again while a balance could not take the new amount exactly.
+    for (;;) {
+        if (Saisie_montant(LIGNE_QUESTION, question, actuel.c_str(), LIGNE_MESSAGE, tampon, nouveau,
+                           1) != 0)
+            return;
+        const TMontant zero(0, 0);
+        if (credit && nouveau < zero) nouveau = abs(nouveau);
+        if (!credit && nouveau > zero) nouveau = -abs(nouveau);
+        const std::int64_t ecart = en_centimes(nouveau) - en_centimes(ancien);
+        const std::int64_t ecart_banque = est_marquee(m.fiche) ? ecart : 0;
+        if (soldes_possibles(m, ecart, ecart_banque)) {
+            m.modif_solde_reel += ecart;
+            m.modif_solde_banque += ecart_banque;
+            m.fiche.montant = nouveau;
+            return;
+        }
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", MONTANT_HORS_LIMITE);
+    }
 }
 
 void change_code(Modification& m) {
@@ -195,7 +231,7 @@ void change_marquage(Modification& m) {
         break;
     case -1:
         m.fiche.Date_Marquage = TDate(1, 1, 1970);
-        m.modif_solde_banque -= m.fiche.montant;
+        m.modif_solde_banque -= en_centimes(m.fiche.montant);
         break;
     default:
         break;
@@ -232,8 +268,12 @@ void change_champ(Modification& m, int c) {
 bool enregistre(Modification& m) {
     pctxt contexte = m.contexte;
     ctxt apres = *contexte;
-    apres.solde_banque += m.modif_solde_banque;
-    apres.solde_reel += m.modif_solde_reel;
+    if (!solde_corrige(contexte->solde_banque, m.modif_solde_banque, apres.solde_banque) ||
+        !solde_corrige(contexte->solde_reel, m.modif_solde_reel, apres.solde_reel)) {
+        efface_ligne(LIGNE_ECHEC);
+        cprintf("%s", SOLDES_HORS_LIMITE);
+        return false;
+    }
     gotoxy(1, LIGNE_ECHEC);
     if (Remplace_fiche(apres, m.num_enr, m.fiche) != 0) {
         efface_ligne(LIGNE_ECHEC);
@@ -282,7 +322,7 @@ void modification(pctxt contexte) {
 }
 
 void modification_ligne(pctxt contexte) {
-    Modification m{contexte, 0, Fiche{}, TMontant(0, 0), TMontant(0, 0)};
+    Modification m{contexte, 0, Fiche{}, 0, 0};
     eff_esp_trav();
     m.num_enr = Recherche_ligne(contexte, m.fiche, 0);
     if (m.num_enr == -1) return;

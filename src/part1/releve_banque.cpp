@@ -27,6 +27,8 @@ const char DATE_1970[] = "Ligne dat\x82"
                          "e de 1970 : elle ne peut marquer aucune op\x82ration";
 const char FICHIER_PLEIN[] = "Fichier plein : la ligne ne peut \x88tre enregistr\x82"
                              "e";
+const char SOLDE_HORS_LIMITE[] = "Ligne laiss\x82"
+                                 "e : un solde d\x82passerait sa limite";
 const char SUITE[] = "Une touche pour continuer, Echap pour arr\x88ter";
 const char MARQUAGE_NON_ECRIT[] = "Marquage non enregistr\x82 : \x82"
                                   "criture impossible dans le fichier";
@@ -151,6 +153,8 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_releve& ligne, bool aucune, s
         return Issue::enregistree;
     case -2:
         return annonce_et_attend(FICHIER_PLEIN);
+    case -4:
+        return annonce_et_attend(SOLDE_HORS_LIMITE);
     default:
         panne = FICHE_NON_ECRITE;
         return Issue::panne;
@@ -185,7 +189,9 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
         const int reponse = oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
-        if (marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op) == 0) return Issue::rapprochee;
+        const int marque = marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op);
+        if (marque == 0) return Issue::rapprochee;
+        if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);
         panne = MARQUAGE_NON_ECRIT;
         return Issue::panne;
     }

@@ -78,8 +78,8 @@ const std::vector<std::string> MOTS_LIBELLES = {"LOYER", "annule",           "CO
                                                 "EDF",   "SALAIRE DECEMBRE", "x"};
 const std::vector<std::string> MOTS_CODES = {"601", "ALIM", "alim", "LOYER", "SALAIRE",
                                              "ZZZ", "702",  "EDF",  "A1"};
-const std::vector<std::string> MOTS_RELEVES = {"releve.qif", "releve.ofx", "RELEVE.QIF",
-                                               "absent.qif", "code.gec"};
+const std::vector<std::string> MOTS_RELEVES = {
+    "releve.qif", "releve.ofx", "RELEVE.QIF", "absent.qif", "code.gec", "abime.qif", "vide.ofx"};
 const std::vector<std::string> MOTS_REPONSES = {"O", "N", "o", "n"};
 const std::vector<std::string> MONTANTS = {"12.34", "-5",   "1000", "0",         "0.5",   "12,50",
                                            "abc",   "250",  "1.1",  "-0.01",     "99.99", "7",
@@ -379,19 +379,21 @@ std::string compte_valide(Hasard& h, const std::string& numero, int nombre) {
     return o.s + fiches;
 }
 
+constexpr std::size_t TAILLE_OP_AUTO = 66;
+
+// One record of a recurring-operations file.
+std::string op_auto(int frequence, const TDate& suivant, unsigned char type, const char* libelle,
+                    std::int64_t centimes, const char* code) {
+    Octets o;
+    o.entier(frequence, 2).date(suivant).date(suivant).entier(0, 4).entier(type, 1);
+    o.texte(libelle, 30).montant(centimes).texte(code, 10).date(TDate(1, 1, 1970));
+    return o.s;
+}
+
 // One monthly rent due since November, one quarterly salary.
 std::string ops_auto() {
-    std::string s;
-    auto op = [&](int frequence, const TDate& suivant, unsigned char type, const char* libelle,
-                  std::int64_t centimes, const char* code) {
-        Octets o;
-        o.entier(frequence, 2).date(suivant).date(suivant).entier(0, 4).entier(type, 1);
-        o.texte(libelle, 30).montant(centimes).texte(code, 10).date(TDate(1, 1, 1970));
-        s += o.s;
-    };
-    op(1, TDate(5, 11, 2026), TYPE_PREL, "LOYER", -65000, "LOYER    ");
-    op(3, TDate(30, 9, 2026), TYPE_VIR, "SALAIRE", 210000, "SALAIRE  ");
-    return s;
+    return op_auto(1, TDate(5, 11, 2026), TYPE_PREL, "LOYER", -65000, "LOYER    ") +
+           op_auto(3, TDate(30, 9, 2026), TYPE_VIR, "SALAIRE", 210000, "SALAIRE  ");
 }
 
 enum class Depart {
@@ -414,7 +416,7 @@ struct Scene {
     bool codes_endommages = false;
 };
 
-std::string damaged_account(Hasard& h, const std::string& sorte) {
+std::string octets_endommages(Hasard& h, const std::string& sorte) {
     const std::string modele = compte_valide(h, "99999", 6);
     if (sorte == "COURT") return modele.substr(0, static_cast<std::size_t>(h.entre(1, ENTETE - 1)));
     if (sorte == "VIDE") return std::string();
@@ -499,18 +501,45 @@ Scene prepare_scene(std::uint64_t graine) {
     }
     ecrit_fichier("code.gec", scene.codes_initiaux);
     ecrit_fichier("compte/A.cpt", compte_valide(h, "00012345678", h.entre(0, 40)));
-    if (h.chance(70)) ecrit_fichier("compte/A.aut", ops_auto());
+    const bool aut = h.chance(70);
     ecrit_fichier("compte/B.cpt", compte_valide(h, "B", h.entre(0, 3)));
     std::string courant = "A";
     if (comptes_endommages(scene.depart)) {
         for (const std::string& sorte : SORTES_ENDOMMAGEES) {
-            const std::string octets = damaged_account(h, sorte);
+            const std::string octets = octets_endommages(h, sorte);
             ecrit_fichier("compte/" + sorte + ".cpt", octets);
             scene.endommages["compte/" + sorte + ".cpt"] = octets;
         }
         if (scene.depart == Depart::compte_endommage) courant = h.parmi(SORTES_ENDOMMAGEES);
     }
-    ecrit_fichier("fichier", "compte\\" + courant + ".cpt\r\n");
+    std::string pointeur = "compte\\" + courant + ".cpt\r\n";
+
+    // Odd files besides, from draws of their own: a damaged recurring-operations file, a
+    // pointer file that names no account, statements that cannot be read.
+    Hasard v(~graine);
+    if (aut) {
+        std::string ops = ops_auto();
+        if (v.chance(15)) // a short piece at its end
+            for (int i = v.entre(1, 65); i > 0; --i)
+                ops.push_back(static_cast<char>(v.sous(256)));
+        else if (v.chance(10)) // a record that cannot be followed
+            ops += std::string(TAILLE_OP_AUTO, '\0');
+        else if (v.chance(6)) // a credit no balance can take twice
+            ops += op_auto(1, TDate(1, 10, 2026), TYPE_VIR, "GROS", 214748364799, "702      ");
+        ecrit_fichier("compte/A.aut", ops);
+    }
+    const int tirage = v.sous(100);
+    if (tirage < 5)
+        pointeur = "";
+    else if (tirage < 9)
+        pointeur = "compte\\ABSENT.cpt\r\n";
+    else if (tirage < 12)
+        pointeur = std::string(100, 'P') + "\r\n";
+    else if (tirage < 14)
+        pointeur = "compte\r\n";
+    ecrit_fichier("fichier", pointeur);
+    ecrit_fichier("abime.qif", "!Type:Bank\nDxx/13/2026\nT1,2,3\n^^\n\x01\x02");
+    ecrit_fichier("vide.ofx", "");
     return scene;
 }
 
@@ -953,10 +982,11 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
         const char* faute;
     };
     const Cas cas[] = {
-        {72, 773, "MARQUAGE took the bank balance past its limit"},
-        {90, 1496, "a statement line recorded as a marked entry took the bank balance past it"},
-        {59, 1795, "recurring operations took the real balance past its limit"},
-        {627, 905, "MODIFICATION took the real balance past its limit"},
+        {72, 774, "MARQUAGE took the bank balance past its limit"},
+        {173, 1738, "a statement line recorded as a new entry took both balances past it"},
+        {13, 1, "a recurring operation at start-up took the real balance past its limit"},
+        {59, 1793, "recurring operations after FICHIER took the real balance past it"},
+        {33, 1184, "MODIFICATION took both balances past their limit"},
     };
     for (const Cas& c : cas) {
         const auto issues = lance_flux({c.graine}, c.touches, dossier, 1);

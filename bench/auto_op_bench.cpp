@@ -2,6 +2,7 @@
 // occurrences appended to an account of 1,000 older entries, each put in date order among the
 // occurrences of the operations before it, and the ".aut" file written back.
 #include "auto_op.h"
+#include "compte_plein.h"
 
 #include "console.h"
 #include "screen.h"
@@ -23,25 +24,7 @@ constexpr int ENTREES = 1000;
 constexpr int OPERATIONS = 10;
 constexpr int MOIS = 12;
 
-// A fresh folder as the current one for the benchmark's lifetime.
-class Dossier {
-  public:
-    Dossier() {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
-        if (mkdtemp(modele.data()) == nullptr) std::abort();
-        chemin_ = modele;
-        precedent_ = std::filesystem::current_path();
-        std::filesystem::current_path(chemin_);
-    }
-    ~Dossier() {
-        std::filesystem::current_path(precedent_);
-        std::filesystem::remove_all(chemin_);
-    }
-
-  private:
-    std::filesystem::path chemin_, precedent_;
-};
+using Dossier = Dossier_banc;
 
 // A screen for the update's message; no key is ever asked.
 class Ecran_seul : public ConsoleBackend {

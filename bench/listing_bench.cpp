@@ -2,6 +2,7 @@
 // all-codes report and the interval of all entries, beside one sequential read of the account
 // file and one write of as many bytes as the report holds.
 #include "code.h"
+#include "compte_plein.h"
 #include "console.h"
 #include "fct_base.h"
 #include "part1.h"
@@ -25,25 +26,7 @@ constexpr int NB_FICHES = 32766;
 constexpr int NB_CODES = 500;
 const char RAPPORT[] = "rapport.prn";
 
-// A fresh folder as the current one for the benchmark's lifetime.
-class Dossier {
-  public:
-    Dossier() {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
-        if (mkdtemp(modele.data()) == nullptr) std::abort();
-        chemin_ = modele;
-        precedent_ = std::filesystem::current_path();
-        std::filesystem::current_path(chemin_);
-    }
-    ~Dossier() {
-        std::filesystem::current_path(precedent_);
-        std::filesystem::remove_all(chemin_);
-    }
-
-  private:
-    std::filesystem::path chemin_, precedent_;
-};
+using Dossier = Dossier_banc;
 
 // Keys for the questions of one listing; no key is ever waiting between entries.
 class Touches : public ConsoleBackend {
@@ -83,7 +66,7 @@ ctxt compte_plein() {
     for (int i = 1; i <= NB_FICHES; ++i) {
         Fiche fiche{};
         const std::uint32_t jour = premier_jour + static_cast<std::uint32_t>(i);
-        std::memcpy(&fiche.Date_Op, &jour, sizeof jour);
+        std::memcpy(static_cast<void*>(&fiche.Date_Op), &jour, sizeof jour);
         fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
         std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %d", i);
         fiche.montant = TMontant(i % 3 == 0 ? 1234 : -56, i % 3 == 0 ? 50 : -78);

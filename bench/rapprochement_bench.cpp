@@ -1,5 +1,6 @@
 // Speed of the reconciliation's file work: the entries one statement line may be, looked for
 // in a full account, and the reading of a statement of a few hundred lines.
+#include "compte_plein.h"
 #include "rapprochement.h"
 #include "releve.h"
 
@@ -14,24 +15,7 @@
 
 namespace {
 
-class Dossier {
-  public:
-    Dossier() {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
-        if (mkdtemp(modele.data()) == nullptr) std::abort();
-        chemin_ = modele;
-        precedent_ = std::filesystem::current_path();
-        std::filesystem::current_path(chemin_);
-    }
-    ~Dossier() {
-        std::filesystem::current_path(precedent_);
-        std::filesystem::remove_all(chemin_);
-    }
-
-  private:
-    std::filesystem::path chemin_, precedent_;
-};
+using Dossier = Dossier_banc;
 
 // A full account: 32766 card payments of 12.50, one a day from 1 January 1990.
 ctxt compte_plein() {

@@ -1,5 +1,6 @@
 // Speed of the search of one entry on a full account (32,766 entries) when nothing matches,
 // beside one sequential read of the same file and an entry-by-entry read of it.
+#include "compte_plein.h"
 #include "console.h"
 #include "fct_base.h"
 #include "part1.h"
@@ -21,25 +22,7 @@ namespace {
 
 constexpr int COMPTE_PLEIN = 32766;
 
-// A fresh folder as the current one for the benchmark's lifetime.
-class Dossier {
-  public:
-    Dossier() {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
-        if (mkdtemp(modele.data()) == nullptr) std::abort();
-        chemin_ = modele;
-        precedent_ = std::filesystem::current_path();
-        std::filesystem::current_path(chemin_);
-    }
-    ~Dossier() {
-        std::filesystem::current_path(precedent_);
-        std::filesystem::remove_all(chemin_);
-    }
-
-  private:
-    std::filesystem::path chemin_, precedent_;
-};
+using Dossier = Dossier_banc;
 
 // The keys of the search, given in order; installed for its lifetime.
 class Clavier : public ConsoleBackend {

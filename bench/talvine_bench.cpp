@@ -1,6 +1,7 @@
 // Speed of what touches the files once per record: code lookup, the account view, the sort;
 // and of a new entry written with its whole file.
 #include "code.h"
+#include "compte_plein.h"
 #include "fct_base.h"
 
 #include <benchmark/benchmark.h>
@@ -14,25 +15,7 @@
 
 namespace {
 
-// A fresh folder as the current one for the benchmark's lifetime.
-class Dossier {
-  public:
-    Dossier() {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "talvine-bench-XXXXXX").string();
-        if (mkdtemp(modele.data()) == nullptr) std::abort();
-        chemin_ = modele;
-        precedent_ = std::filesystem::current_path();
-        std::filesystem::current_path(chemin_);
-    }
-    ~Dossier() {
-        std::filesystem::current_path(precedent_);
-        std::filesystem::remove_all(chemin_);
-    }
-
-  private:
-    std::filesystem::path chemin_, precedent_;
-};
+using Dossier = Dossier_banc;
 
 void ecrit_codes(int nombre) {
     static char table[MAX_CODES][LONG_CODE + 1];

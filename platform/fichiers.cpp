@@ -201,6 +201,11 @@ bool renomme_fichier(const char* ancien, const char* nouveau) {
     return std::rename(chemin_systeme(ancien).c_str(), chemin_systeme(nouveau).c_str()) == 0;
 }
 
+bool lie_fichier(const char* existant, const char* nouveau) {
+    if (!point_ecriture()) return false;
+    return ::link(chemin_systeme(existant).c_str(), chemin_systeme(nouveau).c_str()) == 0;
+}
+
 bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
     if (!point_ecriture()) {
         // The bytes are lost as a full disk would lose them: the stream keeps the error.

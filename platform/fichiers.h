@@ -34,6 +34,10 @@ bool supprime_fichier(const char* nom);
 // rename with both names translated; false on failure.
 bool renomme_fichier(const char* ancien, const char* nouveau);
 
+// A second name, `nouveau`, for the file `existant` (a hard link: no byte is copied); false
+// on failure, for instance on a file system without links.
+bool lie_fichier(const char* existant, const char* nouveau);
+
 // Writes that tests can make fail. Every write the program makes passes one or more write
 // points: an open for writing, each ecrit_octets, ferme_fichier of a file opened for writing,
 // each rename and each remove.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,12 @@ const char DOSSIER[] = "sauvegardes";
 // The files already kept (or found missing) in this run, by their name on this system.
 std::set<std::string>& traites() {
     static std::set<std::string> noms;
+    return noms;
+}
+
+// The backups made as a second name of their file in this run: file, backup.
+std::map<std::string, std::string>& liees() {
+    static std::map<std::string, std::string> noms;
     return noms;
 }
 
@@ -115,26 +122,39 @@ const std::vector<std::string>& sauvegardes_impossibles() {
 
 void sauvegardes_nouvelle_execution() {
     traites().clear();
+    liees().clear();
     impossibles().clear();
 }
 
-int sauvegarde_avant_ecriture(const char* nom) {
-    if (!traites().insert(chemin_systeme(nom)).second) return 0;
+namespace {
+
+// The backup of nom, the first time in the run: by a second name of the file when `lien`,
+// else (or when that name cannot be made) by a copy.
+int sauvegarde(const char* nom, bool lien) {
+    const std::string chemin = chemin_systeme(nom);
+    if (!traites().insert(chemin).second) return 0;
     if (!fichier_ordinaire(nom)) return 0;
 
     const std::string texte(nom);
     const std::string base = texte.substr(debut_du_nom(texte));
     const std::string dossier = dossier_sauvegardes(nom);
-    std::string octets;
-    if (!lit_fichier(nom, octets) || !cree_dossier(dossier.c_str())) {
+    if (!cree_dossier(dossier.c_str())) {
         impossibles().push_back(texte);
         annonce_sauvegarde_impossible(nom);
         return -1;
     }
     const std::string copie =
         nom_suivant(sauvegardes_de(liste_dossier(dossier.c_str()), base), base);
-    if (copie.empty() ||
-        !remplace_fichier((dossier + "\\" + copie).c_str(), octets.data(), octets.size())) {
+    const std::string nom_copie = dossier + "\\" + copie;
+    bool faite = false;
+    if (!copie.empty() && lien && lie_fichier(nom, nom_copie.c_str())) {
+        liees()[chemin] = nom_copie;
+        faite = true;
+    }
+    std::string octets;
+    if (!faite && !copie.empty() && lit_fichier(nom, octets))
+        faite = remplace_fichier(nom_copie.c_str(), octets.data(), octets.size());
+    if (!faite) {
         impossibles().push_back(texte);
         annonce_sauvegarde_impossible(nom);
         return -1;
@@ -150,4 +170,23 @@ int sauvegarde_avant_ecriture(const char* nom) {
                 "es : ",
                 dossier);
     return 0;
+}
+
+} // namespace
+
+int sauvegarde_avant_ecriture(const char* nom) {
+    return sauvegarde(nom, false);
+}
+
+int sauvegarde_avant_remplacement(const char* nom) {
+    return sauvegarde(nom, true);
+}
+
+void remplacement_manque(const char* nom) {
+    const std::string chemin = chemin_systeme(nom);
+    const auto liee = liees().find(chemin);
+    if (liee == liees().end()) return;
+    supprime_fichier(liee->second.c_str());
+    liees().erase(liee);
+    traites().erase(chemin);
 }

@@ -15,6 +15,14 @@ constexpr int SAUVEGARDES_GARDEES = 10;
 // line 14, and the write may go on.
 int sauvegarde_avant_ecriture(const char* nom);
 
+// The same, for a file that the next write replaces whole (a new file renamed over it): the
+// backup is the file itself under a second name, so nothing is copied; a copy when that
+// name cannot be made.
+int sauvegarde_avant_remplacement(const char* nom);
+// The replacement announced did not happen: a backup made as a second name would change
+// with the next write in place, so it is removed, and the next write keeps the file again.
+void remplacement_manque(const char* nom);
+
 // The same message again, for a caller that has cleared the screen since.
 void annonce_sauvegarde_impossible(const char* nom);
 

@@ -341,8 +341,11 @@ int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
                 return true;
             });
         deplace_fiche(fiches, numero - 1, place - 1);
-        sauvegarde_avant_ecriture(nom);
-        if (!remplace_fichier(nom, octets.data(), octets.size())) return -1;
+        sauvegarde_avant_remplacement(nom);
+        if (!remplace_fichier(nom, octets.data(), octets.size())) {
+            remplacement_manque(nom);
+            return -1;
+        }
     }
     contexte.suivant = entete.suivant;
     return 0;

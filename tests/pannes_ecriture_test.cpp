@@ -95,6 +95,9 @@ struct Scenario {
     std::vector<std::string> echecs; // what the screen may say when a write failed
     std::function<bool(const ConsoleVirtuelle&, bool revenu)> annonce_fait; // shown as done
     int points; // write points of the operation when none fails
+    // A write point whose failure alone is made good another way (0: none): the backup made
+    // as a second name of the file, then made as a copy.
+    int rattrape = 0;
 };
 
 bool part2_revenu() {
@@ -137,7 +140,7 @@ std::vector<Scenario> scenarios() {
                      return e.texte(55, 15, 25) == "SOLDE REEL:        -68.50" ||
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
-                 8});
+                 5, 1});
     s.push_back({"CREDIT", sur_abc,
                  [](ConsoleVirtuelle& e) {
                      e.touche(key::right).touche(key::enter).touche(key::enter, 3);
@@ -148,7 +151,7 @@ std::vector<Scenario> scenarios() {
                      return e.texte(55, 15, 25) == "SOLDE REEL:         44.00" ||
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
-                 8});
+                 5, 1});
     // A debit left at the payment type keeps the working date typed: the header goes back.
     s.push_back({"working date of a debit left", sur_abc,
                  [](ConsoleVirtuelle& e) {
@@ -288,7 +291,11 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
                 const Issue issue = lance(sc, rang, suivantes);
                 const Etat etat = etat_du_dossier();
 
-                EXPECT_TRUE(issue.dit) << "the user is told\n" << issue.ecran;
+                if (!suivantes && rang == sc.rattrape) {
+                    EXPECT_TRUE(issue.fait) << "made good, and done\n" << issue.ecran;
+                } else {
+                    EXPECT_TRUE(issue.dit) << "the user is told\n" << issue.ecran;
+                }
                 const bool fait = dans(etat, sc.fichier) == dans(apres, sc.fichier);
                 if (issue.fait) {
                     EXPECT_TRUE(fait) << "shown as done\n" << issue.ecran;
@@ -315,7 +322,7 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
             }
         }
     }
-    EXPECT_EQ(points_essayes, 2 * (8 + 8 + 7 + 8 + 8 + 8 + 3));
+    EXPECT_EQ(points_essayes, 2 * (5 + 5 + 7 + 8 + 8 + 8 + 3));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // said and the operation goes on.
 #include "code.h"
 #include "console.h"
+#include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
 #include "sauvegarde.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -246,3 +248,67 @@ TEST_F(Sauvegardes, TheCodesFileIsKeptToo) {
 }
 
 } // namespace
+
+namespace {
+
+Fiche fiche_du(unsigned jour) {
+    Fiche f{};
+    f.Date_Op = TDate(jour, 3, 2026);
+    f.mode_paiement.type = TYPE_CB;
+    std::snprintf(f.libelle, sizeof f.libelle, "LE %u", jour);
+    f.montant = TMontant(-1, 0);
+    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+    f.Date_Marquage = TDate(1, 1, 1970);
+    return f;
+}
+
+ctxt compte_abc() {
+    ctxt c{};
+    EXPECT_EQ(Lecture_entete("compte\\ABC.cpt", c), 0);
+    std::snprintf(c.nom_fichier, sizeof c.nom_fichier, "%s", "compte\\ABC.cpt");
+    return c;
+}
+
+} // namespace
+
+// A change that replaces the account file whole keeps the old file itself as the backup (no
+// copy); a later write in place changes the new file, never the backup.
+TEST_F(Sauvegardes, AWholeReplacementKeepsTheOldFileAsTheBackup) {
+    ctxt c = compte_abc();
+    ASSERT_EQ(Ajout_fiche(c, fiche_du(20)), 0);
+    fs::remove_all(SAUVEGARDES); // a new run, with no backup yet
+    sauvegardes_nouvelle_execution();
+    const std::string avant = contenu_fichier("compte/ABC.cpt");
+    struct stat fichier_avant;
+    ASSERT_EQ(::stat("compte/ABC.cpt", &fichier_avant), 0);
+    ASSERT_EQ(Ajout_fiche(c, fiche_du(10)), 0); // before every entry: the whole file
+    ASSERT_EQ(Ajout_fiche(c, fiche_du(25)), 0); // after every entry: in place
+    const std::vector<std::string> noms = noms_dans(SAUVEGARDES);
+    ASSERT_EQ(noms.size(), 1u);
+    EXPECT_EQ(contenu_fichier(std::string(SAUVEGARDES) + "/" + noms[0]), avant);
+    struct stat sauvegarde;
+    ASSERT_EQ(::stat((std::string(SAUVEGARDES) + "/" + noms[0]).c_str(), &sauvegarde), 0);
+    EXPECT_EQ(sauvegarde.st_ino, fichier_avant.st_ino) << "the old file itself, not a copy";
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt").size(), 93u + 3 * 60);
+}
+
+// When the replacement fails after its backup was made as a second name, that backup goes:
+// it would follow the writes in place. The next write keeps the file again, as a copy.
+TEST_F(Sauvegardes, AFailedReplacementTakesItsBackupBack) {
+    ctxt c = compte_abc();
+    ASSERT_EQ(Ajout_fiche(c, fiche_du(20)), 0);
+    fs::remove_all(SAUVEGARDES); // a new run, with no backup yet
+    sauvegardes_nouvelle_execution();
+    const std::string avant = contenu_fichier("compte/ABC.cpt");
+    simule_panne_ecriture(5, false); // the second name, then the replacement's open, write,
+                                     // close, and its rename made to fail
+    EXPECT_EQ(Ajout_fiche(c, fiche_du(10)), -1);
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), avant);
+    EXPECT_TRUE(noms_dans(SAUVEGARDES).empty());
+
+    ASSERT_EQ(Ajout_fiche(c, fiche_du(25)), 0);
+    const std::vector<std::string> noms = noms_dans(SAUVEGARDES);
+    ASSERT_EQ(noms.size(), 1u);
+    EXPECT_EQ(contenu_fichier(std::string(SAUVEGARDES) + "/" + noms[0]), avant);
+}

@@ -202,6 +202,7 @@ bool renomme_fichier(const char* ancien, const char* nouveau) {
 }
 
 bool lie_fichier(const char* existant, const char* nouveau) {
+    signale_operation();
     if (!point_ecriture()) return false;
     return ::link(chemin_systeme(existant).c_str(), chemin_systeme(nouveau).c_str()) == 0;
 }

@@ -59,6 +59,6 @@ void simule_panne_ecriture(int rang, bool suivantes);
 // Write points passed since the last simule_panne_ecriture.
 int points_ecriture();
 
-// Test seam: `observateur` is called at every open, rename and remove, so that a test can
+// Test seam: `observateur` is called at every open, link, rename and remove, so that a test can
 // bound the file operations made between two keys. Null: none.
 void observe_fichiers(void (*observateur)());

@@ -25,9 +25,8 @@ class Op_Auto {
 
     // Appends every occurrence dated before `aujourdhui`, oldest first, each put in date
     // order and added to the real balance, while the account has room and the real balance
-    // can take it exactly. An occurrence whose
-    // entry cannot be written stops it, Date_Suivant then being that occurrence. 1 when at
-    // least one occurrence was applied.
+    // can take it exactly. An occurrence whose entry cannot be written stops it, Date_Suivant
+    // then being that occurrence. 1 when at least one occurrence was applied.
     int Mise_A_Jour(pctxt contexte, const TDate& aujourdhui = TDate());
 
     // The schedule can be followed: a Frequence of at least 1 and a Date_Suivant that is a

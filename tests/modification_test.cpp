@@ -400,6 +400,13 @@ TEST_F(ModificationTest, UnSoldeQuiPasseraitSaLimiteEstRefuse) {
     EXPECT_TRUE(meme_montant(ctx.solde_reel, 2147482500, 0));
     verifie_soldes();
 
+    // A credit of -2147483648.99 has no opposite that fits.
+    modifie(1);
+    champ(CREDIT);
+    reponse("-2147483648.99");
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(19), "Montant trop grand : 2147483647.99 au plus");
+
     // Unmarking the credit would take the bank balance below -2147483648.99.
     const std::string avant = contenu_fichier(DISQUE);
     const ctxt ctx_avant = ctx;

@@ -33,6 +33,7 @@ const char champs[NB_CHAMPS][17] = {"DATE            ", "TYPE DE PAIEMENT", "OBJ
 const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
+const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
 const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
                                   "e : un solde d\x82passerait sa limite";
@@ -184,18 +185,21 @@ void change_montant(Modification& m, bool credit) {
                            1) != 0)
             return;
         const TMontant zero(0, 0);
+        // -2147483648 francs has no opposite that fits.
+        const bool trop_grand =
+            credit && nouveau.Francs == std::numeric_limits<std::int32_t>::min();
         if (credit && nouveau < zero) nouveau = abs(nouveau);
         if (!credit && nouveau > zero) nouveau = -abs(nouveau);
         const std::int64_t ecart = en_centimes(nouveau) - en_centimes(ancien);
         const std::int64_t ecart_banque = est_marquee(m.fiche) ? ecart : 0;
-        if (soldes_possibles(m, ecart, ecart_banque)) {
+        if (!trop_grand && soldes_possibles(m, ecart, ecart_banque)) {
             m.modif_solde_reel += ecart;
             m.modif_solde_banque += ecart_banque;
             m.fiche.montant = nouveau;
             return;
         }
         efface_ligne(LIGNE_MESSAGE);
-        cprintf("%s", MONTANT_HORS_LIMITE);
+        cprintf("%s", trop_grand ? MONTANT_TROP_GRAND : MONTANT_HORS_LIMITE);
     }
 }
 

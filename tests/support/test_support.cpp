@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "fichiers.h"
+#include "sauvegarde.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@ TDate& DossierTemporaire::aujourdhui_fixe() {
 void DossierTemporaire::SetUp() {
     aujourdhui_fixe() = TDate(22, 12, 2026);
     remplace_aujourdhui([] { return aujourdhui_fixe(); });
+    // Each test is a run of its own: its files are kept again before their first write.
+    sauvegardes_nouvelle_execution();
     dossier_precedent = fs::current_path().string();
     std::string modele = (fs::temp_directory_path() / "talvine-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(modele.data()), nullptr);

@@ -11,9 +11,10 @@
 #include <vector>
 
 // Runs each test in a new empty folder (removed afterwards), with today fixed to
-// `aujourdhui_fixe()`, the scripted console installed and blank, and the printer device a file
-// of that folder (`imprimante`). Afterwards no file stays protected, no write is made to fail,
-// and the date print option and the printer setting are as they were.
+// `aujourdhui_fixe()`, the scripted console installed and blank, the printer device a file
+// of that folder (`imprimante`), and no file kept yet by the backups of the run. Afterwards no file
+// stays protected, no write is made to fail, and the date print option and the printer setting are
+// as they were.
 class DossierTemporaire : public ::testing::Test {
   protected:
     void SetUp() override;

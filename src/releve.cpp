@@ -93,14 +93,14 @@ std::u32string points_de(std::string_view texte) {
     if (utf8) return points;
 
     // cp1252: 0x80..0x9f hold these characters; the rest of the upper half is Latin 1.
-    static const char32_t WINDOWS[32] = {
+    static const char32_t CP1252[32] = {
         0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
         0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
     points.clear();
     for (char octet : texte) {
         const unsigned char c = static_cast<unsigned char>(octet);
-        points.push_back(c >= 0x80 && c < 0xa0 ? WINDOWS[c - 0x80] : c);
+        points.push_back(c >= 0x80 && c < 0xa0 ? CP1252[c - 0x80] : c);
     }
     return points;
 }

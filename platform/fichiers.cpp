@@ -128,8 +128,9 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
     for (const char* c = mode; *c != '\0'; ++c)
         if (*c != 't') mode_systeme += *c;
     const std::string chemin = chemin_systeme(nom);
-    if (pour_ecrire(mode) && !point_ecriture()) return nullptr;
-    if (pour_ecrire(mode) && protege(chemin)) {
+    const bool ecriture = pour_ecrire(mode);
+    if (ecriture && !point_ecriture()) return nullptr;
+    if (ecriture && protege(chemin)) {
         errno = EACCES;
         return nullptr;
     }

@@ -6,7 +6,6 @@
 #include "fichiers.h"
 #include "tdate.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +76,8 @@ void annonce(const char* debut, const std::string& nom) {
     gotoxy(x, y);
 }
 
-// The backups of `base` among the names of its folder, oldest first: names sort as dates.
+// The backups of `base` among the names of its folder (which come sorted), oldest first: names
+// sort as dates.
 std::vector<std::string> sauvegardes_de(const std::vector<std::string>& noms,
                                         const std::string& base) {
     std::vector<std::string> trouvees;
@@ -85,7 +85,6 @@ std::vector<std::string> sauvegardes_de(const std::vector<std::string>& noms,
         if (n.size() > base.size() + 1 && n.compare(0, base.size(), base) == 0 &&
             n[base.size()] == '.' && est_horodatage(n.substr(base.size() + 1)))
             trouvees.push_back(n);
-    std::sort(trouvees.begin(), trouvees.end());
     return trouvees;
 }
 
@@ -138,13 +137,14 @@ int sauvegarde(const char* nom, bool lien) {
     const std::string texte(nom);
     const std::string base = texte.substr(debut_du_nom(texte));
     const std::string dossier = dossier_sauvegardes(nom);
-    if (!cree_dossier(dossier.c_str())) {
+    const auto impossible = [&] {
         impossibles().push_back(texte);
         annonce_sauvegarde_impossible(nom);
         return -1;
-    }
-    const std::string copie =
-        nom_suivant(sauvegardes_de(liste_dossier(dossier.c_str()), base), base);
+    };
+    if (!cree_dossier(dossier.c_str())) return impossible();
+    std::vector<std::string> gardees = sauvegardes_de(liste_dossier(dossier.c_str()), base);
+    const std::string copie = nom_suivant(gardees, base);
     const std::string nom_copie = dossier + "\\" + copie;
     bool faite = false;
     if (!copie.empty() && lien && lie_fichier(nom, nom_copie.c_str())) {
@@ -154,14 +154,10 @@ int sauvegarde(const char* nom, bool lien) {
     std::string octets;
     if (!faite && !copie.empty() && lit_fichier(nom, octets))
         faite = remplace_fichier(nom_copie.c_str(), octets.data(), octets.size());
-    if (!faite) {
-        impossibles().push_back(texte);
-        annonce_sauvegarde_impossible(nom);
-        return -1;
-    }
+    if (!faite) return impossible();
 
-    // The oldest go once more than SAUVEGARDES_GARDEES are there.
-    const std::vector<std::string> gardees = sauvegardes_de(liste_dossier(dossier.c_str()), base);
+    // The oldest go once more than SAUVEGARDES_GARDEES are there; the new one sorts last.
+    gardees.push_back(copie);
     bool supprimees = true;
     for (std::size_t i = 0; i + SAUVEGARDES_GARDEES < gardees.size(); ++i)
         supprimees = supprime_fichier((dossier + "\\" + gardees[i]).c_str()) && supprimees;

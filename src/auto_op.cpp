@@ -134,7 +134,7 @@ int Op_Auto::Mise_A_Jour(pctxt contexte, const TDate& aujourdhui) {
            somme_exacte(contexte->solde_reel, Fiche_auto.montant)) {
         Fiche fiche = Fiche_auto;
         fiche.Date_Op = Date_Suivant;
-        fiche.Date_Marquage = TDate(1, 1, 1970);
+        fiche.Date_Marquage = date_non_marquee();
         fiche.libelle[LONG_LIBELLE] = '\0';
         fiche.code[LONG_CODE] = '\0';
         // The entry in date order, its count and the balance, recorded together.

@@ -288,7 +288,7 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
     char question[40];
     std::snprintf(question, sizeof question, "Code compta. (%i Caracts. max.)", LONG_CODE);
     if (!saisie_code(contexte, LIGNE_CODE, question, fiche.code, nullptr)) return abandon();
-    fiche.Date_Marquage = TDate(1, 1, 1970);
+    fiche.Date_Marquage = date_non_marquee();
     eff_esp_trav();
     return true;
 }

@@ -39,11 +39,6 @@ std::string texte_centimes(std::int64_t valeur) {
     return texte;
 }
 
-bool est_marquee(const Fiche& fiche) {
-    const TDate date = fiche.Date_Marquage;
-    return date.Year() != 1970;
-}
-
 // A date that both formats can write as YYYY-MM-DD.
 bool date_ecrivable(const TDate& date) {
     return date.IsValid() && date.Year() >= 1 && date.Year() <= 9999;

@@ -380,6 +380,14 @@ const char* mode2str(const Mode_Paiement& mode_paiement) {
     return Chaine;
 }
 
+TDate date_non_marquee() {
+    return TDate(1, 1, ANNEE_NON_MARQUEE);
+}
+
+bool est_marquee(const Fiche& fiche) {
+    return TDate(fiche.Date_Marquage).Year() != ANNEE_NON_MARQUEE;
+}
+
 void formatte_fiche(const Fiche& fiche, char* chaine, int Num) {
     const TDate date_op = fiche.Date_Op;
     const TDate date_marquage = fiche.Date_Marquage;
@@ -410,9 +418,9 @@ void formatte_fiche(const Fiche& fiche, char* chaine, int Num) {
     ligne.blancs(1);
     ligne.texte(fiche.code, strnlen(fiche.code, LONG_CODE));
     ligne.blancs(1);
-    // Any date of 1970 is the not-marked date.
-    static const std::uint32_t debut_1970 = TDate(1, 1, 1970).Julian();
-    static const std::uint32_t fin_1970 = TDate(31, 12, 1970).Julian();
+    // est_marquee, as a range of day numbers: the listings format every entry.
+    static const std::uint32_t debut_1970 = date_non_marquee().Julian();
+    static const std::uint32_t fin_1970 = TDate(31, 12, ANNEE_NON_MARQUEE).Julian();
     if (date_marquage.Julian() >= debut_1970 && date_marquage.Julian() <= fin_1970) {
         ligne.blancs(5);
     } else {

@@ -79,6 +79,12 @@ int Ajout_fiche(ctxt& contexte, const Fiche& fiche);
 // 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
 
+// Marking: an entry is marked (cleared by the bank) when the year of its Date_Marquage is not
+// ANNEE_NON_MARQUEE; new entries carry date_non_marquee().
+constexpr unsigned ANNEE_NON_MARQUEE = 1970;
+TDate date_non_marquee();
+bool est_marquee(const Fiche& fiche);
+
 // The 80-character entry line of entry `Num` into chaine (at least 81 bytes).
 void formatte_fiche(const Fiche& fiche, char* chaine, int Num);
 constexpr int LONG_LIGNE_FICHE = 80;

@@ -33,6 +33,15 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
 void debit(pctxt contexte);
 void credit(pctxt contexte);
 
+// The messages of a change that could not be recorded, shared by the operations.
+inline constexpr char OPERATION_NON_ENREGISTREE[] = "Op\x82ration non enregistr\x82"
+                                                    "e : \x82"
+                                                    "criture impossible dans le fichier";
+inline constexpr char MARQUAGE_NON_ENREGISTRE[] = "Marquage non enregistr\x82 : \x82"
+                                                  "criture impossible dans le fichier";
+inline constexpr char COMPTE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
+                                           "e";
+
 // Longest typed amount: "-2147483648.99".
 constexpr int LONG_MONTANT = 14;
 
@@ -52,8 +61,6 @@ int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok);
 // RECHERCHE: finds an entry, then browses the account view around it.
 void recherche(pctxt contexte);
 
-// Marked: cleared by the bank, a Date_Marquage whose year is not 1970.
-bool est_marquee(const Fiche& fiche);
 // MARQUAGE: the bank-statement date of one entry not yet marked; its amount then counts in
 // solde_banque.
 void marquage(pctxt contexte);

@@ -194,7 +194,7 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code) {
 
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
     if (est_marquee(fiche)) return -3;
-    if (!date.IsValid() || date.Year() == 1970) return -2;
+    if (!date.IsValid() || date.Year() == ANNEE_NON_MARQUEE) return -2;
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
     // As MARQUAGE records it: the entry and the bank balance together.

@@ -23,11 +23,6 @@ const char QUESTION_DEBIT[] = "D\x82"
                               "bit ";
 const char QUESTION_CREDIT[] = "Cr\x82"
                                "dit ";
-const char NON_ENREGISTREE[] = "Op\x82ration non enregistr\x82"
-                               "e : \x82"
-                               "criture impossible dans le fichier";
-const char ENTETE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
-                                "e";
 const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
 const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
@@ -122,7 +117,7 @@ void operation(pctxt contexte, bool debit) {
     // A count below 1 comes from a damaged header, or one the file was too short to hold: it
     // names no place to write an entry to.
     if (contexte->suivant < 1) {
-        annonce_seule(ENTETE_ENDOMMAGE);
+        annonce_seule(COMPTE_ENDOMMAGE);
         return;
     }
     Fiche fiche{};
@@ -195,7 +190,7 @@ void operation(pctxt contexte, bool debit) {
             }
         } while (pasbon == 1);
     }
-    fiche.Date_Marquage = TDate(1, 1, 1970);
+    fiche.Date_Marquage = date_non_marquee();
 
     // The entry at its place in date order, the count, the balance and the cheque number reach
     // the file together or not at all. A failed write leaves the account as it was, its
@@ -205,7 +200,7 @@ void operation(pctxt contexte, bool debit) {
     if (val != 0) nouveau.num_chq = val;
     if (Ajout_fiche(nouveau, fiche) != 0) {
         contexte->date_sys = date_avant;
-        annonce_seule(NON_ENREGISTREE);
+        annonce_seule(OPERATION_NON_ENREGISTREE);
         return;
     }
     *contexte = nouveau;

@@ -12,18 +12,11 @@ const char DEJA_MARQUEE[] = "Le marquage a d\x82j\x85 \x82t\x82 op\x82r\x82 sur 
                             "e";
 const char DATE_1970[] = "Date refus\x82"
                          "e : une date de 1970 signifie non marqu\x82";
-const char NON_MARQUEE[] = "Marquage non enregistr\x82 : \x82"
-                           "criture impossible dans le fichier";
 const char SOLDE_HORS_LIMITE[] = "Marquage refus\x82 : le solde banque d\x82passerait sa limite";
 
-constexpr int ANNEE_NON_MARQUEE = 1970;
 constexpr int LIGNE_REFUS = 21;
 
 } // namespace
-
-bool est_marquee(const Fiche& fiche) {
-    return TDate(fiche.Date_Marquage).Year() != ANNEE_NON_MARQUEE;
-}
 
 int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
     for (;;) {
@@ -92,7 +85,7 @@ void marquage(pctxt contexte) {
     if (Marque_fiche(contexte, numero, fiche) != 0) {
         eff_esp_trav();
         gotoxy(1, 16);
-        cprintf("%s", NON_MARQUEE);
+        cprintf("%s", MARQUAGE_NON_ENREGISTRE);
         // A report of the header written back afterwards stands on the next line.
         gotoxy(1, 17);
         return;

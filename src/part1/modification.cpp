@@ -234,7 +234,7 @@ void change_marquage(Modification& m) {
         m.fiche.Date_Marquage = date;
         break;
     case -1:
-        m.fiche.Date_Marquage = TDate(1, 1, 1970);
+        m.fiche.Date_Marquage = date_non_marquee();
         m.modif_solde_banque -= en_centimes(m.fiche.montant);
         break;
     default:

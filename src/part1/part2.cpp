@@ -287,7 +287,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             break;
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
-            Ecriture_ligne(Contexte.nom_fichier, 0, Contexte);
+            Ecriture_entete(Contexte);
             break;
         }
     }

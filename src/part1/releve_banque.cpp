@@ -30,15 +30,8 @@ const char FICHIER_PLEIN[] = "Fichier plein : la ligne ne peut \x88tre enregistr
 const char SOLDE_HORS_LIMITE[] = "Ligne laiss\x82"
                                  "e : un solde d\x82passerait sa limite";
 const char SUITE[] = "Une touche pour continuer, Echap pour arr\x88ter";
-const char MARQUAGE_NON_ECRIT[] = "Marquage non enregistr\x82 : \x82"
-                                  "criture impossible dans le fichier";
-const char FICHE_NON_ECRITE[] = "Op\x82ration non enregistr\x82"
-                                "e : \x82"
-                                "criture impossible dans le fichier";
 const char ENTETE_NON_ECRIT[] = "Soldes non enregistr\x82s : \x82"
                                 "criture impossible dans le fichier";
-const char ENTETE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
-                                "e";
 const char NOM_TROP_LONG[] = "Nom du compte trop long pour le fichier des lignes trait\x82"
                              "es";
 
@@ -156,7 +149,7 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_releve& ligne, bool aucune, s
     case -4:
         return annonce_et_attend(SOLDE_HORS_LIMITE);
     default:
-        panne = FICHE_NON_ECRITE;
+        panne = OPERATION_NON_ENREGISTREE;
         return Issue::panne;
     }
 }
@@ -165,7 +158,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
                    std::string& panne) {
     eff_esp_trav();
     affiche_ligne_releve(ligne, rang, total);
-    if (ligne.Date_Op.Year() == 1970) return annonce_et_attend(DATE_1970);
+    if (ligne.Date_Op.Year() == ANNEE_NON_MARQUEE) return annonce_et_attend(DATE_1970);
 
     const std::vector<int> numeros = candidats(*contexte, ligne);
     const int nombre = static_cast<int>(numeros.size());
@@ -192,7 +185,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
         const int marque = marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op);
         if (marque == 0) return Issue::rapprochee;
         if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);
-        panne = MARQUAGE_NON_ECRIT;
+        panne = MARQUAGE_NON_ENREGISTRE;
         return Issue::panne;
     }
     return propose_nouvelle(contexte, ligne, nombre == 0, panne);
@@ -236,7 +229,7 @@ void rapprochement(pctxt contexte) {
     static char dernier[LONG_NOM + 1] = "";
     eff_esp_trav();
     if (contexte->suivant < 1) {
-        annonce(ENTETE_ENDOMMAGE);
+        annonce(COMPTE_ENDOMMAGE);
         return;
     }
     char compagnon[LONG_NOM + 1];

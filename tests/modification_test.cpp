@@ -6,6 +6,7 @@
 #include "fichiers.h"
 #include "sauvegarde.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -108,6 +109,19 @@ TEST_F(ModificationTest, LeMenuDeModification) {
     verifie_soldes();
     EXPECT_THROW(modification(&ctx), FinDuScript) << "the menu opens on OP. AUTO. again";
     EXPECT_EQ(ecran.attribut(39, 19), ATTR_SURBRILLANCE);
+}
+
+// A damaged working date never runs past its zone of the bottom line, as on the main screen.
+TEST_F(ModificationTest, UneDateSystemeEndommageeResteDansSaZone) {
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    modifie(1);
+    const std::uint32_t endommagee = 0xFFFFFFFF;
+    std::memcpy(static_cast<void*>(&ctx.date_sys), &endommagee, sizeof endommagee);
+    gotoxy(55, 25);
+    cprintf("FICHIER");
+    EXPECT_THROW(modification(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.texte(27, 25, 28), "DATE SYSTEME : --/--/----   ");
+    EXPECT_EQ(ecran.texte(55, 25, 7), "FICHIER");
 }
 
 TEST_F(ModificationTest, LeMenuDesChamps) {

@@ -98,10 +98,7 @@ bool menu_champs(const Modification& m, int& c) {
             cprintf("%s", champs[i]);
         }
         textattr(ATTR_NORMAL);
-        const TDate& date_sys = m.contexte->date_sys;
-        gotoxy(27, 25);
-        cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", date_sys.DayOfMonth(), date_sys.Month(),
-                date_sys.Year());
+        affiche_date_systeme(m.contexte->date_sys);
         switch (getkey()) {
         case key::enter:
             return true;

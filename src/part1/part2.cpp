@@ -72,14 +72,7 @@ void affiche_textes(const ctxt& contexte) {
     textattr(ATTR_SURBRILLANCE);
     cprintf("%s", BARRE_TITRES);
     textattr(ATTR_NORMAL);
-    // A damaged working date of more than four year digits would run over "FICHIER".
-    gotoxy(27, 25);
-    const TDate date_sys = contexte.date_sys;
-    if (date_sys.Year() > 9999)
-        cprintf("DATE SYSTEME : --/--/----");
-    else
-        cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", date_sys.DayOfMonth(), date_sys.Month(),
-                date_sys.Year());
+    affiche_date_systeme(contexte.date_sys);
 }
 
 void affiche_soldes(const ctxt& contexte) {
@@ -174,6 +167,16 @@ int echec_ouverture(std::ostream& erreurs, const char* nom) {
 }
 
 } // namespace
+
+void affiche_date_systeme(const TDate& date_sys) {
+    // A damaged working date of more than four year digits would run over "FICHIER".
+    gotoxy(27, 25);
+    if (date_sys.Year() > 9999)
+        cprintf("DATE SYSTEME : --/--/----");
+    else
+        cprintf("DATE SYSTEME : %.2u/%.2u/%.4u", date_sys.DayOfMonth(), date_sys.Month(),
+                date_sys.Year());
+}
 
 int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
     const size_t longueur = strnlen(nom_fichier, LONG_NOM + 1);

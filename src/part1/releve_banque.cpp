@@ -30,8 +30,6 @@ const char FICHIER_PLEIN[] = "Fichier plein : la ligne ne peut \x88tre enregistr
 const char SOLDE_HORS_LIMITE[] = "Ligne laiss\x82"
                                  "e : un solde d\x82passerait sa limite";
 const char SUITE[] = "Une touche pour continuer, Echap pour arr\x88ter";
-const char ENTETE_NON_ECRIT[] = "Soldes non enregistr\x82s : \x82"
-                                "criture impossible dans le fichier";
 const char NOM_TROP_LONG[] = "Nom du compte trop long pour le fichier des lignes trait\x82"
                              "es";
 
@@ -267,13 +265,12 @@ void rapprochement(pctxt contexte) {
     const std::vector<std::string> cles = cles_des_lignes(releve);
     const int total = static_cast<int>(releve.lignes.size());
     Bilan bilan;
-    bool arret = false;
     for (int k = 0; k < total; ++k) {
         if (traitees.contient(cles[k])) {
             ++bilan.passees;
             continue;
         }
-        if (arret) {
+        if (bilan.interrompu) {
             ++bilan.laissees;
             continue;
         }
@@ -284,29 +281,21 @@ void rapprochement(pctxt contexte) {
         }
         if (issue == Issue::arret || issue == Issue::panne) {
             ++bilan.laissees;
-            arret = true;
             bilan.interrompu = true;
             continue;
         }
         ++(issue == Issue::rapprochee ? bilan.rapprochees : bilan.enregistrees);
-        // The balances go to the file with each entry, and the line is remembered once its
-        // entry is written; a write that fails stops the walk.
+        // The balances went to the file with the entry; the line is remembered once its entry
+        // is written, and a write that fails stops the walk.
         efface_ligne(LIGNE_REPONSE);
-        const bool entete_ecrit = Ecriture_entete(*contexte) == 0;
-        const bool cle_ecrite = traitees.ajoute(compagnon, cles[k]);
-        if (entete_ecrit && cle_ecrite) continue;
-        if (!entete_ecrit) {
-            bilan.panne = ENTETE_NON_ECRIT;
-        } else {
-            char texte[CONSOLE_COLONNES * 2];
-            std::snprintf(texte, sizeof texte,
-                          "Ligne non m\x82moris\x82"
-                          "e : \x82"
-                          "criture impossible de %.30s",
-                          compagnon);
-            bilan.panne = texte;
-        }
-        arret = true;
+        if (traitees.ajoute(compagnon, cles[k])) continue;
+        char texte[CONSOLE_COLONNES * 2];
+        std::snprintf(texte, sizeof texte,
+                      "Ligne non m\x82moris\x82"
+                      "e : \x82"
+                      "criture impossible de %.30s",
+                      compagnon);
+        bilan.panne = texte;
         bilan.interrompu = true;
     }
     affiche_bilan(*contexte, releve, bilan);

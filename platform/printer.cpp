@@ -70,7 +70,7 @@ std::FILE* ouvre_imprimante() {
 }
 
 bool ecrit_imprimante(std::FILE* imprimante, const void* octets, std::size_t taille) {
-    return std::fwrite(octets, 1, taille, imprimante) == taille && !std::ferror(imprimante);
+    return ecrit_octets(imprimante, octets, taille) && !std::ferror(imprimante);
 }
 
 bool ferme_imprimante(std::FILE* imprimante) {

@@ -258,7 +258,7 @@ void Listing(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
         if ((i + 1) % 2 == 0) texte += '\n';
     }
     texte += "\n\n\n\n";
-    const bool ecrit = ecrit_octets(imprimante, texte.data(), texte.size());
+    const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
     const bool imprime = ferme_imprimante(imprimante) && ecrit;
     eff_esp_trav();
     message(imprime ? "Impression termin\x82"

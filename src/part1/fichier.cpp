@@ -59,16 +59,11 @@ void annonce_espace(int ligne) {
     cprintf("Pas d'espace dans un nom de fichier");
 }
 
-bool existe(const char* nom) {
-    std::FILE* f = ouvre_fichier(nom, "r");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
-}
-
-bool est_un_compte(const char* nom) {
+// What the file named is, in one read: 0 an account, -1 none (it cannot be opened), -2 a file
+// that is not an account.
+int nature(const char* nom) {
     ctxt entete{};
-    return Lecture_entete(nom, entete) == 0;
+    return Lecture_entete(nom, entete);
 }
 
 // The pointer file holds the name and a PC line end, replaced whole or not at all.
@@ -173,12 +168,12 @@ void nouveau_fichier() {
             annonce_nom_trop_long(18);
             continue;
         }
-        if (existe(nom)) {
-            if (!est_un_compte(nom)) {
-                annonce_pas_un_compte(18);
-                continue;
-            }
-        } else {
+        const int trouve = nature(nom);
+        if (trouve == -2) {
+            annonce_pas_un_compte(18);
+            continue;
+        }
+        if (trouve == -1) {
             const int cree = creation_fichier(nom);
             if (cree == -1) return;
             if (cree != 0) continue;
@@ -214,12 +209,13 @@ int change_fichier(pctxt contexte) {
             annonce_nom_trop_long(19);
             continue;
         }
-        if (existe(nom)) {
-            if (!est_un_compte(nom)) {
-                efface_ligne(20);
-                annonce_pas_un_compte(19);
-                continue;
-            }
+        const int trouve = nature(nom);
+        if (trouve == -2) {
+            efface_ligne(20);
+            annonce_pas_un_compte(19);
+            continue;
+        }
+        if (trouve == 0) {
             if (ecrit_fichier_pointeur(nom)) break;
             pointeur_impossible();
             continue;

@@ -57,7 +57,7 @@ bool imprime_etat(const ctxt& contexte) {
          << "\n SOLDE BANQUE: " << solde_etat(contexte.solde_banque)
          << " SOLDE REEL: " << solde_etat(contexte.solde_reel) << '\n';
     const std::string texte = etat.str();
-    const bool ecrit = ecrit_octets(imprimante, texte.data(), texte.size());
+    const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
     if (!ferme_imprimante(imprimante) || !ecrit) {
         message("Erreur d'impression");
         return false;

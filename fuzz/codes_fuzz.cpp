@@ -1,20 +1,17 @@
 // The codes file reader on any file: the count stays within the codes the file holds and
 // within 500, every code read is at most 9 characters, and a lookup always ends.
 #include "code.h"
+#include "fichier_fuzz.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    char nom[] = "/tmp/talvine-codes-fuzz-XXXXXX";
-    const int fd = mkstemp(nom);
-    if (fd < 0) return 0;
-    if (write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-    close(fd);
+    const Fichier_fuzz fichier(data, size);
+    const char* nom = fichier.nom();
 
     const int nombre = Lecture_nombre_codes(nom);
     const long presents = static_cast<long>(size + 2) / (LONG_CODE + 2) - 1;
@@ -27,6 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char cherche[LONG_CODE + 1] = "ALIM     ";
     Code_bon(nom, nombre, cherche);
     Code_bon(nom, MAX_CODES + 10, cherche);
-    unlink(nom);
     return 0;
 }

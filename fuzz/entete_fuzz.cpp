@@ -2,19 +2,16 @@
 // its header counts, each of which reads whole and makes an entry line that fits its buffer;
 // a file refused leaves the context as it was.
 #include "fct_base.h"
+#include "fichier_fuzz.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    char nom[] = "/tmp/talvine-entete-fuzz-XXXXXX";
-    const int fd = mkstemp(nom);
-    if (fd < 0) return 0;
-    if (write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-    close(fd);
+    const Fichier_fuzz fichier(data, size);
+    const char* nom = fichier.nom();
 
     ctxt contexte{};
     std::memset(&contexte, 0x5a, sizeof contexte);
@@ -35,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (std::strlen(ligne) > static_cast<std::size_t>(LONG_LIGNE_FICHE)) std::abort();
         }
     }
-    unlink(nom);
     return 0;
 }

@@ -2,11 +2,11 @@
 // record that can be followed moves forward month by month through real dates, each on the
 // day wanted or the last day of a shorter month.
 #include "auto_op.h"
+#include "fichier_fuzz.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,15 +20,11 @@ unsigned dernier_jour(unsigned mois, unsigned annee) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    char nom[] = "/tmp/talvine-aut-fuzz-XXXXXX";
-    const int fd = mkstemp(nom);
-    if (fd < 0) return 0;
-    if (write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-    close(fd);
+    const Fichier_fuzz fichier(data, size);
+    const char* nom = fichier.nom();
 
     std::vector<Op_Auto> ops;
     const int lu = Lecture_op_auto(nom, ops);
-    unlink(nom);
     if (lu != 0) return 0;
     if (ops.size() != size / sizeof(Op_Auto)) std::abort();
     for (Op_Auto op : ops) {

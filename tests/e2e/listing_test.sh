@@ -39,11 +39,6 @@ with open(dossier + "/fichier", "wb") as f:
     f.write(b"compte\\LONG.cpt\r\n")
 EOF
 
-expect_line() {
-    local line
-    line=$(tm_line "$1")
-    [ "$line" = "$2" ] || tm_fail "line $1 is '$line', expected '$2'"
-}
 entry_line() {
     printf '%4d %s CB.      %-25s %8s %9s ALIM' "$1" "$2" "ACHAT $1" "" "-1.00"
 }
@@ -66,13 +61,13 @@ tm_wait_for "Borne Supérieure"
 tm_keys DC DC DC DC DC
 tm_type 13 && tm_keys Enter
 tm_wait_for "ACHAT 12"
-expect_line 2 "$(entry_line 1 02/01)"
-expect_line 13 "$(entry_line 12 13/01)"
-expect_line 16 "Edition sur l'ECRAN      ..."
+tm_expect_line 2 "$(entry_line 1 02/01)"
+tm_expect_line 13 "$(entry_line 12 13/01)"
+tm_expect_line 16 "Edition sur l'ECRAN      ..."
 tm_keys Space
 tm_wait_for "ACHAT 13"
-expect_line 2 "$(entry_line 13 14/01)"
-for y in $(seq 3 13); do expect_line "$y" ""; done
+tm_expect_line 2 "$(entry_line 13 14/01)"
+for y in $(seq 3 13); do tm_expect_line "$y" ""; done
 tm_keys Space
 tm_wait_for "SOLDE BANQUE"
 tm_wait_until -F "ACHAT 10000"

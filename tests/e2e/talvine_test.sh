@@ -14,12 +14,7 @@ WORK=$(mktemp -d)
 trap 'tm_cleanup; rm -rf "$WORK"' EXIT
 mkdir "$WORK/premier" "$WORK/sans_compte"
 
-# expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
-expect_line() {
-    local line
-    line=$(tm_line "$1")
-    [ "$line" = "$2" ] || tm_fail "line $1 is '$line', expected '$2'"
-}
+# tm_expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
 
 tm_start
 tm_run "cd '$WORK/premier' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
@@ -52,12 +47,12 @@ tm_keys Enter
 
 # The main screen.
 tm_wait_for "TALVINE 10.0b2"
-expect_line 1 " No  DATE    TYPE       OBJET                 CREDIT    DEBIT    CODE      MARQ."
-expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:       1000.00"
-expect_line 22 "DEBIT               CREDIT              MARQUAGE            MODIFICATION"
-expect_line 23 "RECHERCHE           LISTING             FICHIER             FIN"
-expect_line 25 "COMPTE No 12345           DATE SYSTEME : 05/03/2026   FICHIER    compte\\ABC.cpt"
-for y in $(seq 2 14); do expect_line "$y" ""; done
+tm_expect_line 1 " No  DATE    TYPE       OBJET                 CREDIT    DEBIT    CODE      MARQ."
+tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:       1000.00"
+tm_expect_line 22 "DEBIT               CREDIT              MARQUAGE            MODIFICATION"
+tm_expect_line 23 "RECHERCHE           LISTING             FICHIER             FIN"
+tm_expect_line 25 "COMPTE No 12345           DATE SYSTEME : 05/03/2026   FICHIER    compte\\ABC.cpt"
+for y in $(seq 2 14); do tm_expect_line "$y" ""; done
 
 # A debit by card on the working date: "Café", 12.50, code alim.
 tm_keys Enter
@@ -76,8 +71,8 @@ tm_type 12.50 && tm_keys Enter
 tm_wait_for "Code compta. (9 Caracts. max.)"
 tm_type alim && tm_keys Enter
 tm_wait_for "SOLDE REEL:        987.50"
-expect_line 13 "   1 05/03 CB.      Café                                  -12.50 ALIM"
-expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:        987.50"
+tm_expect_line 13 "   1 05/03 CB.      Café                                  -12.50 ALIM"
+tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:        987.50"
 
 # FIN, without the statement.
 tm_keys Left Enter

@@ -77,3 +77,10 @@ tm_wait_until() {
 }
 tm_wait_for() { tm_wait_until -F "$1"; }
 tm_wait_match() { tm_wait_until -E "$1"; }
+
+# Fails unless screen line $1 reads exactly $2.
+tm_expect_line() {
+    local line
+    line=$(tm_line "$1")
+    [ "$line" = "$2" ] || tm_fail "line $1 is '$line', expected '$2'"
+}

@@ -30,12 +30,7 @@ assert len(entete) == 93
 open("compte/ABC.cpt", "wb").write(entete)
 EOF
 
-# expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
-expect_line() {
-    local line
-    line=$(tm_line "$1")
-    [ "$line" = "$2" ] || tm_fail "line $1 is '$line', expected '$2'"
-}
+# tm_expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
 # The date entry with the working date: day, month, year as offered.
 date_offerte() {
     tm_wait_for "Jour (2 caract. max.)"
@@ -65,7 +60,7 @@ record() {
 tm_start
 tm_run "cd '$WORK' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
 tm_wait_for "TALVINE 10.0b2"
-expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:       1000.00"
+tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:       1000.00"
 
 # DEBIT by card, CREDIT by card, DEBIT by cheque.
 tm_keys Enter
@@ -80,7 +75,7 @@ tm_keys Left Enter
 date_offerte
 record Left LOYER 600 601 1234567
 tm_wait_for "SOLDE REEL:       1854.80"
-expect_line 13 "   3 05/03 01234567 LOYER                                -600.00 601"
+tm_expect_line 13 "   3 05/03 01234567 LOYER                                -600.00 601"
 
 # MARQUAGE of entry 3, the cheque, by its number (the default, the last entry).
 tm_keys Right Right Enter
@@ -92,7 +87,7 @@ tm_wait_for "Entrez la date du marquage"
 date_offerte
 tm_wait_for "Marquage effectué"
 tm_wait_for "SOLDE BANQUE:        400.00"
-expect_line 13 "   3 05/03 01234567 LOYER                                -600.00 601       05/03"
+tm_expect_line 13 "   3 05/03 01234567 LOYER                                -600.00 601       05/03"
 
 # MODIFICATION of entry 1: its debit becomes 50.00.
 tm_keys Right Enter
@@ -111,8 +106,8 @@ tm_type 50 && tm_keys Enter
 tm_wait_for "RETOUR MENU"
 tm_keys Enter
 tm_wait_for "SOLDE REEL:       1850.00"
-expect_line 11 "   1 05/03 CB.      COURSES                               -50.00 ALIM"
-expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:        400.00    SOLDE REEL:       1850.00"
+tm_expect_line 11 "   1 05/03 CB.      COURSES                               -50.00 ALIM"
+tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:        400.00    SOLDE REEL:       1850.00"
 
 # FIN without the statement.
 tm_keys Down Enter
@@ -163,8 +158,8 @@ EOF
 # The next start shows those balances.
 tm_run "clear; cd '$WORK' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
 tm_wait_for "TALVINE 10.0b2"
-expect_line 15 "$STATUS_LINE"
-expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:        400.00    SOLDE REEL:       1850.00"
+tm_expect_line 15 "$STATUS_LINE"
+tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:        400.00    SOLDE REEL:       1850.00"
 tm_keys Left Enter
 tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
 tm_type O

@@ -208,6 +208,12 @@ bool lie_fichier(const char* existant, const char* nouveau) {
     return ::link(chemin_systeme(existant).c_str(), chemin_systeme(nouveau).c_str()) == 0;
 }
 
+bool tronque_fichier(const char* nom, long taille) {
+    signale_operation();
+    if (!point_ecriture()) return false;
+    return ::truncate(chemin_systeme(nom).c_str(), static_cast<off_t>(taille)) == 0;
+}
+
 bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
     if (!point_ecriture()) {
         // The bytes are lost as a full disk would lose them: the stream keeps the error.

@@ -38,6 +38,9 @@ bool renomme_fichier(const char* ancien, const char* nouveau);
 // on failure, for instance on a file system without links.
 bool lie_fichier(const char* existant, const char* nouveau);
 
+// `nom` cut back to its first `taille` bytes (a write point); false on failure.
+bool tronque_fichier(const char* nom, long taille);
+
 // Writes that tests can make fail. Every write the program makes passes one or more write
 // points: an open for writing, each ecrit_octets, ferme_fichier of a file opened for writing,
 // each rename and each remove.

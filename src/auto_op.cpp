@@ -3,6 +3,7 @@
 // so that no occurrence is ever applied twice.
 #include "auto_op.h"
 
+#include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
@@ -168,7 +169,10 @@ int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops) {
 bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
     const char vide = '\0';
     const void* octets = ops.empty() ? static_cast<const void*>(&vide) : ops.data();
-    return remplace_fichier(nom, octets, ops.size() * sizeof(Op_Auto));
+    annulation_garde_remplacement(nom);
+    if (!remplace_fichier(nom, octets, ops.size() * sizeof(Op_Auto))) return false;
+    annulation_fait(nullptr);
+    return true;
 }
 
 // The occurrences due are counted first, within the room left in the account, and the

@@ -2,6 +2,7 @@
 // written back to the codes file on RETOUR MENU.
 #include "code.h"
 
+#include "aide.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
@@ -157,6 +158,7 @@ void signale_echec_enregistrement() {
 } // namespace
 
 void edite_code(pctxt contexte) {
+    const Aide_courante aide(Page_aide::codes);
     char code[MAX_CODES][LONG_CODE + 1] = {};
 
     clrscr();

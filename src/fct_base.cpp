@@ -2,6 +2,7 @@
 // screen zones, and keeping entries in date order.
 #include "fct_base.h"
 
+#include "annulation.h"
 #include "console.h"
 #include "fichiers.h"
 #include "saisie.h"
@@ -302,6 +303,15 @@ int Ecriture_entete(const ctxt& contexte) {
 
 namespace {
 
+// The account file replaced whole by `octets`, its old self kept for the backups and undo.
+bool remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
+    sauvegarde_avant_remplacement(nom);
+    annulation_garde_remplacement(nom);
+    if (remplace_fichier(nom, octets.data(), octets.size())) return true;
+    remplacement_manque(nom);
+    return false;
+}
+
 // Fiche as entry `numero` of the account file, or as a new entry when numero is 0, put in
 // its place in date order with the header of contexte; see Ajout_fiche and Remplace_fiche.
 int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
@@ -323,6 +333,7 @@ int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
     Fiche derniere;
     if (ajout && (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
                                    !(jour_entree < derniere.Date_Op.Julian())))) {
+        annulation_garde_en_place(nom, static_cast<std::size_t>(Offset_Ctxt));
         if (Ecriture_ligne(nom, numero, fiche) != 0 || Ecriture_ligne(nom, 0, entete) != 0)
             return -1;
     } else {
@@ -341,12 +352,9 @@ int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
                 return true;
             });
         deplace_fiche(fiches, numero - 1, place - 1);
-        sauvegarde_avant_remplacement(nom);
-        if (!remplace_fichier(nom, octets.data(), octets.size())) {
-            remplacement_manque(nom);
-            return -1;
-        }
+        if (!remplace_compte(nom, octets)) return -1;
     }
+    annulation_fait(&fiche);
     contexte.suivant = entete.suivant;
     return 0;
 }
@@ -359,6 +367,31 @@ int Ajout_fiche(ctxt& contexte, const Fiche& fiche) {
 
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
     return numero < 1 ? -1 : enregistre_fiche(contexte, numero, fiche);
+}
+
+int Supprime_fiche(ctxt& contexte, int numero) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Lecture_entete(nom, stocke) != 0 || numero < 1 || numero >= stocke.suivant) return -1;
+    const int suivant = stocke.suivant;
+    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(suivant)));
+    const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
+    if (lit_octets(nom, Offset_Ctxt, a_lire, octets.data() + Offset_Ctxt) != a_lire) return -1;
+    Fiche supprimee;
+    unsigned char* const place =
+        octets.data() + Offset_Ctxt + static_cast<std::size_t>(numero - 1) * sizeof(Fiche);
+    std::memcpy(&supprimee, place, sizeof supprimee);
+    // The entries after it move up one number.
+    std::memmove(place, place + sizeof(Fiche),
+                 static_cast<std::size_t>(octets.data() + octets.size() - place) - sizeof(Fiche));
+    octets.resize(octets.size() - sizeof(Fiche));
+    ctxt entete = contexte;
+    entete.suivant = static_cast<std::int16_t>(suivant - 1);
+    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
+    if (!remplace_compte(nom, octets)) return -1;
+    annulation_fait(&supprimee);
+    contexte.suivant = entete.suivant;
+    return 0;
 }
 
 const char* mode2str(const Mode_Paiement& mode_paiement) {

@@ -27,7 +27,12 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 // Account files.
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
 void nouveau_fichier();
-int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// 0 a file was chosen, -1 left with Esc, 1 the current account was corrected instead.
+int change_fichier(pctxt contexte);
+// The number and the two opening balances of the current account corrected, each opening
+// balance moving the balance it opens by the same difference, all in one write of the header.
+// 0 recorded, 1 nothing changed, -1 the write failed, -2 the file is no account.
+int corrige_compte(pctxt contexte);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 

@@ -226,7 +226,7 @@ TEST_F(RechercheTest, LeTypeDePaiementEtLeNumeroDeCheque) {
     EXPECT_EQ(ecran.offertes, std::vector<int>{3});
 }
 
-// Each key of the criterion menu from each highlighted item; the menu draws the five labels.
+// Each key of the criterion menu from each highlighted item; the menu draws the six labels.
 TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
     struct Cas {
         int depuis;
@@ -235,9 +235,10 @@ TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
     };
     const Cas cas[] = {
         {0, key::space, 3}, {3, key::up, 0},    {1, key::down, 4}, {4, key::space, 1},
-        {2, key::space, 2}, {2, key::up, 2},    {0, key::left, 4}, {4, key::right, 0},
+        {2, key::space, 5}, {5, key::up, 2},    {0, key::left, 5}, {5, key::right, 0},
         {2, key::right, 3}, {3, key::left, 2},  {1, 'x', 1},       {3, key::pgdn, 3},
-        {4, key::down, 1},  {0, key::right, 1}, {1, key::left, 0},
+        {4, key::down, 1},  {0, key::right, 1}, {1, key::left, 0}, {4, key::right, 5},
+        {5, key::down, 2},  {5, key::left, 4},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::to_string(c.depuis) + " key " + std::to_string(c.touche));
@@ -250,9 +251,9 @@ TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
         EXPECT_EQ(ecran.ligne_nette(16), "Choisissez le moyen d'identification");
         EXPECT_EQ(ecran.ligne_nette(17),
                   "N. D'ENREGISTREMENT DATE                TYPE DE PAIEMENT");
-        EXPECT_EQ(ecran.ligne_nette(18), "CREDIT/DEBIT        CODE COMPTA.");
-        const int places[5][2] = {{1, 17}, {21, 17}, {41, 17}, {1, 18}, {21, 18}};
-        for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ecran.ligne_nette(18), "CREDIT/DEBIT        CODE COMPTA.        OBJET");
+        const int places[6][2] = {{1, 17}, {21, 17}, {41, 17}, {1, 18}, {21, 18}, {41, 18}};
+        for (int i = 0; i < 6; ++i)
             for (int x = places[i][0]; x < places[i][0] + 19; ++x)
                 EXPECT_EQ(ecran.attribut(x, places[i][1]),
                           i == c.vers ? ATTR_SURBRILLANCE : ATTR_NORMAL)
@@ -267,7 +268,7 @@ TEST_F(RechercheTest, EchapAuMenuOuALaValeurEffaceLaZoneDeTravail) {
     ecran.touche(key::esc);
     EXPECT_EQ(Recherche_ligne(&ctx, f, 0), -1);
     zone_de_travail_vide();
-    for (Critere c : {PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE}) {
+    for (Critere c : {PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE, PAR_OBJET}) {
         SCOPED_TRACE(c);
         choisit_critere(c);
         ecran.touche(key::esc);
@@ -284,7 +285,9 @@ TEST_F(RechercheTest, EchapAuMenuOuALaValeurEffaceLaZoneDeTravail) {
     EXPECT_EQ(ecran.texte(1, 17, 27), "Est-ce la bonne fiche (O/N)");
 }
 
-TEST_F(RechercheTest, ParNumeroSansQuestionEtDansLesBornes) {
+// By number: asked again until in bounds; the number offered (the last entry) is taken at
+// once, any other is shown with "Est-ce la bonne fiche (O/N)" first, N asking the number again.
+TEST_F(RechercheTest, ParNumeroDansLesBornesEtConfirmeQuandIlDiffereDeLOffert) {
     quatre_entrees();
     Fiche marquee_2 = marquee(fiche(2), TDate(6, 12, 2026));
     Ecriture_ligne(NOM, 2, marquee_2);
@@ -298,10 +301,41 @@ TEST_F(RechercheTest, ParNumeroSansQuestionEtDansLesBornes) {
     reponse("0");
     reponse("abc");
     reponse("2");
+    EXPECT_THROW(Recherche_ligne(&ctx, f, 1), FinDuScript);
+    EXPECT_EQ(ecran.ligne(16), ligne_de(2));
+    EXPECT_EQ(ecran.texte(1, 17, 27), "Est-ce la bonne fiche (O/N)");
+
+    choisit_critere(PAR_NUMERO);
+    reponse("2");
+    reponse("N");
+    reponse("1");
+    reponse("O");
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 1);
+    EXPECT_EQ(ecran.offertes, (std::vector<int>{2, 1}));
+
+    choisit_critere(PAR_NUMERO);
+    reponse("2");
+    reponse("O");
     EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 2);
     EXPECT_EQ(ecran.touches_restantes(), 0);
     EXPECT_EQ(std::memcmp(&f, &marquee_2, sizeof f), 0);
+
+    // The offered number, as offered or typed again: no question.
+    ecran.offertes.clear();
+    choisit_critere(PAR_NUMERO);
+    ecran.touche(key::enter);
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 4);
+    choisit_critere(PAR_NUMERO);
+    reponse("4");
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 4);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
     EXPECT_TRUE(ecran.offertes.empty());
+
+    // Esc at the question gives up the search.
+    choisit_critere(PAR_NUMERO);
+    reponse("3");
+    ecran.touche(key::esc);
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
 }
 
 // Ctrl+A or Ctrl+R on the main menu: no criterion menu, the criterion chosen last serves.
@@ -390,8 +424,7 @@ TEST_F(RechercheTest, ParcoursAutourDeLaFicheTrouveeAvecCinqEntrees) {
     };
     for (const CasNavigation& c : cas) {
         SCOPED_TRACE(::testing::PrintToString(c.touches));
-        choisit_critere(PAR_NUMERO);
-        reponse("3");
+        choisit_numero(3);
         for (int t : c.touches)
             ecran.touche(t);
         EXPECT_THROW(recherche(&ctx), FinDuScript);
@@ -405,8 +438,7 @@ TEST_F(RechercheTest, ParcoursAutourDeLaFicheTrouveeAvecCinqEntrees) {
         }
     }
     // Esc ends the browsing: back to the main menu.
-    choisit_critere(PAR_NUMERO);
-    reponse("3");
+    choisit_numero(3);
     ecran.touche(key::esc);
     recherche(&ctx);
     EXPECT_EQ(ecran.touches_restantes(), 0);
@@ -429,8 +461,7 @@ TEST_F(RechercheTest, ParcoursDUnGrandCompte) {
     };
     for (const CasNavigation& c : cas) {
         SCOPED_TRACE(::testing::PrintToString(c.touches));
-        choisit_critere(PAR_NUMERO);
-        reponse("20");
+        choisit_numero(20);
         for (int t : c.touches)
             ecran.touche(t);
         EXPECT_THROW(recherche(&ctx), FinDuScript);

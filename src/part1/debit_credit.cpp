@@ -6,7 +6,9 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "questions.h"
 #include "saisie.h"
+#include "textes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,22 +40,6 @@ constexpr int LIGNE_OBJET = 18;
 constexpr int LIGNE_MONTANT = 19;
 constexpr int LIGNE_CODE = 20;
 constexpr int LIGNE_MESSAGE = 21;
-
-bool egal_sans_casse(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        const unsigned char ca = static_cast<unsigned char>(*a);
-        const unsigned char cb = static_cast<unsigned char>(*b);
-        const unsigned char ma = ca >= 'a' && ca <= 'z' ? ca - 'a' + 'A' : ca;
-        const unsigned char mb = cb >= 'a' && cb <= 'z' ? cb - 'a' + 'A' : cb;
-        if (ma != mb) return false;
-    }
-    return *a == *b;
-}
-
-void en_majuscules(char* texte) {
-    for (; *texte != '\0'; ++texte)
-        if (*texte >= 'a' && *texte <= 'z') *texte = static_cast<char>(*texte - 'a' + 'A');
-}
 
 // The work area blanked and `texte` alone on its first line. The cursor is left at the start
 // of the next line, so that a report written at the cursor afterwards (the header written
@@ -194,23 +180,13 @@ void operation(pctxt contexte, bool debit) {
             return;
         }
 
-        int pasbon;
-        do {
-            pasbon = 0;
-            gotoxy(1, LIGNE_CODE);
-            cprintf("Code compta. (%i Caracts. max.)", LONG_CODE);
-            const int longueur = Saisie_clavier(0, LONG_CODE, fiche.code, nullptr, 0);
-            if (fiche.code[0] == 27) {
-                eff_esp_trav();
-                return;
-            }
-            normalise_code(fiche.code, longueur);
-            if (Code_bon(contexte->nom_fich_code, contexte->nb_code, fiche.code) == -1) {
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, [] {
                 gotoxy(1, LIGNE_MESSAGE);
                 cprintf("Code compta incorrect");
-                pasbon = 1;
-            }
-        } while (pasbon == 1);
+            })) {
+            eff_esp_trav();
+            return;
+        }
     }
     fiche.Date_Marquage = date_non_marquee();
 

@@ -6,6 +6,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "questions.h"
 #include "saisie.h"
 
 #include <algorithm>
@@ -187,24 +188,7 @@ int propose(const Fiche& fiche, int numero) {
     formatte_fiche(fiche, ligne, numero);
     gotoxy(1, LIGNE_QUESTION);
     cprintf("%s", ligne);
-    for (;;) {
-        gotoxy(1, 17);
-        cprintf("Est-ce la bonne fiche (O/N) ");
-        char reponse[2];
-        Saisie_clavier(0, 1, reponse, "N", 0);
-        switch (reponse[0]) {
-        case 'O':
-        case 'o':
-            return 1;
-        case 'N':
-        case 'n':
-            return 0;
-        case 27:
-            return -1;
-        default:
-            break;
-        }
-    }
+    return question_oui_non(17, "Est-ce la bonne fiche (O/N) ", "N");
 }
 
 // The entries from the newest down to rang_max (at least entry 1), read a block at a time,

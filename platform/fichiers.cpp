@@ -190,6 +190,11 @@ void simule_fichier_protege(const char* nom) {
     nom_protege = separateurs_traduits(nom);
 }
 
+int ouvre_pour_verrou(const char* nom) {
+    signale_operation();
+    return ::open(chemin_systeme(nom).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
 bool supprime_fichier(const char* nom) {
     signale_operation();
     if (!point_ecriture()) return false;

@@ -28,6 +28,11 @@ std::vector<std::string> liste_dossier(const char* nom);
 // with null. Tests run as root, for whom a read-only file can still be written.
 void simule_fichier_protege(const char* nom);
 
+// nom opened for reading and writing as a descriptor that no started program inherits,
+// created empty when missing; a file for a lock, to which no byte is written, so no write
+// point. -1 on failure.
+int ouvre_pour_verrou(const char* nom);
+
 // remove with the name translated; false on failure.
 bool supprime_fichier(const char* nom);
 

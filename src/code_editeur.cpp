@@ -8,6 +8,7 @@
 #include "printer.h"
 #include "saisie.h"
 #include "sauvegarde.h"
+#include "verrou.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,6 +163,15 @@ void edite_code(pctxt contexte) {
     clrscr();
     gotoxy(10, 25);
     en_surbrillance("Edition des Codes Compta.");
+
+    // While the table is edited no other program edits the file.
+    Verrou verrou;
+    if (verrou.prend(contexte->nom_fich_code) == Verrou::Prise::occupee) {
+        message("Fichier des codes modifi\x82 par un autre programme : une touche pour revenir");
+        getkey();
+        clrscr();
+        return;
+    }
 
     // A file without a readable count is taken as no file: its codes are entered anew.
     const int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);

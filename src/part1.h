@@ -3,6 +3,7 @@
 #pragma once
 
 #include "type_def.h"
+#include "verrou.h"
 
 #include <iosfwd>
 
@@ -26,8 +27,16 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 
 // Account files.
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
-void nouveau_fichier();
-int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// With `verrou`, the lock of the account in use (part2's): an account another program holds
+// is refused and another name asked, and once a file is chosen verrou holds its lock. Without
+// one (an operation tried alone) nothing is locked.
+void nouveau_fichier(Verrou* verrou = nullptr);
+int change_fichier(pctxt contexte, Verrou* verrou = nullptr); // 0 chosen, -1 left with Esc
+// Takes the lock of the account nom_fichier into verrou; once taken, the temporary files that
+// a stopped replacement of the account, its ".aut" or its ".rap" left behind are removed.
+Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou);
+// Says on line `ligne` why the account could not be locked (prise not Prise::prise).
+void annonce_compte_verrouille(int ligne, Verrou::Prise prise);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"
 
@@ -98,7 +99,45 @@ std::string texte_date(const TDate& date) {
     return texte.str();
 }
 
+// The lock of the account `nom` into `nouveau`, unless there is no lock to keep or `verrou`
+// holds that account already. false, said on line `ligne`, when it cannot be taken.
+bool verrouille(const char* nom, const Verrou* verrou, Verrou& nouveau, int ligne) {
+    if (verrou == nullptr || verrou->est_celui_de(nom)) return true;
+    const Verrou::Prise prise = verrouille_compte(nom, nouveau);
+    if (prise == Verrou::Prise::prise) return true;
+    annonce_compte_verrouille(ligne, prise);
+    return false;
+}
+
+// The account chosen: its lock becomes the one kept (the lock of the account left goes).
+void adopte(Verrou* verrou, Verrou& nouveau) {
+    if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
+}
+
 } // namespace
+
+Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
+    const Verrou::Prise prise = verrou.prend(nom_fichier);
+    if (prise != Verrou::Prise::prise) return prise;
+    char compagnon[LONG_NOM + 1];
+    if (derive_Nom_auto(nom_fichier, compagnon) == 0) {
+        const std::string temporaire = std::string(compagnon) + ".tmp";
+        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
+    }
+    if (nom_compagnon(nom_fichier, compagnon) == 0) {
+        const std::string temporaire = std::string(compagnon) + ".tmp";
+        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
+    }
+    return prise;
+}
+
+void annonce_compte_verrouille(int ligne, Verrou::Prise prise) {
+    efface_ligne(ligne);
+    if (prise == Verrou::Prise::occupee)
+        cprintf("Compte utilis\x82 par un autre programme : choisissez un autre fichier");
+    else
+        cprintf("Verrou impossible pour ce compte : choisissez un autre fichier");
+}
 
 void annonce_pas_un_compte(int ligne) {
     efface_ligne(ligne);
@@ -145,7 +184,7 @@ int creation_fichier(const char* nom) {
     return 0;
 }
 
-void nouveau_fichier() {
+void nouveau_fichier(Verrou* verrou) {
     char nom[LONG_NOM + 1];
     eff_esp_trav();
     // A file that cannot be made, or named in the pointer file, is said and the name asked
@@ -178,7 +217,12 @@ void nouveau_fichier() {
             if (cree == -1) return;
             if (cree != 0) continue;
         }
-        if (ecrit_fichier_pointeur(nom)) break;
+        Verrou nouveau;
+        if (!verrouille(nom, verrou, nouveau, 18)) continue;
+        if (ecrit_fichier_pointeur(nom)) {
+            adopte(verrou, nouveau);
+            break;
+        }
         pointeur_impossible();
     }
     eff_esp_trav();
@@ -186,7 +230,7 @@ void nouveau_fichier() {
     cprintf("INITIALISATION EFFECTUE");
 }
 
-int change_fichier(pctxt contexte) {
+int change_fichier(pctxt contexte, Verrou* verrou) {
     char nom[LONG_NOM + 1];
     char Reponse[2];
     eff_esp_trav();
@@ -215,18 +259,24 @@ int change_fichier(pctxt contexte) {
             annonce_pas_un_compte(19);
             continue;
         }
-        if (trouve == 0) {
-            if (ecrit_fichier_pointeur(nom)) break;
-            pointeur_impossible();
+        if (trouve == -1) {
+            efface_ligne(19);
+            cprintf("Fichier non existant");
+            gotoxy(1, 20);
+            cprintf("Voulez-vous le creer ? ");
+            Saisie_clavier(0, 1, Reponse, "N", 0);
+            if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
+        }
+        // The account chosen is locked before the pointer file names it.
+        Verrou nouveau;
+        if (!verrouille(nom, verrou, nouveau, 19)) {
+            efface_ligne(20);
             continue;
         }
-        efface_ligne(19);
-        cprintf("Fichier non existant");
-        gotoxy(1, 20);
-        cprintf("Voulez-vous le creer ? ");
-        Saisie_clavier(0, 1, Reponse, "N", 0);
-        if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
-        if (ecrit_fichier_pointeur(nom)) break;
+        if (ecrit_fichier_pointeur(nom)) {
+            adopte(verrou, nouveau);
+            break;
+        }
         pointeur_impossible();
     }
     std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);

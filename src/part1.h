@@ -28,6 +28,10 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
 void nouveau_fichier();
 int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// The account file `nom` made the current one, as FICHIER makes it: named in the pointer file,
+// then in nom_fichier; the work and file areas blanked. 0 done; -1 the pointer file could not
+// be written, said on line 21, and nothing changed.
+int choisit_compte(pctxt contexte, const char* nom);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 
@@ -87,6 +91,11 @@ void listing(pctxt contexte);
 
 // F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).
 void rapprochement(pctxt contexte);
+
+// F8 at the main menu: every account of the account folder with its balances, the current one
+// first; Enter makes another one current (1 returned: its recurring operations are then due),
+// V records a transfer from the current account to the one chosen, P prints the table.
+int comptes(pctxt contexte);
 
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

@@ -216,8 +216,7 @@ int change_fichier(pctxt contexte) {
             continue;
         }
         if (trouve == 0) {
-            if (ecrit_fichier_pointeur(nom)) break;
-            pointeur_impossible();
+            if (choisit_compte(contexte, nom) == 0) return 0;
             continue;
         }
         efface_ligne(19);
@@ -226,8 +225,14 @@ int change_fichier(pctxt contexte) {
         cprintf("Voulez-vous le creer ? ");
         Saisie_clavier(0, 1, Reponse, "N", 0);
         if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
-        if (ecrit_fichier_pointeur(nom)) break;
+        if (choisit_compte(contexte, nom) == 0) return 0;
+    }
+}
+
+int choisit_compte(pctxt contexte, const char* nom) {
+    if (!ecrit_fichier_pointeur(nom)) {
         pointeur_impossible();
+        return -1;
     }
     std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);
     eff_esp_trav();

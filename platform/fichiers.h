@@ -19,6 +19,9 @@ bool cree_dossier(const char* nom);
 
 // Whether nom is an existing regular file (not a folder or a device).
 bool fichier_ordinaire(const char* nom);
+// Whether the two names are one file on disk (the same file by another spelling or letter
+// case); false when either cannot be found.
+bool meme_fichier(const char* a, const char* b);
 // The whole content of nom into octets; false when it cannot be read whole.
 bool lit_fichier(const char* nom, std::string& octets);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.

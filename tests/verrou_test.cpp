@@ -301,7 +301,7 @@ TEST_F(UnProgrammeParCompte, FichierTakesTheAccountInUseAgain) {
     ecran.touche(key::left).touche(key::left).touche(key::enter).touche(key::enter);
 
     EXPECT_EQ(lance(), -1);
-    EXPECT_EQ(ecran.ligne_nette(19), "") << ecran.capture();
+    EXPECT_EQ(ecran.ligne_nette(21), "") << ecran.capture();
     EXPECT_EQ(ecran.texte(1, 25, 16), "COMPTE No 000ABC");
     EXPECT_EQ(ecran.texte(1, 22, 12), "DEBIT       ") << "back at the main menu";
 }

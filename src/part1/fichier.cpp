@@ -9,10 +9,10 @@
 #include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"
+#include "textes.h"
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -93,25 +93,11 @@ int creation_impossible(const char* nom) {
     return -2;
 }
 
-std::string texte_date(const TDate& date) {
-    std::ostringstream texte;
-    texte << date;
-    return texte.str();
-}
-
 // The lock of the account `nom` into `nouveau`, unless there is no lock to keep or `verrou`
-// holds that account already. false, said on line `ligne`, when it cannot be taken.
-bool verrouille(const char* nom, const Verrou* verrou, Verrou& nouveau, int ligne) {
-    if (verrou == nullptr || verrou->est_celui_de(nom)) return true;
-    const Verrou::Prise prise = verrouille_compte(nom, nouveau);
-    if (prise == Verrou::Prise::prise) return true;
-    annonce_compte_verrouille(ligne, prise);
-    return false;
-}
-
-// The account chosen: its lock becomes the one kept (the lock of the account left goes).
-void adopte(Verrou* verrou, Verrou& nouveau) {
-    if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
+// holds that account already.
+Verrou::Prise verrouille(const char* nom, const Verrou* verrou, Verrou& nouveau) {
+    if (verrou == nullptr || verrou->est_celui_de(nom)) return Verrou::Prise::prise;
+    return verrouille_compte(nom, nouveau);
 }
 
 } // namespace
@@ -218,9 +204,13 @@ void nouveau_fichier(Verrou* verrou) {
             if (cree != 0) continue;
         }
         Verrou nouveau;
-        if (!verrouille(nom, verrou, nouveau, 18)) continue;
+        const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
+        if (prise != Verrou::Prise::prise) {
+            annonce_compte_verrouille(18, prise);
+            continue;
+        }
         if (ecrit_fichier_pointeur(nom)) {
-            adopte(verrou, nouveau);
+            if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
             break;
         }
         pointeur_impossible();
@@ -267,18 +257,23 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
             Saisie_clavier(0, 1, Reponse, "N", 0);
             if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
         }
-        // The account chosen is locked before the pointer file names it.
-        Verrou nouveau;
-        if (!verrouille(nom, verrou, nouveau, 19)) {
-            efface_ligne(20);
-            continue;
-        }
-        if (ecrit_fichier_pointeur(nom)) {
-            adopte(verrou, nouveau);
-            break;
-        }
-        pointeur_impossible();
+        if (choisit_compte(contexte, nom, verrou) == 0) return 0;
     }
+}
+
+int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou) {
+    // Locked before the pointer file names it; the lock of the account left goes once it is.
+    Verrou nouveau;
+    const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
+    if (prise != Verrou::Prise::prise) {
+        annonce_compte_verrouille(21, prise);
+        return -2;
+    }
+    if (!ecrit_fichier_pointeur(nom)) {
+        pointeur_impossible();
+        return -1;
+    }
+    if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
     std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);
     eff_esp_trav();
     eff_esp_fich();

@@ -25,8 +25,9 @@ static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills
 // The main menu: two rows of four entries, 12 characters each.
 enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
-// Chosen by its key alone (F5), outside the eight entries.
+// Chosen by their key alone (F5, F8), outside the eight entries.
 constexpr int RAPPROCHEMENT = NB_ENTREES;
+constexpr int COMPTES = NB_ENTREES + 1;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -85,7 +86,7 @@ void affiche_soldes(const ctxt& contexte) {
 }
 
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5.
+// RAPPROCHEMENT for F5, COMPTES for F8.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -109,6 +110,8 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
             return c;
         case key::f5:
             return RAPPROCHEMENT;
+        case key::f8:
+            return COMPTES;
         case key::right:
             ++c;
             break;
@@ -316,6 +319,9 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
+            break;
+        case COMPTES:
+            if (comptes(&Contexte, &verrou) != 0) mise_a_jour = 1;
             break;
         }
     }

@@ -52,7 +52,8 @@ class ComptesTest : public DossierTemporaire {
         ecrit("compte/ABIME.cpt", abime.substr(0, abime.size() - 30));
         // Not accounts by their names: never listed.
         ecrit("compte/notes.txt", "rien");
-        ecrit("compte/VIDE.cpt.tmp", "reste");
+        // Beside an account not in use (the one in use loses its own when it is locked).
+        ecrit("compte/PLEIN.cpt.tmp", "reste");
         fs::create_directories("compte/dossier.cpt");
         courant("compte\\VIDE.cpt");
     }

@@ -49,6 +49,8 @@ struct Variante {
 
     // The field editor of this program has no default answer.
     static int saisie(char* tampon, const char*) { return Saisie_clavier(0, LONG_CODE, tampon, 0); }
+    // main holds the lock of the codes file for the whole run.
+    static bool verrouille(Verrou&, const char*) { return true; }
     // Leaving blanks the work area and the file area; the program ends after the editor, and
     // a backup that could not be made is said once the terminal is given back.
     static void quitte(int, const char*) {

@@ -19,6 +19,15 @@ struct Variante {
     static int saisie(char* tampon, const char* defaut) {
         return Saisie_clavier(0, LONG_CODE, tampon, defaut, 0);
     }
+    // While the table is edited no other program edits the file.
+    static bool verrouille(Verrou& verrou, const char* nom) {
+        if (verrou.prend(nom) != Verrou::Prise::occupee) return true;
+        editeur_codes::message(
+            "Fichier des codes modifi\x82 par un autre programme : une touche pour revenir");
+        getkey();
+        clrscr();
+        return false;
+    }
     // A backup that could not be made stays said on the screen that follows.
     static void quitte(int sauvegarde, const char* nom) {
         clrscr();

@@ -12,6 +12,8 @@
 //                              RETOUR MENU writes it
 //   NOUVEAU_CODE               the text before the replacement code of MODIFICATION
 //   NOUVEAU_SUR_ANCIEN         its field opens on the code it replaces
+//   verrouille(verrou, nom)    the lock of the codes file, taken or held already; false
+//                              when the editor may not run
 //   quitte(sauvegarde, nom)    the screen as Esc (sauvegarde 0) or a RETOUR MENU that wrote
 //                              the file (the backup's result) leave it
 #pragma once
@@ -19,6 +21,7 @@
 #include "console.h"
 #include "printer.h"
 #include "sauvegarde.h"
+#include "verrou.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -264,6 +267,8 @@ template <class V> struct Editeur {
             gotoxy(10, 25);
             en_surbrillance(TITRE);
         }
+        Verrou verrou;
+        if (!V::verrouille(verrou, contexte->nom_fich_code)) return;
 
         // A file without a readable count is taken as no file: its codes are entered anew.
         const int nb_lu = Lecture_nombre_codes(contexte->nom_fich_code);

@@ -23,6 +23,7 @@ constexpr int alt_enter = 1028;
 constexpr int f1 = 1059;
 constexpr int f4 = 1062;
 constexpr int f5 = 1063;
+constexpr int f8 = 1066;
 constexpr int f9 = 1067;
 constexpr int f10 = 1068;
 constexpr int home = 1071;

@@ -393,7 +393,7 @@ TEST_F(RechercheTest, LeNumeroOffertEstEntierJusquAuCompteComplet) {
         if (c.tape == nullptr)
             ecran.touche(key::enter);
         else
-            reponse(c.tape); // a sixth digit is not taken
+            reponse(c.tape);                     // a sixth digit is not taken
         if (c.attendu != c.nombre) reponse("O"); // the entry shown is the one
         EXPECT_EQ(Recherche_ligne(&ctx, f, 0), c.attendu);
         EXPECT_EQ(ecran.touches_restantes(), 0);
@@ -635,6 +635,72 @@ TEST_F(RechercheTest, LeParcoursParBlocsOffreLesMemesFichesQueFicheParFiche) {
         EXPECT_EQ(Recherche_ligne(&ctx, f, marquee_ok), attendues.back());
         EXPECT_EQ(std::memcmp(&f, octets_fiche(attendues.back()).data(), sizeof f), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// By label: the entries whose label holds the text typed, case, accents (code page 437) and
+// repeated blanks aside, offered from the newest; N to each gives "Donnée non trouvée".
+TEST_F(RechercheTest, ParObjetSansRegarderCasseAccentsNiBlancs) {
+    const char* const libelles[] = {"\x90lectricit\x82  EDF", "LOYER MARS",  "electricite edf",
+                                    "Caf\x82 du coin",        "EDF ACOMPTE", "ELECTRICITE   EDF"};
+    for (int i = 0; i < 6; ++i)
+        ajoute(entree(TDate(static_cast<unsigned>(i + 1), 12, 2026), libelles[i],
+                      TMontant(-(i + 1), 0)));
+    struct Cas {
+        const char* tape;
+        std::vector<int> offertes;
+    };
+    const Cas cas[] = {
+        {"edf", {6, 5, 3, 1}},
+        {"\x82LECTRICIT\x90 edf", {6, 3, 1}}, // accents on the other letters
+        {"electricite      EDF", {6, 3, 1}},  // repeated blanks
+        {"  caf\x82 ", {4}},                  // blanks around, an accent kept
+        {"cafe du", {4}},
+        {"gaz", {}},               // no match
+        {"e", {6, 5, 4, 3, 2, 1}}, // every entry matches
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        ecran.offertes.clear();
+        choisit_critere(PAR_OBJET);
+        reponse(c.tape);
+        for (std::size_t i = 0; i < c.offertes.size(); ++i)
+            reponse("N");
+        Fiche f{};
+        EXPECT_EQ(Recherche_ligne(&ctx, f, 0), -1);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(ecran.offertes, c.offertes);
+        EXPECT_EQ(ecran.ligne_nette(21), "Donn\x82"
+                                         "e non trouv\x82"
+                                         "e");
+    }
+    // O takes the entry offered; a text of blanks only is asked again.
+    choisit_critere(PAR_OBJET);
+    reponse("   ");
+    reponse("loyer");
+    reponse("O");
+    Fiche f{};
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 0), 2);
+    EXPECT_STREQ(f.libelle, "LOYER MARS");
+    // Ctrl+A reuses the criterion: the label is asked at once.
+    ctx.again = 1;
+    EXPECT_THROW(Recherche_ligne(&ctx, f, 0), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Objet " + FLECHE.substr(0, 3));
+    EXPECT_EQ(ecran.ligne_nette(17), "");
+    ctx.again = 0;
+    // For marking, the marked entries are passed over.
+    Ecriture_ligne(NOM, 6, marquee(fiche(6), TDate(7, 12, 2026)));
+    ecran.offertes.clear();
+    choisit_critere(PAR_OBJET);
+    reponse("EDF");
+    reponse("N");
+    reponse("N");
+    reponse("N");
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
+    EXPECT_EQ(ecran.offertes, (std::vector<int>{5, 3, 1}));
 }
 
 } // namespace

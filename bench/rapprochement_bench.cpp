@@ -84,6 +84,6 @@ void BM_lit_releve_ofx(benchmark::State& state) {
         benchmark::DoNotOptimize(releve.lignes.data());
     }
 }
-BENCHMARK(BM_lit_releve_ofx)->Arg(30)->Arg(500);
+BENCHMARK(BM_lit_releve_ofx)->Arg(30)->Arg(500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

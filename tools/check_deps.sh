@@ -15,10 +15,8 @@ command -v hledger >/dev/null 2>&1 || missing="$missing hledger"
 command -v ledger >/dev/null 2>&1 || missing="$missing ledger"
 if command -v pkg-config >/dev/null 2>&1; then
     pkg-config --exists ncursesw || missing="$missing libncurses-dev"
-    pkg-config --exists libofx || missing="$missing libofx-dev"
 else
     [ -f /usr/include/ncursesw/curses.h ] || missing="$missing libncurses-dev"
-    [ -f /usr/include/libofx/libofx.h ] || missing="$missing libofx-dev"
 fi
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/gmock/gmock.h ] || missing="$missing libgmock-dev"

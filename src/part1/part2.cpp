@@ -75,15 +75,6 @@ void affiche_textes(const ctxt& contexte) {
     affiche_date_systeme(contexte.date_sys);
 }
 
-void affiche_soldes(const ctxt& contexte) {
-    gotoxy(24, 15);
-    textattr(ATTR_SURBRILLANCE);
-    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
-    gotoxy(55, 15);
-    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
-    textattr(ATTR_NORMAL);
-}
-
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
 // RAPPROCHEMENT for F5.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
@@ -167,6 +158,15 @@ int echec_ouverture(std::ostream& erreurs, const char* nom) {
 }
 
 } // namespace
+
+void affiche_soldes(const ctxt& contexte) {
+    gotoxy(24, 15);
+    textattr(ATTR_SURBRILLANCE);
+    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
+    gotoxy(55, 15);
+    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
+    textattr(ATTR_NORMAL);
+}
 
 void affiche_date_systeme(const TDate& date_sys) {
     // A damaged working date of more than four year digits would run over "FICHIER".

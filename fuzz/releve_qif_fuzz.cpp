@@ -1,6 +1,7 @@
 // The QIF statement reader and the statement amount parser on any bytes: a statement read
-// has only real dates of the years the date entry accepts, amounts in normal form and labels without control characters; a file
-// refused has a message that fits a screen line; an amount read prints and reads back the same.
+// has only real dates of the years the date entry accepts, amounts in normal form and labels
+// without control characters; a file refused has a message that fits a screen line; an amount
+// read prints and reads back the same.
 #include "fct_base.h"
 #include "releve.h"
 

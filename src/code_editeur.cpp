@@ -82,7 +82,8 @@ bool saisie_code(char* tampon, const char* val_defaut) {
     return true;
 }
 
-// The first codes of a table that has none; at least one is required. Returns their number.
+// The first codes of a table that has none, until Esc, as the screen says; Esc before any code
+// leads to the editor's menu too, where Esc leaves. Returns their number.
 int premiere_saisie(char tab_code[][LONG_CODE + 1]) {
     gotoxy(1, 19);
     cprintf("Tapez ECHAPEMENT \x85 la fin");
@@ -92,7 +93,6 @@ int premiere_saisie(char tab_code[][LONG_CODE + 1]) {
         cprintf("Code %i (9 Caracts Max)", n + 1);
         char tampon[LONG_CODE + 1];
         if (!saisie_code(tampon, nullptr)) {
-            if (n == 0) continue;
             eff_esp_trav();
             return n;
         }

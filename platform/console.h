@@ -21,6 +21,7 @@ constexpr int space = 32;
 constexpr int extended = 1000;
 constexpr int alt_enter = 1028;
 constexpr int f5 = 1063;
+constexpr int f8 = 1066;
 constexpr int f9 = 1067;
 constexpr int f10 = 1068;
 constexpr int home = 1071;

@@ -174,6 +174,14 @@ bool fichier_ordinaire(const char* nom) {
     return ::stat(chemin_systeme(nom).c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
 }
 
+bool meme_fichier(const char* a, const char* b) {
+    struct stat etat_a;
+    struct stat etat_b;
+    return ::stat(chemin_systeme(a).c_str(), &etat_a) == 0 &&
+           ::stat(chemin_systeme(b).c_str(), &etat_b) == 0 && etat_a.st_dev == etat_b.st_dev &&
+           etat_a.st_ino == etat_b.st_ino;
+}
+
 bool lit_fichier(const char* nom, std::string& octets) {
     octets.clear();
     if (!fichier_ordinaire(nom)) return false;
@@ -205,6 +213,25 @@ std::vector<std::string> liste_dossier(const char* nom) {
 void simule_fichier_protege(const char* nom) {
     protection_active = nom != nullptr;
     nom_protege = separateurs_traduits(nom);
+}
+
+int ouvre_pour_verrou(const char* nom) {
+    signale_operation();
+    const std::string chemin = chemin_systeme(nom);
+    // Made with its owner's rights only; one there already is opened as it is (and may go
+    // between the two opens, when its holder gives it back).
+    for (int essai = 0; essai < 3; ++essai) {
+        int descripteur =
+            ::open(chemin.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, DROITS_FICHIER);
+        if (descripteur >= 0) {
+            (void)::fchmod(descripteur, DROITS_FICHIER);
+            return descripteur;
+        }
+        if (errno != EEXIST) return -1;
+        descripteur = ::open(chemin.c_str(), O_RDWR | O_CLOEXEC);
+        if (descripteur >= 0 || errno != ENOENT) return descripteur;
+    }
+    return -1;
 }
 
 bool supprime_fichier(const char* nom) {

@@ -411,6 +411,8 @@ int BackendTerminal::touche_speciale(wint_t code) {
         return key::del;
     case KEY_F(5):
         return key::f5;
+    case KEY_F(8):
+        return key::f8;
     case KEY_F(9):
         return key::f9;
     case KEY_F(10):

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -299,6 +300,10 @@ TEST_F(Fichiers, WhatIsMadeIsItsOwnersOnlyWhatIsReplacedKeepsItsRights) {
         EXPECT_EQ(droits("d/imprimante.prn"), 0600u);
         ASSERT_TRUE(remplace_fichier("d\\fichier", "x", 1));
         EXPECT_EQ(droits("d/fichier"), 0600u);
+        const int verrou = ouvre_pour_verrou("d\\ABC.lck");
+        ASSERT_GE(verrou, 0);
+        ::close(verrou);
+        EXPECT_EQ(droits("d/ABC.lck"), 0600u);
         // A temporary file left by an earlier run does not give its rights to a new file.
         ASSERT_TRUE(ecrit("d\\code.gec.tmp", "wb", "vieux"));
         ASSERT_EQ(::chmod("d/code.gec.tmp", 0666), 0);

@@ -259,7 +259,71 @@ std::string date_titre(const ctxt& contexte) {
     return texte("%.2u/%.2u/%.2u", date.DayOfMonth(), date.Month(), date.Year());
 }
 
-// The bounds of the interval, asked until 1 <= inf <= sup < suivant; false on Esc.
+// The date of entry `numero`; an entry that cannot be read sorts after every date.
+std::uint32_t jour_de(const ctxt& contexte, int numero) {
+    Fiche fiche{};
+    if (!Lecture_ligne_entiere(contexte.nom_fichier, numero, fiche)) return UINT32_MAX;
+    return fiche.Date_Op.Julian();
+}
+
+// The first entry dated after `jour` (strictly with `apres`, else on or after), by halves of
+// the entries, which are in date order; suivant when there is none.
+int premiere_apres(const ctxt& contexte, std::uint32_t jour, bool apres) {
+    int bas = 1;
+    int haut = contexte.suivant;
+    while (bas < haut) {
+        const int milieu = bas + (haut - bas) / 2;
+        const std::uint32_t date = jour_de(contexte, milieu);
+        if (apres ? date > jour : date >= jour)
+            haut = milieu;
+        else
+            bas = milieu + 1;
+    }
+    return bas;
+}
+
+// The bounds given as two dates: the first and the last entry dated between them, both days
+// included. The dates offered run from the first day of the working date's month to the
+// working date, which stays as it was. false on Esc.
+bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
+    ctxt copie = contexte;
+    const TDate travail = contexte.date_sys;
+    for (;;) {
+        for (int ligne = 17; ligne <= 20; ++ligne)
+            efface_ligne(ligne);
+        gotoxy(1, 20);
+        cprintf("Premi\x8are date de l'intervalle");
+        copie.date_sys = TDate(1, travail.Month(), travail.Year());
+        if (!copie.date_sys.IsValid()) copie.date_sys = TDate();
+        TDate du;
+        TDate au;
+        if (Saisie_date(&copie, du, 0) != 0) {
+            eff_esp_trav();
+            return false;
+        }
+        do {
+            efface_ligne(20);
+            cprintf("Derni\x8are date de l'intervalle");
+            copie.date_sys = travail.IsValid() ? travail : TDate();
+            if (Saisie_date(&copie, au, 0) != 0) {
+                eff_esp_trav();
+                return false;
+            }
+            efface_ligne(21);
+            if (au < du)
+                cprintf("La derni\x8are date pr\x82"
+                        "c\x8a"
+                        "de la premi\x8are");
+        } while (au < du);
+        inf = premiere_apres(contexte, du.Julian(), false);
+        sup = premiere_apres(contexte, au.Julian(), true) - 1;
+        if (inf <= sup) return true;
+        cprintf("Aucune ligne entre ces dates");
+    }
+}
+
+// The bounds of the interval, asked until 1 <= inf <= sup < suivant, or given as two dates
+// when the lower bound is answered with D; false on Esc.
 bool bornes(const ctxt& contexte, int& inf, int& sup) {
     const long suivant = contexte.suivant;
     char reponse[LONG_BORNE + 1];
@@ -270,6 +334,8 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
         gotoxy(1, 18);
         cprintf("Borne Inf\x82rieure ");
         if (!repond(LONG_BORNE, reponse, "1")) return false;
+        if (majuscule(reponse[0]) == 'D' && reponse[1] == '\0')
+            return bornes_dates(contexte, inf, sup);
         n = nombre(reponse);
     } while (n < 1 || n >= suivant);
     inf = static_cast<int>(n);

@@ -27,6 +27,8 @@ enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER
 constexpr int NB_ENTREES = 8;
 // Chosen by its key alone (F5), outside the eight entries.
 constexpr int RAPPROCHEMENT = NB_ENTREES;
+constexpr int BILAN = NB_ENTREES + 1;     // F6
+constexpr int EVOLUTION = NB_ENTREES + 2; // F7
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -85,7 +87,7 @@ void affiche_soldes(const ctxt& contexte) {
 }
 
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5.
+// RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -109,6 +111,10 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
             return c;
         case key::f5:
             return RAPPROCHEMENT;
+        case key::f6:
+            return BILAN;
+        case key::f7:
+            return EVOLUTION;
         case key::right:
             ++c;
             break;
@@ -291,6 +297,12 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
+            break;
+        case BILAN:
+            bilan(&Contexte);
+            break;
+        case EVOLUTION:
+            evolution(&Contexte);
             break;
         }
     }

@@ -7,14 +7,14 @@
 #include "console.h"
 #include "fct_base.h"
 #include "part1.h"
+#include "questions.h"
 #include "saisie.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iomanip>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -74,26 +74,14 @@ void message(int ligne, const char* texte) {
     cprintf("%s", texte);
 }
 
-std::string texte_date(const TDate& date) {
-    char texte[32];
-    std::snprintf(texte, sizeof texte, "%.2u/%.2u/%.4u", date.DayOfMonth(), date.Month(),
-                  date.Year());
-    return texte;
-}
-
-std::string texte_montant(const TMontant& montant) {
-    std::ostringstream texte;
-    texte << std::setw(LONG_MONTANT) << montant;
-    return texte.str();
-}
-
 // The 80 columns of record `numero` in the list: the columns of the title bar.
 std::string ligne_op(const Op_Auto& op, int numero) {
     const Fiche& fiche = op.Fiche_auto;
     char texte[160];
     std::snprintf(texte, sizeof texte, "%4d %-10s %4d %-8.8s %-25.25s %s %-9.9s", numero,
-                  texte_date(op.Date_Suivant).c_str(), op.Frequence, mode2str(fiche.mode_paiement),
-                  fiche.libelle, texte_montant(fiche.montant).c_str(), fiche.code);
+                  texte_date_longue(op.Date_Suivant).c_str(), op.Frequence,
+                  mode2str(fiche.mode_paiement), fiche.libelle,
+                  texte_montant_aligne(fiche.montant).c_str(), fiche.code);
     return std::string(texte).substr(0, CONSOLE_COLONNES);
 }
 
@@ -204,19 +192,8 @@ bool saisie_frequence(int ligne, const char* question, std::int16_t& frequence,
 // until the codes file holds it; false on Esc.
 bool saisie_code(pctxt contexte, int ligne, const char* question, char* code,
                  const char* val_defaut) {
-    for (;;) {
-        gotoxy(1, ligne);
-        cprintf("%s", question);
-        char reponse[LONG_CODE + 1];
-        const int longueur = Saisie_clavier(0, LONG_CODE, reponse, val_defaut, 0);
-        if (reponse[0] == 27) return false;
-        normalise_code(reponse, longueur);
-        if (Code_bon(contexte->nom_fich_code, contexte->nb_code, reponse) == 0) {
-            std::memcpy(code, reponse, sizeof reponse);
-            return true;
-        }
-        message(LIGNE_MESSAGE, "Code compta incorrect");
-    }
+    return question_code(*contexte, ligne, question, val_defaut, code,
+                         [] { message(LIGNE_MESSAGE, "Code compta incorrect"); });
 }
 
 // Debit (true) or credit, chosen on line 19; -1 on Esc.
@@ -262,7 +239,8 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
     op.Fiche_auto.Date_Op = premiere; // the day the schedule keeps
     eff_esp_trav();
     gotoxy(1, 16);
-    cprintf("Tous les %i mois \x85 partir du %s", op.Frequence, texte_date(premiere).c_str());
+    cprintf("Tous les %i mois \x85 partir du %s", op.Frequence,
+            texte_date_longue(premiere).c_str());
 
     Fiche& fiche = op.Fiche_auto;
     if (Mode_paiement(contexte, fiche.mode_paiement, 0, 0) == -1) return abandon();
@@ -285,9 +263,7 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
         return abandon();
     fiche.montant = dans_le_sens(montant, sens == 0);
 
-    char question[40];
-    std::snprintf(question, sizeof question, "Code compta. (%i Caracts. max.)", LONG_CODE);
-    if (!saisie_code(contexte, LIGNE_CODE, question, fiche.code, nullptr)) return abandon();
+    if (!saisie_code(contexte, LIGNE_CODE, QUESTION_CODE, fiche.code, nullptr)) return abandon();
     fiche.Date_Marquage = date_non_marquee();
     eff_esp_trav();
     return true;
@@ -363,7 +339,7 @@ void change_champ(pctxt contexte, Op_Auto& op, int rang, int champ) {
         break;
     }
     case DATE: {
-        debut_champ(op, rang, texte_date(op.Date_Suivant));
+        debut_champ(op, rang, texte_date_longue(op.Date_Suivant));
         // The date entry offers the record's date, and leaves the working date as it was.
         ctxt reference{};
         reference.date_sys = op.Date_Suivant.IsValid() ? op.Date_Suivant : TDate();
@@ -394,7 +370,7 @@ void change_champ(pctxt contexte, Op_Auto& op, int rang, int champ) {
     }
     case CREDIT:
     case DEBIT: {
-        const std::string actuel = texte_montant(fiche.montant);
+        const std::string actuel = texte_montant_aligne(fiche.montant);
         debut_champ(op, rang, actuel);
         char tampon[LONG_MONTANT + 1];
         TMontant montant;

@@ -3,6 +3,7 @@
 #include "code.h"
 
 #include "fichiers.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,7 @@ void lit_enregistrement(std::FILE* f, int num, char* code) {
 
 void majuscules(char* code) {
     for (int i = 0; i < LONG_CODE && code[i] != '\0'; ++i)
-        if (code[i] >= 'a' && code[i] <= 'z') code[i] = static_cast<char>(code[i] - 'a' + 'A');
+        code[i] = majuscule(code[i]);
 }
 
 } // namespace

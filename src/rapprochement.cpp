@@ -7,6 +7,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,18 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 namespace {
 
 constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
-
-std::string texte_montant(const TMontant& montant) {
-    std::ostringstream texte;
-    texte << montant;
-    return texte.str();
-}
 
 // A key is one line of the companion file: no line end, no other control character.
 std::string sans_controle(const std::string& texte) {
@@ -44,11 +38,8 @@ std::string forme_comparee(const char* libelle, std::size_t longueur) {
     std::string forme;
     for (std::size_t i = 0; i < longueur && libelle[i] != '\0'; ++i) {
         const unsigned char c = static_cast<unsigned char>(libelle[i]);
-        char m = static_cast<char>(c);
-        if (c >= 'a' && c <= 'z')
-            m = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 0x80 && c <= 0xa5 && SANS_ACCENT[c - 0x80] != '\0')
-            m = SANS_ACCENT[c - 0x80];
+        char m = majuscule(static_cast<char>(c));
+        if (c >= 0x80 && c <= 0xa5 && SANS_ACCENT[c - 0x80] != '\0') m = SANS_ACCENT[c - 0x80];
         if (m == ' ' && (forme.empty() || forme.back() == ' ')) continue;
         forme.push_back(m);
     }

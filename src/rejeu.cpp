@@ -9,6 +9,7 @@
 #include "part1.h"
 #include "screen.h"
 #include "tdate.h"
+#include "textes.h"
 #include "virtual_console.h"
 
 #include <istream>
@@ -44,17 +45,6 @@ const Nom_touche NOMS[] = {
     {"Del", key::del},
     {"Ctrl+Del", key::ctrl_del},
 };
-
-char majuscule(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool egal_sans_casse(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (majuscule(a[i]) != majuscule(b[i])) return false;
-    return i == a.size() && b[i] == '\0';
-}
 
 // The code of the key named `nom` (without its brackets), or -1.
 int code_du_nom(const std::string& nom) {

@@ -4,6 +4,7 @@
 
 #include "cp437.h"
 #include "fichiers.h"
+#include "textes.h"
 #include "type_def.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ constexpr std::int64_t FRANCS_MAX = 2147483647;
 
 bool chiffre(char c) {
     return c >= '0' && c <= '9';
-}
-
-char majuscule(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::string message(const char* format, const char* nom) {

@@ -7,6 +7,7 @@
 // cannot be read day first and none needs it; a year after "'" is of the 2000s, a two-digit
 // year after "/" is 20yy below 69 and 19yy from 69 on.
 #include "releve.h"
+#include "textes.h"
 
 #include "type_def.h"
 
@@ -104,16 +105,6 @@ std::string message(const char* format, int ligne) {
     char texte[96];
     std::snprintf(texte, sizeof texte, format, ligne);
     return texte;
-}
-
-bool egal_sans_casse(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        const char d = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
-        if (c != d) return false;
-    }
-    return true;
 }
 
 std::string sans_blancs(const std::string& texte) {

@@ -6,11 +6,14 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "questions.h"
 #include "saisie.h"
+#include "textes.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -26,6 +29,7 @@ const char QUESTION_CREDIT[] = "Cr\x82"
 const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
 const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
+const char CHEQUE_INCORRECT[] = "Num\x82ro de ch\x8aque incorrect : des chiffres seulement";
 const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
                                  "el d\x82passerait sa limite";
 
@@ -37,22 +41,6 @@ constexpr int LIGNE_MONTANT = 19;
 constexpr int LIGNE_CODE = 20;
 constexpr int LIGNE_MESSAGE = 21;
 
-bool egal_sans_casse(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        const unsigned char ca = static_cast<unsigned char>(*a);
-        const unsigned char cb = static_cast<unsigned char>(*b);
-        const unsigned char ma = ca >= 'a' && ca <= 'z' ? ca - 'a' + 'A' : ca;
-        const unsigned char mb = cb >= 'a' && cb <= 'z' ? cb - 'a' + 'A' : cb;
-        if (ma != mb) return false;
-    }
-    return *a == *b;
-}
-
-void en_majuscules(char* texte) {
-    for (; *texte != '\0'; ++texte)
-        if (*texte >= 'a' && *texte <= 'z') *texte = static_cast<char>(*texte - 'a' + 'A');
-}
-
 // The work area blanked and `texte` alone on its first line. The cursor is left at the start
 // of the next line, so that a report written at the cursor afterwards (the header written
 // back after the operation) stands on its own line.
@@ -61,6 +49,26 @@ void annonce_seule(const char* texte) {
     gotoxy(1, LIGNE_DATE);
     cprintf("%s", texte);
     gotoxy(1, LIGNE_DATE + 1);
+}
+
+// A typed cheque number: digits, an optional sign before them, blanks around; false for an
+// answer with anything else in it.
+bool lit_numero_cheque(const char* reponse, long& numero) {
+    char* fin = nullptr;
+    numero = std::strtol(reponse, &fin, 10);
+    if (fin == reponse) return false;
+    while (*fin == ' ')
+        ++fin;
+    return *fin == '\0';
+}
+
+// The typed amount `tampon` into `texte` (both LONG_MONTANT + 1 bytes), a decimal comma read
+// as the point: "12,50" is 12.50. A text that already holds a point keeps its comma, and is
+// refused as it was.
+void lit_virgule_decimale(const char* tampon, char* texte) {
+    std::snprintf(texte, LONG_MONTANT + 1, "%s", tampon);
+    if (std::strchr(texte, '.') != nullptr) return;
+    if (char* virgule = std::strchr(texte, ','); virgule != nullptr) *virgule = '.';
 }
 
 // The cheque number after `num_chq`, which a debit by cheque offers or takes.
@@ -172,23 +180,13 @@ void operation(pctxt contexte, bool debit) {
             return;
         }
 
-        int pasbon;
-        do {
-            pasbon = 0;
-            gotoxy(1, LIGNE_CODE);
-            cprintf("Code compta. (%i Caracts. max.)", LONG_CODE);
-            const int longueur = Saisie_clavier(0, LONG_CODE, fiche.code, nullptr, 0);
-            if (fiche.code[0] == 27) {
-                eff_esp_trav();
-                return;
-            }
-            normalise_code(fiche.code, longueur);
-            if (Code_bon(contexte->nom_fich_code, contexte->nb_code, fiche.code) == -1) {
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, [] {
                 gotoxy(1, LIGNE_MESSAGE);
                 cprintf("Code compta incorrect");
-                pasbon = 1;
-            }
-        } while (pasbon == 1);
+            })) {
+            eff_esp_trav();
+            return;
+        }
     }
     fiche.Date_Marquage = date_non_marquee();
 
@@ -248,9 +246,18 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
             val_defaut = defaut;
         }
         char reponse[LONG_CHEQUE + 1];
-        Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
-        if (reponse[0] == 27) return -1;
-        mode_paiement.numero_chq = static_cast<std::int32_t>(std::strtol(reponse, nullptr, 10));
+        long numero;
+        // Asked again until the answer is a number: letters are no cheque number.
+        for (;;) {
+            Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
+            if (reponse[0] == 27) return -1;
+            if (lit_numero_cheque(reponse, numero)) break;
+            efface_ligne(LIGNE_MENU);
+            cprintf("%s", CHEQUE_INCORRECT);
+            gotoxy(1, LIGNE_TYPE);
+            cprintf("N\xf8 de ch\x8aque ");
+        }
+        mode_paiement.numero_chq = static_cast<std::int32_t>(numero);
     }
     mode_paiement.type = static_cast<unsigned char>(TYPE_CHEQUE + c);
     efface_ligne(LIGNE_TYPE);
@@ -270,10 +277,12 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
             if (annonce) efface_ligne(ligne_message);
             return 1;
         }
+        char texte[LONG_MONTANT + 1];
+        lit_virgule_decimale(tampon, texte);
         // The amount type reports a text that does not parse at the cursor: written from the
         // start of the message line, which is rewritten next, it spills onto no other line.
         gotoxy(1, ligne_message);
-        const TMontant lu(tampon, LONG_MONTANT);
+        const TMontant lu(texte, LONG_MONTANT);
         if (lu.IsValid()) {
             if (annonce) efface_ligne(ligne_message);
             montant = lu;
@@ -281,7 +290,7 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
         }
         efface_ligne(ligne_message);
         cprintf("%s",
-                texte_trop_grand(tampon, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
+                texte_trop_grand(texte, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
         annonce = true;
     }
 }

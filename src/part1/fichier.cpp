@@ -8,10 +8,10 @@
 #include "fichiers.h"
 #include "saisie.h"
 #include "sauvegarde.h"
+#include "textes.h"
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -90,12 +90,6 @@ int creation_impossible(const char* nom) {
     gotoxy(1, 21);
     cprintf(CREATION_IMPOSSIBLE, nom);
     return -2;
-}
-
-std::string texte_date(const TDate& date) {
-    std::ostringstream texte;
-    texte << date;
-    return texte.str();
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "console.h"
 #include "fct_base.h"
 #include "printer.h"
+#include "questions.h"
 #include "saisie.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iomanip>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,13 +77,6 @@ std::string texte(const char* format, ...) {
     va_end(copie);
     resultat.pop_back();
     return resultat;
-}
-
-// An amount right-aligned in 14 characters, as the totals and balances are printed.
-std::string montant_14(const TMontant& montant) {
-    std::ostringstream out;
-    out << std::setw(14) << montant;
-    return out.str();
 }
 
 // Where the listing goes: the printer device, or the screen at the cursor. Bytes for the
@@ -148,25 +141,38 @@ class Sortie {
     std::string tampon_;
 };
 
-// The sums of the amounts listed: credits (and entries of 0.00), debits, and their count.
+// A total in centimes as an amount is written ("-12.50"), right-aligned in the amount's
+// width, or wider when it needs more: a total may pass what one amount can hold.
+std::string texte_total(std::int64_t centimes) {
+    const std::uint64_t absolu = centimes < 0 ? 0 - static_cast<std::uint64_t>(centimes)
+                                              : static_cast<std::uint64_t>(centimes);
+    const std::string chiffres = texte("%s%llu.%02llu", centimes < 0 ? "-" : "",
+                                       static_cast<unsigned long long>(absolu / 100),
+                                       static_cast<unsigned long long>(absolu % 100));
+    return texte("%*s", LARGEUR_MONTANT, chiffres.c_str());
+}
+
+// The sums of the amounts listed, exact in centimes: credits (and entries of 0.00), debits,
+// and their count.
 struct Totaux {
-    TMontant cr{0, 0};
-    TMontant de{0, 0};
+    std::int64_t cr = 0;
+    std::int64_t de = 0;
     int co = 0;
 
     void ajoute(const TMontant& montant) {
         static const TMontant zero(0, 0);
+        const std::int64_t centimes = std::int64_t{montant.Francs} * 100 + montant.Centimes;
         if (montant >= zero)
-            cr += montant;
+            cr += centimes;
         else
-            de += montant;
+            de += centimes;
         ++co;
     }
     std::string texte_fin() const {
         return texte("\rCr\x82"
                      "dit : %s\rD\x82"
                      "bit : %s\r",
-                     montant_14(cr).c_str(), montant_14(de).c_str());
+                     texte_total(cr).c_str(), texte_total(de).c_str());
     }
 };
 
@@ -175,10 +181,6 @@ void annonce(const char* message) {
     eff_esp_trav();
     gotoxy(1, 17);
     cprintf("%s", message);
-}
-
-char majuscule(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 long nombre(const char* reponse) {
@@ -195,38 +197,12 @@ bool repond(int lmax, char* reponse, const char* defaut) {
     return true;
 }
 
-// 'O' or 'N' answered after `question` at column 1 of `ligne`; 0 on Esc.
-char oui_non(int ligne, const char* question, const char* defaut) {
-    for (;;) {
-        gotoxy(1, ligne);
-        cprintf("%s", question);
-        char reponse[2];
-        if (!repond(1, reponse, defaut)) return 0;
-        const char r = majuscule(reponse[0]);
-        if (r == 'O' || r == 'N') return r;
-    }
-}
-
-// A horizontal menu of `nombre` items at the given columns of `ligne`, the highlight on item
-// `choix`, which the arrows move; false on Esc (the work area then blank).
-bool menu(const char* const* items, int nombre, const int* colonnes, int ligne, int& choix) {
-    for (;;) {
-        choix = (choix % nombre + nombre) % nombre;
-        for (int i = 0; i < nombre; ++i) {
-            gotoxy(colonnes[i], ligne);
-            textattr(i == choix ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-            cprintf("%s", items[i]);
-        }
-        textattr(ATTR_NORMAL);
-        const int touche = getkey();
-        if (touche == key::enter) return true;
-        if (touche == key::esc) {
-            eff_esp_trav();
-            return false;
-        }
-        if (touche == key::left) --choix;
-        if (touche == key::right) ++choix;
-    }
+// O/N answered after `question` at column 1 of `ligne`: 1 yes, 0 no, -1 Esc, the work
+// area then blank.
+int oui_non(int ligne, const char* question, const char* defaut) {
+    const int reponse = question_oui_non(ligne, question, defaut);
+    if (reponse < 0) eff_esp_trav();
+    return reponse;
 }
 
 // The destination, asked unless the menu entry was chosen with Ctrl+A or Ctrl+R: then the one
@@ -234,7 +210,7 @@ bool menu(const char* const* items, int nombre, const int* colonnes, int ligne, 
 int destination(int again) {
     static int c = IMPRIMANTE;
     static const int colonnes[NB_DESTINATIONS] = {1, 20};
-    if (again == 0 && !menu(pm, NB_DESTINATIONS, colonnes, 16, c)) return -1;
+    if (again == 0 && !menu_horizontal(pm, NB_DESTINATIONS, colonnes, 16, c)) return -1;
     efface_ligne(16);
     cprintf("Edition sur l'%s", pm[c]);
     clreol();
@@ -389,10 +365,10 @@ Issue liste_intervalle(const ctxt& contexte, Sortie& sortie, int dest) {
     } else {
         const TMontant solde_banque = contexte.solde_banque;
         const TMontant solde_reel = contexte.solde_reel;
-        const std::string fin =
-            texte("\rSolde Banque : %s\rSolde R\x82"
-                  "el : %s\r\r\r",
-                  montant_14(solde_banque).c_str(), montant_14(solde_reel).c_str());
+        const std::string fin = texte("\rSolde Banque : %s\rSolde R\x82"
+                                      "el : %s\r\r\r",
+                                      texte_montant_aligne(solde_banque).c_str(),
+                                      texte_montant_aligne(solde_reel).c_str());
         if (!sortie.ecrit(fin) || !sortie.ferme()) return Issue::panne;
     }
     eff_esp_fich();
@@ -624,7 +600,7 @@ Issue liste_triee(const ctxt& contexte, Sortie& sortie) {
     clreol();
     cprintf("Tri sur quoi ?");
     Critere critere;
-    if (!menu(pm2, NB_TRIS, colonnes, 18, critere.tri)) return Issue::abandon;
+    if (!menu_horizontal(pm2, NB_TRIS, colonnes, 18, critere.tri)) return Issue::abandon;
     eff_esp_trav();
 
     if (critere.tri == TRI_CHEQUE) {
@@ -636,21 +612,15 @@ Issue liste_triee(const ctxt& contexte, Sortie& sortie) {
             critere.cheque = static_cast<std::int32_t>(nombre(reponse));
         } while (critere.cheque == 0);
     } else if (critere.tri == TRI_CODE) {
-        const char tous = oui_non(16, "Tous les codes compta (O/N) ? ", "N");
-        if (tous == 0) return Issue::abandon;
-        if (tous == 'O') return liste_tous_codes(contexte, sortie);
-        for (;;) {
-            gotoxy(1, 16);
-            cprintf("Code compta. ");
-            const int longueur = Saisie_clavier(0, LONG_CODE, critere.code, nullptr, 0);
-            if (critere.code[0] == 27) {
-                eff_esp_trav();
-                return Issue::abandon;
-            }
-            normalise_code(critere.code, longueur);
-            if (Code_bon(contexte.nom_fich_code, contexte.nb_code, critere.code) == 0) break;
-            gotoxy(1, 17);
-            cprintf("Code compta Incorrect");
+        const int tous = oui_non(16, "Tous les codes compta (O/N) ? ", "N");
+        if (tous < 0) return Issue::abandon;
+        if (tous == 1) return liste_tous_codes(contexte, sortie);
+        if (!question_code(contexte, 16, "Code compta. ", nullptr, critere.code, [] {
+                gotoxy(1, 17);
+                cprintf("Code compta Incorrect");
+            })) {
+            eff_esp_trav();
+            return Issue::abandon;
         }
     }
     return liste_selection(contexte, sortie, critere);
@@ -662,12 +632,12 @@ void listing(pctxt contexte) {
     eff_esp_trav();
     const int dest = destination(contexte->again);
     if (dest < 0) return;
-    const char tri = oui_non(17, "Voulez-vous un tri (O/N) ", "O");
-    if (tri == 0) return;
+    const int tri = oui_non(17, "Voulez-vous un tri (O/N) ", "O");
+    if (tri < 0) return;
 
     Sortie sortie(dest);
     Issue issue =
-        tri == 'N' ? liste_intervalle(*contexte, sortie, dest) : liste_triee(*contexte, sortie);
+        tri == 0 ? liste_intervalle(*contexte, sortie, dest) : liste_triee(*contexte, sortie);
     // A report stopped by Esc keeps what was written, if the printer took it.
     if (issue == Issue::echappee && !sortie.ferme()) issue = Issue::panne;
     if (issue == Issue::absente) annonce(IMPRIMANTE_ABSENTE);

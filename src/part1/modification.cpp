@@ -8,20 +8,20 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "questions.h"
 #include "saisie.h"
+#include "textes.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iomanip>
 #include <limits>
-#include <sstream>
 #include <string>
 
 namespace {
 
 constexpr int NB_CHOIX = 3;
-const char choix[NB_CHOIX][15] = {"DONNEE TALVINE", "CODES COMPTA. ", "OP. AUTO.     "};
+const char* const choix[NB_CHOIX] = {"DONNEE TALVINE", "CODES COMPTA. ", "OP. AUTO.     "};
 // What Enter does on each entry of the menu.
 void (*const actions[NB_CHOIX])(pctxt) = {modification_ligne, edite_code, edite_op_auto};
 
@@ -132,18 +132,6 @@ void entete_champ(const Modification& m, const std::string& valeur) {
     textattr(ATTR_NORMAL);
 }
 
-std::string texte_date(const TDate& date) {
-    std::ostringstream texte;
-    texte << date;
-    return texte.str();
-}
-
-std::string texte_montant(const TMontant& montant) {
-    std::ostringstream texte;
-    texte << std::setw(LONG_MONTANT) << montant;
-    return texte.str();
-}
-
 void change_type(Modification& m) {
     char valeur[16];
     std::snprintf(valeur, sizeof valeur, "%.8s", mode2str(m.fiche.mode_paiement));
@@ -170,7 +158,7 @@ void change_objet(Modification& m) {
 // CREDIT (credit true) or DEBIT: the new amount takes that side whatever its sign.
 void change_montant(Modification& m, bool credit) {
     const TMontant ancien = m.fiche.montant;
-    const std::string actuel = texte_montant(ancien);
+    const std::string actuel = texte_montant_aligne(ancien);
     entete_champ(m, actuel);
     char question[24];
     std::snprintf(question, sizeof question, "%s ", champs[credit ? CREDIT : DEBIT]);
@@ -204,20 +192,12 @@ void change_code(Modification& m) {
     char actuel[LONG_CODE + 1];
     std::snprintf(actuel, sizeof actuel, "%.*s", LONG_CODE, m.fiche.code);
     entete_champ(m, actuel);
-    char reponse[LONG_CODE + 1];
-    for (;;) {
-        gotoxy(1, LIGNE_QUESTION);
-        cprintf("%s ", champs[CODE]);
-        const int longueur = Saisie_clavier(0, LONG_CODE, reponse, actuel, 0);
-        if (reponse[0] == 27) return;
-        normalise_code(reponse, longueur);
-        if (Code_bon(m.contexte->nom_fich_code, m.contexte->nb_code, reponse) != -1) {
-            std::memcpy(m.fiche.code, reponse, sizeof m.fiche.code);
-            return;
-        }
+    char question[sizeof champs[CODE] + 1];
+    std::snprintf(question, sizeof question, "%s ", champs[CODE]);
+    question_code(*m.contexte, LIGNE_QUESTION, question, actuel, m.fiche.code, [] {
         gotoxy(1, LIGNE_MESSAGE);
         cprintf("Code compta Incorrect !");
-    }
+    });
 }
 
 // A new marking date, or back to not marked with Alt+Enter; only for a marked entry.
@@ -293,31 +273,8 @@ void modification(pctxt contexte) {
     eff_esp_trav();
     gotoxy(1, 17);
     cprintf("Que voulez-vous modifier ?");
-    for (bool choisi = false; !choisi;) {
-        c = (c + NB_CHOIX) % NB_CHOIX;
-        for (int i = 0; i < NB_CHOIX; ++i) {
-            gotoxy(i * 19 + 1, 19);
-            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-            cprintf("%s", choix[i]);
-        }
-        textattr(ATTR_NORMAL);
-        switch (getkey()) {
-        case key::enter:
-            choisi = true;
-            break;
-        case key::esc:
-            eff_esp_trav();
-            return;
-        case key::left:
-            --c;
-            break;
-        case key::right:
-            ++c;
-            break;
-        default:
-            break;
-        }
-    }
+    static const int colonnes[NB_CHOIX] = {1, 20, 39};
+    if (!menu_horizontal(choix, NB_CHOIX, colonnes, 19, c)) return;
     actions[c](contexte);
     eff_esp_trav();
 }

@@ -6,13 +6,14 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "questions.h"
 #include "rapprochement.h"
 #include "releve.h"
 #include "saisie.h"
+#include "textes.h"
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,19 +56,6 @@ struct Bilan {
     std::string panne; // why the walk stopped on a failed write; empty when it did not
 };
 
-std::string texte_montant(const TMontant& montant) {
-    std::ostringstream texte;
-    texte << montant;
-    return texte.str();
-}
-
-std::string texte_date(const TDate& date) {
-    char texte[16];
-    std::snprintf(texte, sizeof texte, "%02u/%02u/%04u", date.DayOfMonth(), date.Month(),
-                  date.Year());
-    return texte;
-}
-
 // `texte` alone on screen line `ligne`, cut to the line.
 void ecrit_ligne(int ligne, const std::string& texte) {
     efface_ligne(ligne);
@@ -77,19 +65,6 @@ void ecrit_ligne(int ligne, const std::string& texte) {
 void annonce(const char* texte) {
     eff_esp_trav();
     ecrit_ligne(LIGNE_QUESTION, texte);
-}
-
-// O/N asked at column 1 of `ligne` until one of them is typed: 1 yes, 0 no, -1 Esc.
-int oui_non(int ligne, const char* question, const char* defaut) {
-    for (;;) {
-        gotoxy(1, ligne);
-        cprintf("%s", question);
-        char reponse[2];
-        Saisie_clavier(0, 1, reponse, defaut, 0);
-        if (reponse[0] == 27) return -1;
-        if (reponse[0] == 'O' || reponse[0] == 'o') return 1;
-        if (reponse[0] == 'N' || reponse[0] == 'n') return 0;
-    }
 }
 
 // A message to be read before the walk goes on: any key goes on, Esc stops.
@@ -102,7 +77,7 @@ Issue annonce_et_attend(const char* texte) {
 void affiche_ligne_releve(const Ligne_releve& ligne, int rang, int total) {
     char texte[CONSOLE_COLONNES * 2];
     std::snprintf(texte, sizeof texte, "Ligne %d/%d du relev\x82 : %s  %s", rang, total,
-                  texte_date(ligne.Date_Op).c_str(), texte_montant(ligne.montant).c_str());
+                  texte_date_longue(ligne.Date_Op).c_str(), texte_montant(ligne.montant).c_str());
     std::string entete = texte;
     if (ligne.numero_chq != 0) entete += "  ch\x8aque " + std::to_string(ligne.numero_chq);
     ecrit_ligne(LIGNE_RELEVE, entete);
@@ -114,16 +89,10 @@ void affiche_ligne_releve(const Ligne_releve& ligne, int rang, int total) {
 int saisie_code(pctxt contexte, std::string defaut, char* code) {
     while (!defaut.empty() && defaut.back() == ' ')
         defaut.pop_back();
-    for (;;) {
-        gotoxy(1, LIGNE_CODE);
-        cprintf("Code compta. (%i Caracts. max.)", LONG_CODE);
-        const int longueur =
-            Saisie_clavier(0, LONG_CODE, code, defaut.empty() ? nullptr : defaut.c_str(), 0);
-        if (code[0] == 27) return -1;
-        normalise_code(code, longueur);
-        if (Code_bon(contexte->nom_fich_code, contexte->nb_code, code) == 0) return 0;
-        ecrit_ligne(LIGNE_REPONSE, "Code compta incorrect");
-    }
+    const bool lu = question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
+                                  defaut.empty() ? nullptr : defaut.c_str(), code,
+                                  [] { ecrit_ligne(LIGNE_REPONSE, "Code compta incorrect"); });
+    return lu ? 0 : -1;
 }
 
 // The line offered as a new entry: recorded, marked on its posting date.
@@ -131,7 +100,7 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_releve& ligne, bool aucune, s
     for (int y = LIGNE_PROPOSITION; y <= LIGNE_REPONSE; ++y)
         efface_ligne(y);
     ecrit_ligne(LIGNE_PROPOSITION, aucune ? AUCUNE : AUCUNE_AUTRE);
-    const int reponse = oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
+    const int reponse = question_oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
     if (reponse < 0) return Issue::arret;
     if (reponse == 0) return Issue::laissee;
     char code[LONG_CODE + 1];
@@ -177,7 +146,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
         textattr(ATTR_SURBRILLANCE);
         cprintf("%s", ligne_fiche);
         textattr(ATTR_NORMAL);
-        const int reponse = oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
+        const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
         const int marque = marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op);
@@ -206,7 +175,7 @@ void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bila
     ecrit_ligne(17, texte);
     if (releve.solde_donne) {
         std::string solde = "Solde du relev\x82";
-        if (releve.date_solde.IsValid()) solde += " au " + texte_date(releve.date_solde);
+        if (releve.date_solde.IsValid()) solde += " au " + texte_date_longue(releve.date_solde);
         solde += " : " + texte_montant(releve.solde_final) +
                  "   Solde banque : " + texte_montant(contexte.solde_banque);
         ecrit_ligne(18, solde);

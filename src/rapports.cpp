@@ -21,13 +21,6 @@ TDate premier_jour(int mois) {
     return TDate(1, static_cast<unsigned>(mois % 12 + 1), static_cast<unsigned>(mois / 12));
 }
 
-std::string texte_jour(const TDate& date) {
-    char texte[32];
-    std::snprintf(texte, sizeof texte, "%.2u/%.2u/%.4u", date.DayOfMonth(), date.Month(),
-                  date.Year());
-    return texte;
-}
-
 int demi_cases(std::uint64_t valeur, std::uint64_t plein, int cases) {
     if (valeur == 0 || plein == 0 || cases <= 0) return 0;
     const unsigned __int128 demis_max = static_cast<unsigned __int128>(cases) * 2;

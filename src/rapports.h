@@ -21,9 +21,6 @@ int mois_absolu(const TDate& date);
 // The first day of month number `mois` (as mois_absolu counts them).
 TDate premier_jour(int mois);
 
-// "05/03/1994".
-std::string texte_jour(const TDate& date);
-
 // The number of half cells a bar of `valeur` takes when `plein` fills `cases` cells: rounded
 // to the nearest, at least one for a value above 0, at most the whole width.
 int demi_cases(std::uint64_t valeur, std::uint64_t plein, int cases);

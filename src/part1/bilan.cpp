@@ -7,9 +7,10 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "questions.h"
 #include "rapports.h"
-#include "saisie.h"
 #include "somme.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -274,7 +275,7 @@ Table table(const Bilan& b) {
 // Line 2: the period and the real balances at its two ends; a shorter form when the balances
 // are too wide for the longer one.
 std::string texte_periode(const Bilan& b) {
-    const std::string periode = "Du " + texte_jour(b.du) + " au " + texte_jour(b.au);
+    const std::string periode = "Du " + texte_date_longue(b.du) + " au " + texte_date_longue(b.au);
     const std::string debut = texte_centimes(b.sommes.ouverture);
     const std::string fin = texte_centimes(b.sommes.cloture);
     const std::string long_texte = periode +
@@ -329,9 +330,9 @@ void dessine(const Bilan& b) {
 std::string rapport(const Bilan& b, const TDate& le) {
     const Table t = table(b);
     std::string octets = "\r" + std::string(b.vue_budgets ? "BUDGETS" : "BILAN") + " DU " +
-                         texte_jour(b.du) + " AU " + texte_jour(b.au);
+                         texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
     if (b.vue_budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
-    octets += " LE : " + texte_jour(le) + "\r\r";
+    octets += " LE : " + texte_date_longue(le) + "\r\r";
     octets += "Solde r\x82"
               "el au d\x82"
               "but : " +
@@ -372,7 +373,7 @@ bool periode(const ctxt& contexte, TDate& du, TDate& au) {
     for (;;) {
         copie.date_sys = travail;
         efface_ligne(LIGNE_AIDE);
-        cprintf("BILAN : dernier jour de la p\x82riode (du %s)", texte_jour(du).c_str());
+        cprintf("BILAN : dernier jour de la p\x82riode (du %s)", texte_date_longue(du).c_str());
         if (Saisie_date(&copie, au, 0) != 0) {
             eff_esp_trav();
             return false;
@@ -388,26 +389,14 @@ bool periode(const ctxt& contexte, TDate& du, TDate& au) {
     return true;
 }
 
-// 'O' or 'N' after `question` on line `ligne`; 0 on Esc.
-char oui_non(int ligne, const char* question) {
-    for (;;) {
-        efface_ligne(ligne);
-        cprintf("%s", question);
-        char reponse[2];
-        Saisie_clavier(0, 1, reponse, "N", 0);
-        if (reponse[0] == 27) return 0;
-        const char r = reponse[0] >= 'a' ? static_cast<char>(reponse[0] - 'a' + 'A') : reponse[0];
-        if (r == 'O' || r == 'N') return r;
-    }
-}
-
 // B: the monthly budget of the chosen line's code set, changed, or removed (an empty answer),
 // then the whole budgets file written. A damaged file is replaced only when the user says so.
 void change_budget(Bilan& b) {
     if (b.lignes.empty()) return;
     const Ligne& ligne = b.lignes[static_cast<std::size_t>(b.choisie)];
     eff_esp_trav();
-    if (b.etat == EtatBudgets::endommage && oui_non(LIGNE_QUESTION, REMPLACER_BUDGETS) != 'O') {
+    if (b.etat == EtatBudgets::endommage &&
+        question_oui_non(LIGNE_QUESTION, REMPLACER_BUDGETS, "N") != 1) {
         eff_esp_trav();
         return;
     }

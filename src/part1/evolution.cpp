@@ -8,6 +8,7 @@
 #include "fct_base.h"
 #include "rapports.h"
 #include "somme.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <array>
@@ -193,8 +194,8 @@ void dessine(const Evolution& e) {
 std::string rapport(const Evolution& e, const TDate& le) {
     const Mise_en_page m = mise_en_page(e);
     std::string octets = "\rEVOLUTION DES SOLDES DE " + texte_mois(e.premier_mois) + " A " +
-                         texte_mois(e.premier_mois + NB_MOIS - 1) + " LE : " + texte_jour(le) +
-                         "\r\r" + titres(m.largeur) + "\r";
+                         texte_mois(e.premier_mois + NB_MOIS - 1) +
+                         " LE : " + texte_date_longue(le) + "\r\r" + titres(m.largeur) + "\r";
     for (std::size_t k = 0; k < NB_MOIS; ++k) {
         std::string ligne = figures(e, k, m.largeur);
         ligne.pop_back();

@@ -9,7 +9,9 @@
 #include "fct_base.h"
 #include "printer.h"
 #include "questions.h"
+#include "rapports.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <algorithm>
@@ -144,12 +146,7 @@ class Sortie {
 // A total in centimes as an amount is written ("-12.50"), right-aligned in the amount's
 // width, or wider when it needs more: a total may pass what one amount can hold.
 std::string texte_total(std::int64_t centimes) {
-    const std::uint64_t absolu = centimes < 0 ? 0 - static_cast<std::uint64_t>(centimes)
-                                              : static_cast<std::uint64_t>(centimes);
-    const std::string chiffres = texte("%s%llu.%02llu", centimes < 0 ? "-" : "",
-                                       static_cast<unsigned long long>(absolu / 100),
-                                       static_cast<unsigned long long>(absolu % 100));
-    return texte("%*s", LARGEUR_MONTANT, chiffres.c_str());
+    return texte("%*s", LARGEUR_MONTANT, texte_centimes(centimes).c_str());
 }
 
 // The sums of the amounts listed, exact in centimes: credits (and entries of 0.00), debits,
@@ -161,7 +158,7 @@ struct Totaux {
 
     void ajoute(const TMontant& montant) {
         static const TMontant zero(0, 0);
-        const std::int64_t centimes = std::int64_t{montant.Francs} * 100 + montant.Centimes;
+        const std::int64_t centimes = en_centimes(montant);
         if (montant >= zero)
             cr += centimes;
         else
@@ -263,14 +260,13 @@ int premiere_apres(const ctxt& contexte, std::uint32_t jour, bool apres) {
 // working date, which stays as it was. false on Esc.
 bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
     ctxt copie = contexte;
-    const TDate travail = contexte.date_sys;
+    const TDate travail = date_de_travail(contexte);
     for (;;) {
         for (int ligne = 17; ligne <= 20; ++ligne)
             efface_ligne(ligne);
         gotoxy(1, 20);
         cprintf("Premi\x8are date de l'intervalle");
-        copie.date_sys = TDate(1, travail.Month(), travail.Year());
-        if (!copie.date_sys.IsValid()) copie.date_sys = TDate();
+        copie.date_sys = premier_jour(mois_absolu(travail));
         TDate du;
         TDate au;
         if (Saisie_date(&copie, du, 0) != 0) {
@@ -280,7 +276,7 @@ bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
         do {
             efface_ligne(20);
             cprintf("Derni\x8are date de l'intervalle");
-            copie.date_sys = travail.IsValid() ? travail : TDate();
+            copie.date_sys = travail;
             if (Saisie_date(&copie, au, 0) != 0) {
                 eff_esp_trav();
                 return false;

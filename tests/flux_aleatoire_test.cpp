@@ -1,6 +1,6 @@
 // Random key streams run against the whole program: from a seed, keys (menu keys weighted,
-// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5), most of them
-// chosen from what the screen asks, are typed into part2 in a scratch folder that starts
+// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5, F6, F7), most of
+// them chosen from what the screen asks, are typed into part2 in a scratch folder that starts
 // from prepared or damaged files. Each stream runs in a child process, so that a crash is
 // caught and every stream starts from the same state. Whenever the program waits for a key,
 // the files are checked: each account file the program has named has the size its count
@@ -104,6 +104,7 @@ enum class Attente {
     releve,
     nombre,
     reponse,
+    rapport,
     autre_champ
 };
 
@@ -120,6 +121,7 @@ bool contient(const std::string& texte, const char* mot) {
 
 Attente attente(const ConsoleVirtuelle& ecran) {
     if (ecran.forme_curseur() == CURSEUR_CACHE) {
+        if (contient(ecran.ligne(16), "Esc : fin")) return Attente::rapport;
         for (int y = 16; y <= 21; ++y) {
             const std::string ligne = ecran.ligne(y);
             if (contient(ligne, "(O/N)") || contient(ligne, "continuer")) return Attente::reponse;
@@ -137,7 +139,7 @@ Attente attente(const ConsoleVirtuelle& ecran) {
     if (contient(q, "Objet") || contient(q, "OBJET") || contient(q, "ibell"))
         return Attente::libelle;
     if (contient(q, "bit") || contient(q, "dit") || contient(q, "Solde") || contient(q, "ontant") ||
-        contient(q, "ONTANT"))
+        contient(q, "ONTANT") || contient(q, "udget"))
         return Attente::montant;
     if (contient(q, "ode") || contient(q, "ODE")) return Attente::code;
     if (contient(q, "Nom du fichier")) return Attente::fichier;
@@ -192,6 +194,12 @@ class Pilote {
             if (h_.chance(30)) return touche(key::enter);
             chiffres();
             return entree_parfois(80);
+        case Attente::rapport: {
+            static const std::vector<int> touches = {
+                key::pgup, key::pgdn, key::up, key::down, key::tab,   'B',    'b',
+                'P',       'p',       'x',     key::esc,  key::enter, key::f6};
+            return touche(h_.parmi(touches));
+        }
         case Attente::autre_champ:
             return au_hasard();
         }
@@ -219,6 +227,7 @@ class Pilote {
             static const std::vector<int> vue = {key::home, key::end, key::pgup, key::pgdn};
             return touche(h_.parmi(vue));
         }
+        if (h_.chance(8)) return touche(h_.chance(60) ? key::f6 : key::f7);
         if (h_.chance(6)) {
             touche(key::f5);
             if (h_.chance(70)) {

@@ -71,16 +71,44 @@ tm_expect_line 5 " LOYER         1       0.00    -650.00    -650.00 ████
 tm_expect_line 6 ""
 tm_expect_line 14 " TOTAL         4    2100.00    -793.95    1306.05"
 
-# A budget of 100.00 a month for ALIM: the budgets view, ALIM over its budget.
+# A budget of 100.00 a month for ALIM: the budgets view, ALIM over its budget in the highlight.
 tm_keys Down
 tm_wait_for "►ALIM"
 tm_type b
 tm_wait_for "Budget mensuel de ALIM      (vide : aucun)"
 tm_type 100 && tm_keys Enter
 tm_wait_for "Budget enregistré"
-tm_screen
+tm_expect_line 1 " CODE          BUDGET    DEPENSE   PART BUDGET UTILISE"
+tm_expect_line 3 " 601                        0.00"
+tm_expect_line 4 "►ALIM          100.00     143.95  143 % ████████████████████████████████████████"
+tm_expect_line 5 " LOYER                    650.00"
+tm_expect_line 14 " TOTAL         100.00     143.95  143 %"
+tm_expect_line 17 "Budgets sur 1 mois"
+# The line over budget starts in other colours than the line under it.
+couleurs() { tm_screen_colours | sed -n "${1}p" | grep -o $'^\033\\[[0-9;]*m' | head -1; }
+[ -n "$(couleurs 4)" ] && [ "$(couleurs 4)" != "$(couleurs 5)" ] ||
+    tm_fail "the line over budget is not highlighted: '$(couleurs 4)' '$(couleurs 5)'"
+[ "$(cat "$WORK/budget.txt")" = "ALIM      100.00" ] || tm_fail "budget.txt: $(cat "$WORK/budget.txt")"
 tm_keys Escape
 tm_wait_for "OBJET"
+
+# EVOLUTION: the twelve months of 2026, the real balance's bar, the bank balance's end.
 tm_keys F7
-tm_wait_for "P : imprimer"
-tm_screen
+tm_wait_for "P : imprimer  Esc : fin"
+tm_expect_line 1 "MOIS      SOLDE REEL SOLDE BANQUE"
+tm_expect_line 2 "01/2026      1000.00      1000.00 │██████████████▒"
+tm_expect_line 11 "10/2026      1000.00      1000.00 │██████████████▒"
+tm_expect_line 12 "11/2026       350.00      1000.00 │█████         ▒"
+tm_expect_line 13 "12/2026      1656.05      3100.00 │████████████████████████                    ▒"
+tm_expect_line 14 "█ solde réel   ▒ fin du solde banque   │ zéro"
+tm_keys Escape
+tm_wait_for "OBJET"
+
+# FIN, no statement.
+tm_keys Left Enter
+tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
+tm_type O
+tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
+tm_type N
+tm_wait_for "STATUS=0"
+echo "PASS: rapports_test"

@@ -24,6 +24,7 @@ constexpr int alt_enter = 1028;
 constexpr int f5 = 1063;
 constexpr int f6 = 1064;
 constexpr int f7 = 1065;
+constexpr int f8 = 1066;
 constexpr int f9 = 1067;
 constexpr int f10 = 1068;
 constexpr int home = 1071;

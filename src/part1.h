@@ -99,6 +99,11 @@ void modification_ligne(pctxt contexte);
 // LISTING: entries on the screen or the printer device, by interval or by selection.
 void listing(pctxt contexte);
 
+// F6 at the main menu: a period's totals by accounting code, and the monthly budgets.
+void bilan(pctxt contexte);
+// F7 at the main menu: the real and bank balances at the end of each of the last 12 months.
+void evolution(pctxt contexte);
+
 // F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).
 void rapprochement(pctxt contexte);
 

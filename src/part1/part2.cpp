@@ -25,9 +25,11 @@ static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills
 // The main menu: two rows of four entries, 12 characters each.
 enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
-// Chosen by their key alone (F5, F8), outside the eight entries.
+// Chosen by their key alone (F5 to F8), outside the eight entries.
 constexpr int RAPPROCHEMENT = NB_ENTREES;
 constexpr int COMPTES = NB_ENTREES + 1;
+constexpr int BILAN = NB_ENTREES + 2;
+constexpr int EVOLUTION = NB_ENTREES + 3;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -86,7 +88,7 @@ void affiche_soldes(const ctxt& contexte) {
 }
 
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5, COMPTES for F8.
+// RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7, COMPTES for F8.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -110,6 +112,10 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
             return c;
         case key::f5:
             return RAPPROCHEMENT;
+        case key::f6:
+            return BILAN;
+        case key::f7:
+            return EVOLUTION;
         case key::f8:
             return COMPTES;
         case key::right:
@@ -319,6 +325,12 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
+            break;
+        case BILAN:
+            bilan(&Contexte);
+            break;
+        case EVOLUTION:
+            evolution(&Contexte);
             break;
         case COMPTES:
             if (comptes(&Contexte, &verrou) != 0) mise_a_jour = 1;

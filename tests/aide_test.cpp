@@ -124,7 +124,7 @@ TEST_F(Aide, MarquageApresSaRecherche) {
     f.Date_Marquage = TDate(1, 1, 1970);
     ctxt c{};
     const std::string entete = contenu_fichier("compte/ABC.cpt");
-    std::memcpy(&c, entete.data(), 93);
+    std::memcpy(static_cast<void*>(&c), entete.data(), 93);
     c.suivant = 2;
     c.solde_reel = TMontant(8, 0);
     ecrit_fichier("compte/ABC.cpt", std::string(reinterpret_cast<const char*>(&c), 93) +

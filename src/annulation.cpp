@@ -470,5 +470,8 @@ void annulation(pctxt contexte) {
     const std::string nom = dernier.nom;
     e.histoire.pop_back();
     Lecture_entete(contexte->nom_fichier, *contexte);
+    // The view may be shorter: none of its old lines left.
+    eff_esp_fich();
+    gotoxy(1, LIGNE_QUESTION);
     cprintf("Annul\x82 : %s", nom.c_str());
 }

@@ -317,6 +317,8 @@ bool supprime(Modification& m) {
     }
     *contexte = apres;
     annulation_nomme("SUPPRESSION");
+    // The view, one entry shorter, would leave the first line it drew.
+    eff_esp_fich();
     eff_esp_trav();
     gotoxy(1, LIGNE_VALEUR);
     cprintf("Fiche %i supprim\x82"

@@ -13,18 +13,28 @@ MANDIR ?= $(PREFIX)/share/man
 INSTALL_BUILD_DIR ?= build-install
 PROGRAMS := talvine code_editor amount_check
 
-.PHONY: all configure build test run bench fuzz deps install uninstall clean
+.PHONY: all configure build test run bench fuzz deps deps-run install uninstall clean
 
 all: build
 
+# The Debian packages each target needs, installed when missing if this runs as root or
+# through sudo -n (tools/check_deps.sh); run needs only those that build and run talvine.
 deps:
-	@sh tools/check_deps.sh
+	@sh tools/check_deps.sh test
+deps-run:
+	@sh tools/check_deps.sh run
 
-# Configured on first use, and again whenever options are given (to an existing folder too).
-configure: deps
-	if [ -n "$(strip $(CMAKE_OPTIONS))" ] || [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
+# Configured on first use, and again whenever options are given (to an existing folder too);
+# a folder configured by make run, without the tests, once more for them.
+CONFIGURE_IF_NEEDED = \
+	if [ -n "$(strip $(CMAKE_OPTIONS))" ] || [ ! -f $(BUILD_DIR)/CMakeCache.txt ] || \
+		{ [ "$(1)" = tests ] && ! grep -q '^TALVINE_TESTS_FOUND:INTERNAL=ON' \
+			$(BUILD_DIR)/CMakeCache.txt; }; then \
 		cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_OPTIONS); \
 	fi
+
+configure: deps
+	$(call CONFIGURE_IF_NEEDED,tests)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -33,26 +43,29 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Only talvine is built.
-run: configure
+run: deps-run
+	$(call CONFIGURE_IF_NEEDED,talvine)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target talvine
 	@mkdir -p data
 	cd data && $(abspath $(BUILD_DIR))/talvine
 
 # Speed of the file-level and whole operations, in an optimised build without sanitizers:
 # the Google benchmarks, then whole runs of talvine (bench/run.sh).
-bench: deps
+bench:
+	@sh tools/check_deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTALVINE_SANITIZE=OFF
 	cmake --build build-bench -j $(JOBS) --target talvine_bench talvine compte_plein ncurses_minimal
 	cd build-bench && ./talvine_bench
 	bash bench/run.sh build-bench
 
 # The parsers under libFuzzer (clang), a fixed number of inputs each (RUNS=...).
-fuzz: deps
+fuzz:
+	@sh tools/check_deps.sh fuzz
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTALVINE_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	sh tools/fuzz.sh
 
-install: deps
+install: deps-run
 	cmake -S . -B "$(INSTALL_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DTALVINE_SANITIZE=OFF \
 		$(CMAKE_OPTIONS)
 	cmake --build "$(INSTALL_BUILD_DIR)" -j $(JOBS) --target $(PROGRAMS)

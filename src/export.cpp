@@ -128,7 +128,8 @@ void ajoute_ecriture(std::string& texte, const std::string& compte, std::int64_t
 }
 
 // The opening balances: the bank's part cleared, the rest of the real balance not, so the
-// cleared balance of the bank account starts at the opening bank balance.
+// cleared balance of the bank account starts at the opening bank balance. Each part has its
+// counterpart of the same status, so the cleared postings balance by themselves too.
 void ajoute_ouverture(std::string& texte, const ctxt& entete, const std::string& banque) {
     const std::int64_t banque_init = centimes(entete.solde_banque_init);
     const std::int64_t reel_init = centimes(entete.solde_reel_init);
@@ -136,8 +137,11 @@ void ajoute_ouverture(std::string& texte, const ctxt& entete, const std::string&
     texte += date_iso(entete.date_creation) + " Ouverture du compte";
     texte += numero.empty() ? "\n" : ' ' + numero + '\n';
     ajoute_ecriture(texte, banque, banque_init, true);
-    if (reel_init != banque_init) ajoute_ecriture(texte, banque, reel_init - banque_init);
-    ajoute_ecriture(texte, "ouverture", -reel_init);
+    ajoute_ecriture(texte, "ouverture", -banque_init, true);
+    if (reel_init != banque_init) {
+        ajoute_ecriture(texte, banque, reel_init - banque_init);
+        ajoute_ecriture(texte, "ouverture", banque_init - reel_init);
+    }
 }
 
 // One transaction. The code in brackets (cheque number or payment type) always comes before

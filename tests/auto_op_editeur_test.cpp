@@ -263,6 +263,7 @@ TEST_F(Editeur, UneModificationChampParChamp) {
     };
     const Cas cas[] = {
         {"frequence", FREQUENCE, {"3"}, CB, [](Op& op) { op.frequence = 3; }},
+        {"frequence 999, the most", FREQUENCE, {"999"}, CB, [](Op& op) { op.frequence = 999; }},
         {"date",
          DATE,
          {"15", "2", "2027"},
@@ -276,6 +277,14 @@ TEST_F(Editeur, UneModificationChampParChamp) {
         {"objet", OBJET, {"Loyer et charges"}, CB, [](Op& op) { op.libelle = "Loyer et charges"; }},
         {"objet left empty", OBJET, {""}, CB, [](Op&) {}},
         {"debit", DEBIT, {"700"}, CB, [](Op& op) { op.francs = -700; }},
+        {"debit with a decimal comma",
+         DEBIT,
+         {"700,5"},
+         CB,
+         [](Op& op) {
+             op.francs = -700;
+             op.centimes = -50;
+         }},
         {"credit",
          CREDIT,
          {"-12.25"},

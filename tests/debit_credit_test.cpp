@@ -219,6 +219,41 @@ TEST_F(OperationTest, LeNumeroDuChequeSelonLaToucheQuiAChoisiLeDebit) {
     }
 }
 
+// An answer with letters is no cheque number: asked again, never taken as a cheque numbered 0.
+TEST_F(OperationTest, UnNumeroDeChequeAvecDesLettresEstRedemande) {
+    struct Cas {
+        const char* refuse;
+        const char* accepte;
+        std::int32_t cheque;
+    };
+    const Cas cas[] = {{"CHEQUE", "42", 42}, {"12AB", " 43 ", 43}, {"  ", "0", 0}, {"A1", "7", 7}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.refuse);
+        const int numero = ctx.suivant;
+        const std::int32_t num_chq = ctx.num_chq;
+        date("5");
+        choisit_type(CHEQUE);
+        reponse(c.refuse);
+        EXPECT_THROW(debit(&ctx), FinDuScript);
+        EXPECT_EQ(console.ligne_nette(18),
+                  "Num\x82ro de ch\x8aque incorrect : des chiffres seulement");
+        EXPECT_EQ(console.texte(1, 17, 17), "N\xf8 de ch\x8aque " + FLECHE);
+        EXPECT_EQ(+ctx.suivant, numero);
+
+        date("5");
+        choisit_type(CHEQUE);
+        reponse(c.refuse);
+        reponse(c.accepte);
+        reponse("LOYER");
+        reponse("50");
+        reponse("601");
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(+fiche(numero).mode_paiement.numero_chq, c.cheque);
+        EXPECT_EQ(+ctx.num_chq, c.cheque != 0 ? c.cheque : num_chq);
+    }
+}
+
 TEST_F(OperationTest, CtrlRPrendLeChequeSuivantSansQuestion) {
     fixe_type(CHEQUE);
     ctx.again = 2;
@@ -336,9 +371,18 @@ TEST_F(OperationTest, UnDebitEstNegatifEtUnCreditPositifQuelQueSoitLeSigneTape) 
         int centimes;
     };
     const Cas cas[] = {
-        {true, "50", -50, 0},   {true, "-50", -50, 0},    {true, "0", 0, 0},
-        {true, "-0.5", 0, -50}, {false, "-12.5", 12, 50}, {false, "12.5", 12, 50},
-        {false, "0", 0, 0},     {false, "-.5", 0, 50},
+        {true, "50", -50, 0},
+        {true, "-50", -50, 0},
+        {true, "0", 0, 0},
+        {true, "-0.5", 0, -50},
+        {false, "-12.5", 12, 50},
+        {false, "12.5", 12, 50},
+        {false, "0", 0, 0},
+        {false, "-.5", 0, 50},
+        // A decimal comma is read as the point.
+        {true, "12,50", -12, -50},
+        {false, "-0,5", 0, 50},
+        {false, "7,", 7, 0},
     };
     fixe_type(CB);
     ctx.again = 1;
@@ -370,7 +414,10 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
         int francs;
         int centimes;
     };
-    const Cas cas[] = {{true, "12,50", "12.50", -12, -50}, {false, "12x", "3", 3, 0}};
+    // A comma is read as the point only in a text without one, and only the first.
+    const Cas cas[] = {{true, "12,5,0", "12.50", -12, -50},
+                       {false, "12x", "3", 3, 0},
+                       {false, "1,2.5", "4", 4, 0}};
     fixe_type(CB);
     ctx.again = 1;
     for (const Cas& c : cas) {
@@ -403,7 +450,7 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
         EXPECT_EQ(+ctx.suivant, numero + 1);
         attend_montant(fiche(numero).montant, c.francs, c.centimes);
     }
-    attend_montant(ctx.solde_reel, 90, 50);
+    attend_montant(ctx.solde_reel, 94, 50);
 }
 
 // The real balance is the opening balance plus every entry: an amount that would take it

@@ -279,12 +279,14 @@ std::vector<Mouvement> mouvements_attendus(const Compte& compte,
     const std::string date = date_iso(compte.creation);
     const std::string banque = "banque:" + compte.numero;
     const std::string ouverture = "Ouverture du compte " + compte.numero;
+    const long long reste = centimes(compte.reel_init) - centimes(compte.banque_init);
     std::vector<Mouvement> attendus = {
-        {date, "", ouverture, banque, centimes(compte.banque_init), true}};
-    if (centimes(compte.reel_init) != centimes(compte.banque_init))
-        attendus.push_back({date, "", ouverture, banque,
-                            centimes(compte.reel_init) - centimes(compte.banque_init), false});
-    attendus.push_back({date, "", ouverture, "ouverture", -centimes(compte.reel_init), false});
+        {date, "", ouverture, banque, centimes(compte.banque_init), true},
+        {date, "", ouverture, "ouverture", -centimes(compte.banque_init), true}};
+    if (reste != 0) {
+        attendus.push_back({date, "", ouverture, banque, reste, false});
+        attendus.push_back({date, "", ouverture, "ouverture", -reste, false});
+    }
     for (std::size_t i = 0; i < compte.ecritures.size(); ++i) {
         const Ecriture& e = compte.ecritures[i];
         const bool marque = e.marquage.Year() != 1970;
@@ -354,12 +356,16 @@ TEST_F(ExportTest, JournalBalancesAreTheAccountsBalances) {
             const auto tous = soldes(lance(commande));
             ASSERT_EQ(tous.count(banque), 1u) << lance(commande);
             EXPECT_EQ(tous.at(banque), centimes(compte.reel));
-            EXPECT_EQ(soldes(lance(commande + " --cleared")).at(banque), centimes(compte.banque));
-            // Every transaction balances: the accounts add up to nothing.
-            long long total = 0;
-            for (const auto& solde : tous)
-                total += solde.second;
-            EXPECT_EQ(total, 0);
+            const auto pointes = soldes(lance(commande + " --cleared"));
+            EXPECT_EQ(pointes.at(banque), centimes(compte.banque));
+            // Every transaction balances, its cleared postings too: the accounts add up to
+            // nothing, with or without the postings not cleared.
+            for (const auto* liste : {&tous, &pointes}) {
+                long long total = 0;
+                for (const auto& solde : *liste)
+                    total += solde.second;
+                EXPECT_EQ(total, 0) << (liste == &pointes ? "cleared" : "all");
+            }
         }
     }
 }

@@ -345,7 +345,7 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     reponse("5");
     reponse("3");
     reponse("2025");
-    reponse("12,50");
+    reponse("12,5,0");
     EXPECT_THROW(nouveau_fichier(), FinDuScript);
     EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
                                        "cimal (exemple : 1234.50)");
@@ -357,7 +357,7 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     reponse("5");
     reponse("3");
     reponse("2025");
-    reponse("12,50");
+    reponse("12,5,0");
     reponse("12.50");
     reponse("12x");
     reponse("7.25");
@@ -366,12 +366,25 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"),
               entete_neuf("1", TDate(5, 3, 2025), 12, 50, 7, 25));
     EXPECT_EQ(contenu_fichier("fichier"), "compte\\ABC.cpt\r\n");
+
+    // A decimal comma is read as the point; the real balance offers the bank's text as typed.
+    console.tape("ABD").touche(key::enter);
+    reponse("1");
+    reponse("5");
+    reponse("3");
+    reponse("2025");
+    reponse("12,50");
+    console.touche(key::enter);
+    nouveau_fichier();
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(contenu_fichier("compte/ABD.cpt"),
+              entete_neuf("1", TDate(5, 3, 2025), 12, 50, 12, 50));
 }
 
 // The longest prompts (a two-digit day and month) and the longest answers: the amount type's
 // own message never runs past the work area into the menu.
 TEST_F(FichierTest, UnSoldeIllisibleNeDebordePasDeLaZoneDeTravail) {
-    const std::string illisible = "12345678901,50";
+    const std::string illisible = "1234567890,5,0";
     for (const bool reel : {false, true}) {
         SCOPED_TRACE(reel ? "reel" : "banque");
         reponse("1");

@@ -3,6 +3,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "fichiers.h"
 #include "part1.h"
 #include "test_support.h"
 
@@ -294,6 +295,31 @@ TEST_F(Listing, EachSelectionOnThePrinterWithMatchesAndWithNone) {
         EXPECT_EQ(clavier.touches_restantes(), 0);
         EXPECT_EQ(imprime(), c.attendu);
         zone_de_travail(0, "");
+    }
+}
+
+// Totals past what one amount holds are exact, in a field as wide as they need.
+TEST_F(Listing, TotalsPastAnAmountsLimitArePrintedWhole) {
+    for (int i = 0; i < 10; ++i)
+        ajoute(entree(1, TYPE_CB, 0, "RETRAIT", -2147483647 - 1, -99, "ALIM"));
+    for (int i = 0; i < 3; ++i)
+        ajoute(entree(2, TYPE_CB, 0, "DEPOT", 2147483647, 99, "ALIM"));
+    ajoute(entree(3, TYPE_VIR, 0, "AUTRE", -5, 0, "ALIM"));
+    for (const bool un_code_seul : {false, true}) {
+        SCOPED_TRACE(un_code_seul ? "one code" : "card");
+        ecrit_fichier(imprimante, "");
+        if (un_code_seul)
+            un_code(IMPRIMANTE, "ALIM");
+        else
+            selection(IMPRIMANTE, CB);
+        clavier.touche('x');
+        listing(&ctx);
+        EXPECT_EQ(clavier.touches_restantes(), 0);
+        const std::string fin = un_code_seul ? totaux(" 6442450943.97", "-21474836494.90")
+                                             : totaux(" 6442450943.97", "-21474836489.90");
+        const std::string rapport = imprime();
+        ASSERT_GE(rapport.size(), fin.size());
+        EXPECT_EQ(rapport.substr(rapport.size() - fin.size()), fin);
     }
 }
 
@@ -687,10 +713,12 @@ TEST_F(Listing, AllCodesReportIsTheCodeByCodeReading) {
 struct CasPanne {
     const char* imprimante;
     const char* message;
+    int point = 0; // the write point made to fail in each listing (1 the open), or none
 };
 
 void PrintTo(const CasPanne& cas, std::ostream* os) {
     *os << cas.imprimante;
+    if (cas.point != 0) *os << " failing at write point " << cas.point;
 }
 
 class ImprimanteEnPanne : public Listing, public ::testing::WithParamInterface<CasPanne> {
@@ -711,6 +739,7 @@ TEST_P(ImprimanteEnPanne, SaysSoAndStops) {
     };
     for (const auto& touches : listings) {
         touches();
+        if (GetParam().point != 0) simule_panne_ecriture(GetParam().point, false);
         listing(&ctx);
         EXPECT_EQ(clavier.touches_restantes(), 0);
         zone_de_travail(17, GetParam().message);
@@ -724,6 +753,7 @@ TEST_P(ImprimanteEnPanne, ALongReportStopsAtTheFirstRefusedByte) {
     ecrit_compte();
     const int avant = clavier.sondages();
     selection(IMPRIMANTE, CB);
+    if (GetParam().point != 0) simule_panne_ecriture(GetParam().point, false);
     listing(&ctx);
     EXPECT_EQ(clavier.touches_restantes(), 0);
     zone_de_travail(17, GetParam().message);
@@ -736,6 +766,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImprimanteEnPanne,
                          ::testing::Values(CasPanne{"absent/imprimante.prn",
                                                     "Imprimante non disponible"},
                                            CasPanne{"/dev/full", "Erreur d'impression"},
-                                           CasPanne{"|true", "Erreur d'impression"}));
+                                           CasPanne{"|true", "Erreur d'impression"},
+                                           // The one block of a short report, written at its end.
+                                           CasPanne{"imprimante.prn", "Erreur d'impression", 2}));
 
 } // namespace

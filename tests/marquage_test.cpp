@@ -150,6 +150,9 @@ TEST_F(MarquageTest, UneDateDe1970EstRefuseeEtRedemandee) {
     EXPECT_EQ(ecran.ligne_nette(21), REFUS_1970);
     EXPECT_EQ(ecran.ligne_nette(16), "Entrez la date du marquage");
     EXPECT_EQ(ecran.ligne_nette(17), "Jour (2 caract. max.) " + FLECHE + "10");
+    // The month and year of the refused date are gone while the day is asked again.
+    EXPECT_EQ(ecran.ligne_nette(18), "");
+    EXPECT_EQ(ecran.ligne_nette(19), "");
     EXPECT_EQ(ecran.ligne(20).substr(0, 20), ligne_de(1).substr(0, 20));
     EXPECT_EQ(ctx.date_sys, TDate(10, 12, 2026)) << "a refused date is not the working date";
     EXPECT_EQ(contenu_fichier(DISQUE), avant);

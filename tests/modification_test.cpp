@@ -309,6 +309,7 @@ TEST_F(ModificationTest, LeSigneSuitLeChampCreditOuDebit) {
         {DEBIT, TMontant(12, 0), nullptr, TMontant(-12, 0)},
         {DEBIT, TMontant(-3, 0), "0", TMontant(0, 0)},
         {CREDIT, TMontant(-3, 0), "+7.5", TMontant(7, 50)},
+        {DEBIT, TMontant(-3, 0), "45,67", TMontant(-45, -67)},
     };
     int numero = 0;
     for (const Cas& c : cas) {
@@ -350,7 +351,7 @@ TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
         SCOPED_TRACE(c);
         modifie(1);
         champ(c);
-        reponse("12,50");
+        reponse("12,5,0");
         EXPECT_THROW(modification(&ctx), FinDuScript);
         EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
                                          "cimal (exemple : 1234.50)");
@@ -359,7 +360,7 @@ TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
         // Esc then: the amount stays as it was.
         modifie(1);
         champ(c);
-        reponse("12,50");
+        reponse("12,5,0");
         ecran.touche(key::esc);
         retour_menu();
         modification(&ctx);
@@ -432,6 +433,18 @@ TEST_F(ModificationTest, UnSoldeQuiPasseraitSaLimiteEstRefuse) {
     EXPECT_EQ(ecran.ligne_nette(21), MODIFICATION_REFUSEE);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(std::memcmp(&ctx, &ctx_avant, sizeof ctx), 0);
+    verifie_soldes();
+
+    // Up to the limit exactly: taken, the marked entry's bank balance moving with it.
+    modifie(3);
+    champ(CREDIT);
+    reponse("147.99");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(fiche(3).montant, 147, 99));
+    EXPECT_TRUE(meme_montant(ctx.solde_reel, 2147483647, 99));
+    EXPECT_TRUE(meme_montant(ctx.solde_banque, -2147481852, -1));
     verifie_soldes();
 }
 
@@ -636,6 +649,9 @@ TEST_F(ModificationTest, UneDateDeMarquageDe1970EstRefusee) {
     EXPECT_EQ(ecran.ligne_nette(21), "Date refus\x82"
                                      "e : une date de 1970 signifie non marqu\x82");
     EXPECT_EQ(ecran.ligne_nette(17), "Jour (2 caract. max.) " + FLECHE + "10");
+    // The month and year of the refused date are gone while the day is asked again.
+    EXPECT_EQ(ecran.ligne_nette(18), "");
+    EXPECT_EQ(ecran.ligne_nette(19), "");
     EXPECT_EQ(ctx.date_sys, TDate(10, 12, 2026));
 
     modifie(1);

@@ -130,14 +130,26 @@ TEST_F(RechercheTest, UnDebitSeTrouveParDAvecOuSansSigneJamaisParC) {
     invalide.montant.Valid = 0;
     ajoute(invalide);
     ajoute(entree(TDate(4, 12, 2026), "AUTRE", TMontant(-7, 0)));
+    // The two amounts at the limits, which DEBIT and CREDIT take.
+    ajoute(entree(TDate(5, 12, 2026), "PLUS GRAND DEBIT", TMontant(-2147483647 - 1, -99)));
+    ajoute(entree(TDate(6, 12, 2026), "PLUS GRAND CREDIT", TMontant(2147483647, 99)));
     struct Cas {
         const char* touche;
         const char* montant;
         std::vector<int> offertes;
     };
     const Cas cas[] = {
-        {"D", "12.50", {1}},  {"d", "-12.50", {1}}, {"C", "12.50", {2}},
-        {"c", "-12.50", {2}}, {"D", "7", {4}},      {"C", "7", {}},
+        {"D", "12.50", {1}},
+        {"d", "-12.50", {1}},
+        {"C", "12.50", {2}},
+        {"c", "-12.50", {2}},
+        {"D", "7", {4}},
+        {"C", "7", {}},
+        {"D", "12,50", {1}},
+        {"D", "-2147483648.99", {5}},
+        {"C", "2147483647.99", {6}},
+        {"c", "-2147483647.99", {6}},
+        {"D", "2147483647.99", {}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(c.touche) + " " + c.montant);
@@ -162,7 +174,7 @@ TEST_F(RechercheTest, LaQuestionDuMontantSeReposeSurUnTexteIllisible) {
 
     choisit_critere(PAR_MONTANT);
     ecran.tape("D");
-    reponse("12,50");
+    reponse("12,5,0");
     EXPECT_THROW(Recherche_ligne(&ctx, f, 0), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(16), "D\x82"
                                      "bit " +
@@ -172,10 +184,20 @@ TEST_F(RechercheTest, LaQuestionDuMontantSeReposeSurUnTexteIllisible) {
 
     choisit_critere(PAR_MONTANT);
     ecran.tape("D");
-    reponse("12,50");
+    reponse("12,5,0");
     reponse("12.50");
     reponse("o");
     EXPECT_EQ(Recherche_ligne(&ctx, f, 0), 1);
+
+    // No credit is the opposite of -2147483648.99: asked again, as CREDIT asks.
+    choisit_critere(PAR_MONTANT);
+    ecran.tape("C");
+    reponse("-2147483648.99");
+    EXPECT_THROW(Recherche_ligne(&ctx, f, 0), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Cr\x82"
+                                     "dit " +
+                                         FLECHE.substr(0, 3));
+    EXPECT_EQ(ecran.ligne_nette(17), "Montant trop grand : 2147483647.99 au plus");
 }
 
 TEST_F(RechercheTest, UnCodeTapeEnMinusculesTrouveLeCodeStocke) {
@@ -302,6 +324,54 @@ TEST_F(RechercheTest, ParNumeroSansQuestionEtDansLesBornes) {
     EXPECT_EQ(ecran.touches_restantes(), 0);
     EXPECT_EQ(std::memcmp(&f, &marquee_2, sizeof f), 0);
     EXPECT_TRUE(ecran.offertes.empty());
+}
+
+// From 10,000 entries on, the number offered is the whole number of the last entry, and every
+// entry of a full account can be typed; MARQUAGE takes it the same way.
+TEST_F(RechercheTest, LeNumeroOffertEstEntierJusquAuCompteComplet) {
+    struct Cas {
+        int nombre;       // entries in the account
+        const char* tape; // null: the number offered accepted
+        int attendu;
+    };
+    const Cas cas[] = {
+        {9999, nullptr, 9999},   {10000, nullptr, 10000}, {32766, nullptr, 32766},
+        {32766, "32765", 32765}, {32766, "12345", 12345}, {32766, "327660", 32766},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::to_string(c.nombre) + " " + (c.tape != nullptr ? c.tape : "Enter"));
+        std::string octets(reinterpret_cast<const char*>(&ctx), ENTETE);
+        for (int n = 1; n <= c.nombre; ++n) {
+            const Fiche f =
+                entree(TDate(1, 1, 2000), ("E" + std::to_string(n)).c_str(), TMontant(-1, 0));
+            octets += std::string(reinterpret_cast<const char*>(&f), sizeof f);
+        }
+        ecrit_fichier(DISQUE, octets);
+        ctx.suivant = static_cast<std::int16_t>(c.nombre + 1);
+
+        choisit_critere(PAR_NUMERO);
+        Fiche f{};
+        EXPECT_THROW(Recherche_ligne(&ctx, f, 0), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(16),
+                  "N. D'ENREGISTREMENT " + FLECHE + std::to_string(c.nombre));
+
+        choisit_critere(PAR_NUMERO);
+        if (c.tape == nullptr)
+            ecran.touche(key::enter);
+        else
+            reponse(c.tape); // a sixth digit is not taken
+        EXPECT_EQ(Recherche_ligne(&ctx, f, 0), c.attendu);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(std::string(f.libelle), "E" + std::to_string(c.attendu));
+    }
+    // MARQUAGE of the last entry of the full account, by the number offered.
+    choisit_critere(PAR_NUMERO);
+    ecran.touche(key::enter);
+    date("15");
+    marquage(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_EQ(fiche(32766).Date_Marquage, TDate(15, 12, 2026));
+    EXPECT_EQ(fiche(32765).Date_Marquage, NON_MARQUEE);
 }
 
 // Ctrl+A or Ctrl+R on the main menu: no criterion menu, the criterion chosen last serves.

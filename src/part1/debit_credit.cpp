@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -28,6 +29,7 @@ const char QUESTION_CREDIT[] = "Cr\x82"
 const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
 const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
+const char CHEQUE_INCORRECT[] = "Num\x82ro de ch\x8aque incorrect : des chiffres seulement";
 const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
                                  "el d\x82passerait sa limite";
 
@@ -47,6 +49,26 @@ void annonce_seule(const char* texte) {
     gotoxy(1, LIGNE_DATE);
     cprintf("%s", texte);
     gotoxy(1, LIGNE_DATE + 1);
+}
+
+// A typed cheque number: digits, an optional sign before them, blanks around; false for an
+// answer with anything else in it.
+bool lit_numero_cheque(const char* reponse, long& numero) {
+    char* fin = nullptr;
+    numero = std::strtol(reponse, &fin, 10);
+    if (fin == reponse) return false;
+    while (*fin == ' ')
+        ++fin;
+    return *fin == '\0';
+}
+
+// The typed amount `tampon` into `texte` (both LONG_MONTANT + 1 bytes), a decimal comma read
+// as the point: "12,50" is 12.50. A text that already holds a point keeps its comma, and is
+// refused as it was.
+void lit_virgule_decimale(const char* tampon, char* texte) {
+    std::snprintf(texte, LONG_MONTANT + 1, "%s", tampon);
+    if (std::strchr(texte, '.') != nullptr) return;
+    if (char* virgule = std::strchr(texte, ','); virgule != nullptr) *virgule = '.';
 }
 
 // The cheque number after `num_chq`, which a debit by cheque offers or takes.
@@ -224,9 +246,18 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
             val_defaut = defaut;
         }
         char reponse[LONG_CHEQUE + 1];
-        Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
-        if (reponse[0] == 27) return -1;
-        mode_paiement.numero_chq = static_cast<std::int32_t>(std::strtol(reponse, nullptr, 10));
+        long numero;
+        // Asked again until the answer is a number: letters are no cheque number.
+        for (;;) {
+            Saisie_clavier(0, LONG_CHEQUE, reponse, val_defaut, 0);
+            if (reponse[0] == 27) return -1;
+            if (lit_numero_cheque(reponse, numero)) break;
+            efface_ligne(LIGNE_MENU);
+            cprintf("%s", CHEQUE_INCORRECT);
+            gotoxy(1, LIGNE_TYPE);
+            cprintf("N\xf8 de ch\x8aque ");
+        }
+        mode_paiement.numero_chq = static_cast<std::int32_t>(numero);
     }
     mode_paiement.type = static_cast<unsigned char>(TYPE_CHEQUE + c);
     efface_ligne(LIGNE_TYPE);
@@ -246,10 +277,12 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
             if (annonce) efface_ligne(ligne_message);
             return 1;
         }
+        char texte[LONG_MONTANT + 1];
+        lit_virgule_decimale(tampon, texte);
         // The amount type reports a text that does not parse at the cursor: written from the
         // start of the message line, which is rewritten next, it spills onto no other line.
         gotoxy(1, ligne_message);
-        const TMontant lu(tampon, LONG_MONTANT);
+        const TMontant lu(texte, LONG_MONTANT);
         if (lu.IsValid()) {
             if (annonce) efface_ligne(ligne_message);
             montant = lu;
@@ -257,7 +290,7 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
         }
         efface_ligne(ligne_message);
         cprintf("%s",
-                texte_trop_grand(tampon, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
+                texte_trop_grand(texte, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
         annonce = true;
     }
 }

@@ -141,25 +141,38 @@ class Sortie {
     std::string tampon_;
 };
 
-// The sums of the amounts listed: credits (and entries of 0.00), debits, and their count.
+// A total in centimes as an amount is written ("-12.50"), right-aligned in the amount's
+// width, or wider when it needs more: a total may pass what one amount can hold.
+std::string texte_total(std::int64_t centimes) {
+    const std::uint64_t absolu = centimes < 0 ? 0 - static_cast<std::uint64_t>(centimes)
+                                              : static_cast<std::uint64_t>(centimes);
+    const std::string chiffres = texte("%s%llu.%02llu", centimes < 0 ? "-" : "",
+                                       static_cast<unsigned long long>(absolu / 100),
+                                       static_cast<unsigned long long>(absolu % 100));
+    return texte("%*s", LARGEUR_MONTANT, chiffres.c_str());
+}
+
+// The sums of the amounts listed, exact in centimes: credits (and entries of 0.00), debits,
+// and their count.
 struct Totaux {
-    TMontant cr{0, 0};
-    TMontant de{0, 0};
+    std::int64_t cr = 0;
+    std::int64_t de = 0;
     int co = 0;
 
     void ajoute(const TMontant& montant) {
         static const TMontant zero(0, 0);
+        const std::int64_t centimes = std::int64_t{montant.Francs} * 100 + montant.Centimes;
         if (montant >= zero)
-            cr += montant;
+            cr += centimes;
         else
-            de += montant;
+            de += centimes;
         ++co;
     }
     std::string texte_fin() const {
         return texte("\rCr\x82"
                      "dit : %s\rD\x82"
                      "bit : %s\r",
-                     texte_montant_aligne(cr).c_str(), texte_montant_aligne(de).c_str());
+                     texte_total(cr).c_str(), texte_total(de).c_str());
     }
 };
 

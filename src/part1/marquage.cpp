@@ -29,6 +29,9 @@ int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
             return 0;
         }
         contexte->date_sys = date_sys;
+        // The month and year of the refused date go with it; the day is asked first.
+        efface_ligne(18);
+        efface_ligne(19);
         efface_ligne(LIGNE_REFUS);
         cprintf("%s", DATE_1970);
     }

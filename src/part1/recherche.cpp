@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -40,10 +41,12 @@ const char NON_TROUVEE[] = "Donn\x82"
                            "e non trouv\x82"
                            "e";
 const char ILLISIBLE[] = "Lecture impossible dans le fichier";
+const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 
 constexpr int LIGNE_QUESTION = 16;
 constexpr int LIGNE_MESSAGE = 17;
-constexpr int LONG_NUMERO = 4;
+// Every entry number of a full account (32766) fits.
+constexpr int LONG_NUMERO = 5;
 
 // Entry n of the browsed view stands on this line, with the entries before it above.
 constexpr int LIGNE_TROUVEE = 13;
@@ -96,7 +99,7 @@ void annonce(const char* texte) {
 int par_numero(pctxt contexte, Fiche& fiche) {
     eff_esp_trav();
     char defaut[16];
-    std::snprintf(defaut, sizeof defaut, "%-4i", contexte->suivant - 1);
+    std::snprintf(defaut, sizeof defaut, "%-*i", LONG_NUMERO, contexte->suivant - 1);
     char reponse[LONG_NUMERO + 1];
     int numero;
     do {
@@ -133,14 +136,26 @@ bool saisit_montant(TMontant& modele) {
     eff_esp_trav();
     char tampon[LONG_MONTANT + 1];
     TMontant montant;
-    if (Saisie_montant(LIGNE_QUESTION,
-                       credit ? "Cr\x82"
-                                "dit "
-                              : "D\x82"
-                                "bit ",
-                       nullptr, LIGNE_MESSAGE, tampon, montant) != 0)
-        return false;
-    modele = credit ? abs(montant) : -abs(montant);
+    const TMontant zero(0, 0);
+    for (;;) {
+        if (Saisie_montant(LIGNE_QUESTION,
+                           credit ? "Cr\x82"
+                                    "dit "
+                                  : "D\x82"
+                                    "bit ",
+                           nullptr, LIGNE_MESSAGE, tampon, montant) != 0)
+            return false;
+        // The amount is turned to its side only when it is not on it already: -2147483648.99
+        // is a debit as typed, and has no opposite that fits, so it is no credit.
+        if (credit ? montant >= zero : montant <= zero) break;
+        if (montant.Francs != std::numeric_limits<std::int32_t>::min()) {
+            montant = -montant;
+            break;
+        }
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", MONTANT_TROP_GRAND);
+    }
+    modele = montant;
     return true;
 }
 

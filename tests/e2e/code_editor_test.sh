@@ -1,7 +1,8 @@
 #!/bin/bash
 # code_editor in an 80x25 tmux pane: with no "code.gec", two codes typed then RETOUR MENU
 # write the file talvine reads; Home and End do nothing in its fields; a second run reads
-# the file whole and Esc ends it without a change.
+# the file whole and Esc ends it without a change; a backup that cannot be made is said on
+# the error stream.
 set -u
 BUILD="${1:?usage: code_editor_test.sh BUILD_FOLDER}"
 PROGRAMME="$(cd "$BUILD" && pwd)/code_editor"
@@ -53,4 +54,16 @@ tm_line 2 | grep -qE '^ZYQ( |$)' || tm_fail "the last code was not read"
 tm_keys Escape
 tm_wait_for "fin=0"
 cmp -s "$attendu" "$dossier/code.gec" || tm_fail "Esc changed code.gec"
+
+# A backup that cannot be made (its folder's name taken by a file): the codes are saved all
+# the same, and the screen being gone, the standard error stream says so.
+printf 'pas un dossier\n' >"$dossier/sauvegardes"
+tm_run "clear && '$PROGRAMME' 2>'$dossier/erreurs'; echo \"fin=\$?\""
+tm_wait_for "RETOUR MENU"
+tm_keys Left
+tm_keys Enter
+tm_wait_for "fin=0"
+printf 'Sauvegarde impossible : code.gec\n' | cmp -s - "$dossier/erreurs" ||
+    tm_fail "the failed backup is not on the error stream: $(cat "$dossier/erreurs")"
+cmp -s "$attendu" "$dossier/code.gec" || tm_fail "the codes were not saved"
 echo "ok"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # talvine --replay without a terminal: the first start in an empty folder (two codes, the
 # account and its questions), one debit by card and FIN, from a key script; the final screen on
-# the standard output, the status and the files' bytes. A second replay with no key shows the
+# the standard output, the status and the files' bytes (the opening balance typed with a
+# decimal comma). A second replay with no key shows the
 # main screen with the debit. A malformed key and a missing file: status 2 and their message.
 set -u
 BUILD="${1:?usage: replay_test.sh BUILD_FOLDER}"
@@ -22,7 +23,7 @@ cat >premier.txt <<'EOF'
 601<Enter>alim<Enter><Esc><Left><Enter>
 ABC<Enter>12345<Enter>
 <Ctrl+Del>05<Enter><Ctrl+Del>03<Enter><Ctrl+Del>2026<Enter>
-1000.00<Enter><Enter>
+1000,00<Enter><Enter>
 <Enter><Enter><Enter><Enter><Right><Enter>
 Café<Enter>12.50<Enter>alim<Enter>
 <Left><Enter>ON

@@ -41,8 +41,8 @@ const char AUT_NON_ECRIT[] = "Op\x82rations automatiques non appliqu\x82"
 const char INTERROMPUES[] = "Op\x82rations automatiques interrompues : \x82"
                             "criture impossible dans le compte";
 const char EN_ATTENTE[] = "Fichier .aut non \x82"
-                           "crit : nouvel essai avant la prochaine \x82"
-                           "criture du compte";
+                          "crit : nouvel essai avant la prochaine \x82"
+                          "criture du compte";
 const char NON_CORRIGE[] = "Fichier .aut non corrig\x82 : v\x82rifiez les dates des op\x82rations "
                            "automatiques";
 
@@ -132,8 +132,7 @@ void Op_Auto::Avance() {
     Date_Suivant = TDate(std::min(jour, jours_du_mois(mois, annee)), mois, annee);
 }
 
-int Op_Auto::Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences,
-                        const TDate& aujourdhui) {
+int Op_Auto::Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences, const TDate& aujourdhui) {
     int cr = 0;
     while (Echue(aujourdhui) && contexte->suivant >= 1 && contexte->suivant < SUIVANT_MAX &&
            somme_exacte(contexte->solde_reel, Fiche_auto.montant)) {
@@ -238,8 +237,8 @@ int Mise_A_Jour_Auto(pctxt contexte) {
     }
     // A failed write of the account reports itself at the cursor, below the messages.
     gotoxy(1, LIGNE_CORRECTION);
-    switch (Ajout_fiches_et_fichiers(prevu, occurrences,
-                                     {{contexte->Nom_auto, octets_op_auto(ops)}})) {
+    switch (
+        Ajout_fiches_et_fichiers(prevu, occurrences, {{contexte->Nom_auto, octets_op_auto(ops)}})) {
     case Issue_intention::faite:
         *contexte = prevu;
         break;

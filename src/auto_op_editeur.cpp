@@ -265,8 +265,8 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
 
     const int sens = choisit_sens();
     if (sens < 0) return abandon();
-    if (!saisie_sens(LIGNE_MONTANT, sens == 0 ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr, sens == 0,
-                     fiche.montant))
+    if (!saisie_sens(LIGNE_MONTANT, sens == 0 ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+                     sens == 0, fiche.montant))
         return abandon();
 
     if (!saisie_code(contexte, LIGNE_CODE, QUESTION_CODE, fiche.code, nullptr)) return abandon();

@@ -337,9 +337,9 @@ int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const 
     long taille = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
     const std::size_t octets = static_cast<std::size_t>(nombre) * sizeof(Fiche);
-    const bool fiches_ecrites = taille >= 0 &&
-                                std::fseek(f, position_fiche(avant.suivant), SEEK_SET) == 0 &&
-                                ecrit_octets(f, fiches, octets) && (!synchronise || synchronise_fichier(f));
+    const bool fiches_ecrites =
+        taille >= 0 && std::fseek(f, position_fiche(avant.suivant), SEEK_SET) == 0 &&
+        ecrit_octets(f, fiches, octets) && (!synchronise || synchronise_fichier(f));
     const bool entete_ecrit = fiches_ecrites && std::fseek(f, 0, SEEK_SET) == 0 &&
                               ecrit_octets(f, &entete, static_cast<std::size_t>(Offset_Ctxt)) &&
                               (!synchronise || synchronise_fichier(f));
@@ -413,16 +413,16 @@ int ajoute_fiches(ctxt& contexte, std::vector<Fiche> nouvelles, bool synchronise
     // All on or after the last entry: written past the end, where the file still reads as
     // before, then counted by the header written after them. Else one whole replacement.
     Fiche derniere;
-    if (suivant == 1 ||
-        (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
-         !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
+    if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
+                         !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
         if (ajoute_en_fin(nom, stocke, entete, nouvelles.data(), nombre, synchronise) != 0)
             return -1;
     } else {
         std::vector<unsigned char> anciennes(static_cast<std::size_t>(suivant - 1) * sizeof(Fiche));
         if (lit_octets(nom, Offset_Ctxt, anciennes.size(), anciennes.data()) != anciennes.size())
             return -1;
-        const std::vector<unsigned char> octets = fusionne(entete, anciennes, suivant - 1, nouvelles);
+        const std::vector<unsigned char> octets =
+            fusionne(entete, anciennes, suivant - 1, nouvelles);
         sauvegarde_avant_remplacement(nom);
         if (!remplace_fichier(nom, octets.data(), octets.size())) {
             remplacement_manque(nom);
@@ -450,11 +450,11 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche) {
     std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
     unsigned char* const fiches = fiche_a(octets, 1);
     std::memcpy(fiche_a(octets, numero), &fiche, sizeof fiche);
-    const int place = place_en_ordre(numero, total, fiche.Date_Op.Julian(),
-                                     [&](int n, std::uint32_t& jour) {
-                                         jour = jour_de(fiche_a(octets, n));
-                                         return true;
-                                     });
+    const int place =
+        place_en_ordre(numero, total, fiche.Date_Op.Julian(), [&](int n, std::uint32_t& jour) {
+            jour = jour_de(fiche_a(octets, n));
+            return true;
+        });
     deplace_fiche(fiches, numero - 1, place - 1);
     sauvegarde_avant_remplacement(nom);
     if (!remplace_fichier(nom, octets.data(), octets.size())) {

@@ -58,8 +58,8 @@ class Lecteur_fiches {
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
 
 // The header of contexte written back to contexte.nom_fichier when it differs from the stored
-// one, never to a file that is no account, nor while a change left half done cannot be completed. 0 written or already so; -1 not written, said at
-// the cursor as Ecriture_ligne says it.
+// one, never to a file that is no account, nor while a change left half done cannot be completed. 0
+// written or already so; -1 not written, said at the cursor as Ecriture_ligne says it.
 int Ecriture_entete(const ctxt& contexte);
 
 // suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.

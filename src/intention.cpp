@@ -60,25 +60,26 @@ std::string octets_de(const Intention& intention) {
 // The intention the bytes hold, or false when they are not a whole one.
 bool lit_intention(const std::string& s, Intention& intention) {
     if (s.size() < sizeof intention.entete + 8) return false;
-    std::size_t fin = s.size() - 8;
+    const std::string corps = s.substr(0, s.size() - 8);
+    std::size_t fin = corps.size();
     std::uint64_t attendu = 0;
-    if (!prend(s, fin, 8, attendu) || attendu != controle(s, s.size() - 8)) return false;
-    std::memcpy(&intention.entete, s.data(), sizeof intention.entete);
+    if (!prend(s, fin, 8, attendu) || attendu != controle(corps, corps.size())) return false;
+    std::memcpy(&intention.entete, corps.data(), sizeof intention.entete);
     if (std::memcmp(intention.entete.signature, SIGNATURE_INTENTION, sizeof SIGNATURE_INTENTION))
         return false;
     std::size_t debut = sizeof intention.entete;
     for (std::uint32_t n = 0; n < intention.entete.nombre_fichiers; ++n) {
         Fichier_intention f;
         std::uint64_t longueur = 0;
-        if (!prend(s, debut, 2, longueur) || s.size() - 8 - debut < longueur) return false;
-        f.nom = s.substr(debut, longueur);
+        if (!prend(corps, debut, 2, longueur) || corps.size() - debut < longueur) return false;
+        f.nom = corps.substr(debut, longueur);
         debut += longueur;
-        if (!prend(s, debut, 4, longueur) || s.size() - 8 - debut < longueur) return false;
-        f.octets = s.substr(debut, longueur);
+        if (!prend(corps, debut, 4, longueur) || corps.size() - debut < longueur) return false;
+        f.octets = corps.substr(debut, longueur);
         debut += longueur;
         intention.fichiers.push_back(std::move(f));
     }
-    return debut == s.size() - 8;
+    return debut == corps.size();
 }
 
 // The size of the file, or -1 when it cannot be opened.
@@ -117,7 +118,8 @@ Etat reprend(const char* compte) {
     Intention intention;
     if (!lit_fichier(nom.c_str(), octets)) return Etat::bloquee_reculee;
     // Written by a rename, an intention is whole or absent: other bytes are none of ours.
-    if (!lit_intention(octets, intention)) return retire(nom) ? Etat::aucune : Etat::bloquee_reculee;
+    if (!lit_intention(octets, intention))
+        return retire(nom) ? Etat::aucune : Etat::bloquee_reculee;
     ctxt lu{};
     if (Lecture_entete(compte, lu) != 0) return Etat::bloquee_reculee;
     const Entete_intention& e = intention.entete;

@@ -590,8 +590,8 @@ TEST_F(MiseAJour, UnArretAChaquePointDEcritureNePerdNiNeDoubleRien) {
         ASSERT_GE(points, POINTS_AJOUT);
         for (const bool suivantes : {true, false}) {
             for (int rang = 1; rang <= points; ++rang) {
-                SCOPED_TRACE(testing::Message() << "write point " << rang
-                                                << (suivantes ? " and on" : " alone"));
+                SCOPED_TRACE(testing::Message()
+                             << "write point " << rang << (suivantes ? " and on" : " alone"));
                 remet(c);
                 simule_panne_ecriture(rang, suivantes);
                 mise_a_jour_et_entete(aujourdhui);
@@ -657,8 +657,8 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
     };
     sauvegarde_avant_ecriture(ctx.nom_fichier);
     std::vector<std::vector<std::string>> journaux;
-    for (const Cas c : {Cas{"one occurrence", TDate(16, 1, 1994)},
-                        Cas{"36 occurrences", TDate(16, 12, 1994)}}) {
+    for (const Cas c :
+         {Cas{"one occurrence", TDate(16, 1, 1994)}, Cas{"36 occurrences", TDate(16, 12, 1994)}}) {
         SCOPED_TRACE(c.quoi);
         ctx.suivant = 1;
         ecrit_fichier(DISQUE, "");

@@ -373,8 +373,8 @@ TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
         const std::size_t octets = c.fiches.size() * TAILLE_FICHE;
         for (int rang = 1; rang <= points; ++rang) {
             for (std::size_t ecrits = 0; ecrits <= octets; ecrits += rang == 2 ? 1 : 31) {
-                SCOPED_TRACE(testing::Message() << "write point " << rang << ", " << ecrits
-                                                << " bytes written");
+                SCOPED_TRACE(testing::Message()
+                             << "write point " << rang << ", " << ecrits << " bytes written");
                 ecrit_fichier(DISQUE, avant);
                 contexte = ctx;
                 simule_panne_ecriture(rang, false, ecrits);
@@ -407,7 +407,10 @@ TEST_F(Enregistrement, SeveralEntriesInOneCommitTakeTheirPlaces) {
          {{12, "X"}, {1, "Y"}, {16, "Z"}, {12, "W"}},
          {"Y", "A10", "B12", "C12", "X", "W", "D14", "E16", "Z"},
          1},
-        {"all before the first", {{2, "U"}, {2, "V"}}, {"U", "V", "A10", "B12", "C12", "D14", "E16"}, 1},
+        {"all before the first",
+         {{2, "U"}, {2, "V"}},
+         {"U", "V", "A10", "B12", "C12", "D14", "E16"},
+         1},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -436,8 +439,9 @@ TEST_F(Enregistrement, SeveralEntriesInOneCommitTakeTheirPlaces) {
         EXPECT_EQ(entrees_comptees(apres), c.attendues);
         EXPECT_EQ(apres, reference);
         EXPECT_EQ(+contexte.suivant, static_cast<int>(c.attendues.size()) + 1);
-        EXPECT_EQ(std::count(journal.begin(), journal.end(), "rename compte/ABC.cpt.tmp compte/ABC.cpt"),
-                  c.remplacements);
+        EXPECT_EQ(
+            std::count(journal.begin(), journal.end(), "rename compte/ABC.cpt.tmp compte/ABC.cpt"),
+            c.remplacements);
     }
 }
 

@@ -3,14 +3,14 @@
 #include "test_support.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <grp.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;

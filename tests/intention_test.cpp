@@ -106,8 +106,9 @@ TEST_F(Intention, TheNextStartRollsForwardOrBack) {
     };
     const std::string entete_avant = avant.substr(0, ENTETE);
     const std::string entete_apres = apres.substr(0, ENTETE);
-    const std::string vraie = intention(entete_avant, entete_apres, static_cast<std::int64_t>(avant.size()),
-                                        {{NOM_AUT, "NOUVEAU"}});
+    const std::string vraie =
+        intention(entete_avant, entete_apres, static_cast<std::int64_t>(avant.size()),
+                  {{NOM_AUT, "NOUVEAU"}});
     std::string autre_entete = entete_avant;
     autre_entete[30] ^= 1;
     std::string abimee = vraie;

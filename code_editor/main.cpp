@@ -4,6 +4,7 @@
 #include "console.h"
 #include "sauvegarde.h"
 #include "terminal.h"
+#include "verrou.h"
 
 #include <iostream>
 #include <string>
@@ -15,9 +16,16 @@ const ctxt CONTEXTE_INITIAL = {0, 0, 0, "bid", "code.gec", 0, 0, 0, 0, 0, 0, 0};
 } // namespace
 
 int main() {
+    ctxt contexte = CONTEXTE_INITIAL;
+    // While the table is edited no other program edits the file.
+    Verrou verrou;
+    if (verrou.prend(contexte.nom_fich_code) == Verrou::Prise::occupee) {
+        std::cerr << "code_editor : " << contexte.nom_fich_code
+                  << " est modifie par un autre programme\n";
+        return 1;
+    }
     {
         Terminal terminal;
-        ctxt contexte = CONTEXTE_INITIAL;
         edite_code(&contexte);
         _setcursortype(CURSEUR_NORMAL);
     }

@@ -168,6 +168,14 @@ bool fichier_ordinaire(const char* nom) {
     return ::stat(chemin_systeme(nom).c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
 }
 
+bool meme_fichier(const char* a, const char* b) {
+    struct stat etat_a;
+    struct stat etat_b;
+    return ::stat(chemin_systeme(a).c_str(), &etat_a) == 0 &&
+           ::stat(chemin_systeme(b).c_str(), &etat_b) == 0 && etat_a.st_dev == etat_b.st_dev &&
+           etat_a.st_ino == etat_b.st_ino;
+}
+
 bool lit_fichier(const char* nom, std::string& octets) {
     octets.clear();
     if (!fichier_ordinaire(nom)) return false;
@@ -199,6 +207,11 @@ std::vector<std::string> liste_dossier(const char* nom) {
 void simule_fichier_protege(const char* nom) {
     protection_active = nom != nullptr;
     nom_protege = separateurs_traduits(nom);
+}
+
+int ouvre_pour_verrou(const char* nom) {
+    signale_operation();
+    return ::open(chemin_systeme(nom).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 
 bool supprime_fichier(const char* nom) {

@@ -19,6 +19,9 @@ bool cree_dossier(const char* nom);
 
 // Whether nom is an existing regular file (not a folder or a device).
 bool fichier_ordinaire(const char* nom);
+// Whether the two names are one file on disk (the same file by another spelling or letter
+// case); false when either cannot be found.
+bool meme_fichier(const char* a, const char* b);
 // The whole content of nom into octets; false when it cannot be read whole.
 bool lit_fichier(const char* nom, std::string& octets);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.
@@ -27,6 +30,11 @@ std::vector<std::string> liste_dossier(const char* nom);
 // Test seam: opening `nom` for writing fails, as for a read-only file, until cleared
 // with null. Tests run as root, for whom a read-only file can still be written.
 void simule_fichier_protege(const char* nom);
+
+// nom opened for reading and writing as a descriptor that no started program inherits,
+// created empty when missing; a file for a lock, to which no byte is written, so no write
+// point. -1 on failure.
+int ouvre_pour_verrou(const char* nom);
 
 // remove with the name translated; false on failure.
 bool supprime_fichier(const char* nom);

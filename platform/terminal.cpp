@@ -104,7 +104,7 @@ constexpr SequenceUsuelle SEQUENCES_USUELLES[] = {
     {"\033[8~", key::end},      {"\033[5~", key::pgup}, {"\033[6~", key::pgdn},
     {"\033[2~", key::ins},      {"\033[3~", key::del},  {"\033[3;5~", key::ctrl_del},
     {"\033[3^", key::ctrl_del}, {"\033[15~", key::f5},  {"\033[20~", key::f9},
-    {"\033[21~", key::f10},
+    {"\033[21~", key::f10},     {"\033[17~", key::f6},  {"\033[18~", key::f7},
 };
 
 // "Agrandissez le terminal à 80 colonnes sur 25 lignes", in code page 437.
@@ -407,6 +407,12 @@ int BackendTerminal::touche_speciale(wint_t code) {
         return key::del;
     case KEY_F(5):
         return key::f5;
+    case KEY_F(6):
+        return key::f6;
+    case KEY_F(7):
+        return key::f7;
+    case KEY_F(8):
+        return key::f8;
     case KEY_F(9):
         return key::f9;
     case KEY_F(10):

@@ -231,19 +231,40 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
     return 0;
 }
 
-int Lecture_entete(const char* nom, ctxt& contexte) {
+namespace {
+
+// Lecture_entete in one open; with `derniere`, also the date of the last entry (0 when the
+// account has none).
+int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
     std::FILE* f = ouvre_fichier(nom, "rb");
     if (f == nullptr) return -1;
     ctxt lu{};
     const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
     long taille = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const bool compte = lus == static_cast<std::size_t>(Offset_Ctxt) && lu.suivant >= 1 &&
+                        position_fiche(lu.suivant) <= taille;
+    std::uint32_t jour = 0;
+    if (compte && derniere != nullptr && lu.suivant > 1 &&
+        std::fseek(f, position_fiche(lu.suivant - 1) + static_cast<long>(offsetof(Fiche, Date_Op)),
+                   SEEK_SET) == 0 &&
+        std::fread(&jour, 1, sizeof jour, f) != sizeof jour)
+        jour = 0;
     std::fclose(f);
-    if (lus != static_cast<std::size_t>(Offset_Ctxt) || lu.suivant < 1 ||
-        position_fiche(lu.suivant) > taille)
-        return -2;
+    if (!compte) return -2;
     std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
+    if (derniere != nullptr) std::memcpy(static_cast<void*>(derniere), &jour, sizeof jour);
     return 0;
+}
+
+} // namespace
+
+int Lecture_entete(const char* nom, ctxt& contexte) {
+    return lit_entete(nom, contexte, nullptr);
+}
+
+int Lecture_entete(const char* nom, ctxt& contexte, TDate& derniere) {
+    return lit_entete(nom, contexte, &derniere);
 }
 
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {

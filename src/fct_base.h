@@ -23,6 +23,9 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
 // cannot be opened, -2 it is not an account (too short, or a count its size cannot hold):
 // contexte is then left as it was.
 int Lecture_entete(const char* nom, ctxt& contexte);
+// The same, and in the same open the date of the last entry into `derniere` (day 0 when the
+// account has no entry).
+int Lecture_entete(const char* nom, ctxt& contexte, TDate& derniere);
 // As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
 // the end of the file, or a file that cannot be opened, gives false).
 bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);

@@ -17,7 +17,7 @@ class TMontant {
     // Parses at most Long_Champ characters of typed text: "-12.50", " 7", "+.5".
     TMontant(const char* montant, int Long_Champ);
 
-    void corrige_valeur(); // brings the fields to normal form
+    void corrige_valeur(); // brings the fields to normal form (the older form: the sign fix alone)
 
     TMontant operator+(const TMontant& M2) const;
     TMontant operator-(const TMontant& M2) const;
@@ -30,9 +30,13 @@ class TMontant {
     int operator>(const TMontant& M) const;
     int operator<=(const TMontant& M) const;
     int operator>=(const TMontant& M) const;
+#ifndef MONTANT_SANS_RETENUE // the older form of amount_check has none
     int operator==(const TMontant& M) const;
+#endif
 
-    int IsValid() const { return Valid; }
+    int IsValid() const {
+        return Valid;
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(TMontant) == 7, "a stored amount is 7 bytes");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "type_def.h"
+#include "verrou.h"
 
 #include <iosfwd>
 
@@ -26,8 +27,21 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 
 // Account files.
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
-void nouveau_fichier();
-int change_fichier(pctxt contexte); // 0 a file was chosen, -1 left with Esc
+// With `verrou`, the lock of the account in use (part2's): an account another program holds
+// is refused and another name asked, and once a file is chosen verrou holds its lock. Without
+// one (an operation tried alone) nothing is locked.
+void nouveau_fichier(Verrou* verrou = nullptr);
+int change_fichier(pctxt contexte, Verrou* verrou = nullptr); // 0 chosen, -1 left with Esc
+// The account file `nom` made the current one, as FICHIER makes it: locked into `verrou` (when
+// given), named in the pointer file, then in nom_fichier; the work and file areas blanked. 0
+// done; -1 the pointer file could not be written, -2 another program holds the account (or its
+// lock cannot be made): said on line 21, and nothing changed.
+int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou = nullptr);
+// Takes the lock of the account nom_fichier into verrou; once taken, the temporary files that
+// a stopped replacement of the account, its ".aut" or its ".rap" left behind are removed.
+Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou);
+// Says on line `ligne` why the account could not be locked (prise not Prise::prise).
+void annonce_compte_verrouille(int ligne, Verrou::Prise prise);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 
@@ -85,8 +99,18 @@ void modification_ligne(pctxt contexte);
 // LISTING: entries on the screen or the printer device, by interval or by selection.
 void listing(pctxt contexte);
 
+// F6 at the main menu: a period's totals by accounting code, and the monthly budgets.
+void bilan(pctxt contexte);
+// F7 at the main menu: the real and bank balances at the end of each of the last 12 months.
+void evolution(pctxt contexte);
+
 // F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).
 void rapprochement(pctxt contexte);
+
+// F8 at the main menu: every account of the account folder with its balances, the current one
+// first; Enter makes another one current (1 returned: its recurring operations are then due),
+// V records a transfer from the current account to the one chosen, P prints the table.
+int comptes(pctxt contexte, Verrou* verrou = nullptr);
 
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"
 #include "textes.h"
@@ -92,7 +93,37 @@ int creation_impossible(const char* nom) {
     return -2;
 }
 
+// The lock of the account `nom` into `nouveau`, unless there is no lock to keep or `verrou`
+// holds that account already.
+Verrou::Prise verrouille(const char* nom, const Verrou* verrou, Verrou& nouveau) {
+    if (verrou == nullptr || verrou->est_celui_de(nom)) return Verrou::Prise::prise;
+    return verrouille_compte(nom, nouveau);
+}
+
 } // namespace
+
+Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
+    const Verrou::Prise prise = verrou.prend(nom_fichier);
+    if (prise != Verrou::Prise::prise) return prise;
+    char compagnon[LONG_NOM + 1];
+    if (derive_Nom_auto(nom_fichier, compagnon) == 0) {
+        const std::string temporaire = std::string(compagnon) + ".tmp";
+        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
+    }
+    if (nom_compagnon(nom_fichier, compagnon) == 0) {
+        const std::string temporaire = std::string(compagnon) + ".tmp";
+        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
+    }
+    return prise;
+}
+
+void annonce_compte_verrouille(int ligne, Verrou::Prise prise) {
+    efface_ligne(ligne);
+    if (prise == Verrou::Prise::occupee)
+        cprintf("Compte utilis\x82 par un autre programme : choisissez un autre fichier");
+    else
+        cprintf("Verrou impossible pour ce compte : choisissez un autre fichier");
+}
 
 void annonce_pas_un_compte(int ligne) {
     efface_ligne(ligne);
@@ -139,7 +170,7 @@ int creation_fichier(const char* nom) {
     return 0;
 }
 
-void nouveau_fichier() {
+void nouveau_fichier(Verrou* verrou) {
     char nom[LONG_NOM + 1];
     eff_esp_trav();
     // A file that cannot be made, or named in the pointer file, is said and the name asked
@@ -172,7 +203,16 @@ void nouveau_fichier() {
             if (cree == -1) return;
             if (cree != 0) continue;
         }
-        if (ecrit_fichier_pointeur(nom)) break;
+        Verrou nouveau;
+        const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
+        if (prise != Verrou::Prise::prise) {
+            annonce_compte_verrouille(18, prise);
+            continue;
+        }
+        if (ecrit_fichier_pointeur(nom)) {
+            if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
+            break;
+        }
         pointeur_impossible();
     }
     eff_esp_trav();
@@ -180,7 +220,7 @@ void nouveau_fichier() {
     cprintf("INITIALISATION EFFECTUE");
 }
 
-int change_fichier(pctxt contexte) {
+int change_fichier(pctxt contexte, Verrou* verrou) {
     char nom[LONG_NOM + 1];
     char Reponse[2];
     eff_esp_trav();
@@ -209,20 +249,31 @@ int change_fichier(pctxt contexte) {
             annonce_pas_un_compte(19);
             continue;
         }
-        if (trouve == 0) {
-            if (ecrit_fichier_pointeur(nom)) break;
-            pointeur_impossible();
-            continue;
+        if (trouve == -1) {
+            efface_ligne(19);
+            cprintf("Fichier non existant");
+            gotoxy(1, 20);
+            cprintf("Voulez-vous le creer ? ");
+            Saisie_clavier(0, 1, Reponse, "N", 0);
+            if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
         }
-        efface_ligne(19);
-        cprintf("Fichier non existant");
-        gotoxy(1, 20);
-        cprintf("Voulez-vous le creer ? ");
-        Saisie_clavier(0, 1, Reponse, "N", 0);
-        if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
-        if (ecrit_fichier_pointeur(nom)) break;
-        pointeur_impossible();
+        if (choisit_compte(contexte, nom, verrou) == 0) return 0;
     }
+}
+
+int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou) {
+    // Locked before the pointer file names it; the lock of the account left goes once it is.
+    Verrou nouveau;
+    const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
+    if (prise != Verrou::Prise::prise) {
+        annonce_compte_verrouille(21, prise);
+        return -2;
+    }
+    if (!ecrit_fichier_pointeur(nom)) {
+        pointeur_impossible();
+        return -1;
+    }
+    if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
     std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);
     eff_esp_trav();
     eff_esp_fich();

@@ -25,8 +25,11 @@ static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills
 // The main menu: two rows of four entries, 12 characters each.
 enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
-// Chosen by its key alone (F5), outside the eight entries.
+// Chosen by their key alone (F5 to F8), outside the eight entries.
 constexpr int RAPPROCHEMENT = NB_ENTREES;
+constexpr int COMPTES = NB_ENTREES + 1;
+constexpr int BILAN = NB_ENTREES + 2;
+constexpr int EVOLUTION = NB_ENTREES + 3;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -85,7 +88,7 @@ void affiche_soldes(const ctxt& contexte) {
 }
 
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5.
+// RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7, COMPTES for F8.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -109,6 +112,12 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
             return c;
         case key::f5:
             return RAPPROCHEMENT;
+        case key::f6:
+            return BILAN;
+        case key::f7:
+            return EVOLUTION;
+        case key::f8:
+            return COMPTES;
         case key::right:
             ++c;
             break;
@@ -150,19 +159,40 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
 // and another one asked for, never written to; so is, at start, a file that cannot be opened
 // (later the context keeps the header it had). 0 the same file, 1 another one was chosen, -1
 // the user left with Esc.
-int charge_entete(ctxt& Contexte, bool demarrage) {
+// The account named is locked first, at start (FICHIER locks the one it chooses): one held by
+// another program is said on line 14 and another one asked for. `refuse` tells, on Esc, that
+// the last one named was held by another program.
+int charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) {
     int change = 0;
     for (;;) {
-        const int cr = Lecture_entete(Contexte.nom_fichier, Contexte);
-        if (cr == 0 || (cr == -1 && !demarrage)) return change;
-        if (cr == -2) annonce_pas_un_compte(14);
-        if (change_fichier(&Contexte) != 0) return -1;
+        refuse = false;
+        Verrou nouveau;
+        const Verrou::Prise prise = verrou.est_celui_de(Contexte.nom_fichier)
+                                        ? Verrou::Prise::prise
+                                        : verrouille_compte(Contexte.nom_fichier, nouveau);
+        if (prise == Verrou::Prise::prise) {
+            if (nouveau.tenu()) verrou = std::move(nouveau);
+            const int cr = Lecture_entete(Contexte.nom_fichier, Contexte);
+            if (cr == 0 || (cr == -1 && !demarrage)) return change;
+            if (cr == -2) annonce_pas_un_compte(14);
+        } else if (ctxt autre{}; Lecture_entete(Contexte.nom_fichier, autre) != -1) {
+            // A file that is not there is asked again as before: only one that is there is
+            // said to be held.
+            annonce_compte_verrouille(14, prise);
+            refuse = prise == Verrou::Prise::occupee;
+        }
+        if (change_fichier(&Contexte, &verrou) != 0) return -1;
         change = 1;
     }
 }
 
 int echec_ouverture(std::ostream& erreurs, const char* nom) {
     erreurs << "Ouverture impossible du fichier " << nom << "\n";
+    return 1;
+}
+
+int compte_occupe(std::ostream& erreurs, const char* nom) {
+    erreurs << "Compte utilise par un autre programme : " << nom << "\n";
     return 1;
 }
 
@@ -223,9 +253,11 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         }
     }
 
+    // The account in use is locked until the end of the run, however it ends.
+    Verrou verrou;
     Pointeur pointeur = lit_pointeur(Contexte.nom_fichier);
     if (pointeur == Pointeur::absent) {
-        nouveau_fichier();
+        nouveau_fichier(&verrou);
         pointeur = lit_pointeur(Contexte.nom_fichier);
     }
     if (pointeur == Pointeur::absent) return echec_ouverture(erreurs, FICHIER_POINTEUR);
@@ -237,7 +269,9 @@ int part2(const char* fich_code, std::ostream& erreurs) {
 
     while (quitte == 0) {
         // Esc at the file prompt ends the program rather than asking again for ever.
-        const int charge = charge_entete(Contexte, demarrage);
+        bool refuse = false;
+        const int charge = charge_entete(Contexte, demarrage, verrou, refuse);
+        if (charge < 0 && refuse) return compte_occupe(erreurs, Contexte.nom_fichier);
         if (charge < 0)
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
@@ -282,7 +316,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             listing(&Contexte);
             break;
         case FICHIER:
-            change_fichier(&Contexte);
+            change_fichier(&Contexte, &verrou);
             mise_a_jour = 1;
             break;
         case FIN:
@@ -291,6 +325,15 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
+            break;
+        case BILAN:
+            bilan(&Contexte);
+            break;
+        case EVOLUTION:
+            evolution(&Contexte);
+            break;
+        case COMPTES:
+            if (comptes(&Contexte, &verrou) != 0) mise_a_jour = 1;
             break;
         }
     }

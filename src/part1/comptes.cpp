@@ -1,0 +1,290 @@
+// COMPTES (F8): every account of the account folder on one screen, with its number, its count
+// of entries, the date of its last entry and both balances, the current account first, and
+// the totals of both balances. Each file is read by its header and its size only, and the date
+// of its last entry, in one open. Enter makes the chosen account the current one, V records a
+// transfer to it, P prints the table.
+#include "part1.h"
+
+#include "console.h"
+#include "fct_base.h"
+#include "fichiers.h"
+#include "printer.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char DOSSIER_COMPTES[] = "compte";
+const char PREFIXE_COMPTES[] = "compte\\";
+const char EXTENSION_COMPTE[] = ".cpt";
+
+constexpr int LIGNES_PAGE = 12;
+constexpr int PREMIERE_LIGNE = 2;                          // of the table, on the screen
+constexpr int LIGNE_TOTAUX = PREMIERE_LIGNE + LIGNES_PAGE; // 14
+constexpr int LIGNE_AIDE = 16;
+constexpr int LIGNE_MESSAGE = 21;
+
+// Columns of a line, from 1: the mark of the current account, the file name, the account
+// number, the entries, the date of the last one, then both balances right-aligned.
+constexpr int LONG_NOM_AFFICHE = 12;
+constexpr int FIN_BANQUE = 62;
+constexpr int FIN_REEL = CONSOLE_COLONNES;
+constexpr int LARGEUR_SOLDE = 17;
+
+const char TITRES[] = "  FICHIER      COMPTE No   FICHES DERNIERE        SOLDE BANQUE"
+                      "        SOLDE REEL";
+static_assert(sizeof TITRES == CONSOLE_COLONNES + 1, "the titles fill line 1");
+const char TRAIT[] = "- ------------ ------------ ----- ---------- -----------------"
+                     " -----------------";
+static_assert(sizeof TRAIT == CONSOLE_COLONNES + 1, "the rule stands under every column");
+
+struct Compte_liste {
+    std::string nom;     // as the program names it: "compte\ABC.cpt"
+    std::string affiche; // the file name alone
+    int etat = -1;       // 0 an account, -1 it cannot be read, -2 it is no account
+    ctxt entete{};
+    TDate derniere;
+    bool courant = false;
+};
+
+bool extension_compte(const std::string& nom) {
+    const std::size_t n = sizeof EXTENSION_COMPTE - 1;
+    if (nom.size() <= n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = nom[nom.size() - n + i];
+        const char m = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (m != EXTENSION_COMPTE[i]) return false;
+    }
+    return true;
+}
+
+std::string nom_seul(const char* chemin) {
+    const char* fin = std::strrchr(chemin, '\\');
+    const char* barre = std::strrchr(chemin, '/');
+    if (barre != nullptr && (fin == nullptr || barre > fin)) fin = barre;
+    return fin == nullptr ? chemin : fin + 1;
+}
+
+Compte_liste lit_compte(const std::string& nom, bool courant) {
+    Compte_liste compte;
+    compte.nom = nom;
+    compte.affiche = nom_seul(nom.c_str());
+    compte.courant = courant;
+    compte.etat = Lecture_entete(nom.c_str(), compte.entete, compte.derniere);
+    return compte;
+}
+
+// The current account, then every other file of the account folder whose extension is ".cpt"
+// in any letter case, in byte order.
+std::vector<Compte_liste> lit_comptes(const ctxt& contexte) {
+    std::vector<Compte_liste> comptes;
+    comptes.push_back(lit_compte(contexte.nom_fichier, true));
+    for (const std::string& fichier : liste_dossier(DOSSIER_COMPTES)) {
+        if (!extension_compte(fichier)) continue;
+        const std::string nom = PREFIXE_COMPTES + fichier;
+        if (!fichier_ordinaire(nom.c_str()) || meme_fichier(nom.c_str(), contexte.nom_fichier))
+            continue;
+        comptes.push_back(lit_compte(nom, false));
+    }
+    return comptes;
+}
+
+std::int64_t centimes(const TMontant& montant) {
+    return static_cast<std::int64_t>(montant.Francs) * 100 + montant.Centimes;
+}
+
+// "-12.50": as many digits as the value needs.
+std::string texte_centimes(std::int64_t valeur) {
+    const bool negatif = valeur < 0;
+    const std::uint64_t absolu =
+        negatif ? 0 - static_cast<std::uint64_t>(valeur) : static_cast<std::uint64_t>(valeur);
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%s%" PRIu64 ".%02" PRIu64, negatif ? "-" : "", absolu / 100,
+                  absolu % 100);
+    return texte;
+}
+
+std::string texte_date(const TDate& date) {
+    if (!date.IsValid() || date.Year() > 9999) return "--/--/----";
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.2u/%.2u/%.4u", date.DayOfMonth(), date.Month(),
+                  date.Year());
+    return texte;
+}
+
+// `texte` into `ligne` so that it ends at column `fin`.
+void place_a_droite(std::string& ligne, const std::string& texte, int fin) {
+    const std::size_t debut = static_cast<std::size_t>(fin) - texte.size();
+    ligne.replace(debut, texte.size(), texte);
+}
+
+// The 80 columns of one account.
+std::string ligne_compte(const Compte_liste& compte) {
+    std::string ligne(CONSOLE_COLONNES, ' ');
+    if (compte.courant) ligne[0] = '*';
+    std::string nom = compte.affiche;
+    if (nom.size() > static_cast<std::size_t>(LONG_NOM_AFFICHE))
+        nom = nom.substr(0, LONG_NOM_AFFICHE - 1) + "~";
+    ligne.replace(2, nom.size(), nom);
+    if (compte.etat != 0) {
+        const std::string raison =
+            compte.etat == -2 ? "endommag\x82 : ce n'est pas un compte" : "illisible";
+        ligne.replace(15, raison.size(), raison);
+        return ligne;
+    }
+    const ctxt& e = compte.entete;
+    const std::string numero(e.numero_compte, strnlen(e.numero_compte, LONG_NUMERO_COMPTE));
+    ligne.replace(15, numero.size(), numero);
+    const int fiches = e.suivant - 1;
+    place_a_droite(ligne, std::to_string(fiches), 33);
+    if (fiches > 0) ligne.replace(34, 10, texte_date(compte.derniere));
+    place_a_droite(ligne, texte_centimes(centimes(e.solde_banque)), FIN_BANQUE);
+    place_a_droite(ligne, texte_centimes(centimes(e.solde_reel)), FIN_REEL);
+    return ligne;
+}
+
+// The totals of both balances over the accounts, exact in 64 bits: an account adds at most
+// 2^31 francs, so a folder would need some 40 million accounts to reach the limit. Each total
+// takes the width it needs; the real one ends at the last column, the bank one at its column
+// unless the real one needs its room.
+std::string ligne_totaux(const std::vector<Compte_liste>& comptes) {
+    std::int64_t banque = 0;
+    std::int64_t reel = 0;
+    int nombre = 0;
+    int endommages = 0;
+    for (const Compte_liste& compte : comptes) {
+        if (compte.etat != 0) {
+            ++endommages;
+            continue;
+        }
+        ++nombre;
+        banque += centimes(compte.entete.solde_banque);
+        reel += centimes(compte.entete.solde_reel);
+    }
+    std::string ligne(CONSOLE_COLONNES, ' ');
+    char libelle[48];
+    const int n =
+        endommages == 0
+            ? std::snprintf(libelle, sizeof libelle, "TOTAL : %i compte%s", nombre,
+                            nombre > 1 ? "s" : "")
+            : std::snprintf(libelle, sizeof libelle, "TOTAL : %i compte%s, %i illisible%s", nombre,
+                            nombre > 1 ? "s" : "", endommages, endommages > 1 ? "s" : "");
+    ligne.replace(2, static_cast<std::size_t>(n), libelle);
+    const std::string texte_reel = texte_centimes(reel);
+    const std::string texte_banque = texte_centimes(banque);
+    place_a_droite(ligne, texte_reel, FIN_REEL);
+    const int debut_reel = FIN_REEL - static_cast<int>(texte_reel.size());
+    place_a_droite(ligne, texte_banque, std::min(FIN_BANQUE, debut_reel - 1));
+    return ligne;
+}
+
+std::string sans_blancs_finaux(std::string ligne) {
+    ligne.erase(ligne.find_last_not_of(' ') + 1);
+    return ligne;
+}
+
+void message(const char* texte) {
+    efface_ligne(LIGNE_MESSAGE);
+    cprintf("%s", texte);
+}
+
+// The table on the printer device, the date of the account's working day in its title.
+void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
+    std::FILE* imprimante = ouvre_imprimante();
+    if (imprimante == nullptr) return message("Imprimante non disponible");
+    std::string texte = "\r\nCOMPTES LE : " + texte_date(contexte.date_sys) + "\r\n\r\n";
+    texte += sans_blancs_finaux(TITRES) + "\r\n" + TRAIT + "\r\n";
+    for (const Compte_liste& compte : comptes)
+        texte += sans_blancs_finaux(ligne_compte(compte)) + "\r\n";
+    texte += std::string(TRAIT) + "\r\n" + sans_blancs_finaux(ligne_totaux(comptes)) + "\r\n";
+    const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
+    if (!ferme_imprimante(imprimante) || !ecrit) return message("Erreur d'impression");
+    message("Impression termin\x82"
+            "e");
+}
+
+void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
+    const int nombre = static_cast<int>(comptes.size());
+    const int page = choisi / LIGNES_PAGE;
+    const int pages = (nombre + LIGNES_PAGE - 1) / LIGNES_PAGE;
+    gotoxy(1, 1);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", TITRES);
+    textattr(ATTR_NORMAL);
+    for (int i = 0; i < LIGNES_PAGE; ++i) {
+        const int rang = page * LIGNES_PAGE + i;
+        efface_ligne(PREMIERE_LIGNE + i);
+        if (rang >= nombre) continue;
+        textattr(rang == choisi ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+        cputs_n(ligne_compte(comptes[static_cast<std::size_t>(rang)]).data(), CONSOLE_COLONNES);
+        textattr(ATTR_NORMAL);
+    }
+    efface_ligne(LIGNE_TOTAUX);
+    cputs_n(ligne_totaux(comptes).data(), CONSOLE_COLONNES);
+    efface_ligne(LIGNE_AIDE);
+    cprintf("Page %i/%i  Entr\x82"
+            "e : choisir  V : virement  P : imprimer  Echap : retour",
+            page + 1, pages);
+}
+
+} // namespace
+
+int comptes(pctxt contexte, Verrou* verrou) {
+    std::vector<Compte_liste> liste = lit_comptes(*contexte);
+    int choisi = 0;
+    eff_esp_trav();
+    for (;;) {
+        const int dernier = static_cast<int>(liste.size()) - 1;
+        affiche(liste, choisi);
+        const int touche = getkey();
+        const Compte_liste& compte = liste[static_cast<std::size_t>(choisi)];
+        if (touche != key::up && touche != key::down) efface_ligne(LIGNE_MESSAGE);
+        switch (touche) {
+        case key::esc:
+            eff_esp_trav();
+            eff_esp_fich();
+            return 0;
+        case key::up:
+            choisi = std::max(choisi - 1, 0);
+            break;
+        case key::down:
+            choisi = std::min(choisi + 1, dernier);
+            break;
+        case key::pgup:
+            choisi = std::max(choisi - LIGNES_PAGE, 0);
+            break;
+        case key::pgdn:
+            choisi = std::min(choisi + LIGNES_PAGE, dernier);
+            break;
+        case key::home:
+            choisi = 0;
+            break;
+        case key::end:
+            choisi = dernier;
+            break;
+        case key::enter:
+            if (compte.etat == -2) {
+                annonce_pas_un_compte(LIGNE_MESSAGE);
+                break;
+            }
+            if (compte.etat != 0) {
+                message("Lecture impossible du fichier");
+                break;
+            }
+            if (choisit_compte(contexte, compte.nom.c_str(), verrou) == 0) return 1;
+            break;
+        case 'p':
+        case 'P':
+            imprime(*contexte, liste);
+            break;
+        default:
+            break;
+        }
+    }
+}

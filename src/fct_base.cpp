@@ -298,12 +298,6 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
                                 sizeof fiche);
 }
 
-int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches) {
-    return ecrit_enregistrement(nom, premier >= 1 && nombre >= 1,
-                                premier >= 1 ? position_fiche(premier) : 0, fiches,
-                                nombre >= 1 ? static_cast<std::size_t>(nombre) * sizeof(Fiche) : 0);
-}
-
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
     return ecrit_enregistrement(nom, numero == 0, 0, &contexte,
                                 static_cast<std::size_t>(Offset_Ctxt));
@@ -627,42 +621,4 @@ void eff_esp_trav() {
 
 void eff_esp_fich() {
     efface_lignes(2, 14);
-}
-
-void tri_fichier(pctxt contexte, int Indice_Ajout) {
-    const char* nom = contexte->nom_fichier;
-    const int dernier = contexte->suivant - 1;
-    if (Indice_Ajout < 1 || Indice_Ajout > dernier) return;
-
-    // The entry and its two neighbours in one read: most entries are already in place.
-    const int rang = Indice_Ajout > 1 ? 1 : 0; // of the entry among them
-    const int premier_voisin = Indice_Ajout - rang;
-    Fiche voisins[3];
-    const int lus = Lecture_bloc(nom, premier_voisin,
-                                 std::min(dernier, Indice_Ajout + 1) - premier_voisin + 1, voisins);
-    if (lus <= rang) return;
-    const std::uint32_t jour_entree = voisins[rang].Date_Op.Julian();
-    const bool recule = rang > 0 && jour_entree < voisins[rang - 1].Date_Op.Julian();
-    const bool avance =
-        !recule && lus > rang + 1 && voisins[rang + 1].Date_Op.Julian() < jour_entree;
-    if (!recule && !avance) return;
-
-    // A neighbour that cannot be read ends the walk, as the end of the file does.
-    Lecteur_fiches lecteur(nom, recule);
-    const int place =
-        place_en_ordre(Indice_Ajout, dernier, jour_entree, [&](int numero, std::uint32_t& jour) {
-            const Fiche* voisine = lecteur.fiche(numero);
-            if (voisine != nullptr) jour = voisine->Date_Op.Julian();
-            return voisine != nullptr;
-        });
-
-    // The entries from the entry to its place, read and written back moved, each once; an
-    // entry that cannot be read now leaves the file as it was.
-    const int debut = std::min(place, Indice_Ajout);
-    const int nombre = std::max(place, Indice_Ajout) - debut + 1;
-    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre), Fiche{});
-    if (Lecture_bloc(nom, debut, nombre, bloc.data()) != nombre) return;
-    deplace_fiche(reinterpret_cast<unsigned char*>(bloc.data()), Indice_Ajout - debut,
-                  place - debut);
-    Ecriture_bloc(nom, debut, nombre, bloc.data());
 }

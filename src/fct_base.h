@@ -34,9 +34,6 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche);
 // Entries premier .. premier + nombre - 1 into fiches, in one open and one read; the number
 // of whole entries read (0 when the file cannot be opened or premier is below 1).
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches);
-// The same entries from fiches into the file, in one open and one write; 0, or -1 as
-// Ecriture_ligne.
-int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches);
 
 // The entries of an account file a block at a time, for the loops over the whole file. The
 // file is open only while a block is read, so none stays open while the user is asked.
@@ -116,8 +113,3 @@ int Saisie_date(pctxt contexte, TDate& date, int mode);
 void eff_esp_trav();          // blanks the work area, lines 16-21
 void efface_ligne(int ligne); // blanks one screen line; the cursor stays at its column 1
 void eff_esp_fich();          // blanks the file area, lines 2-14
-
-// Moves entry Indice_Ajout to its place in date order: back past the entries dated after
-// it, or else forward past those dated before it, never past one of its own date. The
-// entries that make room move in one read and one write.
-void tri_fichier(pctxt contexte, int Indice_Ajout);

@@ -126,6 +126,20 @@ bool pour_ecrire(const char* mode) {
            std::strchr(mode, '+') != nullptr;
 }
 
+// Bank data is its owner's alone: a file is made readable and writable by its owner only, and
+// a folder usable by its owner only, whatever the umask.
+constexpr mode_t DROITS_FICHIER = 0600;
+constexpr mode_t DROITS_DOSSIER = 0700;
+
+// A file that a mode "w" or "a" would create is made first, with its owner's rights only.
+void cree_pour_soi(const std::string& chemin, const char* mode) {
+    if (std::strchr(mode, 'w') == nullptr && std::strchr(mode, 'a') == nullptr) return;
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DROITS_FICHIER);
+    if (fd < 0) return; // there already, or it cannot be made: fopen says which
+    (void)::fchmod(fd, DROITS_FICHIER);
+    ::close(fd);
+}
+
 } // namespace
 
 std::string chemin_systeme(const char* nom) {
@@ -144,6 +158,7 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
+    if (ecriture) cree_pour_soi(chemin, mode_systeme.c_str());
     std::FILE* f = std::fopen(chemin.c_str(), mode_systeme.c_str());
     if (f != nullptr && journal != nullptr) noms_ouverts[f] = chemin;
     // A folder opens for reading here, as no file would on the PC: it is not a file.
@@ -160,7 +175,9 @@ bool cree_dossier(const char* nom) {
     const std::string chemin = chemin_systeme(nom);
     struct stat etat;
     if (::stat(chemin.c_str(), &etat) == 0) return S_ISDIR(etat.st_mode);
-    return ::mkdir(chemin.c_str(), 0777) == 0;
+    if (::mkdir(chemin.c_str(), DROITS_DOSSIER) != 0) return false;
+    (void)::chmod(chemin.c_str(), DROITS_DOSSIER);
+    return true;
 }
 
 bool fichier_ordinaire(const char* nom) {
@@ -211,7 +228,21 @@ void simule_fichier_protege(const char* nom) {
 
 int ouvre_pour_verrou(const char* nom) {
     signale_operation();
-    return ::open(chemin_systeme(nom).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string chemin = chemin_systeme(nom);
+    // Made with its owner's rights only; one there already is opened as it is (and may go
+    // between the two opens, when its holder gives it back).
+    for (int essai = 0; essai < 3; ++essai) {
+        int descripteur =
+            ::open(chemin.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, DROITS_FICHIER);
+        if (descripteur >= 0) {
+            (void)::fchmod(descripteur, DROITS_FICHIER);
+            return descripteur;
+        }
+        if (errno != EEXIST) return -1;
+        descripteur = ::open(chemin.c_str(), O_RDWR | O_CLOEXEC);
+        if (descripteur >= 0 || errno != ENOENT) return descripteur;
+    }
+    return -1;
 }
 
 bool supprime_fichier(const char* nom) {
@@ -307,8 +338,9 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
     const std::string temporaire = std::string(nom) + ".tmp";
     std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
     if (f == nullptr) return false;
-    // The new file keeps the rights of the one it replaces.
-    if (existe_deja) (void)::fchmod(::fileno(f), etat.st_mode & 07777);
+    // The new file keeps the rights of the one it replaces; a new one, or a temporary file left
+    // by an earlier run, gets its owner's only.
+    (void)::fchmod(::fileno(f), existe_deja ? etat.st_mode & 07777 : DROITS_FICHIER);
     bool ok = ecrit_octets(f, octets, taille);
     // On the disk before the rename, so that a crash leaves the old file or the new one.
     ok = ok && synchronise_fichier(f);

@@ -9,12 +9,13 @@
 #include <vector>
 
 // fopen with the name translated; the mode's "t" (text) is accepted and means nothing here.
+// A file it creates is readable and writable by its owner only (0600), whatever the umask.
 std::FILE* ouvre_fichier(const char* nom, const char* mode);
 
 // The name as this system spells it: separators translated, letter case found on disk.
 std::string chemin_systeme(const char* nom);
 
-// Whether the folder exists or could be made.
+// Whether the folder exists or could be made; one it makes is its owner's only (0700).
 bool cree_dossier(const char* nom);
 
 // Whether nom is an existing regular file (not a folder or a device).
@@ -32,7 +33,7 @@ std::vector<std::string> liste_dossier(const char* nom);
 void simule_fichier_protege(const char* nom);
 
 // nom opened for reading and writing as a descriptor that no started program inherits,
-// created empty when missing; a file for a lock, to which no byte is written, so no write
+// created empty (0600) when missing; a file for a lock, to which no byte is written, so no write
 // point. -1 on failure.
 int ouvre_pour_verrou(const char* nom);
 
@@ -56,7 +57,8 @@ bool ferme_fichier(std::FILE* f);
 
 // The whole of `nom` replaced by `taille` bytes, or left as it was: the bytes go to a
 // temporary file beside it (nom + ".tmp"), synced, then renamed over it, keeping the rights
-// of the file it replaces, and the folder is synced so that the rename lasts. false on failure,
+// of the file it replaces (a new file gets 0600), and the folder is synced so that the rename
+// lasts. false on failure,
 // the temporary file then removed. A file that may not be written (read-only, or protected
 // by the seam below) is not replaced.
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);

@@ -603,7 +603,7 @@ int Saisie_date(pctxt contexte, TDate& date, int mode) {
         cr = saisie_partie(19,
                            "Ann\x82"
                            "e (4 caract. max.) ",
-                           4, "%.4u", reference.Year(), 0, 1900, 2100, a);
+                           4, "%.4u", reference.Year(), 0, ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE, a);
         if (cr != 0) return cr;
         const TDate New_Date(static_cast<unsigned>(j), static_cast<unsigned>(m),
                              static_cast<unsigned>(a));

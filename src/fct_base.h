@@ -93,6 +93,9 @@ int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
 // Marking: an entry is marked (cleared by the bank) when the year of its Date_Marquage is not
 // ANNEE_NON_MARQUEE; new entries carry date_non_marquee().
 constexpr unsigned ANNEE_NON_MARQUEE = 1970;
+// The years the date entry accepts.
+constexpr unsigned ANNEE_MIN_SAISIE = 1900;
+constexpr unsigned ANNEE_MAX_SAISIE = 2100;
 TDate date_non_marquee();
 bool est_marquee(const Fiche& fiche);
 

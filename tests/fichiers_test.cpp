@@ -335,3 +335,59 @@ TEST_F(Fichiers, AReadOnlyFileIsNotReplacedForANormalUser) {
         << "1 said replaceable, 2 replaced, 4 changed, 8 a writable file not replaced; 10-12 the "
            "child could not be set up";
 }
+
+namespace {
+
+mode_t droits(const char* nom) {
+    struct stat etat {};
+    EXPECT_EQ(::stat(nom, &etat), 0) << nom;
+    return etat.st_mode & 07777;
+}
+
+// Restores the umask the test changed.
+class Umask {
+  public:
+    explicit Umask(mode_t masque) : avant_(::umask(masque)) {}
+    ~Umask() { ::umask(avant_); }
+
+  private:
+    mode_t avant_;
+};
+
+} // namespace
+
+// Every file and folder the program makes is its owner's only, whatever the umask; a file
+// written again or replaced keeps its own rights.
+TEST_F(Fichiers, WhatIsMadeIsItsOwnersOnlyWhatIsReplacedKeepsItsRights) {
+    for (mode_t masque : {mode_t{0}, mode_t{022}, mode_t{077}, mode_t{0277}}) {
+        SCOPED_TRACE(masque);
+        fs::remove_all("d");
+        ASSERT_TRUE(cree_dossier("d"));
+        Umask umask(masque);
+        ASSERT_TRUE(cree_dossier("d\\sauvegardes"));
+        EXPECT_EQ(droits("d/sauvegardes"), 0700u);
+        ASSERT_TRUE(ecrit("d\\nouveau.cpt", "wb", "x"));
+        EXPECT_EQ(droits("d/nouveau.cpt"), 0600u);
+        ASSERT_TRUE(ecrit("d\\imprimante.prn", "ab", "x"));
+        EXPECT_EQ(droits("d/imprimante.prn"), 0600u);
+        ASSERT_TRUE(remplace_fichier("d\\fichier", "x", 1));
+        EXPECT_EQ(droits("d/fichier"), 0600u);
+        const int verrou = ouvre_pour_verrou("d\\ABC.lck");
+        ASSERT_GE(verrou, 0);
+        ::close(verrou);
+        EXPECT_EQ(droits("d/ABC.lck"), 0600u);
+        // A temporary file left by an earlier run does not give its rights to a new file.
+        ASSERT_TRUE(ecrit("d\\code.gec.tmp", "wb", "vieux"));
+        ASSERT_EQ(::chmod("d/code.gec.tmp", 0666), 0);
+        ASSERT_TRUE(remplace_fichier("d\\code.gec", "x", 1));
+        EXPECT_EQ(droits("d/code.gec"), 0600u);
+
+        ASSERT_EQ(::chmod("d/nouveau.cpt", 0644), 0);
+        ASSERT_TRUE(ecrit("d\\nouveau.cpt", "ab", "y"));
+        ASSERT_TRUE(ecrit("d\\nouveau.cpt", "wb", "z"));
+        EXPECT_EQ(droits("d/nouveau.cpt"), 0644u);
+        ASSERT_TRUE(remplace_fichier("d\\nouveau.cpt", "w", 1));
+        EXPECT_EQ(droits("d/nouveau.cpt"), 0644u);
+        EXPECT_EQ(lu("d\\nouveau.cpt"), "w");
+    }
+}

@@ -61,6 +61,23 @@ void annonce_espace(int ligne) {
     cprintf("Pas d'espace dans un nom de fichier");
 }
 
+// The folder of `nom` (a part before a backslash) that is a file: no account can be in it.
+// Empty when there is none.
+std::string dossier_qui_est_un_fichier(const char* nom) {
+    std::string chemin;
+    for (const char* c = nom; *c != '\0'; ++c) {
+        if (*c == '\\' && !chemin.empty() && fichier_ordinaire(chemin.c_str())) return chemin;
+        chemin.push_back(*c);
+    }
+    return std::string();
+}
+
+void annonce_dossier_fichier(int ligne, const std::string& dossier) {
+    efface_ligne(ligne);
+    cprintf("\"%.20s\" est un fichier, non un dossier : aucun compte ne peut y \x88tre",
+            dossier.c_str());
+}
+
 // What the file named is, in one read: 0 an account, -1 none (it cannot be opened), -2 a file
 // that is not an account.
 int nature(const char* nom) {
@@ -201,6 +218,11 @@ void nouveau_fichier(Verrou* verrou) {
             annonce_pas_un_compte(18);
             continue;
         }
+        const std::string dossier = trouve == -1 ? dossier_qui_est_un_fichier(nom) : "";
+        if (!dossier.empty()) {
+            annonce_dossier_fichier(18, dossier);
+            continue;
+        }
         if (trouve == -1) {
             const int cree = creation_fichier(nom);
             if (cree == -1) return;
@@ -250,6 +272,12 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
         if (trouve == -2) {
             efface_ligne(20);
             annonce_pas_un_compte(19);
+            continue;
+        }
+        const std::string dossier = trouve == -1 ? dossier_qui_est_un_fichier(nom) : "";
+        if (!dossier.empty()) {
+            efface_ligne(20);
+            annonce_dossier_fichier(19, dossier);
             continue;
         }
         if (trouve == -1) {

@@ -46,6 +46,7 @@ struct Variante {
     static constexpr bool TRI_APRES_ACTION = false;
     static constexpr const char* NOUVEAU_CODE = "";
     static constexpr bool NOUVEAU_SUR_ANCIEN = false;
+    static constexpr bool ECHAP_AVANT_LE_PREMIER = false;
 
     // The field editor of this program has no default answer.
     static int saisie(char* tampon, const char*) { return Saisie_clavier(0, LONG_CODE, tampon, 0); }

@@ -178,7 +178,11 @@ BackendTerminal::BackendTerminal() {
     int erreur = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &erreur) != OK)
         abandonne("terminal inconnu (variable TERM)");
+    // A terminal that cannot move its cursor (TERM=dumb) cannot show the screen.
+    const char* deplacement = tigetstr("cup");
+    const bool adressable = deplacement != nullptr && deplacement != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
+    if (!adressable) abandonne("terminal sans adressage du curseur (variable TERM)");
     // UTF-8 even when the environment names no locale; only the character type changes,
     // so that numbers are still written the C way.
     if (const char* actuelle = std::setlocale(LC_CTYPE, nullptr)) locale_origine_ = actuelle;

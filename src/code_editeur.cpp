@@ -15,6 +15,8 @@ struct Variante {
     static constexpr bool TRI_APRES_ACTION = true;
     static constexpr const char* NOUVEAU_CODE = "Nouveau code ";
     static constexpr bool NOUVEAU_SUR_ANCIEN = true;
+    // The menu that follows is left by Esc, which ends a first start without codes.
+    static constexpr bool ECHAP_AVANT_LE_PREMIER = true;
 
     static int saisie(char* tampon, const char* defaut) {
         return Saisie_clavier(0, LONG_CODE, tampon, defaut, 0);

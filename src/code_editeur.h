@@ -12,6 +12,8 @@
 //                              RETOUR MENU writes it
 //   NOUVEAU_CODE               the text before the replacement code of MODIFICATION
 //   NOUVEAU_SUR_ANCIEN         its field opens on the code it replaces
+//   ECHAP_AVANT_LE_PREMIER     Esc before the first code of a first entry leads to the
+//                              menu, as the screen says; otherwise Code 1 is asked again
 //   verrouille(verrou, nom)    the lock of the codes file, taken or held already; false
 //                              when the editor may not run
 //   quitte(sauvegarde, nom)    the screen as Esc (sauvegarde 0) or a RETOUR MENU that wrote
@@ -138,8 +140,7 @@ template <class V> struct Editeur {
         return true;
     }
 
-    // The first codes of a table that has none; at least one is required. Returns their
-    // number.
+    // The first codes of a table that has none, until Esc. Returns their number.
     static int premiere_saisie(Table tab_code) {
         if (!V::TITRE_PERMANENT) {
             gotoxy(10, 24);
@@ -154,7 +155,7 @@ template <class V> struct Editeur {
             cprintf("Code %i (9 Caracts Max)", n + 1);
             char tampon[LONG_CODE + 1];
             if (!saisie_code(tampon, nullptr)) {
-                if (n == 0) continue;
+                if (n == 0 && !V::ECHAP_AVANT_LE_PREMIER) continue;
                 eff_esp_trav();
                 break;
             }

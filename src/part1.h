@@ -20,6 +20,8 @@ int part2(const char* fich_code, std::ostream& erreurs);
 
 // "DATE SYSTEME : dd/mm/yyyy" at column 27 of the bottom line, never past its zone.
 void affiche_date_systeme(const TDate& date_sys);
+// Both balances on line 15, as the main screen shows them.
+void affiche_soldes(const ctxt& contexte);
 
 // Nom_auto (LONG_NOM + 1 bytes): nom_fichier with its extension, or at its end, ".aut".
 // -1, Nom_auto empty, when that name would be longer than LONG_NOM.

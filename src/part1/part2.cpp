@@ -10,6 +10,7 @@
 #include "sauvegarde.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -76,15 +77,6 @@ void affiche_textes(const ctxt& contexte) {
     cprintf("%s", BARRE_TITRES);
     textattr(ATTR_NORMAL);
     affiche_date_systeme(contexte.date_sys);
-}
-
-void affiche_soldes(const ctxt& contexte) {
-    gotoxy(24, 15);
-    textattr(ATTR_SURBRILLANCE);
-    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
-    gotoxy(55, 15);
-    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
-    textattr(ATTR_NORMAL);
 }
 
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
@@ -186,6 +178,18 @@ int charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) 
     }
 }
 
+// Whether the codes file is there but cannot be read (no read right, a folder): taken for no
+// file, it would open the editor of a first start, which writes over it.
+bool present_mais_illisible(const char* nom) {
+    errno = 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f != nullptr) {
+        std::fclose(f);
+        return false;
+    }
+    return errno != ENOENT;
+}
+
 int echec_ouverture(std::ostream& erreurs, const char* nom) {
     erreurs << "Ouverture impossible du fichier " << nom << "\n";
     return 1;
@@ -197,6 +201,15 @@ int compte_occupe(std::ostream& erreurs, const char* nom) {
 }
 
 } // namespace
+
+void affiche_soldes(const ctxt& contexte) {
+    gotoxy(24, 15);
+    textattr(ATTR_SURBRILLANCE);
+    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
+    gotoxy(55, 15);
+    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
+    textattr(ATTR_NORMAL);
+}
 
 void affiche_date_systeme(const TDate& date_sys) {
     // A damaged working date of more than four year digits would run over "FICHIER".
@@ -243,6 +256,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     // A codes file that gives no count (none, or a first line that is not a number) opens
     // the editor; leaving it without a saved codes file ends the program, which cannot go
     // on without codes.
+    if (present_mais_illisible(fich_code)) {
+        erreurs << "Le fichier " << fich_code << " existe mais ne peut pas etre lu\n";
+        return 1;
+    }
     Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));
     if (Contexte.nb_code == 0) {
         edite_code(&Contexte);

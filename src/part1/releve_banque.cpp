@@ -158,10 +158,35 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
     return propose_nouvelle(contexte, ligne, nombre == 0, panne);
 }
 
+// The lines of the file that cannot be reconciled, each with why, four to a screen: a key goes
+// on, Esc stops the reconciliation. false on Esc.
+bool montre_refusees(const Releve& releve) {
+    constexpr std::size_t PAR_ECRAN = 4;
+    const std::vector<Ligne_refusee>& refusees = releve.refusees;
+    const int nombre = static_cast<int>(refusees.size());
+    for (std::size_t debut = 0; debut < refusees.size(); debut += PAR_ECRAN) {
+        eff_esp_trav();
+        char texte[CONSOLE_COLONNES * 2];
+        std::snprintf(texte, sizeof texte,
+                      "%d ligne%s du relev\x82 laiss\x82"
+                      "e%s :",
+                      nombre, nombre > 1 ? "s" : "", nombre > 1 ? "s" : "");
+        ecrit_ligne(LIGNE_RELEVE, texte);
+        for (std::size_t k = 0; k < PAR_ECRAN && debut + k < refusees.size(); ++k) {
+            const Ligne_refusee& ligne = refusees[debut + k];
+            std::snprintf(texte, sizeof texte, "ligne %d : %s", ligne.rang, ligne.raison.c_str());
+            ecrit_ligne(LIGNE_LIBELLE + static_cast<int>(k), texte);
+        }
+        ecrit_ligne(LIGNE_REPONSE, SUITE);
+        if (getkey() == key::esc) return false;
+    }
+    return true;
+}
+
 void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bilan) {
     eff_esp_trav();
     char texte[CONSOLE_COLONNES * 2];
-    const int total = static_cast<int>(releve.lignes.size());
+    const int total = static_cast<int>(releve.lignes.size() + releve.refusees.size());
     std::snprintf(texte, sizeof texte, "Rapprochement %s : %d ligne%s dans le relev\x82",
                   bilan.interrompu ? "interrompu" : "termin\x82", total, total > 1 ? "s" : "");
     ecrit_ligne(16, texte);
@@ -234,6 +259,8 @@ void rapprochement(pctxt contexte) {
     const std::vector<std::string> cles = cles_des_lignes(releve);
     const int total = static_cast<int>(releve.lignes.size());
     Bilan bilan;
+    bilan.laissees = static_cast<int>(releve.refusees.size());
+    bilan.interrompu = !montre_refusees(releve);
     for (int k = 0; k < total; ++k) {
         if (traitees.contient(cles[k])) {
             ++bilan.passees;
@@ -254,6 +281,7 @@ void rapprochement(pctxt contexte) {
             continue;
         }
         ++(issue == Issue::rapprochee ? bilan.rapprochees : bilan.enregistrees);
+        affiche_soldes(*contexte);
         // The balances went to the file with the entry; the line is remembered once its entry
         // is written, and a write that fails stops the walk.
         efface_ligne(LIGNE_REPONSE);

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "intention.h"
 #include "questions.h"
 #include "sauvegarde.h"
 #include "textes.h"
@@ -104,7 +105,7 @@ bool meme_empreinte(const Empreinte& a, const Empreinte& b) {
 }
 
 // The companion file that holds an undo being made.
-std::string nom_intention(const std::string& compte) {
+std::string nom_annulation(const std::string& compte) {
     return compte + ".ann";
 }
 
@@ -133,13 +134,14 @@ void oublie_gardes(const Changement_fait& c) {
         if (g.genre == Garde::lien) supprime_fichier(g.garde.c_str());
 }
 
-// Writes `entete` at the start of `nom`; true when written whole.
-bool ecrit_debut(const std::string& nom, const std::string& entete) {
-    if (entete.empty()) return true;
+// `nom` back to its old first bytes `entete`, then cut back to `taille`, in one open: until
+// the cut, an account reads as before with bytes past its entries, which it may hold.
+bool remet_en_place(const std::string& nom, const std::string& entete, long taille) {
     std::FILE* f = ouvre_fichier(nom.c_str(), "r+b");
     if (f == nullptr) return false;
-    const bool ecrit = ecrit_octets(f, entete.data(), entete.size());
-    return ferme_fichier(f) && ecrit;
+    const bool remis = (entete.empty() || ecrit_octets(f, entete.data(), entete.size())) &&
+                       tronque_fichier(f, taille);
+    return ferme_fichier(f) && remis;
 }
 
 // One file put back; doing it again gives the same file, so an undo stopped midway is
@@ -157,10 +159,8 @@ bool remet(const Garde& g, const std::string& compte) {
         return false;
     }
     case Garde::en_place:
-        // The old header first: until the cut, the file reads as before with bytes past its
-        // entries, which an account may hold.
         if (g.nom == compte) sauvegarde_avant_ecriture(g.nom.c_str());
-        return ecrit_debut(g.nom, g.entete) && tronque_fichier(g.nom.c_str(), g.taille);
+        return remet_en_place(g.nom, g.entete, g.taille);
     }
     return false;
 }
@@ -229,7 +229,7 @@ bool lit_intention(const std::string& texte, Changement_fait& c) {
 // when a write failed: the companion file, if written, is left for the next opening.
 bool annule_changement(const Changement_fait& c) {
     const std::string& compte = etat().compte;
-    const std::string intention = nom_intention(compte);
+    const std::string intention = nom_annulation(compte);
     const std::string texte = texte_intention(c);
     if (!remplace_fichier(intention.c_str(), texte.data(), texte.size())) return false;
     for (const Garde& g : c.gardes)
@@ -405,7 +405,7 @@ void annulation_ouverture(const char* nom_fichier) {
     annulation_oublie();
     e.compte = compte;
 
-    const std::string intention = nom_intention(compte);
+    const std::string intention = nom_annulation(compte);
     std::string texte;
     if (fichier_ordinaire(intention.c_str()) && lit_fichier(intention.c_str(), texte)) {
         Changement_fait c;
@@ -445,6 +445,12 @@ void annulation(pctxt contexte) {
         cprintf("Rien \x85 annuler depuis l'ouverture du compte");
         return;
     }
+    // A change with its files left half written is completed first; while it cannot be, the
+    // files are not what the history knows.
+    if (Reprise_intention(contexte->nom_fichier) == -1) {
+        cprintf("Annulation impossible : un changement reste \x85 terminer");
+        return;
+    }
     const Changement_fait& dernier = e.histoire.back();
     const std::string question = "Annuler : " + dernier.nom + " (O/N) ";
     const int reponse = question_oui_non(LIGNE_QUESTION, question.c_str(), "N");
@@ -463,7 +469,7 @@ void annulation(pctxt contexte) {
         cprintf("Annulation non faite : \x82"
                 "criture impossible");
         gotoxy(1, LIGNE_MESSAGE);
-        if (fichier_ordinaire(nom_intention(e.compte).c_str()))
+        if (fichier_ordinaire(nom_annulation(e.compte).c_str()))
             cprintf("Elle sera reprise \x85 la prochaine ouverture du compte");
         return;
     }

@@ -314,3 +314,26 @@ TEST_F(Bilan, ATxtPrinterFileReadsAsTheScreensWords) {
               std::string::npos)
         << lu;
 }
+
+// A code ended early by its terminator, whatever follows it, is that code padded with blanks;
+// one of 9 characters is whole.
+TEST_F(Bilan, ACodeEndedEarlyIsThePaddedCode) {
+    codes({"ALIM", "ALIMENTS"});
+    Fiche courte = en(TDate(2, 12, 2026), "ALIM", -1, 0);
+    std::memcpy(courte.code, "ALIM\0XYZ\0", sizeof courte.code);
+    ajoute(courte);
+    ajoute(en(TDate(3, 12, 2026), "ALIM", -2, 0));
+    Fiche vide = en(TDate(4, 12, 2026), "", -4, 0);
+    std::memcpy(vide.code, "\0ALIM    ", sizeof vide.code);
+    ajoute(vide);
+    ajoute(en(TDate(5, 12, 2026), "ALIMENTS9", -8, 0));
+    periode("01/12/2026", "10/12/2026");
+    montre();
+    EXPECT_EQ(ecran.texte(2, 3, 9), "ALIM     ");
+    EXPECT_EQ(mots(3)[3], "-3.00");
+    // Codes not in the codes file follow, in the order of codes.
+    EXPECT_EQ(ecran.texte(2, 4, 9), "         ");
+    EXPECT_EQ(mots(4)[2], "-4.00");
+    EXPECT_EQ(ecran.texte(2, 5, 9), "ALIMENTS9");
+    EXPECT_EQ(mots(5)[3], "-8.00");
+}

@@ -74,17 +74,66 @@ struct CleRapide {
     std::uint64_t fin;
     bool operator==(const CleRapide& autre) const { return tete == autre.tete && fin == autre.fin; }
 };
-struct HacheCle {
-    std::size_t operator()(const CleRapide& c) const {
-        return static_cast<std::size_t>(
-            (c.tete ^ (c.fin * 0x9e3779b97f4a7c15ULL)) * 0xbf58476d1ce4e5b9ULL >> 17);
+
+// The lines of the codes met, found by their key: open addressing in a table of a power of two
+// cells, never more than half full.
+class Index {
+  public:
+    Index() : cases_(64) {}
+    // The number of the key's line; `nouvelle` when it had none, which it then gets.
+    std::size_t ligne(const CleRapide& cle, std::size_t nouvelle) {
+        if (2 * (nombre_ + 1) > cases_.size()) agrandit();
+        Case& c = trouve(cle);
+        if (!c.prise) {
+            c = Case{cle, nouvelle, true};
+            ++nombre_;
+        }
+        return c.ligne;
     }
+
+  private:
+    struct Case {
+        CleRapide cle;
+        std::size_t ligne;
+        bool prise;
+    };
+    Case& trouve(const CleRapide& cle) {
+        const std::size_t masque = cases_.size() - 1;
+        std::size_t i =
+            static_cast<std::size_t>((cle.tete ^ (cle.fin << 56)) * 0x9e3779b97f4a7c15ULL >> 40) &
+            masque;
+        while (cases_[i].prise && !(cases_[i].cle == cle))
+            i = (i + 1) & masque;
+        return cases_[i];
+    }
+    void agrandit() {
+        std::vector<Case> anciennes(cases_.size() * 2);
+        anciennes.swap(cases_);
+        for (const Case& c : anciennes)
+            if (c.prise) trouve(c.cle) = c;
+    }
+    std::vector<Case> cases_;
+    std::size_t nombre_ = 0;
 };
-CleRapide cle_rapide(const std::string& code) {
-    CleRapide c{0, 0};
-    std::memcpy(&c.tete, code.data(), 8);
-    c.fin = static_cast<unsigned char>(code[8]);
-    return c;
+
+// The key of a code as cle() pads it, made in two words without a text: the bytes from the
+// first zero on become blanks.
+CleRapide cle_rapide(const char (&code)[LONG_CODE + 1]) {
+    constexpr std::uint64_t UNS = 0x0101010101010101ULL;
+    constexpr std::uint64_t BLANCS = 0x2020202020202020ULL;
+    std::uint64_t tete;
+    std::memcpy(&tete, code, sizeof tete);
+    std::uint64_t fin = static_cast<unsigned char>(code[8]);
+    const std::uint64_t zeros = (tete - UNS) & ~tete & (UNS << 7); // lowest: the first zero
+    if (zeros != 0) {
+        const int octets = __builtin_ctzll(zeros) / 8;
+        const std::uint64_t gardes = octets == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * octets);
+        tete = (tete & gardes) | (BLANCS & ~gardes);
+        fin = ' ';
+    } else if (fin == 0) {
+        fin = ' ';
+    }
+    return CleRapide{tete, fin};
 }
 
 // The sums of a period, in one pass of the account file.
@@ -101,7 +150,7 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     std::int64_t periode = 0;
     const std::uint32_t premier = du.Julian();
     const std::uint32_t dernier = au.Julian();
-    std::unordered_map<CleRapide, std::size_t, HacheCle> index;
+    Index index;
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int i = 1; i < contexte.suivant; ++i) {
         const Fiche* fiche = lecteur.fiche(i);
@@ -114,10 +163,10 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         }
         if (jour > dernier) continue;
         periode += montant;
-        const std::string code = cle(fiche->code, sizeof fiche->code);
-        const auto place = index.emplace(cle_rapide(code), sommes.par_code.size());
-        if (place.second) sommes.par_code.push_back(Ligne{code});
-        Ligne& ligne = sommes.par_code[place.first->second];
+        const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
+        if (n == sommes.par_code.size())
+            sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
+        Ligne& ligne = sommes.par_code[n];
         ++ligne.nombre;
         (montant > 0 ? ligne.credits : ligne.debits) += montant;
     }

@@ -58,8 +58,8 @@ class Lecteur_fiches {
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
 
 // The header of contexte written back to contexte.nom_fichier when it differs from the stored
-// one, never to a file that is no account. 0 written or already so; -1 not written, said at
-// the cursor as Ecriture_ligne says it.
+// one, never to a file that is no account, nor while a change left half done cannot be completed. 0
+// written or already so; -1 not written, said at the cursor as Ecriture_ligne says it.
 int Ecriture_entete(const ctxt& contexte);
 
 // suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
@@ -73,7 +73,18 @@ constexpr int SUIVANT_MAX = MAX_FICHES + 1;
 // replacement of the file (written beside it, synced, renamed over it). 0 with
 // contexte.suivant raised; -1 nothing changed (the file cannot be read whole as an account,
 // is full, or cannot be written).
+// A failed or partial write past the end cuts the file back to its old size. Like every change
+// of the account below, refused (-1) while a change a stopped program left half done
+// (intention.h) cannot be completed first.
 int Ajout_fiche(ctxt& contexte, const Fiche& fiche);
+// As Ajout_fiche for several entries in one commit: each put in its place in date order (those
+// of one date in the order given, after the entries of that date already there), suivant raised
+// by their number. Written past the end when none is dated before the last entry, else in one
+// whole replacement. 0 done; -1 nothing changed (no entry given, or as Ajout_fiche).
+int Ajout_fiches(ctxt& contexte, const std::vector<Fiche>& fiches);
+// The same without taking up a pending change first, and each step synced before the next:
+// for the commit that the intention just written covers (intention.h).
+int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches);
 // Entry `numero` of the account file replaced by fiche, put in its place in date order, with
 // the header of contexte (suivant that of the file), in one whole replacement of the file.
 // 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).

@@ -252,6 +252,14 @@ bool somme_exacte(const TMontant& a, const TMontant& b) {
     return valeur / 100 <= FRANCS_MAX && valeur / 100 >= FRANCS_MIN;
 }
 
+bool dans_le_sens(TMontant& montant, bool debit) {
+    const TMontant zero(0, 0);
+    if (debit ? !(montant > zero) : !(montant < zero)) return true;
+    if (montant.Francs == FRANCS_MIN) return false;
+    montant = -montant;
+    return true;
+}
+
 bool texte_trop_grand(const char* montant, int Long_Champ) {
     const int longueur = montant == nullptr ? 0 : Long_Champ;
     int i = 0;

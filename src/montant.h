@@ -46,6 +46,10 @@ TMontant abs(const TMontant& M);
 // Whether a + b is exact: false when the sum passes 2147483647.99 or -2147483648.99, where
 // the operators saturate.
 bool somme_exacte(const TMontant& a, const TMontant& b);
+// montant made that of a debit (0.00 or less) or of a credit (0.00 or more) whatever the sign
+// it was typed with: the one sign rule of every amount asked for one side. false, montant left
+// as it was, for a credit of -2147483648.xx, whose opposite does not fit.
+bool dans_le_sens(TMontant& montant, bool debit);
 // Whether typed text would be a good amount but for holding more francs than an amount can
 // (read as the parser reads it); false for text with a bad character.
 bool texte_trop_grand(const char* montant, int Long_Champ);

@@ -3,6 +3,7 @@
 // O, N and Esc, lines recorded as new entries with their proposed code, the companion file
 // that makes a second or overlapping import pass over what was handled, the closing balance,
 // and failed writes. Also F5 from the main menu.
+#include "compte_base.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
@@ -116,16 +117,7 @@ class Rapprochement : public DossierTemporaire {
         ctx = ctx_initial;
     }
 
-    Fiche fiche(int numero) const {
-        const std::string octets = contenu_fichier(DISQUE);
-        const std::size_t debut = ENTETE + static_cast<std::size_t>(numero - 1) * TAILLE_FICHE;
-        Fiche lue{};
-        if (octets.size() >= debut + TAILLE_FICHE)
-            std::memcpy(&lue, octets.data() + debut, TAILLE_FICHE);
-        else
-            ADD_FAILURE() << "no entry " << numero;
-        return lue;
-    }
+    Fiche fiche(int numero) const { return compte_base::fiche_du_fichier(DISQUE, numero); }
     ctxt entete() const {
         ctxt lu{};
         const std::string octets = contenu_fichier(DISQUE);

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "intention.h"
 #include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"
@@ -131,6 +132,8 @@ Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
         const std::string temporaire = std::string(compagnon) + ".tmp";
         if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
     }
+    const std::string intention = nom_intention(nom_fichier) + ".tmp";
+    if (fichier_ordinaire(intention.c_str())) supprime_fichier(intention.c_str());
     return prise;
 }
 

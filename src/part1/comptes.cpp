@@ -279,6 +279,23 @@ int comptes(pctxt contexte, Verrou* verrou) {
             }
             if (choisit_compte(contexte, compte.nom.c_str(), verrou) == 0) return 1;
             break;
+        case 'v':
+        case 'V':
+            if (compte.etat == -2) {
+                annonce_pas_un_compte(LIGNE_MESSAGE);
+                break;
+            }
+            if (compte.etat != 0) {
+                message("Lecture impossible du fichier");
+                break;
+            }
+            {
+                const std::string autre = compte.nom;
+                virement(contexte, autre.c_str());
+                liste = lit_comptes(*contexte);
+                choisi = std::min(choisi, static_cast<int>(liste.size()) - 1);
+            }
+            break;
         case 'p':
         case 'P':
             imprime(*contexte, liste);

@@ -6,6 +6,7 @@
 #include "verrou.h"
 
 #include <iosfwd>
+#include <string>
 
 // The version text of the status line and of --version.
 inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
@@ -114,6 +115,8 @@ void rapprochement(pctxt contexte);
 // recurring operations are then due), V records a transfer from the current account to the
 // one chosen, P prints the table.
 int comptes(pctxt contexte, Verrou* verrou = nullptr);
+// The file name of a path, without its folder ("ABC.cpt" for "compte\ABC.cpt").
+std::string nom_sans_dossier(const char* chemin);
 // A transfer from the current account to the account file `autre`: date, label, amount and
 // code asked, then a VIR. debit here and a VIR. credit there, both or neither. 0 recorded, -1
 // not (refused, left with Esc, or not written: said on line 21).

@@ -27,13 +27,6 @@ constexpr int LIGNE_MESSAGE = 21;
 
 const char QUESTION_MONTANT[] = "Montant ";
 
-std::string nom_seul(const char* chemin) {
-    const char* fin = std::strrchr(chemin, '\\');
-    const char* barre = std::strrchr(chemin, '/');
-    if (barre != nullptr && (fin == nullptr || barre > fin)) fin = barre;
-    return fin == nullptr ? chemin : fin + 1;
-}
-
 // `texte` alone on line `ligne`, cut to the line.
 void ecrit_ligne(int ligne, const std::string& texte) {
     efface_ligne(ligne);
@@ -50,7 +43,7 @@ std::string texte_virement(const Virement_stocke& v, const char* compte) {
     const bool debite = meme_fichier(compte, v.debit.nom_fichier);
     return "Virement " + texte_date(v.credit.fiche.Date_Op) + " " +
            texte_montant(v.credit.fiche.montant) + (debite ? " vers " : " de ") +
-           nom_seul(debite ? v.credit.nom_fichier : v.debit.nom_fichier);
+           nom_sans_dossier(debite ? v.credit.nom_fichier : v.debit.nom_fichier);
 }
 
 // Whether typed amount text carries a sign: a transfer always goes from this account to the
@@ -165,7 +158,7 @@ int virement(pctxt contexte, const char* autre) {
 
     const TDate date_avant = contexte->date_sys;
     const std::string titre =
-        "VIREMENT vers " + nom_seul(autre) + " (compte No " +
+        "VIREMENT vers " + nom_sans_dossier(autre) + " (compte No " +
         std::string(credit.numero_compte, strnlen(credit.numero_compte, LONG_NUMERO_COMPTE)) + ")";
     ecrit_ligne(LIGNE_TITRE, titre);
     Fiche fiche{};
@@ -192,7 +185,7 @@ int virement(pctxt contexte, const char* autre) {
     case Issue_virement::fait:
         eff_esp_trav();
         message("Virement enregistr\x82 : -" + texte_montant(montant) + " ici, " +
-                texte_montant(montant) + " dans " + nom_seul(autre));
+                texte_montant(montant) + " dans " + nom_sans_dossier(autre));
         return 0;
     case Issue_virement::non_fait:
         eff_esp_trav();

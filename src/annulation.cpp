@@ -263,7 +263,7 @@ std::string nom_du_changement(const Etat& e, const char* nom) {
 
 Changement::Changement(const char* nom) {
     Etat& e = etat();
-    if (e.ouvert) {
+    if (e.ouvert || nom == nullptr) {
         nom_ = nullptr;
         return;
     }

@@ -17,6 +17,7 @@
 // The change being made, from here to the end of the scope: before its first write to each
 // file, the commits keep how to put that file back. Once a commit is done (annulation_fait),
 // the change joins the history when the scope ends, named `nom` unless the operation named it.
+// A null `nom` opens none: what is written then is not kept, and F4 does not undo it.
 class Changement {
   public:
     explicit Changement(const char* nom);

@@ -317,6 +317,13 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
         if (charge > 0) mise_a_jour = 1;
+        // A transfer stopped midway is taken up before the account changes; one whose side
+        // here cannot be written keeps the account from changing: another one is asked for.
+        if (mise_a_jour && reprise_virements(Contexte.nom_fichier, 14) != 0) {
+            if (change_fichier(&Contexte, &verrou) != 0 && demarrage)
+                return echec_ouverture(erreurs, Contexte.nom_fichier);
+            continue;
+        }
         demarrage = false;
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
@@ -338,7 +345,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         const int entree = menu(Contexte, c, Ligne_Aff);
         const bool connue = entree <= ANNULATION;
         const Aide_courante page(connue ? aide_entree[entree] : Page_aide::menu_principal);
-        const Changement changement(connue ? nom_changement[entree] : "");
+        const Changement changement(connue ? nom_changement[entree] : nullptr);
         switch (entree) {
         case DEBIT:
             debit(&Contexte);

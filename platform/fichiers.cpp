@@ -265,6 +265,24 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
     return false;
 }
 
+bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille) {
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    const bool existait = ::stat(chemin.c_str(), &etat) == 0;
+    std::FILE* f = ouvre_fichier(nom, "ab");
+    if (f == nullptr) return false;
+    bool ok = ecrit_octets(f, octets, taille);
+    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = ferme_fichier(f) && ok;
+    if (ok) return true;
+    // A file made for these bytes goes with them.
+    if (existait)
+        (void)::truncate(chemin.c_str(), etat.st_size);
+    else
+        (void)::unlink(chemin.c_str());
+    return false;
+}
+
 void simule_panne_ecriture(int rang, bool suivantes) {
     points_passes = 0;
     rang_panne = rang;

@@ -61,6 +61,11 @@ bool ferme_fichier(std::FILE* f);
 // by the seam below) is not replaced.
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 
+// `taille` bytes added at the end of `nom` (made when missing), synced before the return.
+// false on failure, the file then cut back to its old size, or removed when it was made for
+// them (a process killed midway may still leave part of the bytes).
+bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille);
+
 // Test seam: write point `rang` (1 is the next one) fails, and with `suivantes` every one
 // after it too, as if the process had been killed there. 0 clears it.
 void simule_panne_ecriture(int rang, bool suivantes);

@@ -50,6 +50,12 @@ struct Operation {
 
 const TDate NON_MARQUEE(1, 1, 1970);
 
+// A line of the companion file: the key, then the dates of the entry that answers for it.
+std::string traitee(const std::string& cle, const TDate& op, const TDate& marquage) {
+    return cle + "\t" + std::to_string(op.Julian()) + " " + std::to_string(marquage.Julian()) +
+           "\r\n";
+}
+
 // The account: two November card payments at the same shop, marked, with two codes; then
 // December: the salary, a cheque, a card payment, two card payments of 12.00 two days apart
 // and a direct debit, none marked.
@@ -297,7 +303,10 @@ TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBank
               "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2289.60");
     EXPECT_EQ(console.ligne_nette(19), "Ecart (relev\x82 moins solde banque) : -12.00");
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              "F 2026120101\r\nF 2026120401\r\nF 2026120601\r\nF 2026121501\r\n");
+              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
+                  traitee("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +
+                  traitee("F 2026120601", TDate(5, 12, 2026), TDate(6, 12, 2026)) +
+                  traitee("F 2026121501", TDate(15, 12, 2026), TDate(15, 12, 2026)));
 }
 
 // The same statement again: what was handled is passed over; only the line left is offered.
@@ -385,7 +394,9 @@ TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(marquage(6), "08/12/2026");
-    EXPECT_EQ(contenu_fichier(COMPAGNON), "L 20261208 -12.00 CB BOULANGERIE\r\n");
+    const std::string premiere =
+        traitee("L 20261208 -12.00 CB BOULANGERIE", TDate(8, 12, 2026), TDate(8, 12, 2026));
+    EXPECT_EQ(contenu_fichier(COMPAGNON), premiere);
 
     ecrit_fichier("deux.qif", "!Type:Bank\r\nD08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n"
                               "D08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n");
@@ -397,7 +408,8 @@ TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              "L 20261208 -12.00 CB BOULANGERIE\r\nL 20261208 -12.00 CB BOULANGERIE #2\r\n");
+              premiere + traitee("L 20261208 -12.00 CB BOULANGERIE #2", TDate(10, 12, 2026),
+                                 TDate(8, 12, 2026)));
 }
 
 TEST_F(Rapprochement, QifStatementReconcilesLikeTheOfxOne) {
@@ -593,41 +605,44 @@ TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
 }
 
 // A marking that cannot be written leaves the entry and the bank balance as they were and
-// stops the walk, saying why.
+// stops the walk, saying why; the line remembered before it is offered again.
 TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     const std::string avant = contenu_fichier(DISQUE);
     const TMontant banque_avant = ctx.solde_banque;
-    simule_panne_ecriture(1, true);
+    // Write points 1 to 3: the line added to the companion file (open, write, close).
+    simule_panne_ecriture(4, true);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     simule_panne_ecriture(0, false);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
-    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
     EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
                                        "criture impossible dans le fichier");
+
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/5 du relev\x82 : 01/12/2026  2100.00")
+        << console.capture();
+    EXPECT_EQ(console.ligne(19), ligne_fiche(3));
 }
 
-// The entry is marked and the balances written, but the companion file cannot be: the walk
-// stops and says so; the companion file is as it was.
+// The companion file cannot be written: the walk stops and says so before the entry is
+// marked, and the account and the companion file are as they were.
 TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
-    // The run has already kept its backup of the account: the write points are the operation's own.
-    sauvegarde_avant_ecriture(ctx.nom_fichier);
-    // Write points: the account file replaced with the marked entry and its balance (open,
-    // write, close and rename of its temporary file), then the companion file replaced the
-    // same way, its rename made to fail.
-    simule_panne_ecriture(8, false);
+    const std::string avant = contenu_fichier(DISQUE);
+    // Write point 3: the close of the companion file the line is added to.
+    simule_panne_ecriture(3, false);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     simule_panne_ecriture(0, false);
-    EXPECT_EQ(marquage(3), "01/12/2026");
-    EXPECT_EQ(texte(entete().solde_banque), texte(ctx.solde_banque));
-    EXPECT_EQ(texte(ctx.solde_banque), "3008.80");
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(texte(ctx.solde_banque), "908.80");
     EXPECT_FALSE(fichier_existe(COMPAGNON));
-    EXPECT_FALSE(fichier_existe(std::string(COMPAGNON) + ".tmp"));
     EXPECT_EQ(console.ligne_nette(21), "Ligne non m\x82moris\x82"
                                        "e : \x82"
                                        "criture impossible de compte\\ABC.rap");

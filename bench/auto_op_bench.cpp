@@ -1,10 +1,13 @@
 // Speed of the update of recurring operations after a year away: ten monthly operations, 120
 // occurrences appended to an account of 1,000 older entries, each put in date order among the
-// occurrences of the operations before it, and the ".aut" file written back.
+// occurrences of the operations before it, and the ".aut" file written back. Then five years
+// away on an account of 30,000 entries, beside its floor, one rewrite of that account.
 #include "auto_op.h"
 #include "compte_plein.h"
 
 #include "console.h"
+#include "fct_base.h"
+#include "fichiers.h"
 #include "screen.h"
 
 #include <benchmark/benchmark.h>
@@ -97,5 +100,95 @@ void BM_Mise_A_Jour_Auto_un_an(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * OPERATIONS * MOIS);
 }
 BENCHMARK(BM_Mise_A_Jour_Auto_un_an)->Unit(benchmark::kMillisecond);
+
+// Five years away: ten monthly operations from January 2011, 610 occurrences that fall among
+// the 30,000 entries of the account (1990 to 2017), so that the account is replaced whole.
+constexpr int ENTREES_CINQ_ANS = 30000;
+constexpr int OCCURRENCES_CINQ_ANS = 610;
+
+TDate premier_fevrier_2016() {
+    return TDate(1, 2, 2016);
+}
+
+std::string octets_du(const char* nom) {
+    std::string octets;
+    if (!lit_fichier(nom, octets)) std::abort();
+    return octets;
+}
+
+void ecrit(const char* nom, const std::string& octets) {
+    std::FILE* f = ouvre_fichier(nom, "wb");
+    if (f == nullptr || !ecrit_octets(f, octets.data(), octets.size()) || !ferme_fichier(f))
+        std::abort();
+}
+
+// The account and its ".aut" file, written once; their bytes.
+struct Cinq_ans {
+    ctxt contexte;
+    std::string compte;
+    std::string aut;
+};
+
+Cinq_ans cinq_ans() {
+    Cinq_ans c{ecrit_compte_plein(ENTREES_CINQ_ANS), {}, {}};
+    if (c.contexte.suivant == 0) std::abort();
+    std::snprintf(c.contexte.Nom_auto, sizeof c.contexte.Nom_auto, "compte\\PLEIN.aut");
+    std::vector<Op_Auto> ops(OPERATIONS);
+    for (int i = 0; i < OPERATIONS; ++i) {
+        Op_Auto& op = ops[static_cast<std::size_t>(i)];
+        op.Frequence = 1;
+        op.Date_Suivant = TDate(static_cast<unsigned>(2 + 2 * i), 1, 2011);
+        op.Fiche_auto.Date_Op = op.Date_Suivant;
+        op.Fiche_auto.mode_paiement = Mode_Paiement{0, TYPE_PREL};
+        op.Fiche_auto.montant = TMontant(-100, 0);
+        std::memcpy(op.Fiche_auto.code, "C001     ", sizeof op.Fiche_auto.code);
+    }
+    if (!Ecriture_op_auto(c.contexte.Nom_auto, ops)) std::abort();
+    c.compte = octets_du(c.contexte.nom_fichier);
+    c.aut = octets_du(c.contexte.Nom_auto);
+    return c;
+}
+
+void BM_Mise_A_Jour_Auto_cinq_ans(benchmark::State& state) {
+    Dossier dossier;
+    Ecran_seul ecran;
+    const Cinq_ans depart = cinq_ans();
+    remplace_aujourdhui(premier_fevrier_2016);
+    std::vector<std::string> journal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ecrit(depart.contexte.nom_fichier, depart.compte);
+        ecrit(depart.contexte.Nom_auto, depart.aut);
+        ctxt contexte = depart.contexte;
+        journal.clear();
+        journal_fichiers(&journal);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Mise_A_Jour_Auto(&contexte));
+        state.PauseTiming();
+        journal_fichiers(nullptr);
+        if (contexte.suivant != ENTREES_CINQ_ANS + 1 + OCCURRENCES_CINQ_ANS) std::abort();
+        state.ResumeTiming();
+    }
+    remplace_aujourdhui(nullptr);
+    long syncs = 0;
+    for (const std::string& ligne : journal)
+        syncs += ligne.compare(0, 5, "fsync") == 0;
+    state.counters["syncs"] = static_cast<double>(syncs);
+    state.SetItemsProcessed(state.iterations() * OCCURRENCES_CINQ_ANS);
+}
+BENCHMARK(BM_Mise_A_Jour_Auto_cinq_ans)->Unit(benchmark::kMillisecond);
+
+// Floor: the account file as the update leaves it (30,610 entries) written over in one open,
+// one write and one close.
+void BM_Cinq_ans_reecriture(benchmark::State& state) {
+    Dossier dossier;
+    const Cinq_ans depart = cinq_ans();
+    const std::string octets =
+        depart.compte + std::string(OCCURRENCES_CINQ_ANS * sizeof(Fiche), '\0');
+    for (auto _ : state)
+        ecrit(depart.contexte.nom_fichier, octets);
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(octets.size()));
+}
+BENCHMARK(BM_Cinq_ans_reecriture)->Unit(benchmark::kMillisecond);
 
 } // namespace

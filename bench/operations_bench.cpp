@@ -118,25 +118,4 @@ void BM_Plein_debit_apres_tout(benchmark::State& state) {
 }
 BENCHMARK(BM_Plein_debit_apres_tout)->Unit(benchmark::kMillisecond);
 
-// An entry appended before every other one put in date order in the file itself: one read
-// and one write of the entries it passes.
-void BM_Plein_tri_fichier_avant_tout(benchmark::State& state) {
-    Dossier_banc dossier;
-    ctxt contexte = ecrit_compte_plein(FICHES_PLEIN - 1);
-    Fiche premiere{};
-    Lecture_ligne(NOM_COMPTE_PLEIN, 1, premiere);
-    premiere.Date_Op = TDate(1, 1, 1980);
-    const std::string octets =
-        contenu(NOM_COMPTE_PLEIN) +
-        std::string(reinterpret_cast<const char*>(&premiere), sizeof premiere);
-    contexte.suivant = FICHES_PLEIN + 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ecrit_tout(NOM_COMPTE_PLEIN, octets);
-        state.ResumeTiming();
-        tri_fichier(&contexte, FICHES_PLEIN);
-    }
-}
-BENCHMARK(BM_Plein_tri_fichier_avant_tout)->Unit(benchmark::kMillisecond);
-
 } // namespace

@@ -1,5 +1,6 @@
 // Speed of the reconciliation's file work: the entries one statement line may be, looked for
-// in a full account, and the reading of a statement of a few hundred lines.
+// in a full account, and the reading of a statement of 30 to 100,000 lines, with the memory
+// that reading takes.
 #include "compte_plein.h"
 #include "console.h"
 #include "part1.h"
@@ -9,11 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -68,30 +72,64 @@ void BM_candidats_compte_plein(benchmark::State& state) {
 }
 BENCHMARK(BM_candidats_compte_plein)->Arg(0)->Arg(1);
 
-// An OFX statement of `range` lines read whole: the library's parse and the text scan.
+// An OFX statement of `range` lines, one tag a line as banks write them, read whole. The
+// counters give the peak memory of a process that reads it once, and what the read added to
+// the process (KiB).
 void BM_lit_releve_ofx(benchmark::State& state) {
     Dossier dossier;
-    std::string ofx = DEBUT_OFX;
-    for (int i = 0; i < state.range(0); ++i) {
-        char ligne[160];
-        std::snprintf(ligne, sizeof ligne,
-                      "<STMTTRN><TRNTYPE>POS<DTPOSTED>2026%02d%02d<TRNAMT>-%d.%02d<FITID>T%d"
-                      "<NAME>CB MAGASIN %d</STMTTRN>\r\n",
-                      i % 12 + 1, i % 28 + 1, i, i % 100, i, i);
-        ofx += ligne;
+    {
+        std::string ofx = DEBUT_OFX;
+        for (int i = 0; i < state.range(0); ++i) {
+            char ligne[200];
+            std::snprintf(ligne, sizeof ligne,
+                          "<STMTTRN>\r\n<TRNTYPE>POS\r\n<DTPOSTED>2026%02d%02d\r\n"
+                          "<TRNAMT>-%d.%02d\r\n<FITID>T%d\r\n<NAME>CB MAGASIN %d\r\n"
+                          "</STMTTRN>\r\n",
+                          i % 12 + 1, i % 28 + 1, i, i % 99 + 1, i, i);
+            ofx += ligne;
+        }
+        ofx += FIN_OFX;
+        std::FILE* f = std::fopen("releve.ofx", "wb");
+        std::fwrite(ofx.data(), 1, ofx.size(), f);
+        std::fclose(f);
     }
-    ofx += FIN_OFX;
-    std::FILE* f = std::fopen("releve.ofx", "wb");
-    std::fwrite(ofx.data(), 1, ofx.size(), f);
-    std::fclose(f);
     Releve releve;
     std::string erreur;
     for (auto _ : state) {
         if (lit_releve("releve.ofx", releve, erreur) != 0) state.SkipWithError(erreur.c_str());
         benchmark::DoNotOptimize(releve.lignes.data());
     }
+    releve = Releve{};
+
+    // One read in a child of its own: its peak, and its peak less what it started with.
+    const pid_t enfant = fork();
+    if (enfant == 0) {
+        rusage avant{};
+        getrusage(RUSAGE_SELF, &avant);
+        Releve lu;
+        std::string message;
+        const int cr = lit_releve("releve.ofx", lu, message);
+        rusage apres{};
+        getrusage(RUSAGE_SELF, &apres);
+        // The growth is passed back in the exit status, in MiB.
+        _exit(cr != 0 ? 255
+                      : static_cast<int>(
+                            std::min<long>((apres.ru_maxrss - avant.ru_maxrss) / 1024, 254)));
+    }
+    int statut = 0;
+    rusage usage{};
+    if (enfant > 0 && wait4(enfant, &statut, 0, &usage) == enfant && WIFEXITED(statut) &&
+        WEXITSTATUS(statut) != 255) {
+        state.counters["pic_Kio"] = static_cast<double>(usage.ru_maxrss);
+        state.counters["ajout_Mio"] = WEXITSTATUS(statut);
+    }
 }
-BENCHMARK(BM_lit_releve_ofx)->Arg(30)->Arg(500);
+BENCHMARK(BM_lit_releve_ofx)
+    ->Arg(30)
+    ->Arg(500)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // F5 on the full account with a statement of `range` card payments of 12.50, the last days of
 // the account, every line accepted on the entry proposed first: each line marks one entry

@@ -60,6 +60,7 @@ deux_debits() { (cd deux && exec "$TALVINE" --replay "$WORK/deux_debits.txt"); }
 recherche() { (cd plein && exec "$TALVINE" --replay "$WORK/recherche.txt"); }
 tous_codes() { (cd plein && exec "$TALVINE" --replay "$WORK/tous_codes.txt"); }
 intervalle() { (cd plein && exec "$TALVINE" --replay "$WORK/intervalle.txt"); }
+exporte() { (cd plein && exec "$TALVINE" --export journal compte/PLEIN.cpt); }
 prepare_debit() {
     cp presque.cpt presque/compte/PLEIN.cpt
     rm -rf presque/compte/sauvegardes
@@ -123,6 +124,9 @@ recherche_interne=$(banc BM_Recherche_ligne_sans_resultat)
 tous_codes_interne=$(banc BM_Listing_tous_codes)
 intervalle_interne=$(banc BM_Listing_intervalle_complet)
 octets_rapport=$(banc BM_Ecriture_octets_rapport)
+export_interne=$(banc BM_Export_journal)
+octets_journal=$(banc BM_Ecriture_octets_journal)
+plancher_export=$(awk -v a="$lecture" -v b="$octets_journal" 'BEGIN { if (a != "" && b != "") printf "%.3f", a + b }')
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
 fois() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f x", a / b; else print "-" }'; }
@@ -196,6 +200,15 @@ operation "interval listing of all" intervalle "LISTING DES LIGNES 1 A 32766" \
     "its report bytes written" "$octets_rapport"
 [ -n "$intervalle_interne" ] && ligne "interval listing of all, in process" \
     "$intervalle_interne" "" "its report bytes written" "$octets_rapport" ""
+
+# The export streams its text: its peak memory stays near the program's own, whatever the
+# size of the account.
+read -r t_export t_curses_export _ < <(paire_us exporte curses)
+ligne "--export journal of the full account (whole run)" "$(ms "$t_export")" \
+    "$(pointe_kb exporte plein "$TALVINE" --export journal compte/PLEIN.cpt)" \
+    "minimal curses program" "$(ms "$t_curses_export")" "$(pointe_kb curses plein "$CURSES")"
+[ -n "$export_interne" ] && ligne "--export journal, in process, to a file" \
+    "$export_interne" "" "one read and its bytes written" "$plancher_export" ""
 
 echo
 echo "Whole runs of talvine on a full account (32,766 entries, 500 codes; the debit on 32,765),"

@@ -75,24 +75,6 @@ void BM_Affiche_compte_12(benchmark::State& state) {
 }
 BENCHMARK(BM_Affiche_compte_12);
 
-// A new entry dated before the last `range` entries: it moves back over them.
-void BM_tri_fichier_recul(benchmark::State& state) {
-    Dossier dossier;
-    const int nombre = 1000;
-    const int recul = static_cast<int>(state.range(0));
-    ctxt contexte = compte_de(nombre);
-    const Fiche nouvelle = fiche_du(static_cast<unsigned>(nombre - recul) + 1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        contexte = compte_de(nombre);
-        Ecriture_ligne(contexte.nom_fichier, contexte.suivant, nouvelle);
-        ++contexte.suivant;
-        state.ResumeTiming();
-        tri_fichier(&contexte, contexte.suivant - 1);
-    }
-}
-BENCHMARK(BM_tri_fichier_recul)->Arg(0)->Arg(10)->Arg(100);
-
 // A debit or credit: the new entry, 10 entries from the end, written with the file in one
 // replacement (read in blocks, temporary file synced, rename) on a file of `range` entries.
 void BM_Ajout_fiche(benchmark::State& state) {

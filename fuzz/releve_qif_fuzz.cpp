@@ -1,6 +1,8 @@
 // The QIF statement reader and the statement amount parser on any bytes: a statement read
-// has only real dates, amounts in normal form and labels without control characters; a file
-// refused has a message that fits a screen line; an amount read prints and reads back the same.
+// has only real dates of the years the date entry accepts, amounts in normal form and labels
+// without control characters; a file refused has a message that fits a screen line; an amount
+// read prints and reads back the same.
+#include "fct_base.h"
 #include "releve.h"
 
 #include <cstddef>
@@ -25,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string erreur;
     if (lit_releve_qif(octets, releve, erreur) == 0) {
         for (const Ligne_releve& ligne : releve.lignes) {
-            if (!ligne.Date_Op.IsValid()) std::abort();
+            if (!ligne.Date_Op.IsValid() || ligne.Date_Op.Year() < ANNEE_MIN_SAISIE ||
+                ligne.Date_Op.Year() > ANNEE_MAX_SAISIE)
+                std::abort();
             verifie_montant(ligne.montant);
             for (char c : ligne.libelle)
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();

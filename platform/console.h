@@ -14,6 +14,7 @@ constexpr int ATTR_SURBRILLANCE = 113; // blue on light grey
 namespace key {
 constexpr int ctrl_a = 1;
 constexpr int backspace = 8;
+constexpr int tab = 9;
 constexpr int enter = 13;
 constexpr int ctrl_r = 18;
 constexpr int esc = 27;
@@ -21,6 +22,8 @@ constexpr int space = 32;
 constexpr int extended = 1000;
 constexpr int alt_enter = 1028;
 constexpr int f5 = 1063;
+constexpr int f6 = 1064;
+constexpr int f7 = 1065;
 constexpr int f8 = 1066;
 constexpr int f9 = 1067;
 constexpr int f10 = 1068;

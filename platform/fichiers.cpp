@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,6 +23,15 @@ bool protection_active = false;
 int points_passes = 0;
 int rang_panne = 0;
 bool panne_suivantes = false;
+std::size_t octets_avant_panne = 0;
+
+std::vector<std::string>* journal = nullptr;
+// The name each stream was opened under, for the journal's lines; kept only while it is set.
+std::map<const std::FILE*, std::string> noms_ouverts;
+
+void note(const std::string& ligne) {
+    if (journal != nullptr) journal->push_back(ligne);
+}
 
 void (*observateur_fichiers)() = nullptr;
 
@@ -116,6 +126,20 @@ bool pour_ecrire(const char* mode) {
            std::strchr(mode, '+') != nullptr;
 }
 
+// Bank data is its owner's alone: a file is made readable and writable by its owner only, and
+// a folder usable by its owner only, whatever the umask.
+constexpr mode_t DROITS_FICHIER = 0600;
+constexpr mode_t DROITS_DOSSIER = 0700;
+
+// A file that a mode "w" or "a" would create is made first, with its owner's rights only.
+void cree_pour_soi(const std::string& chemin, const char* mode) {
+    if (std::strchr(mode, 'w') == nullptr && std::strchr(mode, 'a') == nullptr) return;
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DROITS_FICHIER);
+    if (fd < 0) return; // there already, or it cannot be made: fopen says which
+    (void)::fchmod(fd, DROITS_FICHIER);
+    ::close(fd);
+}
+
 } // namespace
 
 std::string chemin_systeme(const char* nom) {
@@ -134,7 +158,9 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
+    if (ecriture) cree_pour_soi(chemin, mode_systeme.c_str());
     std::FILE* f = std::fopen(chemin.c_str(), mode_systeme.c_str());
+    if (f != nullptr && journal != nullptr) noms_ouverts[f] = chemin;
     // A folder opens for reading here, as no file would on the PC: it is not a file.
     struct stat etat;
     if (f != nullptr && ::fstat(::fileno(f), &etat) == 0 && S_ISDIR(etat.st_mode)) {
@@ -149,7 +175,9 @@ bool cree_dossier(const char* nom) {
     const std::string chemin = chemin_systeme(nom);
     struct stat etat;
     if (::stat(chemin.c_str(), &etat) == 0) return S_ISDIR(etat.st_mode);
-    return ::mkdir(chemin.c_str(), 0777) == 0;
+    if (::mkdir(chemin.c_str(), DROITS_DOSSIER) != 0) return false;
+    (void)::chmod(chemin.c_str(), DROITS_DOSSIER);
+    return true;
 }
 
 bool fichier_ordinaire(const char* nom) {
@@ -200,19 +228,38 @@ void simule_fichier_protege(const char* nom) {
 
 int ouvre_pour_verrou(const char* nom) {
     signale_operation();
-    return ::open(chemin_systeme(nom).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string chemin = chemin_systeme(nom);
+    // Made with its owner's rights only; one there already is opened as it is (and may go
+    // between the two opens, when its holder gives it back).
+    for (int essai = 0; essai < 3; ++essai) {
+        int descripteur =
+            ::open(chemin.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, DROITS_FICHIER);
+        if (descripteur >= 0) {
+            (void)::fchmod(descripteur, DROITS_FICHIER);
+            return descripteur;
+        }
+        if (errno != EEXIST) return -1;
+        descripteur = ::open(chemin.c_str(), O_RDWR | O_CLOEXEC);
+        if (descripteur >= 0 || errno != ENOENT) return descripteur;
+    }
+    return -1;
 }
 
 bool supprime_fichier(const char* nom) {
     signale_operation();
     if (!point_ecriture()) return false;
-    return std::remove(chemin_systeme(nom).c_str()) == 0;
+    const std::string chemin = chemin_systeme(nom);
+    note("remove " + chemin);
+    return std::remove(chemin.c_str()) == 0;
 }
 
 bool renomme_fichier(const char* ancien, const char* nouveau) {
     signale_operation();
     if (!point_ecriture()) return false;
-    return std::rename(chemin_systeme(ancien).c_str(), chemin_systeme(nouveau).c_str()) == 0;
+    const std::string de = chemin_systeme(ancien);
+    const std::string vers = chemin_systeme(nouveau);
+    note("rename " + de + " " + vers);
+    return std::rename(de.c_str(), vers.c_str()) == 0;
 }
 
 bool lie_fichier(const char* existant, const char* nouveau) {
@@ -223,7 +270,10 @@ bool lie_fichier(const char* existant, const char* nouveau) {
 
 bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
     if (!point_ecriture()) {
-        // The bytes are lost as a full disk would lose them: the stream keeps the error.
+        // The bytes are lost as a full disk would lose them, but for those it took first.
+        const std::size_t pris = std::min(octets_avant_panne, taille);
+        if (pris > 0) std::fwrite(octets, 1, pris, f);
+        std::fflush(f);
         std::fseek(f, 0, SEEK_CUR);
         return false;
     }
@@ -243,24 +293,63 @@ bool ferme_fichier(std::FILE* f) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool synchronise_fichier(std::FILE* f) {
+    const auto nom = noms_ouverts.find(f);
+    note("fsync " + (nom == noms_ouverts.end() ? std::string("?") : nom->second));
+    return std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+}
+
+bool synchronise_dossier(const char* nom) {
+    const std::string chemin = chemin_systeme(nom);
+    const std::size_t separateur = chemin.rfind('/');
+    const std::string dossier = separateur == std::string::npos ? "."
+                                : separateur == 0               ? "/"
+                                                                : chemin.substr(0, separateur);
+    note("fsync-dossier " + dossier);
+    const int d = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d == -1) return false;
+    const bool ok = ::fsync(d) == 0;
+    ::close(d);
+    return ok;
+}
+
+bool tronque_fichier(std::FILE* f, long taille) {
+    if (!point_ecriture()) return false;
+    std::clearerr(f);
+    const bool vide = std::fflush(f) == 0;
+    return ::ftruncate(::fileno(f), static_cast<off_t>(taille)) == 0 && vide;
+}
+
+bool fichier_remplacable(const char* nom) {
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    return !protege(chemin) &&
+           (::stat(chemin.c_str(), &etat) != 0 || ::access(chemin.c_str(), W_OK) == 0);
+}
+
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
     const std::string chemin = chemin_systeme(nom);
     struct stat etat;
     const bool existe_deja = ::stat(chemin.c_str(), &etat) == 0;
-    if (protege(chemin) || (existe_deja && ::access(chemin.c_str(), W_OK) != 0)) {
+    if (!fichier_remplacable(nom)) {
         errno = EACCES;
         return false;
     }
     const std::string temporaire = std::string(nom) + ".tmp";
     std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
     if (f == nullptr) return false;
-    // The new file keeps the rights of the one it replaces.
-    if (existe_deja) (void)::fchmod(::fileno(f), etat.st_mode & 07777);
+    // The new file keeps the rights of the one it replaces; a new one, or a temporary file left
+    // by an earlier run, gets its owner's only.
+    (void)::fchmod(::fileno(f), existe_deja ? etat.st_mode & 07777 : DROITS_FICHIER);
     bool ok = ecrit_octets(f, octets, taille);
     // On the disk before the rename, so that a crash leaves the old file or the new one.
-    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = ok && synchronise_fichier(f);
     ok = ferme_fichier(f) && ok;
-    if (ok && renomme_fichier(temporaire.c_str(), nom)) return true;
+    if (ok && renomme_fichier(temporaire.c_str(), nom)) {
+        // The rename is done: a folder that cannot be synced leaves it to the system.
+        (void)synchronise_dossier(nom);
+        return true;
+    }
     supprime_fichier(temporaire.c_str());
     return false;
 }
@@ -271,22 +360,25 @@ bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille) 
     const bool existait = ::stat(chemin.c_str(), &etat) == 0;
     std::FILE* f = ouvre_fichier(nom, "ab");
     if (f == nullptr) return false;
-    bool ok = ecrit_octets(f, octets, taille);
-    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    ok = ferme_fichier(f) && ok;
-    if (ok) return true;
-    // A file made for these bytes goes with them.
-    if (existait)
-        (void)::truncate(chemin.c_str(), etat.st_size);
-    else
-        (void)::unlink(chemin.c_str());
+    if (ecrit_octets(f, octets, taille) && synchronise_fichier(f))
+        return ferme_fichier(f) && (existait || synchronise_dossier(nom));
+    // Cut back to its old size, or removed when it was made for these bytes.
+    const bool coupe = tronque_fichier(f, existait ? static_cast<long>(etat.st_size) : 0L);
+    ferme_fichier(f);
+    if (coupe && !existait) supprime_fichier(nom);
     return false;
 }
 
-void simule_panne_ecriture(int rang, bool suivantes) {
+void simule_panne_ecriture(int rang, bool suivantes, std::size_t octets_ecrits) {
     points_passes = 0;
     rang_panne = rang;
     panne_suivantes = suivantes;
+    octets_avant_panne = octets_ecrits;
+}
+
+void journal_fichiers(std::vector<std::string>* lignes) {
+    journal = lignes;
+    noms_ouverts.clear();
 }
 
 int points_ecriture() {

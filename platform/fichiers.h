@@ -9,12 +9,13 @@
 #include <vector>
 
 // fopen with the name translated; the mode's "t" (text) is accepted and means nothing here.
+// A file it creates is readable and writable by its owner only (0600), whatever the umask.
 std::FILE* ouvre_fichier(const char* nom, const char* mode);
 
 // The name as this system spells it: separators translated, letter case found on disk.
 std::string chemin_systeme(const char* nom);
 
-// Whether the folder exists or could be made.
+// Whether the folder exists or could be made; one it makes is its owner's only (0700).
 bool cree_dossier(const char* nom);
 
 // Whether nom is an existing regular file (not a folder or a device).
@@ -32,7 +33,7 @@ std::vector<std::string> liste_dossier(const char* nom);
 void simule_fichier_protege(const char* nom);
 
 // nom opened for reading and writing as a descriptor that no started program inherits,
-// created empty when missing; a file for a lock, to which no byte is written, so no write
+// created empty (0600) when missing; a file for a lock, to which no byte is written, so no write
 // point. -1 on failure.
 int ouvre_pour_verrou(const char* nom);
 
@@ -56,10 +57,21 @@ bool ferme_fichier(std::FILE* f);
 
 // The whole of `nom` replaced by `taille` bytes, or left as it was: the bytes go to a
 // temporary file beside it (nom + ".tmp"), synced, then renamed over it, keeping the rights
-// of the file it replaces. false on failure,
+// of the file it replaces (a new file gets 0600), and the folder is synced so that the rename
+// lasts. false on failure,
 // the temporary file then removed. A file that may not be written (read-only, or protected
 // by the seam below) is not replaced.
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
+// Whether remplace_fichier may replace nom: it does not exist yet, or it may be written (not
+// read-only, not protected by the seam).
+bool fichier_remplacable(const char* nom);
+
+// The bytes written to f so far on the disk (flushed, then fsync); false on failure.
+bool synchronise_fichier(std::FILE* f);
+// The folder that holds nom synced, so that a rename or a removal in it lasts; false on failure.
+bool synchronise_dossier(const char* nom);
+// f (open for writing) flushed and cut to `taille` bytes; a write point. false on failure.
+bool tronque_fichier(std::FILE* f, long taille);
 
 // `taille` bytes added at the end of `nom` (made when missing), synced before the return.
 // false on failure, the file then cut back to its old size, or removed when it was made for
@@ -67,10 +79,17 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille);
 
 // Test seam: write point `rang` (1 is the next one) fails, and with `suivantes` every one
-// after it too, as if the process had been killed there. 0 clears it.
-void simule_panne_ecriture(int rang, bool suivantes);
+// after it too, as if the process had been killed there. 0 clears it. When the failing point
+// is an ecrit_octets, its first `octets_ecrits` bytes still reach the file, as on a disk that
+// fills up in the middle of a write.
+void simule_panne_ecriture(int rang, bool suivantes, std::size_t octets_ecrits = 0);
 // Write points passed since the last simule_panne_ecriture.
 int points_ecriture();
+
+// Test seam: while `journal` is set, every sync, rename and removal adds one line to it, with
+// the names as this system spells them: "fsync NAME" (a file), "fsync-dossier FOLDER",
+// "rename OLD NEW", "remove NAME". Null: none.
+void journal_fichiers(std::vector<std::string>* journal);
 
 // Test seam: `observateur` is called at every open, link, rename and remove, so that a test can
 // bound the file operations made between two keys. Null: none.

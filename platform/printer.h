@@ -1,4 +1,5 @@
-// The printer device: a raw byte stream, never translated.
+// The printer device: a raw byte stream, never translated but to a ".txt" file, which reads as
+// UTF-8 text with line feeds.
 // TALVINE_IMPRIMANTE names a file to append to, or "|command" to pipe into (the command's
 // own output is discarded); by default bytes are appended to "imprimante.prn" in the current
 // folder.

@@ -104,7 +104,7 @@ constexpr SequenceUsuelle SEQUENCES_USUELLES[] = {
     {"\033[8~", key::end},      {"\033[5~", key::pgup}, {"\033[6~", key::pgdn},
     {"\033[2~", key::ins},      {"\033[3~", key::del},  {"\033[3;5~", key::ctrl_del},
     {"\033[3^", key::ctrl_del}, {"\033[15~", key::f5},  {"\033[20~", key::f9},
-    {"\033[21~", key::f10},
+    {"\033[21~", key::f10},     {"\033[17~", key::f6},  {"\033[18~", key::f7},
 };
 
 // "Agrandissez le terminal à 80 colonnes sur 25 lignes", in code page 437.
@@ -178,7 +178,11 @@ BackendTerminal::BackendTerminal() {
     int erreur = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &erreur) != OK)
         abandonne("terminal inconnu (variable TERM)");
+    // A terminal that cannot move its cursor (TERM=dumb) cannot show the screen.
+    const char* deplacement = tigetstr("cup");
+    const bool adressable = deplacement != nullptr && deplacement != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
+    if (!adressable) abandonne("terminal sans adressage du curseur (variable TERM)");
     // UTF-8 even when the environment names no locale; only the character type changes,
     // so that numbers are still written the C way.
     if (const char* actuelle = std::setlocale(LC_CTYPE, nullptr)) locale_origine_ = actuelle;
@@ -407,6 +411,10 @@ int BackendTerminal::touche_speciale(wint_t code) {
         return key::del;
     case KEY_F(5):
         return key::f5;
+    case KEY_F(6):
+        return key::f6;
+    case KEY_F(7):
+        return key::f7;
     case KEY_F(8):
         return key::f8;
     case KEY_F(9):

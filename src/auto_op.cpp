@@ -1,11 +1,12 @@
 // Recurring operations: each record of the ".aut" file appends, as ordinary entries, the
 // occurrences that have fallen due since its next date; the advanced dates are written back
-// so that no occurrence is ever applied twice.
+// so that no occurrence is ever applied twice, nor lost.
 #include "auto_op.h"
 
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "intention.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +40,9 @@ const char AUT_NON_ECRIT[] = "Op\x82rations automatiques non appliqu\x82"
                              "criture impossible du fichier .aut";
 const char INTERROMPUES[] = "Op\x82rations automatiques interrompues : \x82"
                             "criture impossible dans le compte";
+const char EN_ATTENTE[] = "Fichier .aut non \x82"
+                          "crit : nouvel essai avant la prochaine \x82"
+                          "criture du compte";
 const char NON_CORRIGE[] = "Fichier .aut non corrig\x82 : v\x82rifiez les dates des op\x82rations "
                            "automatiques";
 
@@ -128,7 +132,7 @@ void Op_Auto::Avance() {
     Date_Suivant = TDate(std::min(jour, jours_du_mois(mois, annee)), mois, annee);
 }
 
-int Op_Auto::Mise_A_Jour(pctxt contexte, const TDate& aujourdhui) {
+int Op_Auto::Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences, const TDate& aujourdhui) {
     int cr = 0;
     while (Echue(aujourdhui) && contexte->suivant >= 1 && contexte->suivant < SUIVANT_MAX &&
            somme_exacte(contexte->solde_reel, Fiche_auto.montant)) {
@@ -137,11 +141,9 @@ int Op_Auto::Mise_A_Jour(pctxt contexte, const TDate& aujourdhui) {
         fiche.Date_Marquage = date_non_marquee();
         fiche.libelle[LONG_LIBELLE] = '\0';
         fiche.code[LONG_CODE] = '\0';
-        // The entry in date order, its count and the balance, recorded together.
-        ctxt apres = *contexte;
-        apres.solde_reel += fiche.montant;
-        if (Ajout_fiche(apres, fiche) != 0) break;
-        *contexte = apres;
+        occurrences.push_back(fiche);
+        ++contexte->suivant;
+        contexte->solde_reel += fiche.montant;
         Avance();
         cr = 1;
     }
@@ -165,23 +167,40 @@ int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops) {
     return cr;
 }
 
-bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
-    const char vide = '\0';
-    const void* octets = ops.empty() ? static_cast<const void*>(&vide) : ops.data();
-    return remplace_fichier(nom, octets, ops.size() * sizeof(Op_Auto));
+namespace {
+
+std::string octets_op_auto(const std::vector<Op_Auto>& ops) {
+    return std::string(reinterpret_cast<const char*>(ops.data()), ops.size() * sizeof(Op_Auto));
 }
 
-// The occurrences due are counted first, within the room left in the account, and the
-// ".aut" file is written with the dates they advance to before any entry is appended. So a
-// failed write of that file appends nothing: the next start applies the same occurrences.
-// When an entry cannot be written, the update stops and the file is written again with the
-// dates of the occurrences not applied, which the next start then applies.
+} // namespace
+
+bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
+    const std::string octets = octets_op_auto(ops);
+    return remplace_fichier(nom, octets.data(), octets.size());
+}
+
+// Every occurrence due of every record is worked out first, within the room left in the
+// account and what its real balance can take; they are recorded in one commit of the account
+// (each in its place in date order), then the ".aut" file gets the dates they advance to. An
+// intention written beside the account before its commit (intention.h) makes the pair exactly
+// once: whatever stops the program, the next update first completes what was begun (the ".aut"
+// written when the account holds the entries, the account cut back when it does not), then
+// applies what the ".aut" file says is still due.
 int Mise_A_Jour_Auto(pctxt contexte) {
     eff_esp_trav();
+    // Before the ".aut" file is read: completing a stopped update may write it.
+    const int repris = Reprise_intention(contexte->nom_fichier);
     std::vector<Op_Auto> ops;
     const int lu = Lecture_op_auto(contexte->Nom_auto, ops);
-    if (lu == -1) return 0;
+    if (lu == -1 && repris == 0) return 0;
     message(LIGNE_TITRE, TITRE);
+    if (repris == -1) {
+        message(LIGNE_ECRITURE, EN_ATTENTE);
+        return 0;
+    }
+    if (repris == -2) message(LIGNE_CORRECTION, NON_CORRIGE);
+    if (lu == -1) return 0;
     if (lu == -2) {
         message(LIGNE_IGNOREES, TROP_GRAND);
         return 0;
@@ -191,49 +210,48 @@ int Mise_A_Jour_Auto(pctxt contexte) {
     contexte->date_utilisation = aujourdhui;
     annonce_ignorees(ops);
 
-    const int suivant = contexte->suivant;
-    if (suivant < 1) message(LIGNE_PLEIN, ENDOMMAGE);
-    int place = suivant >= 1 ? SUIVANT_MAX - suivant : 0;
-    int a_appliquer = 0;
+    if (contexte->suivant < 1) message(LIGNE_PLEIN, ENDOMMAGE);
+    // The account as it will be: each record takes its occurrences in file order while there
+    // is room. One the real balance cannot take exactly stops its record, so that the balance
+    // stays the opening balance plus the entries; the next update takes it up again.
+    ctxt prevu = *contexte;
+    std::vector<Fiche> occurrences;
     bool reste = false;
-    // An occurrence the real balance cannot take exactly stops its operation, as Mise_A_Jour
-    // stops it, so that the balance stays the opening balance plus the entries.
     bool limite = false;
-    TMontant solde_reel = contexte->solde_reel;
-    std::vector<Op_Auto> prevues = ops;
-    for (Op_Auto& op : prevues) {
-        for (; op.Echue(aujourdhui) && place > 0; --place, ++a_appliquer) {
-            if (!somme_exacte(solde_reel, op.Fiche_auto.montant)) {
-                limite = true;
-                break;
-            }
-            solde_reel += op.Fiche_auto.montant;
-            op.Avance();
-        }
-        reste = reste || op.Echue(aujourdhui);
+    for (Op_Auto& op : ops) {
+        op.Mise_A_Jour(&prevu, occurrences, aujourdhui);
+        if (!op.Echue(aujourdhui)) continue;
+        reste = true;
+        limite = limite || (prevu.suivant >= 1 && prevu.suivant < SUIVANT_MAX);
     }
     if (limite)
         message(LIGNE_PLEIN, HORS_LIMITE);
-    else if (reste && suivant >= 1)
+    else if (reste && contexte->suivant >= 1)
         message(LIGNE_PLEIN, PLEIN);
+    if (occurrences.empty()) return ops.empty() ? 0 : 1;
 
-    if (a_appliquer > 0) {
-        if (!Ecriture_op_auto(contexte->Nom_auto, prevues)) {
-            message(LIGNE_ECRITURE, AUT_NON_ECRIT);
-        } else {
-            // A failed write of an entry reports itself at the cursor, below the messages.
-            gotoxy(1, LIGNE_CORRECTION);
-            bool interrompue = false;
-            for (std::size_t i = 0; i < ops.size() && !interrompue; ++i) {
-                ops[i].Mise_A_Jour(contexte, aujourdhui);
-                interrompue = TDate(ops[i].Date_Suivant) != TDate(prevues[i].Date_Suivant);
-            }
-            if (interrompue) {
-                message(LIGNE_ECRITURE, INTERROMPUES);
-                if (!Ecriture_op_auto(contexte->Nom_auto, ops))
-                    message(LIGNE_CORRECTION, NON_CORRIGE);
-            }
-        }
+    // A ".aut" file that may not be written would hold the account back: nothing is applied.
+    if (!fichier_remplacable(contexte->Nom_auto)) {
+        message(LIGNE_ECRITURE, AUT_NON_ECRIT);
+        return 1;
     }
-    return ops.empty() ? 0 : 1;
+    // A failed write of the account reports itself at the cursor, below the messages.
+    gotoxy(1, LIGNE_CORRECTION);
+    switch (
+        Ajout_fiches_et_fichiers(prevu, occurrences, {{contexte->Nom_auto, octets_op_auto(ops)}})) {
+    case Issue_intention::faite:
+        *contexte = prevu;
+        break;
+    case Issue_intention::en_attente:
+        *contexte = prevu;
+        message(LIGNE_ECRITURE, EN_ATTENTE);
+        break;
+    case Issue_intention::non_commencee:
+        message(LIGNE_ECRITURE, AUT_NON_ECRIT);
+        break;
+    case Issue_intention::compte_inchange:
+        message(LIGNE_ECRITURE, INTERROMPUES);
+        break;
+    }
+    return 1;
 }

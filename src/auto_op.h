@@ -23,11 +23,13 @@ class Op_Auto {
     // Empty: dates today, amount 0.00, the other bytes 0.
     Op_Auto();
 
-    // Appends every occurrence dated before `aujourdhui`, oldest first, each put in date
-    // order and added to the real balance, while the account has room and the real balance
-    // can take it exactly. An occurrence whose entry cannot be written stops it, Date_Suivant
-    // then being that occurrence. 1 when at least one occurrence was applied.
-    int Mise_A_Jour(pctxt contexte, const TDate& aujourdhui = TDate());
+    // Every occurrence dated before `aujourdhui`, oldest first, added to `occurrences` as the
+    // entry it makes, while the account has room and its real balance can take it exactly;
+    // each is counted in contexte (suivant, solde_reel), which stands for the account as it
+    // will be, and Date_Suivant moves past it. 1 when at least one occurrence was taken. The
+    // dry run and the update are this one walk: Echue alone says what is due.
+    int Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences,
+                    const TDate& aujourdhui = TDate());
 
     // The schedule can be followed: a Frequence of at least 1 and a Date_Suivant that is a
     // calendar date.
@@ -68,7 +70,8 @@ int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops);
 bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops);
 
 // At start and after FICHIER: applies the recurring operations of Nom_auto that have fallen
-// due and writes their advanced dates back. 1 when the file held at least one record (the
+// due, in one commit of the account, and writes their advanced dates back, the pair exactly
+// once whatever stops the program. 1 when the file held at least one record (the
 // header then holds changes to write back), 0 otherwise.
 int Mise_A_Jour_Auto(pctxt contexte);
 

@@ -6,6 +6,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "intention.h"
 #include "part1.h"
 #include "questions.h"
 #include "saisie.h"
@@ -55,6 +56,7 @@ const char QUESTION_CREDIT[] = "Cr\x82"
 const char NON_ECRIT[] = "Erreur d'\x82"
                          "criture : op\x82rations automatiques inchang\x82"
                          "es";
+const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char AUCUNE[] = "Aucune op\x82ration automatique";
 
 struct Editeur {
@@ -206,10 +208,17 @@ int choisit_sens() {
     return choisi ? c : -1;
 }
 
-// The amount made a debit (zero or less) or a credit (zero or more).
-TMontant dans_le_sens(const TMontant& montant, bool debit) {
-    const TMontant valeur = abs(montant);
-    return debit ? -valeur : valeur;
+// Asks a debit (zero or less) or a credit (zero or more) until it can be one; false on Esc
+// (or on an empty answer where `actuel` is offered).
+bool saisie_sens(int ligne, const char* question, const char* actuel, bool debit,
+                 TMontant& montant) {
+    for (;;) {
+        char tampon[LONG_MONTANT + 1];
+        if (Saisie_montant(ligne, question, actuel, LIGNE_MESSAGE, tampon, montant) != 0)
+            return false;
+        if (dans_le_sens(montant, debit)) return true;
+        message(LIGNE_MESSAGE, MONTANT_TROP_GRAND);
+    }
 }
 
 // A label as the record stores it: its text, then zero bytes up to the end of the field (the
@@ -256,12 +265,9 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
 
     const int sens = choisit_sens();
     if (sens < 0) return abandon();
-    char tampon[LONG_MONTANT + 1];
-    TMontant montant;
-    if (Saisie_montant(LIGNE_MONTANT, sens == 0 ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
-                       LIGNE_MESSAGE, tampon, montant) != 0)
+    if (!saisie_sens(LIGNE_MONTANT, sens == 0 ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+                     sens == 0, fiche.montant))
         return abandon();
-    fiche.montant = dans_le_sens(montant, sens == 0);
 
     if (!saisie_code(contexte, LIGNE_CODE, QUESTION_CODE, fiche.code, nullptr)) return abandon();
     fiche.Date_Marquage = date_non_marquee();
@@ -372,11 +378,9 @@ void change_champ(pctxt contexte, Op_Auto& op, int rang, int champ) {
     case DEBIT: {
         const std::string actuel = texte_montant_aligne(fiche.montant);
         debut_champ(op, rang, actuel);
-        char tampon[LONG_MONTANT + 1];
         TMontant montant;
-        if (Saisie_montant(LIGNE_CHAMP, question, actuel.c_str(), LIGNE_MESSAGE, tampon, montant) ==
-            0)
-            fiche.montant = dans_le_sens(montant, champ == DEBIT);
+        if (saisie_sens(LIGNE_CHAMP, question, actuel.c_str(), champ == DEBIT, montant))
+            fiche.montant = montant;
         break;
     }
     case CODE: {
@@ -463,6 +467,13 @@ void refuse(const char* raison) {
 void edite_op_auto(pctxt contexte) {
     if (contexte->Nom_auto[0] == '\0') {
         refuse("Pas d'op\x82rations automatiques pour ce compte : nom de fichier trop long");
+        return;
+    }
+    // A stopped update of the recurring operations is completed first: the file read here
+    // then holds the dates that update advanced, and no later write can undo them.
+    if (Reprise_intention(contexte->nom_fichier) == -1) {
+        refuse("Fichier .aut non \x82"
+               "crit par la derni\x8are mise \x85 jour : op\x82rations non modifiables");
         return;
     }
     Editeur e{contexte, {}, 0};

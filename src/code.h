@@ -38,6 +38,3 @@ void normalise_code(char* code, int longueur);
 
 // The full-screen editor of the codes table.
 void edite_code(pctxt contexte);
-char* Ajout_code(pctxt contexte, char* code);
-void Modification_code(pctxt contexte, char tab_code[][LONG_CODE + 1]);
-void Listing(pctxt contexte, char tab_code[][LONG_CODE + 1]);

@@ -1,16 +1,19 @@
 // The account file written out for other programs. The header is checked against the size of
-// the file before any entry is read; the entries are then read a block at a time, and the text
-// is sent only once the whole file has been read, so a damaged file gives no partial output.
+// the file, then every entry is read a block at a time and checked, so that a damaged file
+// gives no output at all; the file is then read again, and its text sent as it is made, in
+// blocks: the whole text is never held.
 #include "export.h"
 
 #include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -29,27 +32,43 @@ std::int64_t centimes(const TMontant& montant) {
 }
 
 // "-12.50": full stop, two decimals, a minus sign also under one franc.
-std::string texte_centimes(std::int64_t valeur) {
+void ajoute_centimes(std::string& texte, std::int64_t valeur) {
     const std::uint64_t absolue =
         valeur < 0 ? 0 - static_cast<std::uint64_t>(valeur) : static_cast<std::uint64_t>(valeur);
-    char texte[32];
-    std::snprintf(texte, sizeof texte, "%s%llu.%02llu", valeur < 0 ? "-" : "",
-                  static_cast<unsigned long long>(absolue / 100),
-                  static_cast<unsigned long long>(absolue % 100));
-    return texte;
+    char chiffres[32];
+    char* p = chiffres;
+    if (valeur < 0) *p++ = '-';
+    p = std::to_chars(p, chiffres + sizeof chiffres, absolue / 100).ptr;
+    const unsigned reste = static_cast<unsigned>(absolue % 100);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + reste / 10);
+    *p++ = static_cast<char>('0' + reste % 10);
+    texte.append(chiffres, static_cast<std::size_t>(p - chiffres));
 }
 
 // A date that both formats can write as YYYY-MM-DD.
+// Years 1 to 9999: the day numbers of 1 January of year 1 and 31 December 9999.
 bool date_ecrivable(const TDate& date) {
-    return date.IsValid() && date.Year() >= 1 && date.Year() <= 9999;
+    return date.Julian() >= 1721426 && date.Julian() <= 5373484;
 }
 
-std::string date_iso(const TDate& date) {
-    char texte[16];
-    std::snprintf(texte, sizeof texte, "%04u-%02u-%02u", date.Year(), date.Month(),
-                  date.DayOfMonth());
-    return texte;
-}
+// YYYY-MM-DD of a date that date_ecrivable accepts. Entries come in date order, several a
+// day: the text of the last date is kept.
+class Dates_iso {
+  public:
+    void ajoute(std::string& texte, const TDate& date) {
+        if (date.Julian() != julien_) {
+            julien_ = date.Julian();
+            std::snprintf(iso_, sizeof iso_, "%04u-%02u-%02u", date.Year(), date.Month(),
+                          date.DayOfMonth());
+        }
+        texte.append(iso_, 10);
+    }
+
+  private:
+    std::uint32_t julien_ = 0;
+    char iso_[16] = {};
+};
 
 std::string sans_blancs_finals(std::string texte) {
     texte.erase(texte.find_last_not_of(' ') + 1);
@@ -62,10 +81,10 @@ std::string sans_blancs_autour(const std::string& texte) {
 }
 
 // Characters of a UTF-8 text, for the alignment of the journal.
-std::size_t nombre_caracteres(const std::string& texte) {
+std::size_t nombre_caracteres(const char* texte, std::size_t taille) {
     std::size_t nombre = 0;
-    for (char c : texte)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++nombre;
+    for (std::size_t i = 0; i < taille; ++i)
+        if ((static_cast<unsigned char>(texte[i]) & 0xC0) != 0x80) ++nombre;
     return nombre;
 }
 
@@ -78,20 +97,6 @@ std::string champ_csv(const std::string& texte) {
         champ += c;
     }
     return champ + '"';
-}
-
-void ajoute_csv(std::string& texte, int numero, const Fiche& fiche) {
-    const char* type = nom_type(fiche.mode_paiement.type);
-    const std::int32_t cheque = fiche.mode_paiement.numero_chq;
-    texte += std::to_string(numero);
-    texte += ',' + date_iso(fiche.Date_Op);
-    texte += ',' + std::string(type != nullptr ? type : "");
-    texte += ',' + (cheque != 0 ? std::to_string(cheque) : std::string());
-    texte += ',' + champ_csv(cp437_vers_utf8(fiche.libelle, sizeof fiche.libelle));
-    texte += ',' + texte_centimes(centimes(fiche.montant));
-    texte += ',' + champ_csv(sans_blancs_finals(cp437_vers_utf8(fiche.code, sizeof fiche.code)));
-    texte += ',' + (est_marquee(fiche) ? date_iso(fiche.Date_Marquage) : std::string());
-    texte += "\r\n";
 }
 
 // A journal account name under `prefixe`: two blanks (the non-breaking one too) would end it,
@@ -116,52 +121,123 @@ std::string description(const char* octets, std::size_t taille) {
     return sans_blancs_autour(texte);
 }
 
-void ajoute_ecriture(std::string& texte, const std::string& compte, std::int64_t valeur,
-                     bool marquee = false) {
-    std::string ligne = marquee ? "    * " : "    ";
-    ligne += compte;
-    const std::size_t largeur = nombre_caracteres(ligne);
-    ligne.append(largeur + 2 > LARGEUR_COMPTES ? 2 : LARGEUR_COMPTES - largeur, ' ');
-    const std::string montant = texte_centimes(valeur);
-    if (montant.size() < LARGEUR_MONTANT) ligne.append(LARGEUR_MONTANT - montant.size(), ' ');
-    texte += ligne + montant + '\n';
+void ajoute_nombre(std::string& texte, long nombre) {
+    char chiffres[24];
+    texte.append(chiffres,
+                 static_cast<std::size_t>(
+                     std::to_chars(chiffres, chiffres + sizeof chiffres, nombre).ptr - chiffres));
 }
 
-// The opening balances: the bank's part cleared, the rest of the real balance not, so the
-// cleared balance of the bank account starts at the opening bank balance. Each part has its
-// counterpart of the same status, so the cleared postings balance by themselves too.
-void ajoute_ouverture(std::string& texte, const ctxt& entete, const std::string& banque) {
-    const std::int64_t banque_init = centimes(entete.solde_banque_init);
-    const std::int64_t reel_init = centimes(entete.solde_reel_init);
-    const std::string numero = description(entete.numero_compte, sizeof entete.numero_compte);
-    texte += date_iso(entete.date_creation) + " Ouverture du compte";
-    texte += numero.empty() ? "\n" : ' ' + numero + '\n';
-    ajoute_ecriture(texte, banque, banque_init, true);
-    ajoute_ecriture(texte, "ouverture", -banque_init, true);
-    if (reel_init != banque_init) {
-        ajoute_ecriture(texte, banque, reel_init - banque_init);
-        ajoute_ecriture(texte, "ouverture", banque_init - reel_init);
+// The text of the entries, one after the other into `texte`, with what one entry's text shares
+// with the others': the bank account's name, the names of the codes met, the last date.
+class Redaction {
+  public:
+    explicit Redaction(const ctxt& entete)
+        : banque_(nom_de_compte("banque", "sans numéro", entete.numero_compte,
+                                sizeof entete.numero_compte)) {}
+
+    std::string texte;
+
+    void csv(int numero, const Fiche& fiche) {
+        const char* type = nom_type(fiche.mode_paiement.type);
+        const std::int32_t cheque = fiche.mode_paiement.numero_chq;
+        ajoute_nombre(texte, numero);
+        texte += ',';
+        dates_.ajoute(texte, fiche.Date_Op);
+        texte += ',';
+        if (type != nullptr) texte += type;
+        texte += ',';
+        if (cheque != 0) ajoute_nombre(texte, cheque);
+        texte += ',';
+        texte += champ_csv(cp437_vers_utf8(fiche.libelle, sizeof fiche.libelle));
+        texte += ',';
+        ajoute_centimes(texte, centimes(fiche.montant));
+        texte += ',';
+        texte += champ_csv(sans_blancs_finals(cp437_vers_utf8(fiche.code, sizeof fiche.code)));
+        texte += ',';
+        if (est_marquee(fiche)) marquages_.ajoute(texte, fiche.Date_Marquage);
+        texte += "\r\n";
     }
-}
 
-// One transaction. The code in brackets (cheque number or payment type) always comes before
-// the label, so a label that starts with "*", "!" or "(" is never read as a mark or a code.
-void ajoute_transaction(std::string& texte, const Fiche& fiche, const std::string& banque) {
-    const char* type = nom_type(fiche.mode_paiement.type);
-    const std::int32_t cheque = fiche.mode_paiement.numero_chq;
-    const std::string libelle = description(fiche.libelle, sizeof fiche.libelle);
+    // The opening balances: the bank's part cleared, the rest of the real balance not, so the
+    // cleared balance of the bank account starts at the opening bank balance. Each part has
+    // its counterpart of the same status, so the cleared postings balance by themselves too.
+    void ouverture(const ctxt& entete) {
+        const std::int64_t banque_init = centimes(entete.solde_banque_init);
+        const std::int64_t reel_init = centimes(entete.solde_reel_init);
+        const std::string numero = description(entete.numero_compte, sizeof entete.numero_compte);
+        dates_.ajoute(texte, entete.date_creation);
+        texte += " Ouverture du compte";
+        texte += numero.empty() ? "\n" : ' ' + numero + '\n';
+        ecriture(banque_, banque_init, true);
+        ecriture("ouverture", -banque_init, true);
+        if (reel_init != banque_init) {
+            ecriture(banque_, reel_init - banque_init);
+            ecriture("ouverture", banque_init - reel_init);
+        }
+    }
 
-    texte += '\n' + date_iso(fiche.Date_Op) + (est_marquee(fiche) ? " * (" : " (");
-    texte += fiche.mode_paiement.type == TYPE_CHEQUE && cheque != 0 ? std::to_string(cheque)
-             : type != nullptr                                      ? std::string(type)
-                                                                    : std::string("?");
-    texte += libelle.empty() ? ")\n" : ") " + libelle + '\n';
-    if (est_marquee(fiche)) texte += "    ; marquage: " + date_iso(fiche.Date_Marquage) + '\n';
-    const std::int64_t valeur = centimes(fiche.montant);
-    ajoute_ecriture(texte, banque, valeur);
-    ajoute_ecriture(texte, nom_de_compte("compta", "sans code", fiche.code, sizeof fiche.code),
-                    -valeur);
-}
+    // One transaction. The code in brackets (cheque number or payment type) always comes
+    // before the label, so a label that starts with "*", "!" or "(" is never read as a mark
+    // or a code.
+    void transaction(const Fiche& fiche) {
+        const char* type = nom_type(fiche.mode_paiement.type);
+        const std::int32_t cheque = fiche.mode_paiement.numero_chq;
+        const std::string libelle = description(fiche.libelle, sizeof fiche.libelle);
+
+        texte += '\n';
+        dates_.ajoute(texte, fiche.Date_Op);
+        texte += est_marquee(fiche) ? " * (" : " (";
+        if (fiche.mode_paiement.type == TYPE_CHEQUE && cheque != 0)
+            ajoute_nombre(texte, cheque);
+        else
+            texte += type != nullptr ? type : "?";
+        if (libelle.empty()) {
+            texte += ")\n";
+        } else {
+            texte += ") ";
+            texte += libelle;
+            texte += '\n';
+        }
+        if (est_marquee(fiche)) {
+            texte += "    ; marquage: ";
+            marquages_.ajoute(texte, fiche.Date_Marquage);
+            texte += '\n';
+        }
+        const std::int64_t valeur = centimes(fiche.montant);
+        ecriture(banque_, valeur);
+        ecriture(compte_du_code(fiche.code), -valeur);
+    }
+
+  private:
+    void ecriture(const std::string& compte, std::int64_t valeur, bool marquee = false) {
+        const std::size_t debut = texte.size();
+        texte += marquee ? "    * " : "    ";
+        texte += compte;
+        const std::size_t largeur = nombre_caracteres(texte.data() + debut, texte.size() - debut);
+        texte.append(largeur + 2 > LARGEUR_COMPTES ? 2 : LARGEUR_COMPTES - largeur, ' ');
+        std::string montant;
+        ajoute_centimes(montant, valeur);
+        if (montant.size() < LARGEUR_MONTANT) texte.append(LARGEUR_MONTANT - montant.size(), ' ');
+        texte += montant;
+        texte += '\n';
+    }
+
+    const std::string& compte_du_code(const char* code) {
+        const std::string octets(code, sizeof(Fiche::code));
+        auto trouve = comptes_.find(octets);
+        if (trouve == comptes_.end())
+            trouve = comptes_
+                         .emplace(octets,
+                                  nom_de_compte("compta", "sans code", code, sizeof(Fiche::code)))
+                         .first;
+        return trouve->second;
+    }
+
+    const std::string banque_;
+    Dates_iso dates_, marquages_;
+    std::unordered_map<std::string, std::string> comptes_; // by the code's stored bytes
+};
 
 // The header, checked against the size of the file; false with the reason in `erreur`.
 bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
@@ -198,22 +274,13 @@ bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
     return true;
 }
 
-bool lit_et_ecrit(const char* nom, Format_export format, std::string& texte, std::string& erreur) {
-    ctxt entete{};
-    if (!lit_entete(nom, entete, erreur)) return false;
-    const std::string banque =
-        nom_de_compte("banque", "sans numéro", entete.numero_compte, sizeof entete.numero_compte);
-    if (format == Format_export::csv) {
-        texte = "numero,date,type,cheque,libelle,montant,code,marquage\r\n";
-    } else {
-        if (!date_ecrivable(entete.date_creation)) {
-            erreur = "fichier endommagé : date de création invalide";
-            return false;
-        }
-        texte = "; Compte exporté par talvine, montants sans unité.\n\n";
-        ajoute_ouverture(texte, entete, banque);
+// The entries, checked before anything is written; false with the reason in `erreur`.
+bool verifie_fiches(const char* nom, const ctxt& entete, Format_export format,
+                    std::string& erreur) {
+    if (format == Format_export::journal && !date_ecrivable(entete.date_creation)) {
+        erreur = "fichier endommagé : date de création invalide";
+        return false;
     }
-
     Lecteur_fiches lecteur(nom);
     for (int numero = 1; numero < entete.suivant; ++numero) {
         const Fiche* fiche = lecteur.fiche(numero);
@@ -227,28 +294,62 @@ bool lit_et_ecrit(const char* nom, Format_export format, std::string& texte, std
             erreur = "fichier endommagé : écriture " + std::to_string(numero) + " sans date valide";
             return false;
         }
-        if (format == Format_export::csv)
-            ajoute_csv(texte, numero, *fiche);
-        else
-            ajoute_transaction(texte, *fiche, banque);
     }
     return true;
+}
+
+// Text is handed to the stream in blocks of about this size.
+constexpr std::size_t TAILLE_BLOC = 65536;
+
+// The text of the checked file, sent to `sortie` as it is made; false when the file changed
+// since it was checked (the reason in `erreur`) or `sortie` failed (`erreur` empty).
+bool ecrit_texte(const char* nom, const ctxt& entete, Format_export format, std::ostream& sortie,
+                 std::string& erreur) {
+    Redaction redaction(entete);
+    std::string& texte = redaction.texte;
+    texte.reserve(TAILLE_BLOC + 4096);
+    if (format == Format_export::csv) {
+        texte = "numero,date,type,cheque,libelle,montant,code,marquage\r\n";
+    } else {
+        texte = "; Compte exporté par talvine, montants sans unité.\n\n";
+        redaction.ouverture(entete);
+    }
+    Lecteur_fiches lecteur(nom);
+    for (int numero = 1; numero < entete.suivant; ++numero) {
+        const Fiche* fiche = lecteur.fiche(numero);
+        if (fiche == nullptr || !date_ecrivable(fiche->Date_Op) ||
+            (est_marquee(*fiche) && !date_ecrivable(fiche->Date_Marquage))) {
+            erreur = "fichier modifié pendant la lecture : écriture " + std::to_string(numero) +
+                     (fiche == nullptr ? " illisible" : " sans date valide");
+            return false;
+        }
+        if (format == Format_export::csv)
+            redaction.csv(numero, *fiche);
+        else
+            redaction.transaction(*fiche);
+        if (texte.size() >= TAILLE_BLOC) {
+            sortie.write(texte.data(), static_cast<std::streamsize>(texte.size()));
+            texte.clear();
+            if (!sortie) return false;
+        }
+    }
+    sortie.write(texte.data(), static_cast<std::streamsize>(texte.size()));
+    sortie.flush();
+    return static_cast<bool>(sortie);
 }
 
 } // namespace
 
 int exporte_compte(const char* nom, Format_export format, std::ostream& sortie,
                    std::ostream& erreurs) {
-    std::string texte;
+    ctxt entete{};
     std::string erreur;
-    if (!lit_et_ecrit(nom, format, texte, erreur)) {
-        erreurs << "talvine : « " << nom << " » : " << erreur << "\n";
-        return 1;
-    }
-    sortie.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-    sortie.flush();
-    if (!sortie) {
-        erreurs << "talvine : l'export n'a pas pu être écrit en entier\n";
+    if (!lit_entete(nom, entete, erreur) || !verifie_fiches(nom, entete, format, erreur) ||
+        !ecrit_texte(nom, entete, format, sortie, erreur)) {
+        if (erreur.empty())
+            erreurs << "talvine : l'export n'a pas pu être écrit en entier\n";
+        else
+            erreurs << "talvine : « " << nom << " » : " << erreur << "\n";
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "fichiers.h"
+#include "intention.h"
 #include "saisie.h"
 #include "sauvegarde.h"
 
@@ -297,12 +298,6 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
                                 sizeof fiche);
 }
 
-int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches) {
-    return ecrit_enregistrement(nom, premier >= 1 && nombre >= 1,
-                                premier >= 1 ? position_fiche(premier) : 0, fiches,
-                                nombre >= 1 ? static_cast<std::size_t>(nombre) * sizeof(Fiche) : 0);
-}
-
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
     return ecrit_enregistrement(nom, numero == 0, 0, &contexte,
                                 static_cast<std::size_t>(Offset_Ctxt));
@@ -318,50 +313,131 @@ int Ecriture_entete(const ctxt& contexte) {
                 "crit\n");
         return -1;
     }
+    if (Reprise_intention(contexte.nom_fichier) == -1) {
+        cprintf("Erreur \x82"
+                "criture fichier\n");
+        return -1;
+    }
     return Ecriture_ligne(contexte.nom_fichier, 0, contexte);
 }
 
 namespace {
 
-// Fiche as entry `numero` of the account file, or as a new entry when numero is 0, put in
-// its place in date order with the header of contexte; see Ajout_fiche and Remplace_fiche.
-int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
+// The entries of an account, as their bytes lie from entry 1.
+unsigned char* fiche_a(std::vector<unsigned char>& octets, int numero) {
+    return octets.data() + position_fiche(numero);
+}
+
+// Undoes an append on f that failed: the old header back when the new one may have been begun,
+// then the file cut back to `taille`. As much as can be: a stopped program cannot.
+void defait_ajout(std::FILE* f, const ctxt& avant, long taille, bool entete_commence) {
+    std::clearerr(f);
+    if (entete_commence && std::fseek(f, 0, SEEK_SET) == 0)
+        (void)ecrit_octets(f, &avant, static_cast<std::size_t>(Offset_Ctxt));
+    (void)tronque_fichier(f, taille);
+}
+
+// `nombre` entries written past entry avant.suivant - 1, then the header `entete` that counts
+// them, in one open. The file reads as before until that header is in place; with
+// `synchronise`, the entries are on the disk before the header, and the header before the end.
+// Any failure puts the file back as it was (old header, old size) as far as it can.
+int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const Fiche* fiches,
+                  int nombre, bool synchronise) {
+    sauvegarde_avant_ecriture(nom);
+    std::FILE* f = ouvre_fichier(nom, "r+b");
+    if (f == nullptr) {
+        cprintf("Erreur ouverture fichier\n");
+        return -1;
+    }
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const std::size_t octets = static_cast<std::size_t>(nombre) * sizeof(Fiche);
+    const bool fiches_ecrites =
+        taille >= 0 && std::fseek(f, position_fiche(avant.suivant), SEEK_SET) == 0 &&
+        ecrit_octets(f, fiches, octets) && (!synchronise || synchronise_fichier(f));
+    const bool entete_ecrit = fiches_ecrites && std::fseek(f, 0, SEEK_SET) == 0 &&
+                              ecrit_octets(f, &entete, static_cast<std::size_t>(Offset_Ctxt)) &&
+                              (!synchronise || synchronise_fichier(f));
+    if (!entete_ecrit && taille >= 0) defait_ajout(f, avant, taille, fiches_ecrites);
+    bool ferme = ferme_fichier(f);
+    if (!ferme && entete_ecrit) {
+        // What the close did not write may have been written in part: the file as before.
+        std::FILE* g = ouvre_fichier(nom, "r+b");
+        if (g != nullptr) {
+            defait_ajout(g, avant, taille, true);
+            (void)ferme_fichier(g);
+        }
+    }
+    if (!entete_ecrit || !ferme) {
+        cprintf("Erreur \x82"
+                "criture fichier\n");
+        return -1;
+    }
+    return 0;
+}
+
+// The new entries (in date order, those of one date in their order) among the old ones: each
+// after every old entry dated on or before it that the walk back from the end meets first, as
+// one append followed by its move into place would put it.
+std::vector<unsigned char> fusionne(const ctxt& entete, const std::vector<unsigned char>& anciennes,
+                                    int nombre_anciennes, const std::vector<Fiche>& nouvelles) {
+    const int total = nombre_anciennes + static_cast<int>(nouvelles.size());
+    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
+    // apres[j]: the old entries that stand before new entry j.
+    std::vector<int> apres(nouvelles.size());
+    int i = nombre_anciennes;
+    for (std::size_t j = nouvelles.size(); j-- > 0;) {
+        const std::uint32_t jour = nouvelles[j].Date_Op.Julian();
+        while (i >= 1 &&
+               jour < jour_de(anciennes.data() + static_cast<std::size_t>(i - 1) * sizeof(Fiche)))
+            --i;
+        apres[j] = i;
+    }
+    int copiees = 0;
+    unsigned char* vers = fiche_a(octets, 1);
+    const auto copie_anciennes = [&](int jusqua) {
+        const std::size_t n = static_cast<std::size_t>(jusqua - copiees) * sizeof(Fiche);
+        std::memcpy(vers, anciennes.data() + static_cast<std::size_t>(copiees) * sizeof(Fiche), n);
+        vers += n;
+        copiees = jusqua;
+    };
+    for (std::size_t j = 0; j < nouvelles.size(); ++j) {
+        copie_anciennes(apres[j]);
+        std::memcpy(vers, &nouvelles[j], sizeof(Fiche));
+        vers += sizeof(Fiche);
+    }
+    copie_anciennes(nombre_anciennes);
+    return octets;
+}
+
+// Adds `nouvelles` in one commit; see Ajout_fiches.
+int ajoute_fiches(ctxt& contexte, std::vector<Fiche> nouvelles, bool synchronise) {
     const char* nom = contexte.nom_fichier;
     ctxt stocke{};
-    if (Lecture_entete(nom, stocke) != 0) return -1;
+    if (nouvelles.empty() || Lecture_entete(nom, stocke) != 0) return -1;
     const int suivant = stocke.suivant;
-    const bool ajout = numero == 0;
-    if (ajout) numero = suivant;
-    if (numero < 1 || numero > suivant || (!ajout && numero == suivant) ||
-        (ajout && suivant >= SUIVANT_MAX))
-        return -1;
+    const int nombre = static_cast<int>(nouvelles.size());
+    if (suivant - 1 + nombre > MAX_FICHES) return -1;
+    std::stable_sort(nouvelles.begin(), nouvelles.end(), [](const Fiche& a, const Fiche& b) {
+        return a.Date_Op.Julian() < b.Date_Op.Julian();
+    });
     ctxt entete = contexte;
-    entete.suivant = static_cast<std::int16_t>(ajout ? suivant + 1 : suivant);
-    const std::uint32_t jour_entree = fiche.Date_Op.Julian();
+    entete.suivant = static_cast<std::int16_t>(suivant + nombre);
 
-    // After the last entry: written past the end, where the file still reads as before, then
-    // counted by the header written after it.
+    // All on or after the last entry: written past the end, where the file still reads as
+    // before, then counted by the header written after them. Else one whole replacement.
     Fiche derniere;
-    if (ajout && (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
-                                   !(jour_entree < derniere.Date_Op.Julian())))) {
-        if (Ecriture_ligne(nom, numero, fiche) != 0 || Ecriture_ligne(nom, 0, entete) != 0)
+    if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
+                         !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
+        if (ajoute_en_fin(nom, stocke, entete, nouvelles.data(), nombre, synchronise) != 0)
             return -1;
     } else {
-        // The whole new file: the header, then the entries with this one in its place.
-        const int total = entete.suivant - 1;
-        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
-        const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
-        if (lit_octets(nom, Offset_Ctxt, a_lire, octets.data() + Offset_Ctxt) != a_lire) return -1;
-        std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
-        unsigned char* const fiches = octets.data() + Offset_Ctxt;
-        std::memcpy(fiches + static_cast<std::size_t>(numero - 1) * sizeof(Fiche), &fiche,
-                    sizeof fiche);
-        const int place =
-            place_en_ordre(numero, total, jour_entree, [&](int n, std::uint32_t& jour) {
-                jour = jour_de(fiches + static_cast<std::size_t>(n - 1) * sizeof(Fiche));
-                return true;
-            });
-        deplace_fiche(fiches, numero - 1, place - 1);
+        std::vector<unsigned char> anciennes(static_cast<std::size_t>(suivant - 1) * sizeof(Fiche));
+        if (lit_octets(nom, Offset_Ctxt, anciennes.size(), anciennes.data()) != anciennes.size())
+            return -1;
+        const std::vector<unsigned char> octets =
+            fusionne(entete, anciennes, suivant - 1, nouvelles);
         sauvegarde_avant_remplacement(nom);
         if (!remplace_fichier(nom, octets.data(), octets.size())) {
             remplacement_manque(nom);
@@ -372,14 +448,56 @@ int enregistre_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
     return 0;
 }
 
+// Entry `numero` replaced by fiche and put in its place in date order, with the header of
+// contexte, in one whole replacement; see Remplace_fiche.
+int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Lecture_entete(nom, stocke) != 0) return -1;
+    const int suivant = stocke.suivant;
+    if (numero < 1 || numero >= suivant) return -1;
+    ctxt entete = contexte;
+    entete.suivant = static_cast<std::int16_t>(suivant);
+    const int total = suivant - 1;
+    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+    const std::size_t a_lire = static_cast<std::size_t>(total) * sizeof(Fiche);
+    if (lit_octets(nom, Offset_Ctxt, a_lire, fiche_a(octets, 1)) != a_lire) return -1;
+    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
+    unsigned char* const fiches = fiche_a(octets, 1);
+    std::memcpy(fiche_a(octets, numero), &fiche, sizeof fiche);
+    const int place =
+        place_en_ordre(numero, total, fiche.Date_Op.Julian(), [&](int n, std::uint32_t& jour) {
+            jour = jour_de(fiche_a(octets, n));
+            return true;
+        });
+    deplace_fiche(fiches, numero - 1, place - 1);
+    sauvegarde_avant_remplacement(nom);
+    if (!remplace_fichier(nom, octets.data(), octets.size())) {
+        remplacement_manque(nom);
+        return -1;
+    }
+    contexte.suivant = entete.suivant;
+    return 0;
+}
+
 } // namespace
 
 int Ajout_fiche(ctxt& contexte, const Fiche& fiche) {
-    return enregistre_fiche(contexte, 0, fiche);
+    return Ajout_fiches(contexte, std::vector<Fiche>{fiche});
+}
+
+int Ajout_fiches(ctxt& contexte, const std::vector<Fiche>& fiches) {
+    if (Reprise_intention(contexte.nom_fichier) == -1) return -1;
+    return ajoute_fiches(contexte, fiches, false);
+}
+
+int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches) {
+    return ajoute_fiches(contexte, fiches, true);
 }
 
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
-    return numero < 1 ? -1 : enregistre_fiche(contexte, numero, fiche);
+    if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
+    return remplace_en_place(contexte, numero, fiche);
 }
 
 const char* mode2str(const Mode_Paiement& mode_paiement) {
@@ -485,7 +603,7 @@ int Saisie_date(pctxt contexte, TDate& date, int mode) {
         cr = saisie_partie(19,
                            "Ann\x82"
                            "e (4 caract. max.) ",
-                           4, "%.4u", reference.Year(), 0, 1900, 2100, a);
+                           4, "%.4u", reference.Year(), 0, ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE, a);
         if (cr != 0) return cr;
         const TDate New_Date(static_cast<unsigned>(j), static_cast<unsigned>(m),
                              static_cast<unsigned>(a));
@@ -503,42 +621,4 @@ void eff_esp_trav() {
 
 void eff_esp_fich() {
     efface_lignes(2, 14);
-}
-
-void tri_fichier(pctxt contexte, int Indice_Ajout) {
-    const char* nom = contexte->nom_fichier;
-    const int dernier = contexte->suivant - 1;
-    if (Indice_Ajout < 1 || Indice_Ajout > dernier) return;
-
-    // The entry and its two neighbours in one read: most entries are already in place.
-    const int rang = Indice_Ajout > 1 ? 1 : 0; // of the entry among them
-    const int premier_voisin = Indice_Ajout - rang;
-    Fiche voisins[3];
-    const int lus = Lecture_bloc(nom, premier_voisin,
-                                 std::min(dernier, Indice_Ajout + 1) - premier_voisin + 1, voisins);
-    if (lus <= rang) return;
-    const std::uint32_t jour_entree = voisins[rang].Date_Op.Julian();
-    const bool recule = rang > 0 && jour_entree < voisins[rang - 1].Date_Op.Julian();
-    const bool avance =
-        !recule && lus > rang + 1 && voisins[rang + 1].Date_Op.Julian() < jour_entree;
-    if (!recule && !avance) return;
-
-    // A neighbour that cannot be read ends the walk, as the end of the file does.
-    Lecteur_fiches lecteur(nom, recule);
-    const int place =
-        place_en_ordre(Indice_Ajout, dernier, jour_entree, [&](int numero, std::uint32_t& jour) {
-            const Fiche* voisine = lecteur.fiche(numero);
-            if (voisine != nullptr) jour = voisine->Date_Op.Julian();
-            return voisine != nullptr;
-        });
-
-    // The entries from the entry to its place, read and written back moved, each once; an
-    // entry that cannot be read now leaves the file as it was.
-    const int debut = std::min(place, Indice_Ajout);
-    const int nombre = std::max(place, Indice_Ajout) - debut + 1;
-    std::vector<Fiche> bloc(static_cast<std::size_t>(nombre), Fiche{});
-    if (Lecture_bloc(nom, debut, nombre, bloc.data()) != nombre) return;
-    deplace_fiche(reinterpret_cast<unsigned char*>(bloc.data()), Indice_Ajout - debut,
-                  place - debut);
-    Ecriture_bloc(nom, debut, nombre, bloc.data());
 }

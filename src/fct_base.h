@@ -34,9 +34,6 @@ int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche);
 // Entries premier .. premier + nombre - 1 into fiches, in one open and one read; the number
 // of whole entries read (0 when the file cannot be opened or premier is below 1).
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches);
-// The same entries from fiches into the file, in one open and one write; 0, or -1 as
-// Ecriture_ligne.
-int Ecriture_bloc(const char* nom, int premier, int nombre, const Fiche* fiches);
 
 // The entries of an account file a block at a time, for the loops over the whole file. The
 // file is open only while a block is read, so none stays open while the user is asked.
@@ -61,8 +58,8 @@ class Lecteur_fiches {
 int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
 
 // The header of contexte written back to contexte.nom_fichier when it differs from the stored
-// one, never to a file that is no account. 0 written or already so; -1 not written, said at
-// the cursor as Ecriture_ligne says it.
+// one, never to a file that is no account, nor while a change left half done cannot be completed. 0
+// written or already so; -1 not written, said at the cursor as Ecriture_ligne says it.
 int Ecriture_entete(const ctxt& contexte);
 
 // suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
@@ -76,7 +73,18 @@ constexpr int SUIVANT_MAX = MAX_FICHES + 1;
 // replacement of the file (written beside it, synced, renamed over it). 0 with
 // contexte.suivant raised; -1 nothing changed (the file cannot be read whole as an account,
 // is full, or cannot be written).
+// A failed or partial write past the end cuts the file back to its old size. Like every change
+// of the account below, refused (-1) while a change a stopped program left half done
+// (intention.h) cannot be completed first.
 int Ajout_fiche(ctxt& contexte, const Fiche& fiche);
+// As Ajout_fiche for several entries in one commit: each put in its place in date order (those
+// of one date in the order given, after the entries of that date already there), suivant raised
+// by their number. Written past the end when none is dated before the last entry, else in one
+// whole replacement. 0 done; -1 nothing changed (no entry given, or as Ajout_fiche).
+int Ajout_fiches(ctxt& contexte, const std::vector<Fiche>& fiches);
+// The same without taking up a pending change first, and each step synced before the next:
+// for the commit that the intention just written covers (intention.h).
+int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches);
 // Entry `numero` of the account file replaced by fiche, put in its place in date order, with
 // the header of contexte (suivant that of the file), in one whole replacement of the file.
 // 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
@@ -85,6 +93,9 @@ int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
 // Marking: an entry is marked (cleared by the bank) when the year of its Date_Marquage is not
 // ANNEE_NON_MARQUEE; new entries carry date_non_marquee().
 constexpr unsigned ANNEE_NON_MARQUEE = 1970;
+// The years the date entry accepts.
+constexpr unsigned ANNEE_MIN_SAISIE = 1900;
+constexpr unsigned ANNEE_MAX_SAISIE = 2100;
 TDate date_non_marquee();
 bool est_marquee(const Fiche& fiche);
 
@@ -105,8 +116,3 @@ int Saisie_date(pctxt contexte, TDate& date, int mode);
 void eff_esp_trav();          // blanks the work area, lines 16-21
 void efface_ligne(int ligne); // blanks one screen line; the cursor stays at its column 1
 void eff_esp_fich();          // blanks the file area, lines 2-14
-
-// Moves entry Indice_Ajout to its place in date order: back past the entries dated after
-// it, or else forward past those dated before it, never past one of its own date. The
-// entries that make room move in one read and one write.
-void tri_fichier(pctxt contexte, int Indice_Ajout);

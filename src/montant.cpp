@@ -3,6 +3,10 @@
 // Results beyond 32-bit francs: text whose francs do not fit is bad text; the result of an
 // operation (+, -, negation, *=, abs) saturates to the nearest amount that fits,
 // 2147483647.99 or -2147483648.99.
+//
+// amount_check is built from this same text in the older form (MONTANT_SANS_RETENUE): its
+// normalisation fixes only the sign of Centimes, with no carry into Francs, and it has no
+// operator==.
 #include "montant.h"
 
 #include <charconv>
@@ -21,24 +25,65 @@ constexpr std::int64_t FRANCS_MIN = std::numeric_limits<std::int32_t>::min();
 // Beyond this many francs an amount saturates whatever its centimes; keeps products in range.
 constexpr std::int64_t FRANCS_BORNE = std::int64_t{1} << 40;
 
-// Stores francs and centimes given in a wider type, in normal form, saturating.
-void pose(TMontant& m, std::int64_t francs, std::int64_t centimes) {
-    if (francs > FRANCS_BORNE)
-        francs = FRANCS_BORNE;
-    else if (francs < -FRANCS_BORNE)
-        francs = -FRANCS_BORNE;
-    const std::int64_t valeur = francs * 100 + centimes;
-    const std::int64_t f = valeur / 100;
-    if (f > FRANCS_MAX) {
+enum class Normalisation { retenue, signe_seul };
+#ifdef MONTANT_SANS_RETENUE
+constexpr Normalisation NORMALISATION = Normalisation::signe_seul;
+#else
+constexpr Normalisation NORMALISATION = Normalisation::retenue;
+#endif
+
+void sature(TMontant& m, std::int64_t francs, std::int64_t centimes) {
+    if (francs > FRANCS_MAX) {
         m.Francs = static_cast<std::int32_t>(FRANCS_MAX);
         m.Centimes = 99;
-    } else if (f < FRANCS_MIN) {
+    } else if (francs < FRANCS_MIN) {
         m.Francs = static_cast<std::int32_t>(FRANCS_MIN);
         m.Centimes = -99;
     } else {
-        m.Francs = static_cast<std::int32_t>(f);
-        m.Centimes = static_cast<std::int16_t>(valeur % 100);
+        m.Francs = static_cast<std::int32_t>(francs);
+        m.Centimes = static_cast<std::int16_t>(centimes);
     }
+}
+
+// How francs and centimes given in a wider type come to normal form before saturation.
+template <Normalisation N> struct Forme;
+
+// The carry: the value in centimes split again into francs and centimes of the same sign.
+template <> struct Forme<Normalisation::retenue> {
+    static void pose(TMontant& m, std::int64_t francs, std::int64_t centimes) {
+        if (francs > FRANCS_BORNE)
+            francs = FRANCS_BORNE;
+        else if (francs < -FRANCS_BORNE)
+            francs = -FRANCS_BORNE;
+        const std::int64_t valeur = francs * 100 + centimes;
+        sature(m, valeur / 100, valeur % 100);
+    }
+};
+
+// The sign fix, repeated until it no longer applies. Centimes that do not fit 16 bits carry
+// into Francs.
+template <> struct Forme<Normalisation::signe_seul> {
+    static void pose(TMontant& m, std::int64_t francs, std::int64_t centimes) {
+        while (francs > 0 && centimes < 0) {
+            centimes += 100;
+            --francs;
+        }
+        while (francs < 0 && centimes > 0) {
+            centimes -= 100;
+            ++francs;
+        }
+        if (centimes > std::numeric_limits<std::int16_t>::max() ||
+            centimes < std::numeric_limits<std::int16_t>::min()) {
+            francs += centimes / 100;
+            centimes %= 100;
+        }
+        sature(m, francs, centimes);
+    }
+};
+
+// Stores francs and centimes given in a wider type, in normal form, saturating.
+void pose(TMontant& m, std::int64_t francs, std::int64_t centimes) {
+    Forme<NORMALISATION>::pose(m, francs, centimes);
 }
 
 bool chiffre(char c) {
@@ -173,9 +218,11 @@ int TMontant::operator>=(const TMontant& M) const {
     return Francs > M.Francs || (Francs == M.Francs && Centimes >= M.Centimes);
 }
 
+#ifndef MONTANT_SANS_RETENUE
 int TMontant::operator==(const TMontant& M) const {
     return Francs == M.Francs && Centimes == M.Centimes;
 }
+#endif
 
 TMontant abs(const TMontant& M) {
     TMontant valeur_absolue;
@@ -203,6 +250,14 @@ int texte_montant(const TMontant& M, char* Chaine) {
 bool somme_exacte(const TMontant& a, const TMontant& b) {
     const std::int64_t valeur = (std::int64_t{a.Francs} + b.Francs) * 100 + a.Centimes + b.Centimes;
     return valeur / 100 <= FRANCS_MAX && valeur / 100 >= FRANCS_MIN;
+}
+
+bool dans_le_sens(TMontant& montant, bool debit) {
+    const TMontant zero(0, 0);
+    if (debit ? !(montant > zero) : !(montant < zero)) return true;
+    if (montant.Francs == FRANCS_MIN) return false;
+    montant = -montant;
+    return true;
 }
 
 bool texte_trop_grand(const char* montant, int Long_Champ) {

@@ -17,7 +17,7 @@ class TMontant {
     // Parses at most Long_Champ characters of typed text: "-12.50", " 7", "+.5".
     TMontant(const char* montant, int Long_Champ);
 
-    void corrige_valeur(); // brings the fields to normal form
+    void corrige_valeur(); // brings the fields to normal form (the older form: the sign fix alone)
 
     TMontant operator+(const TMontant& M2) const;
     TMontant operator-(const TMontant& M2) const;
@@ -30,9 +30,13 @@ class TMontant {
     int operator>(const TMontant& M) const;
     int operator<=(const TMontant& M) const;
     int operator>=(const TMontant& M) const;
+#ifndef MONTANT_SANS_RETENUE // the older form of amount_check has none
     int operator==(const TMontant& M) const;
+#endif
 
-    int IsValid() const { return Valid; }
+    int IsValid() const {
+        return Valid;
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(TMontant) == 7, "a stored amount is 7 bytes");
@@ -42,6 +46,10 @@ TMontant abs(const TMontant& M);
 // Whether a + b is exact: false when the sum passes 2147483647.99 or -2147483648.99, where
 // the operators saturate.
 bool somme_exacte(const TMontant& a, const TMontant& b);
+// montant made that of a debit (0.00 or less) or of a credit (0.00 or more) whatever the sign
+// it was typed with: the one sign rule of every amount asked for one side. false, montant left
+// as it was, for a credit of -2147483648.xx, whose opposite does not fit.
+bool dans_le_sens(TMontant& montant, bool debit);
 // Whether typed text would be a good amount but for holding more francs than an amount can
 // (read as the parser reads it); false for text with a bad character.
 bool texte_trop_grand(const char* montant, int Long_Champ);

@@ -20,6 +20,8 @@ int part2(const char* fich_code, std::ostream& erreurs);
 
 // "DATE SYSTEME : dd/mm/yyyy" at column 27 of the bottom line, never past its zone.
 void affiche_date_systeme(const TDate& date_sys);
+// Both balances on line 15, as the main screen shows them.
+void affiche_soldes(const ctxt& contexte);
 
 // Nom_auto (LONG_NOM + 1 bytes): nom_fichier with its extension, or at its end, ".aut".
 // -1, Nom_auto empty, when that name would be longer than LONG_NOM.
@@ -98,6 +100,11 @@ void modification_ligne(pctxt contexte);
 
 // LISTING: entries on the screen or the printer device, by interval or by selection.
 void listing(pctxt contexte);
+
+// F6 at the main menu: a period's totals by accounting code, and the monthly budgets.
+void bilan(pctxt contexte);
+// F7 at the main menu: the real and bank balances at the end of each of the last 12 months.
+void evolution(pctxt contexte);
 
 // F5 at the main menu: reconciliation from the bank's statement file (OFX, QFX or QIF).
 void rapprochement(pctxt contexte);

@@ -3,6 +3,7 @@
 #include "releve.h"
 
 #include "cp437.h"
+#include "fct_base.h"
 #include "fichiers.h"
 #include "textes.h"
 #include "type_def.h"
@@ -169,7 +170,7 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
     int cr;
     switch (sorte_du_fichier(octets)) {
     case Sorte::OFX:
-        cr = lit_releve_ofx(nom, octets, releve, erreur);
+        cr = lit_releve_ofx(octets, releve, erreur);
         releve.format = Format_releve::OFX;
         break;
     case Sorte::QIF:
@@ -284,6 +285,30 @@ bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant
         centimes = centimes * 10 + (i < decimales.size() ? decimales[i] - '0' : 0);
     montant = TMontant(static_cast<std::int32_t>(signe * francs), signe * centimes);
     return true;
+}
+
+bool date_du_calendrier(long annee, int mois, int jour) {
+    static const int JOURS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mois < 1 || mois > 12 || jour < 1) return false;
+    const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
+    return jour <= JOURS[mois - 1] + (mois == 2 && bissextile ? 1 : 0);
+}
+
+std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TMontant& montant) {
+    if (annee < static_cast<long>(ANNEE_MIN_SAISIE) ||
+        annee > static_cast<long>(ANNEE_MAX_SAISIE)) {
+        char texte[64];
+        std::snprintf(texte, sizeof texte,
+                      "date hors des ann\x82"
+                      "es %u \x85 %u",
+                      ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE);
+        return texte;
+    }
+    if (montant == TMontant(0, 0) && montant_ecrit.find('-') != std::string_view::npos)
+        return "montant -0, ni d\x82"
+               "bit ni cr\x82"
+               "dit";
+    return std::string();
 }
 
 std::string libelle_cp437(std::string_view texte) {

@@ -21,10 +21,17 @@ struct Ligne_releve {
     std::string fitid;       // the bank's id of the transaction (OFX); empty when none
 };
 
+// A line of the file that cannot be reconciled, and why ("sans date").
+struct Ligne_refusee {
+    int rang;           // its place among the file's lines, from 1, in file order
+    std::string raison; // code page 437
+};
+
 struct Releve {
     Format_releve format = Format_releve::OFX;
-    std::vector<Ligne_releve> lignes; // oldest first; lines of one date as in the file
-    bool solde_donne = false;         // whether the statement gives its closing balance
+    std::vector<Ligne_releve> lignes;    // oldest first; lines of one date as in the file
+    std::vector<Ligne_refusee> refusees; // in file order
+    bool solde_donne = false;            // whether the statement gives its closing balance
     TMontant solde_final;
     TDate date_solde = TDate(0, 0, 0); // the date of that balance, 0 when not given
 };
@@ -36,9 +43,8 @@ constexpr std::size_t TAILLE_MAX_RELEVE = 16u << 20;
 // short French message (code page 437) in `erreur`, the statement then empty.
 int lit_releve(const char* nom, Releve& releve, std::string& erreur);
 
-// The two readers, on the bytes of the file. The OFX one also hands the file to the OFX
-// library, by its name.
-int lit_releve_ofx(const char* nom, const std::string& octets, Releve& releve, std::string& erreur);
+// The two readers, on the bytes of the file.
+int lit_releve_ofx(const std::string& octets, Releve& releve, std::string& erreur);
 int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur);
 
 // An amount as written in a statement: optional sign, "." or "," as decimal separator, at
@@ -53,6 +59,14 @@ bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant
 // lacks is written as its plain form ("A" for an A with a grave accent, "EUR" for the euro
 // sign), or '?' when it has none.
 std::string libelle_cp437(std::string_view texte);
+
+// Why a line of year `annee` (as the file writes it) and of amount `montant`, read from the
+// text `montant_ecrit`, is left: a year the date entry refuses, or an amount of -0. Empty when
+// the line is sound. (A line of 1970 is read: the reconciliation leaves it, saying why.)
+std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TMontant& montant);
+
+// Whether day `jour` of month `mois` of year `annee` is a date of the calendar.
+bool date_du_calendrier(long annee, int mois, int jour);
 
 // The payment type that a French bank's label announces ("CB ...", "PRLV ...", "VIR ...",
 // "CHQ ..."); `defaut` when it announces none.

@@ -1,140 +1,52 @@
-// OFX (and QFX) statements. The OFX library parses the file and gives each transaction (its
-// id, name, memo, cheque number, kind). It gives amounts as floating-point numbers only, so
-// the amount, the posting date and the closing balance are taken from the file's own text:
-// a small scan finds every <STMTTRN> block, in file order, which is the order of the
-// library's transactions, and the two are checked against each other (count and FITID).
-// The scan also tells a truncated file (no </OFX>, a block never closed), which the library
-// reports no differently from a harmless deviation of a bank's file from the standard.
+// OFX (and QFX) statements, read here in one pass over the text, in time and memory that grow
+// with the file: the SGML form of OFX 1 (a header of "NAME:VALUE" lines, then elements whose
+// value is often left without its end tag) and the XML form of OFX 2 (<?xml?> and <?OFX?>
+// first, every element closed). No tree is built: only the stack of open aggregates, and the
+// fields of the transaction being read, which becomes its statement line at its end tag.
+//
+// An element followed at once by another tag is an aggregate; one followed by text is a value.
+// An end tag closes its aggregate and whatever is still open inside it; the end tag of a value,
+// or of nothing open, is passed over, as SGML allows.
 #include "releve.h"
 
-#include "fichiers.h"
 #include "type_def.h"
-
-#include <dlfcn.h>
-#include <libofx/libofx.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Bounded copy of a text field of the library, whose terminator is not trusted.
-template <std::size_t N> std::string champ(const char (&texte)[N]) {
-    return std::string(texte, strnlen(texte, N));
+constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
+// Far deeper than any statement nests; a file deeper still is not one.
+constexpr std::size_t PROFONDEUR_MAX = 256;
+
+const char TRONQUE[] = "Relev\x82 OFX tronqu\x82 : la fin du fichier manque";
+const char NON_TERMINEE[] = "Relev\x82 OFX endommag\x82 : op\x82ration non termin\x82"
+                            "e";
+const char TROP_PROFOND[] = "Relev\x82 OFX endommag\x82 : balises imbriqu\x82"
+                            "es sans fin";
+
+bool lettre_de_nom(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
 }
 
-struct Transaction_lue {
-    std::string fitid;
-    std::string nom;
-    std::string memo;
-    std::string cheque;
-    bool type_donne = false;
-    TransactionType type = OFX_OTHER;
-};
-
-struct Lecture_ofx {
-    std::vector<Transaction_lue> transactions;
-};
-
-int recoit_transaction(const struct OfxTransactionData data, void* lecture) {
-    Transaction_lue t;
-    if (data.fi_id_valid) t.fitid = champ(data.fi_id);
-    if (data.name_valid) t.nom = champ(data.name);
-    if (data.memo_valid) t.memo = champ(data.memo);
-    if (data.check_number_valid) t.cheque = champ(data.check_number);
-    t.type_donne = data.transactiontype_valid != 0;
-    t.type = data.transactiontype;
-    static_cast<Lecture_ofx*>(lecture)->transactions.push_back(t);
-    return 0;
+bool blanc(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// What the scan of the text finds in one <STMTTRN> block.
-struct Bloc_ofx {
-    std::string fitid;
-    std::string montant;
-    std::string date;
-};
+// The aggregates this reader looks into, open even when nothing is in them.
+bool agregat_connu(const std::string& nom) {
+    return nom == "OFX" || nom == "STMTRS" || nom == "CCSTMTRS" || nom == "STMTTRN" ||
+           nom == "LEDGERBAL" || nom == "PAYEE" || nom == "BANKACCTTO" || nom == "CCACCTTO" ||
+           nom == "CURRENCY" || nom == "ORIGCURRENCY";
+}
 
-struct Texte_ofx {
-    bool fin = false;            // </OFX> is there
-    bool blocs_fermes = true;    // every <STMTTRN> has its </STMTTRN>
-    int releves = 0;             // bank or card statements in the file
-    std::vector<Bloc_ofx> blocs; // in file order
-    bool solde = false;          // a <LEDGERBAL> with its amount
-    std::string solde_montant;
-    std::string solde_date;
-};
-
-std::string majuscules(const std::string& texte) {
-    std::string m = texte;
+std::string majuscules(std::string_view texte) {
+    std::string m(texte);
     for (char& c : m)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return m;
-}
-
-std::size_t compte(const std::string& texte, const char* motif) {
-    std::size_t n = 0;
-    for (std::size_t i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + 1))
-        ++n;
-    return n;
-}
-
-// The text of element `balise` within [debut, fin) of the file: from after its tag to the
-// next tag or line end, blanks trimmed. Empty when the element is not there.
-std::string valeur(const std::string& octets, const std::string& maj, std::size_t debut,
-                   std::size_t fin, const char* balise) {
-    const std::size_t position = maj.find(balise, debut);
-    if (position == std::string::npos || position >= fin) return std::string();
-    std::size_t i = position + std::strlen(balise);
-    std::size_t j = i;
-    while (j < fin && octets[j] != '<' && octets[j] != '\r' && octets[j] != '\n')
-        ++j;
-    while (i < j && (octets[i] == ' ' || octets[i] == '\t'))
-        ++i;
-    while (j > i && (octets[j - 1] == ' ' || octets[j - 1] == '\t'))
-        --j;
-    return octets.substr(i, j - i);
-}
-
-Texte_ofx parcourt(const std::string& octets) {
-    Texte_ofx texte;
-    const std::string maj = majuscules(octets);
-    texte.fin = maj.find("</OFX>") != std::string::npos;
-    texte.releves = static_cast<int>(compte(maj, "<STMTRS>") + compte(maj, "<CCSTMTRS>"));
-    for (std::size_t debut = maj.find("<STMTTRN>"); debut != std::string::npos;) {
-        const std::size_t fin = maj.find("</STMTTRN>", debut);
-        const std::size_t suivant = maj.find("<STMTTRN>", debut + 1);
-        if (fin == std::string::npos || fin > suivant) {
-            texte.blocs_fermes = false;
-            break;
-        }
-        texte.blocs.push_back({valeur(octets, maj, debut, fin, "<FITID>"),
-                               valeur(octets, maj, debut, fin, "<TRNAMT>"),
-                               valeur(octets, maj, debut, fin, "<DTPOSTED>")});
-        debut = suivant;
-    }
-    const std::size_t solde = maj.find("<LEDGERBAL>");
-    if (solde != std::string::npos) {
-        const std::size_t fin_solde = maj.find("</LEDGERBAL>", solde);
-        const std::size_t fin = fin_solde == std::string::npos ? maj.size() : fin_solde;
-        texte.solde_montant = valeur(octets, maj, solde, fin, "<BALAMT>");
-        texte.solde_date = valeur(octets, maj, solde, fin, "<DTASOF>");
-        texte.solde = !texte.solde_montant.empty();
-    }
-    return texte;
-}
-
-// An OFX date begins with YYYYMMDD; the time and zone that may follow are not needed.
-bool lit_date_ofx(const std::string& texte, TDate& date) {
-    if (texte.size() < 8) return false;
-    for (std::size_t i = 0; i < 8; ++i)
-        if (texte[i] < '0' || texte[i] > '9') return false;
-    const unsigned annee = static_cast<unsigned>(std::stoul(texte.substr(0, 4)));
-    const unsigned mois = static_cast<unsigned>(std::stoul(texte.substr(4, 2)));
-    const unsigned jour = static_cast<unsigned>(std::stoul(texte.substr(6, 2)));
-    if (annee < 1900) return false;
-    date = TDate(jour, mois, annee);
-    return date.IsValid();
 }
 
 std::string message(const char* format, const std::string& texte) {
@@ -143,25 +55,156 @@ std::string message(const char* format, const std::string& texte) {
     return ligne;
 }
 
-unsigned char type_de(const Transaction_lue& t, const std::string& libelle) {
-    if (t.type_donne) {
-        switch (t.type) {
-        case OFX_CHECK:
-            return TYPE_CHEQUE;
-        case OFX_POS:
-        case OFX_ATM:
-            return TYPE_CB;
-        case OFX_DIRECTDEBIT:
-        case OFX_REPEATPMT:
-            return TYPE_PREL;
-        case OFX_XFER:
-        case OFX_DIRECTDEP:
-            return TYPE_VIR;
-        default:
-            break;
-        }
+// Whether the bytes are well-formed UTF-8 (plain ASCII is).
+bool utf8_valide(std::string_view texte) {
+    for (std::size_t i = 0; i < texte.size();) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        const std::size_t suite = c < 0x80                ? 0
+                                  : c >= 0xc2 && c < 0xe0 ? 1
+                                  : c >= 0xe0 && c < 0xf0 ? 2
+                                  : c >= 0xf0 && c < 0xf5 ? 3
+                                                          : 4;
+        if (suite == 4 || i + suite >= texte.size()) return false;
+        for (std::size_t k = 1; k <= suite; ++k)
+            if ((static_cast<unsigned char>(texte[i + k]) & 0xc0) != 0x80) return false;
+        i += suite + 1;
     }
+    return true;
+}
+
+// A character named by an entity, in the encoding of the text around it: UTF-8 when that text
+// is UTF-8, else one Latin 1 byte ('?' beyond it).
+void ajoute_caractere(std::string& texte, char32_t point, bool utf8) {
+    if (point < 0x80) {
+        texte.push_back(static_cast<char>(point));
+    } else if (!utf8) {
+        texte.push_back(point < 0x100 ? static_cast<char>(point) : '?');
+    } else if (point < 0x800) {
+        texte.push_back(static_cast<char>(0xc0 | (point >> 6)));
+        texte.push_back(static_cast<char>(0x80 | (point & 0x3f)));
+    } else if (point < 0x10000) {
+        texte.push_back(static_cast<char>(0xe0 | (point >> 12)));
+        texte.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3f)));
+        texte.push_back(static_cast<char>(0x80 | (point & 0x3f)));
+    } else {
+        texte.push_back(static_cast<char>(0xf0 | (point >> 18)));
+        texte.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3f)));
+        texte.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3f)));
+        texte.push_back(static_cast<char>(0x80 | (point & 0x3f)));
+    }
+}
+
+// The character of entity `nom` (between "&" and ";"), 0 when it names none.
+char32_t entite(std::string_view nom) {
+    if (nom == "amp") return '&';
+    if (nom == "lt") return '<';
+    if (nom == "gt") return '>';
+    if (nom == "quot") return '"';
+    if (nom == "apos") return '\'';
+    if (nom == "nbsp") return 0xa0;
+    if (nom.size() < 2 || nom[0] != '#') return 0;
+    const bool hexa = nom[1] == 'x' || nom[1] == 'X';
+    const std::string_view chiffres = nom.substr(hexa ? 2 : 1);
+    if (chiffres.empty()) return 0;
+    char32_t point = 0;
+    for (char c : chiffres) {
+        int valeur;
+        if (c >= '0' && c <= '9')
+            valeur = c - '0';
+        else if (hexa && c >= 'a' && c <= 'f')
+            valeur = c - 'a' + 10;
+        else if (hexa && c >= 'A' && c <= 'F')
+            valeur = c - 'A' + 10;
+        else
+            return 0;
+        point = point * (hexa ? 16 : 10) + static_cast<char32_t>(valeur);
+        if (point > 0x10ffff) return 0;
+    }
+    return point;
+}
+
+// A value as the file writes it, its entities (&amp;, &#233;...) made characters; an "&" that
+// starts no entity stays as it is.
+std::string sans_entites(std::string_view brut) {
+    if (brut.find('&') == std::string_view::npos) return std::string(brut);
+    const bool utf8 = utf8_valide(brut);
+    std::string texte;
+    for (std::size_t i = 0; i < brut.size(); ++i) {
+        const std::size_t fin = brut[i] == '&' ? brut.find(';', i) : std::string_view::npos;
+        const char32_t point = fin != std::string_view::npos && fin - i <= 10
+                                   ? entite(brut.substr(i + 1, fin - i - 1))
+                                   : 0;
+        if (point == 0) {
+            texte.push_back(brut[i]);
+            continue;
+        }
+        ajoute_caractere(texte, point, utf8);
+        i = fin;
+    }
+    return texte;
+}
+
+// The fields of one <STMTTRN> as the file gives them; the first of each kind counts.
+struct Transaction {
+    int rang = 0; // its place among the file's transactions, from 1
+    std::string type;
+    std::string date;
+    std::string montant;
+    std::string fitid;
+    std::string cheque;
+    std::string nom;
+    std::string memo;
+    std::string beneficiaire; // the NAME of its PAYEE aggregate
+};
+
+void garde_premier(std::string& champ, std::string valeur) {
+    if (champ.empty()) champ = std::move(valeur);
+}
+
+// An OFX date begins with YYYYMMDD; the time and zone that may follow are not needed.
+bool decoupe_date_ofx(const std::string& texte, long& annee, int& mois, int& jour) {
+    if (texte.size() < 8) return false;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (texte[i] < '0' || texte[i] > '9') return false;
+    annee = std::stol(texte.substr(0, 4));
+    mois = std::stoi(texte.substr(4, 2));
+    jour = std::stoi(texte.substr(6, 2));
+    return date_du_calendrier(annee, mois, jour);
+}
+
+unsigned char type_de(const std::string& type, const std::string& libelle) {
+    if (type == "CHECK") return TYPE_CHEQUE;
+    if (type == "POS" || type == "ATM") return TYPE_CB;
+    if (type == "DIRECTDEBIT" || type == "REPEATPMT") return TYPE_PREL;
+    if (type == "XFER" || type == "DIRECTDEP") return TYPE_VIR;
     return type_selon_libelle(libelle, TYPE_AUTRE);
+}
+
+// The label of a line with neither name nor memo: its kind, in French words.
+std::string type_en_mots(const std::string& type) {
+    static const char* const MOTS[][2] = {
+        {"CREDIT", "CREDIT"},
+        {"DEBIT", "DEBIT"},
+        {"INT", "INTERETS"},
+        {"DIV", "DIVIDENDE"},
+        {"FEE", "FRAIS"},
+        {"SRVCHG", "FRAIS DE SERVICE"},
+        {"DEP", "DEPOT"},
+        {"ATM", "RETRAIT"},
+        {"POS", "PAIEMENT PAR CARTE"},
+        {"XFER", "VIREMENT"},
+        {"CHECK", "CHEQUE"},
+        {"PAYMENT", "PAIEMENT"},
+        {"CASH", "RETRAIT ESPECES"},
+        {"DIRECTDEP", "VIREMENT RECU"},
+        {"DIRECTDEBIT", "PRELEVEMENT"},
+        {"REPEATPMT", "PRELEVEMENT PERIODIQUE"},
+        {"HOLD", "MONTANT RESERVE"},
+        {"OTHER", "AUTRE"},
+    };
+    for (const auto& mot : MOTS)
+        if (type == mot[0]) return mot[1];
+    return libelle_cp437(type);
 }
 
 std::int32_t cheque_de(const std::string& texte) {
@@ -174,146 +217,299 @@ std::int32_t cheque_de(const std::string& texte) {
     return numero > 2147483647 ? 0 : static_cast<std::int32_t>(numero);
 }
 
-constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
+// The reading of one file: the markup walked once, each event handed to what needs it.
+class Lecture_ofx {
+  public:
+    Lecture_ofx(const std::string& octets, Releve& releve) : octets_(octets), releve_(releve) {}
+    int lit(std::string& erreur);
 
-} // namespace
+  private:
+    void balise_fermante(const std::string& nom);
+    void ouvre(std::string nom);
+    void valeur(const std::string& nom, std::string_view texte);
+    void fin_de_transaction();
+    void endommage(const char* raison) {
+        if (dommage_.empty()) dommage_ = raison;
+    }
+    // Whether the innermost aggregate within the transaction is one of its own (a payee, an
+    // account, a currency), whose values are not the transaction's.
+    const std::string* sous_agregat() const;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SOUS_CONTROLE_DES_FUITES 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(SOUS_CONTROLE_DES_FUITES)
-// The OFX library keeps a few of its own allocations after some damaged files: not this
-// program's to report when it runs under the leak checker.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libofx.so\n";
-}
-#endif
-
-namespace {
-
-// The OFX library is loaded the first time a statement is read, not at every start: it brings
-// a large SGML parser and the shared C++ runtime, more memory than all the rest of talvine.
-struct Bibliotheque_ofx {
-    decltype(&libofx_get_new_context) nouveau_contexte;
-    decltype(&ofx_set_transaction_cb) rappel_transaction;
-    decltype(&libofx_proc_file) lit_fichier;
-    decltype(&libofx_free_context) libere_contexte;
+    const std::string& octets_;
+    Releve& releve_;
+    std::vector<std::string> ouverts_;   // the open aggregates, outermost first, in upper case
+    std::size_t niveau_transaction_ = 0; // 1 + the place of the open <STMTTRN>, 0 when none
+    std::size_t niveau_solde_ = 0;       // the same for the first <LEDGERBAL>
+    bool solde_vu_ = false;
+    std::string solde_montant_;
+    std::string solde_date_;
+    Transaction transaction_;
+    int transactions_ = 0;
+    int releves_ = 0;          // bank and card statements in the file
+    bool fin_ = false;         // </OFX> is there
+    std::string dommage_;      // the first fault of the structure
+    std::string erreur_ligne_; // the first transaction that makes the file unreadable
 };
 
-template <class Fonction> bool trouve(void* poignee, const char* nom, Fonction& fonction) {
-    fonction = reinterpret_cast<Fonction>(dlsym(poignee, nom));
-    return fonction != nullptr;
-}
-
-Bibliotheque_ofx* charge_bibliotheque() {
-    void* poignee = dlopen(BIBLIOTHEQUE_OFX, RTLD_NOW | RTLD_LOCAL);
-    if (poignee == nullptr) return nullptr;
-    static Bibliotheque_ofx bibliotheque;
-    if (!trouve(poignee, "libofx_get_new_context", bibliotheque.nouveau_contexte) ||
-        !trouve(poignee, "ofx_set_transaction_cb", bibliotheque.rappel_transaction) ||
-        !trouve(poignee, "libofx_proc_file", bibliotheque.lit_fichier) ||
-        !trouve(poignee, "libofx_free_context", bibliotheque.libere_contexte)) {
-        dlclose(poignee);
-        return nullptr;
+const std::string* Lecture_ofx::sous_agregat() const {
+    for (std::size_t i = ouverts_.size(); i > niveau_transaction_; --i) {
+        const std::string& nom = ouverts_[i - 1];
+        if (nom == "PAYEE" || nom == "BANKACCTTO" || nom == "CCACCTTO" || nom == "CURRENCY" ||
+            nom == "ORIGCURRENCY")
+            return &nom;
     }
-    // The library's own messages would be written over the screen: none is wanted.
-    for (const char* reglage :
-         {"ofx_PARSER_msg", "ofx_DEBUG_msg", "ofx_DEBUG1_msg", "ofx_DEBUG2_msg", "ofx_DEBUG3_msg",
-          "ofx_DEBUG4_msg", "ofx_DEBUG5_msg", "ofx_STATUS_msg", "ofx_INFO_msg", "ofx_WARNING_msg",
-          "ofx_ERROR_msg", "ofx_show_position"})
-        if (int* valeur = static_cast<int*>(dlsym(poignee, reglage))) *valeur = 0;
-    return &bibliotheque;
+    return nullptr;
 }
 
-// The library, loaded once; null when it cannot be.
-const Bibliotheque_ofx* bibliotheque_ofx() {
-    static const Bibliotheque_ofx* const bibliotheque = charge_bibliotheque();
-    return bibliotheque;
+void Lecture_ofx::ouvre(std::string nom) {
+    if (ouverts_.size() >= PROFONDEUR_MAX) {
+        endommage(TROP_PROFOND);
+        return;
+    }
+    if (nom == "STMTTRN") {
+        if (niveau_transaction_ != 0) {
+            endommage(NON_TERMINEE);
+            return;
+        }
+        transaction_ = Transaction{};
+        transaction_.rang = ++transactions_;
+        niveau_transaction_ = ouverts_.size() + 1;
+    } else if (nom == "LEDGERBAL" && !solde_vu_ && niveau_solde_ == 0) {
+        niveau_solde_ = ouverts_.size() + 1;
+    } else if (nom == "STMTRS" || nom == "CCSTMTRS") {
+        ++releves_;
+    }
+    ouverts_.push_back(std::move(nom));
 }
 
-} // namespace
+void Lecture_ofx::balise_fermante(const std::string& nom) {
+    if (nom == "OFX") fin_ = true;
+    std::size_t niveau = ouverts_.size();
+    while (niveau > 0 && ouverts_[niveau - 1] != nom)
+        --niveau;
+    if (niveau == 0) return; // the end of a value, or of nothing open
+    if (niveau_transaction_ != 0 && niveau <= niveau_transaction_) {
+        if (niveau == niveau_transaction_)
+            fin_de_transaction();
+        else
+            endommage(NON_TERMINEE);
+        niveau_transaction_ = 0;
+    }
+    if (niveau_solde_ != 0 && niveau <= niveau_solde_) {
+        niveau_solde_ = 0;
+        solde_vu_ = true;
+    }
+    ouverts_.resize(niveau - 1);
+}
 
-int lit_releve_ofx(const char* nom, const std::string& octets, Releve& releve,
-                   std::string& erreur) {
-    const Texte_ofx texte = parcourt(octets);
-    if (!texte.fin) {
-        erreur = "Relev\x82 OFX tronqu\x82 : la fin du fichier manque";
+void Lecture_ofx::valeur(const std::string& nom, std::string_view texte) {
+    // Amounts, dates and ids end with their line; a label may run on.
+    const bool libelle = nom == "NAME" || nom == "MEMO";
+    if (!libelle) {
+        const std::size_t fin = texte.find_first_of("\r\n");
+        if (fin != std::string_view::npos) texte = texte.substr(0, fin);
+        while (!texte.empty() && blanc(texte.back()))
+            texte.remove_suffix(1);
+    }
+    if (niveau_transaction_ != 0) {
+        const std::string* sous = sous_agregat();
+        if (sous != nullptr) {
+            if (*sous == "PAYEE" && nom == "NAME")
+                garde_premier(transaction_.beneficiaire, sans_entites(texte));
+            return;
+        }
+        Transaction& t = transaction_;
+        if (nom == "TRNTYPE")
+            garde_premier(t.type, majuscules(sans_entites(texte)));
+        else if (nom == "DTPOSTED")
+            garde_premier(t.date, sans_entites(texte));
+        else if (nom == "TRNAMT")
+            garde_premier(t.montant, sans_entites(texte));
+        else if (nom == "FITID")
+            garde_premier(t.fitid, sans_entites(texte));
+        else if (nom == "CHECKNUM")
+            garde_premier(t.cheque, sans_entites(texte));
+        else if (nom == "NAME")
+            garde_premier(t.nom, sans_entites(texte));
+        else if (nom == "MEMO")
+            garde_premier(t.memo, sans_entites(texte));
+    } else if (niveau_solde_ != 0 && ouverts_.size() == niveau_solde_) {
+        if (nom == "BALAMT")
+            garde_premier(solde_montant_, sans_entites(texte));
+        else if (nom == "DTASOF")
+            garde_premier(solde_date_, sans_entites(texte));
+    }
+}
+
+void Lecture_ofx::fin_de_transaction() {
+    const Transaction& t = transaction_;
+    if (!erreur_ligne_.empty()) return;
+    Ligne_releve ligne{};
+    if (t.montant.empty()) {
+        erreur_ligne_ = "Relev\x82 OFX : op\x82ration sans montant";
+        return;
+    }
+    if (!lit_montant_releve(t.montant, false, ligne.montant)) {
+        erreur_ligne_ = message("Montant illisible dans le relev\x82 : %.40s", t.montant);
+        return;
+    }
+    if (t.date.empty()) {
+        releve_.refusees.push_back({t.rang, "sans date"});
+        return;
+    }
+    long annee = 0;
+    int mois = 0;
+    int jour = 0;
+    if (!decoupe_date_ofx(t.date, annee, mois, jour)) {
+        erreur_ligne_ = message("Date illisible dans le relev\x82 : %.40s", t.date);
+        return;
+    }
+    std::string raison = raison_du_refus(annee, t.montant, ligne.montant);
+    if (!raison.empty()) {
+        releve_.refusees.push_back({t.rang, std::move(raison)});
+        return;
+    }
+    ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
+                          static_cast<unsigned>(annee));
+    ligne.fitid = t.fitid;
+    const std::string nom_ligne = libelle_cp437(t.nom.empty() ? t.beneficiaire : t.nom);
+    const std::string memo = libelle_cp437(t.memo);
+    ligne.libelle = nom_ligne.empty() ? memo : nom_ligne;
+    // The memo completes the name, unless it only repeats it.
+    if (!nom_ligne.empty() && !memo.empty() && memo.compare(0, nom_ligne.size(), nom_ligne) != 0)
+        ligne.libelle += " " + memo;
+    if (ligne.libelle.empty()) ligne.libelle = type_en_mots(t.type);
+    if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
+    ligne.numero_chq = cheque_de(t.cheque);
+    if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
+    ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_de(t.type, ligne.libelle);
+    releve_.lignes.push_back(std::move(ligne));
+}
+
+int Lecture_ofx::lit(std::string& erreur) {
+    const std::string& o = octets_;
+    const std::size_t taille = o.size();
+    std::string en_attente; // an element whose text is not known yet
+    bool attente = false;
+    std::size_t debut_texte = 0;
+    std::size_t i = 0;
+    while (i < taille) {
+        const std::size_t chevron = o.find('<', i);
+        const std::size_t fin_texte = chevron == std::string::npos ? taille : chevron;
+        // What follows: a tag (its name and where it ends), or text.
+        bool fermante = false;
+        std::size_t apres = std::string::npos; // just past the markup
+        std::size_t debut_nom = 0;
+        std::size_t fin_nom = 0;
+        bool autre = false; // a comment, a declaration, a processing instruction
+        if (chevron != std::string::npos) {
+            std::size_t k = chevron + 1;
+            if (o.compare(k, 3, "!--") == 0) {
+                const std::size_t fin = o.find("-->", k + 3);
+                apres = fin == std::string::npos ? taille : fin + 3;
+                autre = true;
+            } else if (k < taille && (o[k] == '?' || o[k] == '!')) {
+                const std::size_t fin = o.find('>', k);
+                apres = fin == std::string::npos ? taille : fin + 1;
+                autre = true;
+            } else {
+                if (k < taille && o[k] == '/') {
+                    fermante = true;
+                    ++k;
+                }
+                debut_nom = k;
+                while (k < taille && lettre_de_nom(o[k]))
+                    ++k;
+                fin_nom = k;
+                while (k < taille && (o[k] == ' ' || o[k] == '\t'))
+                    ++k;
+                if (fin_nom > debut_nom && k < taille && o[k] == '>') apres = k + 1;
+            }
+        }
+        if (chevron != std::string::npos && apres == std::string::npos) {
+            // A "<" that starts no tag is text.
+            i = chevron + 1;
+            continue;
+        }
+
+        std::string nom =
+            chevron == std::string::npos || autre
+                ? std::string()
+                : majuscules(std::string_view(o.data() + debut_nom, fin_nom - debut_nom));
+        if (attente) {
+            attente = false;
+            std::string_view texte(o.data() + debut_texte, fin_texte - debut_texte);
+            while (!texte.empty() && blanc(texte.front()))
+                texte.remove_prefix(1);
+            if (!texte.empty()) {
+                valeur(en_attente, texte);
+            } else if (fermante && nom == en_attente) {
+                i = apres; // an empty value, <MEMO></MEMO>
+                continue;
+            } else {
+                ouvre(std::move(en_attente));
+            }
+        }
+        if (chevron == std::string::npos) break;
+        i = apres;
+        if (autre) continue;
+        if (fermante) {
+            balise_fermante(nom);
+        } else if (agregat_connu(nom)) {
+            ouvre(std::move(nom));
+        } else {
+            en_attente = std::move(nom);
+            attente = true;
+            debut_texte = apres;
+        }
+    }
+    if (attente) {
+        std::string_view texte(o.data() + debut_texte, taille - debut_texte);
+        while (!texte.empty() && blanc(texte.front()))
+            texte.remove_prefix(1);
+        if (!texte.empty()) valeur(en_attente, texte);
+    }
+    if (niveau_transaction_ != 0) endommage(NON_TERMINEE);
+
+    if (!fin_) {
+        erreur = TRONQUE;
         return -1;
     }
-    if (!texte.blocs_fermes) {
-        erreur = "Relev\x82 OFX endommag\x82 : op\x82ration non termin\x82"
-                 "e";
+    if (!dommage_.empty()) {
+        erreur = dommage_;
         return -1;
     }
-    if (texte.releves == 0) {
+    if (releves_ == 0) {
         erreur = "Ce fichier OFX ne contient pas de relev\x82 de compte bancaire";
         return -1;
     }
-    if (texte.releves > 1) {
+    if (releves_ > 1) {
         erreur = "Ce fichier contient les relev\x82s de plusieurs comptes : un seul \x85 la fois";
         return -1;
     }
-
-    const Bibliotheque_ofx* ofx = bibliotheque_ofx();
-    if (ofx == nullptr) {
-        erreur =
-            message("Lecture OFX impossible : biblioth\x8aque %.40s introuvable", BIBLIOTHEQUE_OFX);
+    if (!erreur_ligne_.empty()) {
+        erreur = erreur_ligne_;
         return -1;
     }
-    Lecture_ofx lecture;
-    LibofxContextPtr contexte = ofx->nouveau_contexte();
-    ofx->rappel_transaction(contexte, recoit_transaction, &lecture);
-    ofx->lit_fichier(contexte, chemin_systeme(nom).c_str(), OFX);
-    ofx->libere_contexte(contexte);
-
-    if (lecture.transactions.size() != texte.blocs.size()) {
-        erreur = "Relev\x82 OFX endommag\x82 : op\x82rations illisibles";
-        return -1;
-    }
-    for (std::size_t k = 0; k < texte.blocs.size(); ++k) {
-        const Bloc_ofx& bloc = texte.blocs[k];
-        const Transaction_lue& t = lecture.transactions[k];
-        if (t.fitid != bloc.fitid) {
-            erreur = "Relev\x82 OFX endommag\x82 : op\x82rations illisibles";
+    if (!solde_montant_.empty()) {
+        if (!lit_montant_releve(solde_montant_, false, releve_.solde_final)) {
+            erreur = message("Solde illisible dans le relev\x82 : %.40s", solde_montant_);
             return -1;
         }
-        Ligne_releve ligne{};
-        if (bloc.montant.empty() || bloc.date.empty()) {
-            erreur = bloc.montant.empty() ? "Relev\x82 OFX : op\x82ration sans montant"
-                                          : "Relev\x82 OFX : op\x82ration sans date";
-            return -1;
-        }
-        if (!lit_montant_releve(bloc.montant, false, ligne.montant)) {
-            erreur = message("Montant illisible dans le relev\x82 : %.40s", bloc.montant);
-            return -1;
-        }
-        if (!lit_date_ofx(bloc.date, ligne.Date_Op)) {
-            erreur = message("Date illisible dans le relev\x82 : %.40s", bloc.date);
-            return -1;
-        }
-        ligne.fitid = bloc.fitid;
-        const std::string nom_ligne = libelle_cp437(t.nom);
-        const std::string memo = libelle_cp437(t.memo);
-        ligne.libelle = nom_ligne.empty() ? memo : nom_ligne;
-        // The memo completes the name, unless it only repeats it.
-        if (!nom_ligne.empty() && !memo.empty() &&
-            memo.compare(0, nom_ligne.size(), nom_ligne) != 0)
-            ligne.libelle += " " + memo;
-        if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
-        ligne.numero_chq = cheque_de(t.cheque);
-        if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
-        ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_de(t, ligne.libelle);
-        releve.lignes.push_back(ligne);
-    }
-    if (texte.solde) {
-        if (!lit_montant_releve(texte.solde_montant, false, releve.solde_final)) {
-            erreur = message("Solde illisible dans le relev\x82 : %.40s", texte.solde_montant);
-            return -1;
-        }
-        releve.solde_donne = true;
-        if (!lit_date_ofx(texte.solde_date, releve.date_solde)) releve.date_solde = TDate(0, 0, 0);
+        releve_.solde_donne = true;
+        long annee = 0;
+        int mois = 0;
+        int jour = 0;
+        if (decoupe_date_ofx(solde_date_, annee, mois, jour) && annee >= 1900)
+            releve_.date_solde = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
+                                       static_cast<unsigned>(annee));
     }
     return 0;
+}
+
+} // namespace
+
+int lit_releve_ofx(const std::string& octets, Releve& releve, std::string& erreur) {
+    Lecture_ofx lecture(octets, releve);
+    return lecture.lit(erreur);
 }

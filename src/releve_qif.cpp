@@ -236,16 +236,14 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         return -1;
     }
 
-    // The dates first, all of them, to learn the order of day and month.
+    // The dates first, all of them, to learn the order of day and month. A record without one
+    // is left, and said.
     std::vector<Date_ecrite> dates(operations.size());
     bool premier_jour = false; // some date has a first number that can only be a day
     bool second_jour = false;  // some date has a second number that can only be a day
     for (std::size_t k = 0; k < operations.size(); ++k) {
         const Operation_qif& op = operations[k];
-        if (op.date.empty()) {
-            erreur = message("Relev\x82 QIF : op\x82ration sans date (ligne %d)", op.ligne);
-            return -1;
-        }
+        if (op.date.empty()) continue;
         if (!decoupe_date(op.date, dates[k])) {
             erreur = message("Relev\x82 QIF : date illisible ligne %d", op.ligne_date);
             return -1;
@@ -264,12 +262,11 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
     for (std::size_t k = 0; k < operations.size(); ++k) {
         const Operation_qif& op = operations[k];
         const Date_ecrite& d = dates[k];
+        const int rang = static_cast<int>(k) + 1;
         Ligne_releve ligne{};
         const int jour = d.iso || mois_d_abord ? d.second : d.premier;
         const int mois = d.iso || mois_d_abord ? d.premier : d.second;
-        ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
-                              static_cast<unsigned>(d.annee));
-        if (d.annee < 1900 || !ligne.Date_Op.IsValid()) {
+        if (!op.date.empty() && !date_du_calendrier(d.annee, mois, jour)) {
             erreur = message("Relev\x82 QIF : date impossible ligne %d", op.ligne_date);
             return -1;
         }
@@ -282,6 +279,17 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
             erreur = message("Relev\x82 QIF : montant illisible ligne %d", op.ligne_montant);
             return -1;
         }
+        if (op.date.empty()) {
+            releve.refusees.push_back({rang, "sans date"});
+            continue;
+        }
+        std::string raison = raison_du_refus(d.annee, montant, ligne.montant);
+        if (!raison.empty()) {
+            releve.refusees.push_back({rang, std::move(raison)});
+            continue;
+        }
+        ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
+                              static_cast<unsigned>(d.annee));
         const std::string beneficiaire = libelle_cp437(op.beneficiaire);
         ligne.libelle = beneficiaire.empty() ? libelle_cp437(op.memo) : beneficiaire;
         if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);

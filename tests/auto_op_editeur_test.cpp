@@ -293,6 +293,19 @@ TEST_F(Editeur, UneModificationChampParChamp) {
              op.francs = 12;
              op.centimes = 25;
          }},
+        {"credit that has no opposite, asked again",
+         CREDIT,
+         {"-2147483648.99", "5"},
+         CB,
+         [](Op& op) { op.francs = 5; }},
+        {"debit at the lowest amount",
+         DEBIT,
+         {"-2147483648.99"},
+         CB,
+         [](Op& op) {
+             op.francs = -2147483647 - 1;
+             op.centimes = -99;
+         }},
         {"code", CODE, {"XYZ", "alim"}, CB, [](Op& op) { op.code = "ALIM     "; }},
     };
     for (const Cas& c : cas) {

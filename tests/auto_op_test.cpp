@@ -467,51 +467,226 @@ TEST_F(MiseAJour, UneRecritureImpossibleDuFichierAutNAppliqueRien) {
     }
 }
 
-// An entry that cannot be written stops the update; the ".aut" file is written again with
-// the dates of what was not applied, which a later update applies, once.
+const std::string INTERROMPUES = "Op\x82rations automatiques interrompues : \x82"
+                                 "criture impossible dans le compte";
+const std::string EN_ATTENTE = "Fichier .aut non \x82"
+                               "crit : nouvel essai avant la prochaine \x82"
+                               "criture du compte";
+
+// The write points of an update that appends: 1-4 the intention (open, write, close and
+// rename of its temporary file), 5-8 the account (open, the entries, the header, close), 9-12
+// the ".aut" file, 13 the intention removed.
+constexpr int POINTS_AJOUT = 13;
+
+// The account's commit failing at any of its write points, alone: nothing is applied, the
+// ".aut" file keeps its dates, and the next update applies every occurrence, once.
 TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
-    struct Cas {
-        // Write point that fails: 5 opens the account for the first entry; each entry takes
-        // six, three to write it past the end and three for the header that then counts it.
-        int rang;
-        std::size_t appliquees;
-    };
     // The run has already kept its backup of the account: the write points are the operation's own.
     sauvegarde_avant_ecriture(ctx.nom_fichier);
-    for (const Cas c : {Cas{5, 0}, Cas{6, 0}, Cas{11, 1}, Cas{17, 2}}) {
-        SCOPED_TRACE(c.rang);
+    for (int rang = 5; rang <= 8; ++rang) {
+        SCOPED_TRACE(rang);
         ctx.suivant = 1;
+        ctx.solde_reel = TMontant(100, 0);
         ecrit_fichier(DISQUE, "");
         ecrit_entete();
         ecrit_ops({Op()});
+        const std::string aut = contenu_fichier(DISQUE_AUTO);
 
-        simule_panne_ecriture(c.rang, false);
+        simule_panne_ecriture(rang, false);
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         simule_panne_ecriture(0, false);
 
-        EXPECT_EQ(console.ligne_nette(20), "Op\x82rations automatiques interrompues : \x82"
-                                           "criture impossible dans le compte");
-        EXPECT_EQ(entrees().size(), c.appliquees);
-        ASSERT_EQ(ops_du_fichier().size(), 1u);
-        EXPECT_EQ(ops_du_fichier()[0].suivant,
-                  TDate(15, 1 + static_cast<unsigned>(c.appliquees), 1994));
+        EXPECT_EQ(console.ligne_nette(20), INTERROMPUES);
+        EXPECT_EQ(contenu_fichier(DISQUE).size(), ENTETE) << "no entry, no tail";
+        EXPECT_EQ(+ctx.suivant, 1);
+        attend_solde(ctx.solde_reel, 100, 0);
+        EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+        EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
 
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         EXPECT_EQ(dates_des_entrees(),
                   (std::vector<TDate>{TDate(15, 1, 1994), TDate(15, 2, 1994), TDate(15, 3, 1994)}));
+        attend_solde(ctx.solde_reel, 100 - 1500, 0);
     }
 }
 
-// A stop of every write from the first entry on, as when the program is killed there: the
-// dates cannot be put back, and the user is told to check them.
+// An intention whose account holds neither the header before nor the one after (the account
+// was put back by other means) cannot be completed: it is dropped, the user is told to check
+// the dates, and the update goes on from what the ".aut" file says.
 TEST_F(MiseAJour, QuandLeFichierAutNePeutEtreCorrigeLUtilisateurEstPrevenu) {
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
     ecrit_ops({Op()});
-    simule_panne_ecriture(5, true);
+    simule_panne_ecriture(5, true); // stopped once the intention is written
     mise_a_jour(TDate(20, 3, 1994));
     simule_panne_ecriture(0, false);
+    ASSERT_TRUE(fichier_existe(std::string(DISQUE) + ".int"));
+    ctx.solde_reel = TMontant(250, 0);
+    ecrit_entete();
+
+    mise_a_jour_et_entete(TDate(20, 3, 1994));
+
     EXPECT_EQ(console.ligne_nette(21), "Fichier .aut non corrig\x82 : v\x82rifiez les dates des "
                                        "op\x82rations automatiques");
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+    EXPECT_EQ(dates_des_entrees().size(), 3u);
+    attend_solde(ctx.solde_reel, 250 - 1500, 0);
+}
+
+// A stop at every write point of the update (that one and every later one failing, as when the
+// program is killed there) or one write failing alone, then a start: every occurrence due is
+// in the account once, never lost, never twice, and the account and ".aut" file are those of
+// an update that nothing stopped. Two identical operations give two entries a date; both the
+// append past the last entry and the whole replacement are stopped.
+TEST_F(MiseAJour, UnArretAChaquePointDEcritureNePerdNiNeDoubleRien) {
+    struct Cas {
+        const char* quoi;
+        std::vector<TDate> anciennes;
+        std::vector<Op> ops;
+        std::size_t occurrences;
+    };
+    Op loyer; // 500.00 on the 15th of each month from 15/01/1994
+    Op trimestre;
+    trimestre.frequence = 3;
+    trimestre.suivant = TDate(1, 1, 1994);
+    trimestre.libelle = "ASSURANCE";
+    trimestre.francs = 90;
+    const Cas cas[] = {
+        {"after the last entry, two identical operations", {TDate(2, 1, 1994)}, {loyer, loyer}, 6},
+        {"among the entries",
+         {TDate(1, 2, 1994), TDate(20, 2, 1994), TDate(10, 3, 1994)},
+         {loyer, trimestre, loyer},
+         7},
+    };
+    const TDate aujourdhui(20, 3, 1994);
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    const ctxt depart = ctx;
+    const auto remet = [&](const Cas& c) {
+        ctx = depart;
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        for (const TDate& d : c.anciennes)
+            ajoute(d, "ANCIENNE");
+        ecrit_ops(c.ops);
+        std::filesystem::remove(std::string(DISQUE) + ".int");
+        std::filesystem::remove(std::string(DISQUE) + ".int.tmp");
+        std::filesystem::remove(std::string(DISQUE) + ".tmp");
+        std::filesystem::remove(std::string(DISQUE_AUTO) + ".tmp");
+    };
+    // What the next start does: the header read from the file, the update, the header back.
+    const auto demarre = [&] {
+        ASSERT_EQ(Lecture_entete(NOM, ctx), 0);
+        mise_a_jour_et_entete(aujourdhui);
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        remet(c);
+        simule_panne_ecriture(0, false);
+        mise_a_jour_et_entete(aujourdhui);
+        const int points = points_ecriture();
+        const std::string compte = contenu_fichier(DISQUE);
+        const std::string aut = contenu_fichier(DISQUE_AUTO);
+        ASSERT_EQ(entrees().size(), c.anciennes.size() + c.occurrences);
+        ASSERT_GE(points, POINTS_AJOUT);
+        for (const bool suivantes : {true, false}) {
+            for (int rang = 1; rang <= points; ++rang) {
+                SCOPED_TRACE(testing::Message()
+                             << "write point " << rang << (suivantes ? " and on" : " alone"));
+                remet(c);
+                simule_panne_ecriture(rang, suivantes);
+                mise_a_jour_et_entete(aujourdhui);
+                simule_panne_ecriture(0, false);
+                demarre();
+                EXPECT_EQ(entrees().size(), c.anciennes.size() + c.occurrences);
+                EXPECT_EQ(contenu_fichier(DISQUE), compte);
+                EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+                EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+                demarre();
+                EXPECT_EQ(contenu_fichier(DISQUE), compte) << "a second start adds nothing";
+            }
+        }
+    }
+}
+
+// The ".aut" file that cannot be written once the account holds the entries: they stay, the
+// user is told, and the next start writes the dates they advanced to, so none comes twice.
+TEST_F(MiseAJour, UnFichierAutNonEcritApresLeCompteEstEcritAuDemarrageSuivant) {
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    ecrit_ops({Op()});
+    const std::string aut = contenu_fichier(DISQUE_AUTO);
+    simule_panne_ecriture(9, false); // the open of the ".aut" file's temporary file
+    mise_a_jour_et_entete(TDate(20, 3, 1994));
+    simule_panne_ecriture(0, false);
+
+    EXPECT_EQ(console.ligne_nette(20), EN_ATTENTE);
+    EXPECT_EQ(dates_des_entrees().size(), 3u);
+    EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+    EXPECT_TRUE(fichier_existe(std::string(DISQUE) + ".int"));
+
+    ASSERT_EQ(Lecture_entete(NOM, ctx), 0);
+    mise_a_jour_et_entete(TDate(20, 3, 1994));
+    EXPECT_EQ(dates_des_entrees().size(), 3u);
+    ASSERT_EQ(ops_du_fichier().size(), 1u);
+    EXPECT_EQ(ops_du_fichier()[0].suivant, TDate(15, 4, 1994));
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+    EXPECT_EQ(console.ligne_nette(20), "");
+}
+
+// A ".aut" file that may not be written holds nothing back: nothing is applied.
+TEST_F(MiseAJour, UnFichierAutProtegeNAppliqueRien) {
+    ecrit_ops({Op()});
+    const std::string aut = contenu_fichier(DISQUE_AUTO);
+    simule_fichier_protege(NOM_AUTO);
+    EXPECT_EQ(mise_a_jour_et_entete(TDate(20, 3, 1994)), 1);
+    simule_fichier_protege(nullptr);
+    EXPECT_EQ(console.ligne_nette(20), "Op\x82rations automatiques non appliqu\x82"
+                                       "es : \x82"
+                                       "criture impossible du fichier .aut");
+    EXPECT_TRUE(entrees().empty());
+    EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
+}
+
+// However many occurrences, one update syncs the same files the same number of times, in the
+// order that makes it safe: the intention on the disk (and its name in the folder) before the
+// account changes, the account before the ".aut" file, the ".aut" file before the intention
+// goes.
+TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
+    struct Cas {
+        const char* quoi;
+        TDate aujourdhui;
+    };
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    std::vector<std::vector<std::string>> journaux;
+    for (const Cas c :
+         {Cas{"one occurrence", TDate(16, 1, 1994)}, Cas{"36 occurrences", TDate(16, 12, 1994)}}) {
+        SCOPED_TRACE(c.quoi);
+        ctx.suivant = 1;
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        Op premier;
+        Op second;
+        second.suivant = TDate(3, 1, 1994);
+        Op troisieme;
+        troisieme.suivant = TDate(9, 1, 1994);
+        ecrit_ops({premier, second, troisieme});
+        std::vector<std::string> journal;
+        journal_fichiers(&journal);
+        mise_a_jour_et_entete(c.aujourdhui);
+        journal_fichiers(nullptr);
+        journaux.push_back(journal);
+    }
+    EXPECT_EQ(journaux[0], journaux[1]);
+    const std::vector<std::string> attendu = {"fsync compte/T.cpt.int.tmp",
+                                              "rename compte/T.cpt.int.tmp compte/T.cpt.int",
+                                              "fsync-dossier compte",
+                                              "fsync compte/T.cpt",
+                                              "fsync compte/T.cpt",
+                                              "fsync compte/T.aut.tmp",
+                                              "rename compte/T.aut.tmp compte/T.aut",
+                                              "fsync-dossier compte",
+                                              "remove compte/T.cpt.int",
+                                              "fsync-dossier compte"};
+    EXPECT_EQ(journaux[0], attendu);
 }
 
 // A restart, or FICHIER back to the same account, finds the dates advanced: nothing is

@@ -61,14 +61,26 @@ class EditeurCodes : public DossierTemporaire {
 };
 
 TEST_F(EditeurCodes, PremiereSaisieSansFichier) {
-    // Esc at the first code asks for it again.
-    console.touche(key::esc);
     EXPECT_FALSE(edite()) << console.capture();
     EXPECT_EQ(console.ligne_nette(16), std::string("Code 1 (9 Caracts Max)") + FLECHE_SEULE);
     EXPECT_EQ(console.ligne_nette(19), "Tapez ECHAPEMENT \x85 la fin");
     EXPECT_EQ(console.texte(10, 25, 25), "Edition des Codes Compta.");
     EXPECT_EQ(console.attribut(10, 25), ATTR_SURBRILLANCE);
     EXPECT_FALSE(fichier_existe("code.gec"));
+
+    // Esc at the first code, as the screen says: the menu, over an empty table; Esc there
+    // leaves without a file.
+    console.touche(key::esc);
+    EXPECT_FALSE(edite()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(16), "AJOUT               MODIFICATION");
+    EXPECT_EQ(console.ligne_nette(19), "");
+    EXPECT_EQ(console.ligne_nette(1), "");
+    EXPECT_EQ(nb_code(), 0);
+    console.touche(key::esc).touche(key::esc);
+    ASSERT_TRUE(edite()) << console.capture();
+    EXPECT_EQ(nb_code(), 0);
+    EXPECT_FALSE(fichier_existe("code.gec"));
+    EXPECT_TRUE(ecran_vide()) << console.capture();
 
     // Two codes in the order typed, then the menu.
     console.tape("zz\r").tape("aa\r").touche(key::esc);
@@ -83,7 +95,7 @@ TEST_F(EditeurCodes, PremiereSaisieSansFichier) {
     EXPECT_EQ(item_choisi(), 0);
 
     // RETOUR MENU writes them sorted.
-    console.touche(key::esc).tape("zz\r").tape("aa\r").touche(key::esc);
+    console.tape("zz\r").tape("aa\r").touche(key::esc);
     console.touche(key::left).touche(key::enter);
     ASSERT_TRUE(edite()) << console.capture();
     EXPECT_EQ(contenu_fichier("code.gec"), "000000002\r\nAA       \r\nZZ       \r\n");

@@ -1,5 +1,6 @@
 // DEBIT and CREDIT driven key by key through the scripted console on a small account file;
 // the screen is read where the questions stand and the stored entries byte by byte after.
+#include "compte_base.h"
 #include "console.h"
 #include "fichiers.h"
 #include "part1.h"
@@ -7,103 +8,32 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const std::string FLECHE = "\xcd\xcd> ";
+using namespace compte_base;
+
 const std::string FLECHE_SEULE = "\xcd\xcd>"; // a field left empty, as ligne_nette shows it
-const char NOM[] = "compte\\T.cpt";
-const char DISQUE[] = "compte/T.cpt";
-constexpr int ENTETE = 93;
-constexpr int TAILLE_FICHE = 60;
 
-enum Type { CHEQUE, CB, PREL, VIR, TIP, AUTRE };
-
-class OperationTest : public DossierTemporaire {
+class OperationTest : public CompteBase {
   protected:
-    void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        fs::create_directory("compte");
-        ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
-        std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "1");
-        ctx.suivant = 1;
-        ctx.solde_banque = TMontant(100, 0);
-        ctx.solde_reel = TMontant(100, 0);
-        ctx.date_sys = TDate(10, 12, 2026);
-        ctx.num_chq = 1234567;
-        ctx.nb_code = 2;
-        std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
-        std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
-        ecrit_entete();
-    }
+    OperationTest() : CompteBase(ouverture()) {}
 
-    // The header of ctx over the first 93 bytes of the account file.
-    void ecrit_entete() {
-        std::string octets = contenu_fichier(DISQUE);
-        const std::string entete(reinterpret_cast<const char*>(&ctx), ENTETE);
-        if (octets.size() < entete.size())
-            octets = entete;
-        else
-            octets.replace(0, entete.size(), entete);
-        ecrit_fichier(DISQUE, octets);
-    }
-    // An entry appended as the program stores one.
-    void ajoute(const TDate& date, const char* libelle) {
-        Fiche fiche{};
-        fiche.Date_Op = date;
-        fiche.mode_paiement.type = 0x81;
-        std::snprintf(fiche.libelle, sizeof fiche.libelle, "%s", libelle);
-        fiche.montant = TMontant(-1, 0);
-        std::snprintf(fiche.code, sizeof fiche.code, "%s", "601      ");
-        fiche.Date_Marquage = TDate(1, 1, 1970);
-        ecrit_fichier(DISQUE, contenu_fichier(DISQUE) +
-                                  std::string(reinterpret_cast<const char*>(&fiche), sizeof fiche));
-        ++ctx.suivant;
-        ecrit_entete();
-    }
-    Fiche fiche(int numero) {
-        const std::string octets = contenu_fichier(DISQUE);
-        const std::size_t debut = ENTETE + static_cast<std::size_t>(numero - 1) * TAILLE_FICHE;
-        Fiche lue{};
-        if (octets.size() >= debut + TAILLE_FICHE)
-            std::memcpy(&lue, octets.data() + debut, TAILLE_FICHE);
-        else
-            ADD_FAILURE() << "no entry " << numero;
-        return lue;
-    }
-
-    // Keys: an answer typed over the field's default; a date of this month.
-    void reponse(const std::string& texte) {
-        console.touche(key::ctrl_del).tape(texte).touche(key::enter);
-    }
-    void date(const std::string& jour) {
-        reponse(jour);
-        console.touche(key::enter, 2);
-    }
-    // The keys that move the payment menu from the type chosen last to `type` and take it.
-    void choisit_type(Type type) {
-        Mode_Paiement ignore{};
-        const int courant = Mode_paiement(&ctx, ignore, 1, 0);
-        console.touche(key::right, (type - courant + 6) % 6).touche(key::enter);
-    }
     // Makes `type` the type chosen last, as an earlier operation would have.
     void fixe_type(Type type) {
         choisit_type(type);
         Mode_Paiement ignore{};
         ASSERT_EQ(Mode_paiement(&ctx, ignore, 0, 0), type);
     }
-    void zone_de_travail_vide() {
-        for (int y = 16; y <= 21; ++y)
-            EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
-    }
 
-    ctxt ctx{};
+  private:
+    // The last cheque written is number 1234567.
+    static Ouverture ouverture() {
+        Ouverture o;
+        o.num_chq = 1234567;
+        return o;
+    }
 };
 
 void attend_montant(const TMontant& m, int francs, int centimes) {

@@ -10,6 +10,7 @@
 #include "sauvegarde.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -342,6 +343,105 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
                 << console.capture();
         }
         EXPECT_GT(vus_avant, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An append that fails, at any of its write points, after any number of the bytes of that
+// write reached the disk (a disk filling up midway), leaves the file exactly as it was: no
+// entry, nor part of one, past the end, and the old header.
+TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
+    struct Cas {
+        const char* quoi;
+        std::vector<Fiche> fiches;
+    };
+    const Cas cas[] = {
+        {"one entry", {fiche_du(20, "NEW")}},
+        {"three entries", {fiche_du(17, "X"), fiche_du(18, "Y"), fiche_du(30, "Z")}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(DISQUE, avant);
+        ctxt contexte = ctx;
+        simule_panne_ecriture(0, false);
+        ASSERT_EQ(Ajout_fiches(contexte, c.fiches), 0);
+        const int points = points_ecriture();
+        ASSERT_EQ(contenu_fichier(DISQUE).size(), avant.size() + c.fiches.size() * TAILLE_FICHE);
+        const std::size_t octets = c.fiches.size() * TAILLE_FICHE;
+        for (int rang = 1; rang <= points; ++rang) {
+            for (std::size_t ecrits = 0; ecrits <= octets; ecrits += rang == 2 ? 1 : 31) {
+                SCOPED_TRACE(testing::Message()
+                             << "write point " << rang << ", " << ecrits << " bytes written");
+                ecrit_fichier(DISQUE, avant);
+                contexte = ctx;
+                simule_panne_ecriture(rang, false, ecrits);
+                EXPECT_EQ(Ajout_fiches(contexte, c.fiches), -1);
+                simule_panne_ecriture(0, false);
+                EXPECT_EQ(contenu_fichier(DISQUE), avant);
+                EXPECT_EQ(+contexte.suivant, +ctx.suivant);
+            }
+        }
+        clrscr();
+    }
+}
+
+// Several entries in one commit: each where one append followed by its move into place would
+// put it, those of one date in the order given, after the entries of that date already there;
+// the file is the one the same entries added one at a time would give.
+TEST_F(Enregistrement, SeveralEntriesInOneCommitTakeTheirPlaces) {
+    struct Cas {
+        const char* quoi;
+        std::vector<std::pair<unsigned, const char*>> nouvelles;
+        std::vector<std::string> attendues;
+        int remplacements; // whole replacements of the file: 0 when appended past the end
+    };
+    const Cas cas[] = {
+        {"all after the last",
+         {{16, "P"}, {20, "Q"}, {18, "R"}},
+         {"A10", "B12", "C12", "D14", "E16", "P", "R", "Q"},
+         0},
+        {"mixed, same dates kept in order",
+         {{12, "X"}, {1, "Y"}, {16, "Z"}, {12, "W"}},
+         {"Y", "A10", "B12", "C12", "X", "W", "D14", "E16", "Z"},
+         1},
+        {"all before the first",
+         {{2, "U"}, {2, "V"}},
+         {"U", "V", "A10", "B12", "C12", "D14", "E16"},
+         1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::vector<Fiche> fiches;
+        for (const auto& n : c.nouvelles)
+            fiches.push_back(fiche_du(n.first, n.second));
+
+        // One at a time, in date order (stable), as the reference.
+        std::vector<Fiche> triees = fiches;
+        std::stable_sort(triees.begin(), triees.end(), [](const Fiche& a, const Fiche& b) {
+            return a.Date_Op.Julian() < b.Date_Op.Julian();
+        });
+        ecrit_fichier(DISQUE, avant);
+        ctxt un_a_un = ctx;
+        for (const Fiche& f : triees)
+            ASSERT_EQ(Ajout_fiche(un_a_un, f), 0);
+        const std::string reference = contenu_fichier(DISQUE);
+
+        ecrit_fichier(DISQUE, avant);
+        ctxt contexte = ctx;
+        std::vector<std::string> journal;
+        journal_fichiers(&journal);
+        ASSERT_EQ(Ajout_fiches(contexte, fiches), 0);
+        journal_fichiers(nullptr);
+        const std::string apres = contenu_fichier(DISQUE);
+        EXPECT_EQ(entrees_comptees(apres), c.attendues);
+        EXPECT_EQ(apres, reference);
+        EXPECT_EQ(+contexte.suivant, static_cast<int>(c.attendues.size()) + 1);
+        EXPECT_EQ(
+            std::count(journal.begin(), journal.end(), "rename compte/ABC.cpt.tmp compte/ABC.cpt"),
+            c.remplacements);
     }
 }
 

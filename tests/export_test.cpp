@@ -544,4 +544,49 @@ TEST_F(ExportTest, OutputThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// Records the size of every piece of text the stream is given.
+class SortieMorceaux : public std::streambuf {
+  public:
+    std::string texte;
+    std::vector<std::size_t> morceaux;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            texte.push_back(static_cast<char>(c));
+            morceaux.push_back(1);
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        texte.append(s, static_cast<std::size_t>(n));
+        morceaux.push_back(static_cast<std::size_t>(n));
+        return n;
+    }
+};
+
+// A long account goes out in blocks as it is read, never as one text, and the blocks make the
+// same text as a single output would.
+TEST_F(ExportTest, LongAccountSentInBlocks) {
+    Compte compte = compte_exemple();
+    const std::vector<Ecriture> modele = compte.ecritures;
+    compte.ecritures.clear();
+    for (int i = 0; i < 4000; ++i)
+        compte.ecritures.push_back(modele[static_cast<std::size_t>(i) % modele.size()]);
+    ecrit_fichier("ABC.cpt", octets_compte(compte));
+    for (Format_export format : {Format_export::csv, Format_export::journal}) {
+        SortieMorceaux morceaux;
+        std::ostream sortie(&morceaux);
+        std::ostringstream entier, erreurs;
+        ASSERT_EQ(exporte_compte("ABC.cpt", format, sortie, erreurs), 0);
+        ASSERT_EQ(exporte_compte("ABC.cpt", format, entier, erreurs), 0);
+        EXPECT_EQ(morceaux.texte, entier.str());
+        EXPECT_GT(morceaux.texte.size(), 3u * 65536);
+        EXPECT_GE(morceaux.morceaux.size(), 4u);
+        for (std::size_t taille : morceaux.morceaux)
+            EXPECT_LT(taille, 65536u + 4096u);
+        EXPECT_EQ(erreurs.str(), "");
+    }
+}
+
 } // namespace

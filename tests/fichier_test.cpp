@@ -252,6 +252,32 @@ TEST_F(FichierTest, RefuserLaCreationRedemandeLeNom) {
         EXPECT_EQ(console.ligne_nette(y), "") << console.capture();
 }
 
+// "compte" a file and not a folder: that is said, for FICHIER and at the first start, and the
+// name asked again; no creation is offered and nothing is written.
+TEST_F(FichierTest, UnDossierQuiEstUnFichierEstDit) {
+    const std::string dit =
+        "\"compte\" est un fichier, non un dossier : aucun compte ne peut y \x88tre";
+    ecrit_fichier("compte", "notes\n");
+    ctxt contexte = contexte_sur("compte\\OLD.cpt");
+    reponse("NEW");
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), dit);
+    EXPECT_EQ(console.ligne_nette(20), "");
+    EXPECT_EQ(console.ligne_nette(17), "Nom du fichier " + FLECHE + "compte\\OLD.cpt");
+
+    reponse("C:\\compte\\NEW");
+    EXPECT_THROW(change_fichier(&contexte), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(20), "Voulez-vous le creer ? " + FLECHE + "N")
+        << "only a folder that is a file is said";
+
+    console.tape("ABC").touche(key::enter);
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(18), dit);
+    EXPECT_EQ(console.ligne(16).substr(0, 19), "Nom du fichier " + FLECHE);
+    EXPECT_EQ(contenu_fichier("compte"), "notes\n");
+    EXPECT_FALSE(fichier_existe("fichier"));
+}
+
 TEST_F(FichierTest, AccepterLaCreationCreeLeFichierEtLeChoisit) {
     ctxt contexte = contexte_sur("compte\\OLD.cpt");
     reponse("NEW");

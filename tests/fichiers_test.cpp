@@ -5,7 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -260,4 +265,129 @@ TEST_F(Fichiers, WholeFilesAndFoldersAreRead) {
     EXPECT_EQ(liste_dossier("COMPTE"), (std::vector<std::string>{"ABC.cpt", "B", "sous"}));
     EXPECT_TRUE(liste_dossier("compte\\absent").empty());
     EXPECT_TRUE(liste_dossier("compte\\ABC.cpt").empty());
+}
+
+// The replacement is safe only in this order: the temporary file on the disk before its rename,
+// the folder synced after it, so that a crash leaves the old file or the new one, for good.
+TEST_F(Fichiers, AReplacementSyncsBeforeItRenamesAndSyncsTheFolderAfter) {
+    fs::create_directory("compte");
+    for (const bool existe : {false, true}) {
+        SCOPED_TRACE(existe ? "over a file" : "a new file");
+        std::vector<std::string> journal;
+        journal_fichiers(&journal);
+        ASSERT_TRUE(remplace_fichier("compte\\ABC.cpt", "NOUVEAU", 7));
+        journal_fichiers(nullptr);
+        EXPECT_EQ(journal, (std::vector<std::string>{"fsync compte/ABC.cpt.tmp",
+                                                     "rename compte/ABC.cpt.tmp compte/ABC.cpt",
+                                                     "fsync-dossier compte"}));
+        EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "NOUVEAU");
+    }
+}
+
+// A write that fails once part of its bytes reached the file: those bytes are there, the rest
+// is not, and the write says it failed.
+TEST_F(Fichiers, AWriteCanFailAfterSomeOfItsBytes) {
+    for (const std::size_t ecrits : {std::size_t{0}, std::size_t{3}, std::size_t{9}}) {
+        SCOPED_TRACE(ecrits);
+        std::FILE* f = ouvre_fichier("partiel", "wb");
+        ASSERT_NE(f, nullptr);
+        simule_panne_ecriture(1, false, ecrits);
+        EXPECT_FALSE(ecrit_octets(f, "ABCDEFGHI", 9));
+        simule_panne_ecriture(0, false);
+        EXPECT_TRUE(ferme_fichier(f));
+        EXPECT_EQ(contenu_fichier("partiel"), std::string("ABCDEFGHI").substr(0, ecrits));
+    }
+}
+
+// As a user other than root, for whom the rights of a file count: a read-only file is not
+// replaced (its folder would let a rename through), a writable one is. Run in a child process
+// that gives up root when it has it.
+TEST_F(Fichiers, AReadOnlyFileIsNotReplacedForANormalUser) {
+    const pid_t enfant = ::fork();
+    ASSERT_NE(enfant, -1);
+    if (enfant == 0) {
+        if (::geteuid() == 0) {
+            const passwd* personne = ::getpwnam("nobody");
+            if (personne == nullptr || ::setgroups(0, nullptr) != 0 ||
+                ::setgid(personne->pw_gid) != 0 || ::setuid(personne->pw_uid) != 0)
+                ::_exit(10);
+        }
+        char modele[] = "/tmp/talvine-lecture-seule-XXXXXX";
+        if (::mkdtemp(modele) == nullptr || ::chdir(modele) != 0) ::_exit(11);
+        int echecs = 0;
+        for (const char* nom : {"lecture", "ecriture"}) {
+            std::FILE* f = std::fopen(nom, "wb");
+            if (f == nullptr || std::fputs("AVANT", f) < 0 || std::fclose(f) != 0) ::_exit(12);
+        }
+        ::chmod("lecture", 0444);
+        if (fichier_remplacable("lecture")) echecs |= 1;
+        if (remplace_fichier("lecture", "APRES", 5)) echecs |= 2;
+        if (contenu_fichier("lecture") != "AVANT") echecs |= 4;
+        if (!remplace_fichier("ecriture", "APRES", 5) || contenu_fichier("ecriture") != "APRES")
+            echecs |= 8;
+        fs::remove_all(fs::path(modele));
+        ::_exit(echecs);
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0)
+        << "1 said replaceable, 2 replaced, 4 changed, 8 a writable file not replaced; 10-12 the "
+           "child could not be set up";
+}
+
+namespace {
+
+mode_t droits(const char* nom) {
+    struct stat etat {};
+    EXPECT_EQ(::stat(nom, &etat), 0) << nom;
+    return etat.st_mode & 07777;
+}
+
+// Restores the umask the test changed.
+class Umask {
+  public:
+    explicit Umask(mode_t masque) : avant_(::umask(masque)) {}
+    ~Umask() { ::umask(avant_); }
+
+  private:
+    mode_t avant_;
+};
+
+} // namespace
+
+// Every file and folder the program makes is its owner's only, whatever the umask; a file
+// written again or replaced keeps its own rights.
+TEST_F(Fichiers, WhatIsMadeIsItsOwnersOnlyWhatIsReplacedKeepsItsRights) {
+    for (mode_t masque : {mode_t{0}, mode_t{022}, mode_t{077}, mode_t{0277}}) {
+        SCOPED_TRACE(masque);
+        fs::remove_all("d");
+        ASSERT_TRUE(cree_dossier("d"));
+        Umask umask(masque);
+        ASSERT_TRUE(cree_dossier("d\\sauvegardes"));
+        EXPECT_EQ(droits("d/sauvegardes"), 0700u);
+        ASSERT_TRUE(ecrit("d\\nouveau.cpt", "wb", "x"));
+        EXPECT_EQ(droits("d/nouveau.cpt"), 0600u);
+        ASSERT_TRUE(ecrit("d\\imprimante.prn", "ab", "x"));
+        EXPECT_EQ(droits("d/imprimante.prn"), 0600u);
+        ASSERT_TRUE(remplace_fichier("d\\fichier", "x", 1));
+        EXPECT_EQ(droits("d/fichier"), 0600u);
+        const int verrou = ouvre_pour_verrou("d\\ABC.lck");
+        ASSERT_GE(verrou, 0);
+        ::close(verrou);
+        EXPECT_EQ(droits("d/ABC.lck"), 0600u);
+        // A temporary file left by an earlier run does not give its rights to a new file.
+        ASSERT_TRUE(ecrit("d\\code.gec.tmp", "wb", "vieux"));
+        ASSERT_EQ(::chmod("d/code.gec.tmp", 0666), 0);
+        ASSERT_TRUE(remplace_fichier("d\\code.gec", "x", 1));
+        EXPECT_EQ(droits("d/code.gec"), 0600u);
+
+        ASSERT_EQ(::chmod("d/nouveau.cpt", 0644), 0);
+        ASSERT_TRUE(ecrit("d\\nouveau.cpt", "ab", "y"));
+        ASSERT_TRUE(ecrit("d\\nouveau.cpt", "wb", "z"));
+        EXPECT_EQ(droits("d/nouveau.cpt"), 0644u);
+        ASSERT_TRUE(remplace_fichier("d\\nouveau.cpt", "w", 1));
+        EXPECT_EQ(droits("d/nouveau.cpt"), 0644u);
+        EXPECT_EQ(lu("d\\nouveau.cpt"), "w");
+    }
 }

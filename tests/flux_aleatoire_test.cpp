@@ -1,6 +1,6 @@
 // Random key streams run against the whole program: from a seed, keys (menu keys weighted,
-// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5, F8), most of them
-// chosen from what the screen asks, are typed into part2 in a scratch folder that starts
+// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5 to F8), most of
+// them chosen from what the screen asks, are typed into part2 in a scratch folder that starts
 // from prepared or damaged files. Each stream runs in a child process, so that a crash is
 // caught and every stream starts from the same state. Whenever the program waits for a key,
 // the files are checked: each account file the program has named has the size its count
@@ -105,6 +105,7 @@ enum class Attente {
     releve,
     nombre,
     reponse,
+    rapport,
     autre_champ
 };
 
@@ -123,6 +124,7 @@ Attente attente(const ConsoleVirtuelle& ecran) {
     if (ecran.forme_curseur() == CURSEUR_CACHE) {
         if (ecran.texte(1, 16, 5) == "Page " && contient(ecran.ligne(16), "V : virement"))
             return Attente::comptes;
+        if (contient(ecran.ligne(16), "Esc : fin")) return Attente::rapport;
         for (int y = 16; y <= 21; ++y) {
             const std::string ligne = ecran.ligne(y);
             if (contient(ligne, "(O/N)") || contient(ligne, "continuer")) return Attente::reponse;
@@ -140,7 +142,7 @@ Attente attente(const ConsoleVirtuelle& ecran) {
     if (contient(q, "Objet") || contient(q, "OBJET") || contient(q, "ibell"))
         return Attente::libelle;
     if (contient(q, "bit") || contient(q, "dit") || contient(q, "Solde") || contient(q, "ontant") ||
-        contient(q, "ONTANT"))
+        contient(q, "ONTANT") || contient(q, "udget"))
         return Attente::montant;
     if (contient(q, "ode") || contient(q, "ODE")) return Attente::code;
     if (contient(q, "Nom du fichier")) return Attente::fichier;
@@ -161,6 +163,9 @@ class Pilote {
 
     // F8 at the main menu; off, the keys are those of the generator before COMPTES existed.
     static inline bool avec_comptes = true;
+    // F6 and F7 at the main menu; off, the keys are those of the generator before BILAN and
+    // EVOLUTION existed.
+    static inline bool avec_rapports = true;
 
     void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
         touches_ = &touches;
@@ -204,6 +209,12 @@ class Pilote {
             if (h_.chance(30)) return touche(key::enter);
             chiffres();
             return entree_parfois(80);
+        case Attente::rapport: {
+            static const std::vector<int> touches = {
+                key::pgup, key::pgdn, key::up, key::down, key::tab,   'B',    'b',
+                'P',       'p',       'x',     key::esc,  key::enter, key::f6};
+            return touche(h_.parmi(touches));
+        }
         case Attente::autre_champ:
             return au_hasard();
         }
@@ -232,6 +243,7 @@ class Pilote {
             return touche(h_.parmi(vue));
         }
         if (avec_comptes && h_.chance(5)) return touche(key::f8);
+        if (avec_rapports && h_.chance(8)) return touche(h_.chance(60) ? key::f6 : key::f7);
         if (h_.chance(6)) {
             touche(key::f5);
             if (h_.chance(70)) {
@@ -1001,8 +1013,9 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
         {59, 1793, "recurring operations after FICHIER took the real balance past it"},
         {33, 1184, "MODIFICATION took both balances past their limit"},
     };
-    // Found before F8 existed: replayed with the keys of their time.
+    // Found before F6, F7 and F8 existed: replayed with the keys of their time.
     Pilote::avec_comptes = false;
+    Pilote::avec_rapports = false;
     for (const Cas& c : cas) {
         const auto issues = lance_flux({c.graine}, c.touches, dossier, 1);
         const Issue& issue = issues.at(c.graine);
@@ -1010,6 +1023,7 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
                                   << " TALVINE_TOUCHES=" << c.touches << ": " << issue.message;
     }
     Pilote::avec_comptes = true;
+    Pilote::avec_rapports = true;
 }
 
 } // namespace

@@ -257,6 +257,83 @@ TEST_F(Listing, BoundsOutOfRangeAreAskedAgain) {
     }
 }
 
+// D at the lower bound gives the interval as two dates: the report is the one of the numbers
+// of the first and the last entry dated between them.
+TEST_F(Listing, ByDatesTheEntriesOfTheNumbersThatBoundThem) {
+    petit_compte();
+    struct Cas {
+        const char* nom;
+        std::vector<std::string> du, au; // day, month, year
+        int premier, dernier;
+    };
+    const Cas cas[] = {
+        {"inside", {"6", "3", "2026"}, {"8", "3", "2026"}, 2, 4},
+        {"one day", {"7", "3", "2026"}, {"7", "3", "2026"}, 3, 3},
+        {"wider than the entries", {"1", "1", "2026"}, {"31", "12", "2026"}, 1, 6},
+        {"from between two dates", {"1", "2", "2026"}, {"9", "3", "2026"}, 1, 5},
+        {"to the last day", {"10", "3", "2026"}, {"15", "3", "2026"}, 6, 6},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ecrit_fichier(imprimante, "");
+        destination(IMPRIMANTE);
+        reponse("N");
+        reponse("d");
+        for (const auto* date : {&c.du, &c.au})
+            for (const std::string& r : *date)
+                reponse(r);
+        listing(&ctx);
+        EXPECT_EQ(clavier.touches_restantes(), 0);
+        const std::string par_dates = imprime();
+
+        ecrit_fichier(imprimante, "");
+        intervalle(IMPRIMANTE, c.premier, c.dernier);
+        listing(&ctx);
+        EXPECT_EQ(par_dates, imprime());
+        const std::string titre = "\rLISTING DES LIGNES " + std::to_string(c.premier) + " A " +
+                                  std::to_string(c.dernier) + " LE :";
+        EXPECT_EQ(par_dates.substr(0, titre.size()), titre);
+    }
+    EXPECT_EQ(ctx.date_sys, TDate(10, 12, 2026));
+
+    // The dates offered, a last date before the first, and dates with no entry between them.
+    destination(ECRAN);
+    reponse("N");
+    reponse("D");
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_EQ(clavier.ligne_nette(17), "Jour (2 caract. max.) \xcd\xcd> 01");
+    EXPECT_EQ(clavier.ligne_nette(18), "");
+    EXPECT_EQ(clavier.ligne_nette(20), "Premi\x8are date de l'intervalle");
+    destination(ECRAN);
+    reponse("N");
+    reponse("D");
+    clavier.touche(key::enter, 3);
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_EQ(clavier.ligne_nette(17), "Jour (2 caract. max.) \xcd\xcd> 10");
+    EXPECT_EQ(clavier.ligne_nette(20), "Derni\x8are date de l'intervalle");
+    destination(ECRAN);
+    reponse("N");
+    reponse("D");
+    for (const char* r : {"8", "3", "2026", "7", "3", "2026"})
+        reponse(r);
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_EQ(clavier.ligne_nette(21), "La derni\x8are date pr\x82"
+                                       "c\x8a"
+                                       "de la premi\x8are");
+    destination(ECRAN);
+    reponse("N");
+    reponse("D");
+    for (const char* r : {"11", "3", "2026", "20", "3", "2026"})
+        reponse(r);
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_EQ(clavier.ligne_nette(21), "Aucune ligne entre ces dates");
+    EXPECT_EQ(clavier.ligne_nette(20), "Premi\x8are date de l'intervalle");
+    clavier.touche(key::esc);
+    listing(&ctx);
+    zone_de_travail(0, "");
+    EXPECT_EQ(ctx.date_sys, TDate(10, 12, 2026));
+}
+
 TEST_F(Listing, EachSelectionOnThePrinterWithMatchesAndWithNone) {
     struct Cas {
         const char* nom;

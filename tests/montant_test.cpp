@@ -396,6 +396,36 @@ TEST(Montant, ResultsBeyondThirtyTwoBitFrancsSaturate) {
     }
 }
 
+// The one sign rule of an amount asked for a debit or a credit: the side, whatever the sign
+// typed; only a credit of the lowest francs, which has no opposite, is refused, and left as it was.
+TEST(Montant, SignOfADebitOrACredit) {
+    struct Cas {
+        TMontant tape;
+        bool debit;
+        bool accepte;
+        TMontant garde;
+    };
+    const Cas cas[] = {
+        {TMontant(12, 50), true, true, TMontant(-12, -50)},
+        {TMontant(-12, -50), true, true, TMontant(-12, -50)},
+        {TMontant(12, 50), false, true, TMontant(12, 50)},
+        {TMontant(-12, -50), false, true, TMontant(12, 50)},
+        {TMontant(0, -5), false, true, TMontant(0, 5)},
+        {TMontant(0, 0), true, true, TMontant(0, 0)},
+        {TMontant(FMAX, 99), true, true, TMontant(-FMAX, -99)},
+        {TMontant(FMIN, -99), true, true, TMontant(FMIN, -99)},
+        {TMontant(FMIN, -99), false, false, TMontant(FMIN, -99)},
+        {TMontant(FMIN, 0), false, false, TMontant(FMIN, 0)},
+        {TMontant(FMIN + 1, -99), false, true, TMontant(FMAX, 99)},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(::testing::Message() << c.tape << (c.debit ? " debit" : " credit"));
+        TMontant m = c.tape;
+        EXPECT_EQ(dans_le_sens(m, c.debit), c.accepte);
+        EXPECT_EQ(centimes_de(m), centimes_de(c.garde));
+    }
+}
+
 // somme_exacte says beforehand whether + would saturate; the sum is then exact.
 TEST(Montant, ExactSumTellsWhetherAdditionSaturates) {
     struct Cas {

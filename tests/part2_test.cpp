@@ -619,6 +619,41 @@ TEST_F(Part2, FirstStartWithoutSavedCodesEndsTheProgram) {
     }
 }
 
+// At the first "Code 1", Esc with no code typed reaches the editor's menu, where Esc ends the
+// program as without codes.
+TEST_F(Part2, EscAtTheFirstCodeReachesTheEditorsMenu) {
+    std::filesystem::remove("code.gec");
+    compte_courant("ABC", compte_de(Entete(), 1));
+    ecran.touche(key::esc);
+    ASSERT_TRUE(jusqu_a_la_derniere_touche());
+    EXPECT_EQ(ecran.ligne_nette(16), "AJOUT               MODIFICATION") << ecran.capture();
+
+    ecran.touche(key::esc).touche(key::esc);
+    EXPECT_EQ(part2("code.gec", erreurs), 1);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_EQ(erreurs.str(), "Aucun code compta enregistre dans code.gec\n");
+    EXPECT_FALSE(fichier_existe("code.gec"));
+}
+
+// A codes file that is there but cannot be read is said, with status 1, and nothing is
+// written: the first start's editor would have written over it. (Tests run as root, for whom
+// every file is readable: a folder of that name stands for it here; the end-to-end start-up
+// test runs the program as another user on a file without the read right.)
+TEST_F(Part2, ACodesFileThatCannotBeReadIsSaidAndNothingTouched) {
+    compte_courant("ABC", compte_de(Entete(), 1));
+    std::filesystem::remove("code.gec");
+    std::filesystem::create_directory("code.gec");
+    const std::string compte = contenu_fichier("compte/ABC.cpt");
+    ecran.touche(key::esc);
+    EXPECT_EQ(part2("code.gec", erreurs), 1);
+    EXPECT_EQ(ecran.touches_restantes(), 1) << "nothing is asked";
+    EXPECT_EQ(erreurs.str(), "Le fichier code.gec existe mais ne peut pas etre lu\n");
+    EXPECT_TRUE(std::filesystem::is_empty("code.gec"));
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), compte);
+    EXPECT_FALSE(std::filesystem::exists("compte/sauvegardes"));
+    EXPECT_FALSE(std::filesystem::exists("sauvegardes"));
+}
+
 TEST_F(Part2, FinEndsWithStatusZeroAndAClearedScreen) {
     const std::string octets = compte_de(Entete(), 5);
     compte_courant("ABC", octets);

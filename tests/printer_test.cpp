@@ -134,3 +134,43 @@ TEST_F(Imprimante, DeviceThatCannotBeOpenedGivesNull) {
 
     EXPECT_FALSE(ferme_imprimante(nullptr));
 }
+
+// A ".txt" file of any letter case gets UTF-8 text with line feeds, a line end split over two
+// writes included; every other device keeps the bytes.
+TEST_F(Imprimante, ATxtFileReadsAsUtf8WithLineFeeds) {
+    const std::string morceaux[] = {"\rRelev\x82 \xdb\xdd\xb1\r",
+                                    "\nD\x82"
+                                    "bit\r\n\x0c",
+                                    std::string("x\0y\n\n", 5)};
+    static const char utf8[] = "\nRelevé █▌▒\nDébit\n\x0c"
+                               "x\0y\n\n";
+    const std::string texte(utf8, sizeof utf8 - 1);
+    struct Cas {
+        const char* nom;
+        bool traduit;
+    };
+    const Cas cas[] = {{"a.txt", true},  {"B.TXT", true},      {"c.Txt", true},
+                       {"d.prn", false}, {"e.txt.prn", false}, {"txt", false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        choisit(c.nom);
+        std::FILE* imprimante = ouvre_imprimante();
+        ASSERT_NE(imprimante, nullptr);
+        std::string brut;
+        for (const std::string& m : morceaux) {
+            EXPECT_TRUE(ecrit_imprimante(imprimante, m.data(), m.size()));
+            brut += m;
+        }
+        EXPECT_TRUE(ferme_imprimante(imprimante));
+        EXPECT_EQ(contenu_fichier(c.nom), c.traduit ? texte : brut);
+    }
+    // A file opened again starts a new line end of its own.
+    choisit("suite.txt");
+    for (const char* m : {"a\r", "\nb"}) {
+        std::FILE* imprimante = ouvre_imprimante();
+        ASSERT_NE(imprimante, nullptr);
+        EXPECT_TRUE(ecrit_imprimante(imprimante, m, 2));
+        EXPECT_TRUE(ferme_imprimante(imprimante));
+    }
+    EXPECT_EQ(contenu_fichier("suite.txt"), "a\n\nb");
+}

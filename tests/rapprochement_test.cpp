@@ -3,6 +3,7 @@
 // O, N and Esc, lines recorded as new entries with their proposed code, the companion file
 // that makes a second or overlapping import pass over what was handled, the closing balance,
 // and failed writes. Also F5 from the main menu.
+#include "compte_base.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iomanip>
 #include <set>
 #include <sstream>
 #include <string>
@@ -123,16 +125,7 @@ class Rapprochement : public DossierTemporaire {
         ctx = ctx_initial;
     }
 
-    Fiche fiche(int numero) const {
-        const std::string octets = contenu_fichier(DISQUE);
-        const std::size_t debut = ENTETE + static_cast<std::size_t>(numero - 1) * TAILLE_FICHE;
-        Fiche lue{};
-        if (octets.size() >= debut + TAILLE_FICHE)
-            std::memcpy(&lue, octets.data() + debut, TAILLE_FICHE);
-        else
-            ADD_FAILURE() << "no entry " << numero;
-        return lue;
-    }
+    Fiche fiche(int numero) const { return compte_base::fiche_du_fichier(DISQUE, numero); }
     ctxt entete() const {
         ctxt lu{};
         const std::string octets = contenu_fichier(DISQUE);
@@ -636,8 +629,8 @@ TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
 // marked, and the account and the companion file are as they were.
 TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
     const std::string avant = contenu_fichier(DISQUE);
-    // Write point 3: the close of the companion file the line is added to.
-    simule_panne_ecriture(3, false);
+    // Write point 2: the line written to the companion file (1 is its open).
+    simule_panne_ecriture(2, false);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
@@ -971,6 +964,107 @@ TEST_F(Rapprochement, ALineCutShortInTheCompanionFileIsNoLine) {
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16),
               "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
+}
+
+// During the walk, line 15 shows the balances as each accepted line leaves them: after a
+// marking, and after a line recorded as a new entry.
+TEST_F(Rapprochement, TheBalancesOnLine15FollowEachAcceptedLine) {
+    const auto soldes = [](const ctxt& c) {
+        std::ostringstream t;
+        t << "SOLDE BANQUE: " << std::setw(13) << c.solde_banque << "|SOLDE REEL: " << std::setw(13)
+          << c.solde_reel;
+        return t.str();
+    };
+    const auto ecran = [this] {
+        return console.texte(24, 15, 27) + "|" + console.texte(55, 15, 25);
+    };
+    ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
+    clrscr();
+    console.touche(key::f5);
+    nomme("decembre.ofx");
+    console.touche(key::enter); // the salary marked; the walk waits at the cheque
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(16).substr(0, 10), "Ligne 2/5 ");
+    EXPECT_EQ(texte(entete().solde_banque), "3008.80");
+    EXPECT_EQ(ecran(), soldes(entete()));
+
+    recommence();
+    clrscr();
+    console.touche(key::f5);
+    nomme("decembre.ofx");
+    reponse("N"); // not the salary entry: recorded as a new one
+    reponse("O");
+    reponse("SALAIRE");
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(16).substr(0, 10), "Ligne 2/5 ");
+    EXPECT_EQ(texte(entete().solde_reel), "4309.50");
+    EXPECT_EQ(ecran(), soldes(entete()));
+}
+
+// Lines the file gives that cannot be reconciled are listed first, each with why, four to a
+// screen; they are counted as left, and Esc at the list stops with every line left.
+TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLeft) {
+    const std::string avant = contenu_fichier(DISQUE);
+    std::string ofx = fixture("releve_decembre.ofx");
+    ofx.replace(ofx.find("<DTPOSTED>20261206"), 10, "<DTUSER>");
+    ofx.replace(ofx.find("<TRNAMT>-12.00"), 14, "<TRNAMT>-0.00");
+    ecrit_fichier("laisse.ofx", ofx);
+    nomme("laisse.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "2 lignes du relev\x82 laiss\x82"
+                                       "es :");
+    EXPECT_EQ(console.ligne_nette(17), "ligne 2 : montant -0, ni d\x82"
+                                       "bit ni cr\x82"
+                                       "dit");
+    EXPECT_EQ(console.ligne_nette(18), "ligne 3 : sans date");
+    EXPECT_EQ(console.ligne_nette(19), "");
+    EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
+
+    // A key: the walk, over the three sound lines.
+    nomme("laisse.ofx");
+    console.touche(key::enter);
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/3 du relev\x82 : 01/12/2026  2100.00");
+
+    nomme("laisse.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 5   D\x82j\x85 trait\x82"
+                                       "es : 0");
+
+    nomme("laisse.ofx");
+    console.touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 5   D\x82j\x85 trait\x82"
+                                       "es : 0");
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+
+    // Five lines left: four, then the fifth alone.
+    std::string sans_dates = "!Type:Bank\n";
+    for (int i = 0; i < 5; ++i)
+        sans_dates += "T-1,00\nPX\n^\n";
+    sans_dates += "D01/12/2026\nT2100,00\nPVIR\n^\n";
+    ecrit_fichier("sans_dates.qif", sans_dates);
+    nomme("sans_dates.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "5 lignes du relev\x82 laiss\x82"
+                                       "es :");
+    EXPECT_EQ(console.ligne_nette(20), "ligne 4 : sans date");
+    nomme("sans_dates.qif");
+    console.touche(key::space);
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(17), "ligne 5 : sans date");
+    EXPECT_EQ(console.ligne_nette(18), "");
+    EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
 }
 
 TEST(NomCompagnon, BesideTheAccountWithItsOwnExtension) {

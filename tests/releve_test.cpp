@@ -193,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasDate{"15/12/2026", "15/12/2026"}, CasDate{"05/03/2026", "05/03/2026"},
                       CasDate{"15/12'26", "15/12/2026"}, CasDate{" 5/ 3' 7", "05/03/2007"},
                       CasDate{"15/12/26", "15/12/2026"}, CasDate{"15/12/94", "15/12/1994"},
+                      CasDate{"15/12/68", "15/12/2068"}, CasDate{"15/12/69", "15/12/1969"},
                       CasDate{"15.12.2026", "15/12/2026"}, CasDate{"15-12-2026", "15/12/2026"},
                       CasDate{"2026-12-15", "15/12/2026"}, CasDate{"20261215", "15/12/2026"},
                       CasDate{"12/15/2026", "15/12/2026"}));
@@ -263,8 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "Montant illisible dans le relev\x82 : -45.3O"},
         CasEndommage{"ofx_amount_missing", remplace(ofx_decembre(), "<TRNAMT>-45.30", ""),
                      "Relev\x82 OFX : op\x82ration sans montant"},
-        CasEndommage{"ofx_date_missing", remplace(ofx_decembre(), "<DTPOSTED>20261210", ""),
-                     "Relev\x82 OFX : op\x82ration sans date"},
         CasEndommage{"ofx_date",
                      remplace(ofx_decembre(), "<DTPOSTED>20261210", "<DTPOSTED>20261310"),
                      "Date illisible dans le relev\x82 : 20261310"},
@@ -282,12 +281,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasEndommage{"qif_cut_in_a_record", qif_decembre().substr(0, qif_decembre().size() - 3),
                      "Relev\x82 QIF tronqu\x82 : la derni\x8are op\x82ration n'est pas termin\x82"
                      "e"},
-        CasEndommage{"qif_record_without_date", remplace(qif_decembre(), "D06/12'26\r\n", ""),
-                     "Relev\x82 QIF : op\x82ration sans date (ligne 12)"},
         CasEndommage{"qif_date", remplace(qif_decembre(), "D06/12'26", "D06/1A/26"),
                      "Relev\x82 QIF : date illisible ligne 12"},
         CasEndommage{"qif_impossible_date", remplace(qif_decembre(), "D06/12'26", "D31/11'26"),
                      "Relev\x82 QIF : date impossible ligne 12"},
+        CasEndommage{"qif_date_after_the_amount",
+                     remplace(qif_decembre(), "D06/12'26\r\nT-45,30", "T-45,30\r\nD06/1A/26"),
+                     "Relev\x82 QIF : date illisible ligne 13"},
+        CasEndommage{"qif_impossible_date_after_the_payee",
+                     remplace(qif_decembre(), "D10/12/2026\r\nT-12,00\r\nPCB PHARMACIE 10/12",
+                              "T-12,00\r\nPCB PHARMACIE 10/12\r\nD31/02/2026"),
+                     "Relev\x82 QIF : date impossible ligne 18"},
         CasEndommage{"qif_both_orders", remplace(qif_decembre(), "D06/12'26", "D12/26/26"),
                      "Relev\x82 QIF : dates \x82"
                      "crites jour d'abord et mois d'abord"},
@@ -390,5 +394,263 @@ INSTANTIATE_TEST_SUITE_P(
                       CasType{"CHQ. NO:0012", TYPE_CHEQUE, 12}, CasType{"CHQ 12A", TYPE_CHEQUE, 0},
                       CasType{"CHQ 99999999999", TYPE_CHEQUE, 0}, CasType{"CBX 1", TYPE_AUTRE, 0},
                       CasType{"REMISE CHEQUE 12", TYPE_AUTRE, 0}, CasType{"", TYPE_AUTRE, 0}));
+
+// A line that cannot be reconciled no longer refuses the whole file: the others are read, and
+// the line is listed with why, by its place among the file's lines.
+struct CasLaissee {
+    std::string nom;
+    std::string octets;
+    std::vector<std::string> dates;    // of the lines read, oldest first
+    std::vector<std::string> laissees; // "rank: why"
+};
+
+void PrintTo(const CasLaissee& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class LignesLaissees : public Releves, public ::testing::WithParamInterface<CasLaissee> {};
+
+TEST_P(LignesLaissees, AreListedWithWhyAndTheOthersRead) {
+    ASSERT_EQ(lit(GetParam().octets), 0) << erreur;
+    std::vector<std::string> dates;
+    for (const Ligne_releve& l : releve.lignes)
+        dates.push_back(texte(l.Date_Op));
+    EXPECT_EQ(dates, GetParam().dates);
+    std::vector<std::string> laissees;
+    for (const Ligne_refusee& r : releve.refusees)
+        laissees.push_back(std::to_string(r.rang) + ": " + r.raison);
+    EXPECT_EQ(laissees, GetParam().laissees);
+}
+
+const char HORS_ANNEES[] = "date hors des ann\x82"
+                           "es 1900 \x85 2100";
+const char MOINS_ZERO[] = "montant -0, ni d\x82"
+                          "bit ni cr\x82"
+                          "dit";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, LignesLaissees,
+    ::testing::Values(
+        // The file lists the newest first: 06/12 is its third line.
+        CasLaissee{"ofx_user_date_in_place_of_the_posting_date",
+                   remplace(ofx_decembre(), "<DTPOSTED>20261206", "<DTUSER>20261206"),
+                   {"01/12/2026", "04/12/2026", "10/12/2026", "15/12/2026"},
+                   {"3: sans date"}},
+        CasLaissee{"ofx_unknown_date_element_in_place_of_the_posting_date",
+                   remplace(ofx_decembre(), "<DTPOSTED>20261206", "<DTPUSER>20261206"),
+                   {"01/12/2026", "04/12/2026", "10/12/2026", "15/12/2026"},
+                   {"3: sans date"}},
+        CasLaissee{"ofx_empty_posting_date",
+                   remplace(ofx_decembre(), "<DTPOSTED>20261215", "<DTPOSTED>"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "10/12/2026"},
+                   {"1: sans date"}},
+        CasLaissee{"ofx_year_9999",
+                   remplace(ofx_decembre(), "<DTPOSTED>20261210", "<DTPOSTED>99991231"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {std::string("2: ") + HORS_ANNEES}},
+        CasLaissee{"ofx_year_2101",
+                   remplace(ofx_decembre(), "<DTPOSTED>20261210", "<DTPOSTED>21010101"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {std::string("2: ") + HORS_ANNEES}},
+        CasLaissee{"ofx_year_1899",
+                   remplace(ofx_decembre(), "<DTPOSTED>20261210", "<DTPOSTED>18991231"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {std::string("2: ") + HORS_ANNEES}},
+        CasLaissee{"ofx_years_2100_and_1900_are_read",
+                   remplace(remplace(ofx_decembre(), "<DTPOSTED>20261210", "<DTPOSTED>21001231"),
+                            "<DTPOSTED>20261215", "<DTPOSTED>19000101"),
+                   {"01/01/1900", "01/12/2026", "04/12/2026", "06/12/2026", "31/12/2100"},
+                   {}},
+        CasLaissee{"ofx_minus_zero",
+                   remplace(ofx_decembre(), "<TRNAMT>-12.00", "<TRNAMT>-0.00"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {std::string("2: ") + MOINS_ZERO}},
+        CasLaissee{"ofx_zero_is_read",
+                   remplace(ofx_decembre(), "<TRNAMT>-12.00", "<TRNAMT>0.00"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "10/12/2026", "15/12/2026"},
+                   {}},
+        CasLaissee{"ofx_every_line_left",
+                   ofx_avec("<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-1<FITID>a</STMTTRN>"
+                            "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>30000101<TRNAMT>-0<FITID>b"
+                            "</STMTTRN>"),
+                   {},
+                   {"1: sans date", std::string("2: ") + HORS_ANNEES}},
+        CasLaissee{"qif_record_without_date",
+                   remplace(qif_decembre(), "D06/12'26\r\n", ""),
+                   {"01/12/2026", "04/12/2026", "10/12/2026", "15/12/2026"},
+                   {"3: sans date"}},
+        CasLaissee{"qif_year_9999",
+                   remplace(qif_decembre(), "D10/12/2026", "D31/12/9999"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {std::string("4: ") + HORS_ANNEES}},
+        CasLaissee{"qif_minus_zero",
+                   remplace(qif_decembre(), "T-12,00", "T-0,00"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {std::string("4: ") + MOINS_ZERO}}));
+
+// Each kind of OFX transaction gives its payment type when the label announces none, and
+// names the line in French words when it has neither name nor memo.
+struct CasTypeOfx {
+    std::string trntype;
+    unsigned char type;
+    std::string mots;
+};
+
+void PrintTo(const CasTypeOfx& c, std::ostream* os) {
+    *os << c.trntype;
+}
+
+class TypesOfx : public Releves, public ::testing::WithParamInterface<CasTypeOfx> {};
+
+TEST_P(TypesOfx, GiveThePaymentTypeAndTheLabelOfALineWithoutName) {
+    const std::string type = GetParam().trntype;
+    ASSERT_EQ(lit(ofx_avec("<STMTTRN><TRNTYPE>" + type +
+                           "<DTPOSTED>20261201<TRNAMT>-5.00<FITID>a<NAME>MAGASIN DU COIN"
+                           "</STMTTRN><STMTTRN><TRNTYPE>" +
+                           type + "<DTPOSTED>20261202<TRNAMT>-6.00<FITID>b</STMTTRN>")),
+              0)
+        << erreur;
+    ASSERT_EQ(releve.lignes.size(), 2u);
+    EXPECT_EQ(releve.lignes[0].type, GetParam().type);
+    EXPECT_EQ(releve.lignes[0].libelle, "MAGASIN DU COIN");
+    EXPECT_EQ(releve.lignes[1].libelle, GetParam().mots);
+    EXPECT_EQ(releve.lignes[1].type, GetParam().type) << "the words announce no other type";
+    EXPECT_EQ(releve.lignes[1].numero_chq, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, TypesOfx,
+    ::testing::Values(
+        CasTypeOfx{"CHECK", TYPE_CHEQUE, "CHEQUE"},
+        CasTypeOfx{"POS", TYPE_CB, "PAIEMENT PAR CARTE"}, CasTypeOfx{"ATM", TYPE_CB, "RETRAIT"},
+        CasTypeOfx{"DIRECTDEBIT", TYPE_PREL, "PRELEVEMENT"},
+        CasTypeOfx{"REPEATPMT", TYPE_PREL, "PRELEVEMENT PERIODIQUE"},
+        CasTypeOfx{"XFER", TYPE_VIR, "VIREMENT"},
+        CasTypeOfx{"DIRECTDEP", TYPE_VIR, "VIREMENT RECU"},
+        CasTypeOfx{"CREDIT", TYPE_AUTRE, "CREDIT"}, CasTypeOfx{"DEBIT", TYPE_AUTRE, "DEBIT"},
+        CasTypeOfx{"INT", TYPE_AUTRE, "INTERETS"}, CasTypeOfx{"DIV", TYPE_AUTRE, "DIVIDENDE"},
+        CasTypeOfx{"FEE", TYPE_AUTRE, "FRAIS"},
+        CasTypeOfx{"SRVCHG", TYPE_AUTRE, "FRAIS DE SERVICE"},
+        CasTypeOfx{"DEP", TYPE_AUTRE, "DEPOT"}, CasTypeOfx{"PAYMENT", TYPE_AUTRE, "PAIEMENT"},
+        CasTypeOfx{"CASH", TYPE_AUTRE, "RETRAIT ESPECES"},
+        CasTypeOfx{"HOLD", TYPE_AUTRE, "MONTANT RESERVE"}, CasTypeOfx{"OTHER", TYPE_AUTRE, "AUTRE"},
+        CasTypeOfx{"directdebit", TYPE_PREL, "PRELEVEMENT"}));
+
+// The forms an OFX file takes: each gives the December statement's first lines the same.
+struct CasForme {
+    std::string nom;
+    std::string octets;
+};
+
+void PrintTo(const CasForme& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class FormesOfx : public Releves, public ::testing::WithParamInterface<CasForme> {};
+
+TEST_P(FormesOfx, AreReadAlike) {
+    ASSERT_EQ(lit(GetParam().octets), 0) << erreur;
+    compare(releve, {{"01/12/2026", "2100.00", 0, TYPE_VIR, "VIR SEPA EMPLOYEUR SALAIRE", "A&1"},
+                     {"04/12/2026", "-650.00", 1234567, TYPE_CHEQUE, "CHEQUE 1234567", "B"}});
+    EXPECT_TRUE(releve.solde_donne);
+    EXPECT_EQ(texte(releve.solde_final), "-12.50");
+    EXPECT_EQ(texte(releve.date_solde), "20/12/2026");
+}
+
+const char ENTETE_SGML[] = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\n"
+                           "ENCODING:USASCII\r\nCHARSET:1252\r\nCOMPRESSION:NONE\r\n"
+                           "OLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, FormesOfx,
+    ::testing::Values(
+        CasForme{"sgml_values_left_open",
+                 std::string(ENTETE_SGML) +
+                     "<OFX>\r\n<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<STMTRS>\r\n<BANKTRANLIST>\r\n"
+                     "<STMTTRN>\r\n<TRNTYPE>CHECK\r\n<DTPOSTED>20261204\r\n<TRNAMT>-650.00\r\n"
+                     "<FITID>B\r\n<CHECKNUM>1234567\r\n<NAME>CHEQUE 1234567\r\n</STMTTRN>\r\n"
+                     "<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20261201\r\n<TRNAMT>2100.00\r\n"
+                     "<FITID>A&amp;1\r\n<NAME>VIR SEPA EMPLOYEUR\r\n<MEMO>SALAIRE\r\n"
+                     "</STMTTRN>\r\n</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>-12.50\r\n"
+                     "<DTASOF>20261220\r\n</LEDGERBAL>\r\n</STMTRS>\r\n</STMTTRNRS>\r\n"
+                     "</BANKMSGSRSV1>\r\n</OFX>\r\n"},
+        CasForme{"xml_every_element_closed",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                 "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+                 "NEWFILEUID=\"NONE\"?>\n<!-- made by the bank <STMTTRN> -->\n"
+                 "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><BANKTRANLIST>\n"
+                 "  <STMTTRN><TRNTYPE>CHECK</TRNTYPE><DTPOSTED>20261204120000.000[+1:CET]"
+                 "</DTPOSTED><TRNAMT>-650.00</TRNAMT><FITID>B</FITID><CHECKNUM>1234567"
+                 "</CHECKNUM><NAME>CHEQUE 1234567</NAME><MEMO></MEMO></STMTTRN>\n"
+                 "  <STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20261201</DTPOSTED>"
+                 "<TRNAMT>2100.00</TRNAMT><FITID>A&#38;1</FITID><NAME>VIR SEPA EMPLOYEUR</NAME>"
+                 "<MEMO>SALAIRE</MEMO></STMTTRN>\n</BANKTRANLIST>"
+                 "<LEDGERBAL><BALAMT>-12.50</BALAMT><DTASOF>20261220</DTASOF></LEDGERBAL>"
+                 "</CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\n"},
+        CasForme{"lower_case_tags_on_one_line_and_a_payee",
+                 std::string(ENTETE_SGML) +
+                     "<ofx><stmtrs><banktranlist><stmttrn><trntype>check<dtposted>20261204"
+                     "<trnamt>-650.00<fitid>B<checknum>1234567<payee><name>CHEQUE 1234567"
+                     "<addr1>1 RUE</payee></stmttrn><stmttrn><trntype>credit<dtposted>20261201"
+                     "<trnamt>2100.00<fitid>A&#x26;1<bankacctto><bankid>1<acctid>"
+                     "NOM DU COMPTE</bankacctto><name>VIR SEPA EMPLOYEUR<memo>SALAIRE"
+                     "</stmttrn></banktranlist><ledgerbal><balamt>-12.50<dtasof>20261220"
+                     "</ledgerbal></stmtrs></ofx>"},
+        CasForme{"empty_values_and_other_aggregates",
+                 std::string(ENTETE_SGML) +
+                     "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+                     "</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>"
+                     "<DTSTART><DTEND>20261220<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20261204"
+                     "<TRNAMT>-650.00<FITID>B<CHECKNUM>1234567<SIC><NAME>CHEQUE 1234567"
+                     "<CURRENCY><CURRATE>1.0<CURSYM>EUR</CURRENCY></STMTTRN><STMTTRN>"
+                     "<TRNTYPE>CREDIT<DTPOSTED>20261201<TRNAMT>2100.00<FITID>A&amp;1"
+                     "<NAME>VIR SEPA EMPLOYEUR<MEMO>SALAIRE</STMTTRN></BANKTRANLIST>"
+                     "<LEDGERBAL><BALAMT>-12.50<DTASOF>20261220</LEDGERBAL><AVAILBAL>"
+                     "<BALAMT>99.00<DTASOF>20261221</AVAILBAL></STMTRS></STMTTRNRS>"
+                     "</BANKMSGSRSV1></OFX>"}));
+
+// Entities stand for their characters in labels, in the text's own encoding.
+TEST_F(Releves, OfxEntitiesInLabels) {
+    ASSERT_EQ(lit(ofx_avec("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>-1<FITID>a"
+                           "<NAME>A &lt;&gt; B &quot;C&quot; D&apos;E &#233;t&#xE9; &unknown; & F"
+                           "</STMTTRN><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261202<TRNAMT>-2"
+                           "<FITID>b<NAME>caf\xe9 &#233;&nbsp;&#8364;</STMTTRN>")),
+              0)
+        << erreur;
+    ASSERT_EQ(releve.lignes.size(), 2u);
+    EXPECT_EQ(releve.lignes[0].libelle, "A <> B \"C\" D'E \x82t\x82 &unknown; & F");
+    EXPECT_EQ(releve.lignes[1].libelle, "caf\x82 \x82 ?");
+}
+
+// A statement of 100,000 lines is read whole, every line in its place.
+TEST_F(Releves, OfxOfOneHundredThousandLines) {
+    constexpr int LIGNES = 100000;
+    std::string ofx = std::string(ENTETE_SGML) + "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+                                                 "<BANKTRANLIST>\r\n";
+    for (int i = 0; i < LIGNES; ++i) {
+        char ligne[200];
+        std::snprintf(ligne, sizeof ligne,
+                      "<STMTTRN>\r\n<TRNTYPE>POS\r\n<DTPOSTED>2026%02d%02d\r\n<TRNAMT>-%d.%02d\r\n"
+                      "<FITID>T%d\r\n<NAME>CB MAGASIN %d\r\n</STMTTRN>\r\n",
+                      i % 12 + 1, i % 28 + 1, i, i % 99 + 1, i, i);
+        ofx += ligne;
+    }
+    ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+    ASSERT_EQ(lit(ofx), 0) << erreur;
+    ASSERT_EQ(releve.lignes.size(), static_cast<std::size_t>(LIGNES));
+    // Sorted by date, lines of one date in file order: the first of 01/01 is line 0.
+    EXPECT_EQ(releve.lignes.front().fitid, "T0");
+    EXPECT_EQ(releve.lignes.back().fitid, "T99959");
+    EXPECT_EQ(texte(releve.lignes.back().Date_Op), "28/12/2026");
+    std::size_t trouvee = 0;
+    for (const Ligne_releve& l : releve.lignes)
+        if (l.fitid == "T54321") {
+            ++trouvee;
+            EXPECT_EQ(texte(l.montant), "-54321.70");
+            EXPECT_EQ(l.libelle, "CB MAGASIN 54321");
+            EXPECT_EQ(texte(l.Date_Op), "02/10/2026");
+        }
+    EXPECT_EQ(trouvee, 1u);
+}
 
 } // namespace

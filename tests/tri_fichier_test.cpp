@@ -4,6 +4,7 @@
 #include "fichiers.h"
 #include "sauvegarde.h"
 #include "test_support.h"
+#include "tri_fichier.h"
 
 #include <algorithm>
 #include <cstring>

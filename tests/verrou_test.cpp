@@ -310,12 +310,13 @@ TEST_F(UnProgrammeParCompte, FichierTakesTheAccountInUseAgain) {
 // pointer file's, which any program may be writing, and another account's stay.
 TEST_F(UnProgrammeParCompte, TheLeftoversOfTheAccountGoWhenItIsLocked) {
     for (const char* nom : {"compte/ABC.cpt.tmp", "compte/ABC.aut.tmp", "compte/ABC.rap.tmp",
-                            "compte/XYZ.cpt.tmp", "fichier.tmp"})
+                            "compte/ABC.cpt.int.tmp", "compte/XYZ.cpt.tmp", "fichier.tmp"})
         ecrit_fichier(nom, "partial");
 
     EXPECT_EQ(lance(), -1);
     EXPECT_EQ(ecran.texte(1, 25, 16), "COMPTE No 000ABC") << ecran.capture();
-    for (const char* nom : {"compte/ABC.cpt.tmp", "compte/ABC.aut.tmp", "compte/ABC.rap.tmp"})
+    for (const char* nom : {"compte/ABC.cpt.tmp", "compte/ABC.aut.tmp", "compte/ABC.rap.tmp",
+                            "compte/ABC.cpt.int.tmp"})
         EXPECT_FALSE(fichier_existe(nom)) << nom;
     for (const char* nom : {"compte/XYZ.cpt.tmp", "fichier.tmp"})
         EXPECT_EQ(contenu_fichier(nom), "partial") << nom;

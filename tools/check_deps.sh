@@ -15,7 +15,7 @@ if [ "${1:-}" = --check ]; then
 fi
 cible=${1:-test}
 
-paquets_run="cmake g++ make pkg-config libncurses-dev libofx-dev"
+paquets_run="cmake g++ make pkg-config libncurses-dev"
 paquets_test="tmux python3 groff man-db hledger ledger faketime libgtest-dev libgmock-dev"
 paquets_bench="libbenchmark-dev time"
 paquets_fuzz="clang libclang-rt-14-dev"
@@ -37,7 +37,6 @@ present() {
     man-db) command -v man >/dev/null 2>&1 ;;
     time) [ -x /usr/bin/time ] ;;
     libncurses-dev) bibliotheque ncursesw /usr/include/ncursesw/curses.h ;;
-    libofx-dev) bibliotheque libofx /usr/include/libofx/libofx.h ;;
     libgtest-dev) [ -f /usr/include/gtest/gtest.h ] ;;
     libgmock-dev) [ -f /usr/include/gmock/gmock.h ] ;;
     libbenchmark-dev) [ -f /usr/include/benchmark/benchmark.h ] ;;

@@ -92,15 +92,7 @@ int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant
         if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
                            LIGNE_MESSAGE, tampon, montant) != 0)
             return -1;
-        const TMontant zero(0, 0);
-        const char* refus = nullptr;
-        if (debit ? montant > zero : montant < zero) {
-            // -2147483648 francs has no opposite that fits.
-            if (montant.Francs == std::numeric_limits<std::int32_t>::min())
-                refus = MONTANT_TROP_GRAND;
-            else
-                montant *= TMontant(-1, 0);
-        }
+        const char* refus = dans_le_sens(montant, debit) ? nullptr : MONTANT_TROP_GRAND;
         if (refus == nullptr && !somme_exacte(contexte.solde_reel, montant))
             refus = SOLDE_HORS_LIMITE;
         if (refus == nullptr) {

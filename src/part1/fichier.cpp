@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "intention.h"
 #include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"
@@ -58,6 +59,23 @@ void annonce_nom_trop_long(int ligne) {
 void annonce_espace(int ligne) {
     efface_ligne(ligne);
     cprintf("Pas d'espace dans un nom de fichier");
+}
+
+// The folder of `nom` (a part before a backslash) that is a file: no account can be in it.
+// Empty when there is none.
+std::string dossier_qui_est_un_fichier(const char* nom) {
+    std::string chemin;
+    for (const char* c = nom; *c != '\0'; ++c) {
+        if (*c == '\\' && !chemin.empty() && fichier_ordinaire(chemin.c_str())) return chemin;
+        chemin.push_back(*c);
+    }
+    return std::string();
+}
+
+void annonce_dossier_fichier(int ligne, const std::string& dossier) {
+    efface_ligne(ligne);
+    cprintf("\"%.20s\" est un fichier, non un dossier : aucun compte ne peut y \x88tre",
+            dossier.c_str());
 }
 
 // What the file named is, in one read: 0 an account, -1 none (it cannot be opened), -2 a file
@@ -114,6 +132,8 @@ Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
         const std::string temporaire = std::string(compagnon) + ".tmp";
         if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
     }
+    const std::string intention = nom_intention(nom_fichier) + ".tmp";
+    if (fichier_ordinaire(intention.c_str())) supprime_fichier(intention.c_str());
     return prise;
 }
 
@@ -198,6 +218,11 @@ void nouveau_fichier(Verrou* verrou) {
             annonce_pas_un_compte(18);
             continue;
         }
+        const std::string dossier = trouve == -1 ? dossier_qui_est_un_fichier(nom) : "";
+        if (!dossier.empty()) {
+            annonce_dossier_fichier(18, dossier);
+            continue;
+        }
         if (trouve == -1) {
             const int cree = creation_fichier(nom);
             if (cree == -1) return;
@@ -247,6 +272,12 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
         if (trouve == -2) {
             efface_ligne(20);
             annonce_pas_un_compte(19);
+            continue;
+        }
+        const std::string dossier = trouve == -1 ? dossier_qui_est_un_fichier(nom) : "";
+        if (!dossier.empty()) {
+            efface_ligne(20);
+            annonce_dossier_fichier(19, dossier);
             continue;
         }
         if (trouve == -1) {

@@ -9,7 +9,9 @@
 #include "fct_base.h"
 #include "printer.h"
 #include "questions.h"
+#include "rapports.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <algorithm>
@@ -144,12 +146,7 @@ class Sortie {
 // A total in centimes as an amount is written ("-12.50"), right-aligned in the amount's
 // width, or wider when it needs more: a total may pass what one amount can hold.
 std::string texte_total(std::int64_t centimes) {
-    const std::uint64_t absolu = centimes < 0 ? 0 - static_cast<std::uint64_t>(centimes)
-                                              : static_cast<std::uint64_t>(centimes);
-    const std::string chiffres = texte("%s%llu.%02llu", centimes < 0 ? "-" : "",
-                                       static_cast<unsigned long long>(absolu / 100),
-                                       static_cast<unsigned long long>(absolu % 100));
-    return texte("%*s", LARGEUR_MONTANT, chiffres.c_str());
+    return texte("%*s", LARGEUR_MONTANT, texte_centimes(centimes).c_str());
 }
 
 // The sums of the amounts listed, exact in centimes: credits (and entries of 0.00), debits,
@@ -161,7 +158,7 @@ struct Totaux {
 
     void ajoute(const TMontant& montant) {
         static const TMontant zero(0, 0);
-        const std::int64_t centimes = std::int64_t{montant.Francs} * 100 + montant.Centimes;
+        const std::int64_t centimes = en_centimes(montant);
         if (montant >= zero)
             cr += centimes;
         else
@@ -235,7 +232,70 @@ std::string date_titre(const ctxt& contexte) {
     return texte("%.2u/%.2u/%.2u", date.DayOfMonth(), date.Month(), date.Year());
 }
 
-// The bounds of the interval, asked until 1 <= inf <= sup < suivant; false on Esc.
+// The date of entry `numero`; an entry that cannot be read sorts after every date.
+std::uint32_t jour_de(const ctxt& contexte, int numero) {
+    Fiche fiche{};
+    if (!Lecture_ligne_entiere(contexte.nom_fichier, numero, fiche)) return UINT32_MAX;
+    return fiche.Date_Op.Julian();
+}
+
+// The first entry dated after `jour` (strictly with `apres`, else on or after), by halves of
+// the entries, which are in date order; suivant when there is none.
+int premiere_apres(const ctxt& contexte, std::uint32_t jour, bool apres) {
+    int bas = 1;
+    int haut = contexte.suivant;
+    while (bas < haut) {
+        const int milieu = bas + (haut - bas) / 2;
+        const std::uint32_t date = jour_de(contexte, milieu);
+        if (apres ? date > jour : date >= jour)
+            haut = milieu;
+        else
+            bas = milieu + 1;
+    }
+    return bas;
+}
+
+// The bounds given as two dates: the first and the last entry dated between them, both days
+// included. The dates offered run from the first day of the working date's month to the
+// working date, which stays as it was. false on Esc.
+bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
+    ctxt copie = contexte;
+    const TDate travail = date_de_travail(contexte);
+    for (;;) {
+        for (int ligne = 17; ligne <= 20; ++ligne)
+            efface_ligne(ligne);
+        gotoxy(1, 20);
+        cprintf("Premi\x8are date de l'intervalle");
+        copie.date_sys = premier_jour(mois_absolu(travail));
+        TDate du;
+        TDate au;
+        if (Saisie_date(&copie, du, 0) != 0) {
+            eff_esp_trav();
+            return false;
+        }
+        do {
+            efface_ligne(20);
+            cprintf("Derni\x8are date de l'intervalle");
+            copie.date_sys = travail;
+            if (Saisie_date(&copie, au, 0) != 0) {
+                eff_esp_trav();
+                return false;
+            }
+            efface_ligne(21);
+            if (au < du)
+                cprintf("La derni\x8are date pr\x82"
+                        "c\x8a"
+                        "de la premi\x8are");
+        } while (au < du);
+        inf = premiere_apres(contexte, du.Julian(), false);
+        sup = premiere_apres(contexte, au.Julian(), true) - 1;
+        if (inf <= sup) return true;
+        cprintf("Aucune ligne entre ces dates");
+    }
+}
+
+// The bounds of the interval, asked until 1 <= inf <= sup < suivant, or given as two dates
+// when the lower bound is answered with D; false on Esc.
 bool bornes(const ctxt& contexte, int& inf, int& sup) {
     const long suivant = contexte.suivant;
     char reponse[LONG_BORNE + 1];
@@ -246,6 +306,8 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
         gotoxy(1, 18);
         cprintf("Borne Inf\x82rieure ");
         if (!repond(LONG_BORNE, reponse, "1")) return false;
+        if (majuscule(reponse[0]) == 'D' && reponse[1] == '\0')
+            return bornes_dates(contexte, inf, sup);
         n = nombre(reponse);
     } while (n < 1 || n >= suivant);
     inf = static_cast<int>(n);

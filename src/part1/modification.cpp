@@ -169,12 +169,7 @@ void change_montant(Modification& m, bool credit) {
         if (Saisie_montant(LIGNE_QUESTION, question, actuel.c_str(), LIGNE_MESSAGE, tampon, nouveau,
                            1) != 0)
             return;
-        const TMontant zero(0, 0);
-        // -2147483648 francs has no opposite that fits.
-        const bool trop_grand =
-            credit && nouveau.Francs == std::numeric_limits<std::int32_t>::min();
-        if (credit && nouveau < zero) nouveau = abs(nouveau);
-        if (!credit && nouveau > zero) nouveau = -abs(nouveau);
+        const bool trop_grand = !dans_le_sens(nouveau, !credit);
         const std::int64_t ecart = en_centimes(nouveau) - en_centimes(ancien);
         const std::int64_t ecart_banque = est_marquee(m.fiche) ? ecart : 0;
         if (!trop_grand && soldes_possibles(m, ecart, ecart_banque)) {

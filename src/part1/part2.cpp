@@ -10,6 +10,7 @@
 #include "sauvegarde.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -25,9 +26,11 @@ static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills
 // The main menu: two rows of four entries, 12 characters each.
 enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
-// Chosen by their key alone (F5, F8), outside the eight entries.
+// Chosen by their key alone (F5 to F8), outside the eight entries.
 constexpr int RAPPROCHEMENT = NB_ENTREES;
 constexpr int COMPTES = NB_ENTREES + 1;
+constexpr int BILAN = NB_ENTREES + 2;
+constexpr int EVOLUTION = NB_ENTREES + 3;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -76,17 +79,8 @@ void affiche_textes(const ctxt& contexte) {
     affiche_date_systeme(contexte.date_sys);
 }
 
-void affiche_soldes(const ctxt& contexte) {
-    gotoxy(24, 15);
-    textattr(ATTR_SURBRILLANCE);
-    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
-    gotoxy(55, 15);
-    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
-    textattr(ATTR_NORMAL);
-}
-
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5, COMPTES for F8.
+// RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7, COMPTES for F8.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -110,6 +104,10 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
             return c;
         case key::f5:
             return RAPPROCHEMENT;
+        case key::f6:
+            return BILAN;
+        case key::f7:
+            return EVOLUTION;
         case key::f8:
             return COMPTES;
         case key::right:
@@ -180,6 +178,18 @@ int charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) 
     }
 }
 
+// Whether the codes file is there but cannot be read (no read right, a folder): taken for no
+// file, it would open the editor of a first start, which writes over it.
+bool present_mais_illisible(const char* nom) {
+    errno = 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f != nullptr) {
+        std::fclose(f);
+        return false;
+    }
+    return errno != ENOENT;
+}
+
 int echec_ouverture(std::ostream& erreurs, const char* nom) {
     erreurs << "Ouverture impossible du fichier " << nom << "\n";
     return 1;
@@ -191,6 +201,15 @@ int compte_occupe(std::ostream& erreurs, const char* nom) {
 }
 
 } // namespace
+
+void affiche_soldes(const ctxt& contexte) {
+    gotoxy(24, 15);
+    textattr(ATTR_SURBRILLANCE);
+    console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
+    gotoxy(55, 15);
+    console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
+    textattr(ATTR_NORMAL);
+}
 
 void affiche_date_systeme(const TDate& date_sys) {
     // A damaged working date of more than four year digits would run over "FICHIER".
@@ -237,6 +256,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     // A codes file that gives no count (none, or a first line that is not a number) opens
     // the editor; leaving it without a saved codes file ends the program, which cannot go
     // on without codes.
+    if (present_mais_illisible(fich_code)) {
+        erreurs << "Le fichier " << fich_code << " existe mais ne peut pas etre lu\n";
+        return 1;
+    }
     Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));
     if (Contexte.nb_code == 0) {
         edite_code(&Contexte);
@@ -319,6 +342,12 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
+            break;
+        case BILAN:
+            bilan(&Contexte);
+            break;
+        case EVOLUTION:
+            evolution(&Contexte);
             break;
         case COMPTES:
             if (comptes(&Contexte, &verrou) != 0) mise_a_jour = 1;

@@ -225,10 +225,35 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     return propose_nouvelle(contexte, l, nombre == 0);
 }
 
+// The lines of the file that cannot be reconciled, each with why, four to a screen: a key goes
+// on, Esc stops the reconciliation. false on Esc.
+bool montre_refusees(const Releve& releve) {
+    constexpr std::size_t PAR_ECRAN = 4;
+    const std::vector<Ligne_refusee>& refusees = releve.refusees;
+    const int nombre = static_cast<int>(refusees.size());
+    for (std::size_t debut = 0; debut < refusees.size(); debut += PAR_ECRAN) {
+        eff_esp_trav();
+        char texte[CONSOLE_COLONNES * 2];
+        std::snprintf(texte, sizeof texte,
+                      "%d ligne%s du relev\x82 laiss\x82"
+                      "e%s :",
+                      nombre, nombre > 1 ? "s" : "", nombre > 1 ? "s" : "");
+        ecrit_ligne(LIGNE_RELEVE, texte);
+        for (std::size_t k = 0; k < PAR_ECRAN && debut + k < refusees.size(); ++k) {
+            const Ligne_refusee& ligne = refusees[debut + k];
+            std::snprintf(texte, sizeof texte, "ligne %d : %s", ligne.rang, ligne.raison.c_str());
+            ecrit_ligne(LIGNE_LIBELLE + static_cast<int>(k), texte);
+        }
+        ecrit_ligne(LIGNE_REPONSE, SUITE);
+        if (getkey() == key::esc) return false;
+    }
+    return true;
+}
+
 void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bilan) {
     eff_esp_trav();
     char texte[CONSOLE_COLONNES * 2];
-    const int total = static_cast<int>(releve.lignes.size());
+    const int total = static_cast<int>(releve.lignes.size() + releve.refusees.size());
     std::snprintf(texte, sizeof texte, "Rapprochement %s : %d ligne%s dans le relev\x82",
                   bilan.interrompu ? "interrompu" : "termin\x82", total, total > 1 ? "s" : "");
     ecrit_ligne(16, texte);
@@ -312,6 +337,8 @@ void rapprochement(pctxt contexte) {
         passees[static_cast<std::size_t>(k)] =
             traitees.contient(cles[k]) && correspondances.reclame(k, traitees.fiche(cles[k]));
     Bilan bilan;
+    bilan.laissees = static_cast<int>(releve.refusees.size());
+    bilan.interrompu = !montre_refusees(releve);
     for (int k = 0; k < total; ++k) {
         if (passees[static_cast<std::size_t>(k)]) {
             ++bilan.passees;
@@ -331,9 +358,11 @@ void rapprochement(pctxt contexte) {
         switch (traite_ligne(contexte, ligne, total)) {
         case Issue::rapprochee:
             ++bilan.rapprochees;
+            affiche_soldes(*contexte);
             break;
         case Issue::enregistree:
             ++bilan.enregistrees;
+            affiche_soldes(*contexte);
             break;
         case Issue::passee:
             ++bilan.passees;

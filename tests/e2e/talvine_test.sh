@@ -1,7 +1,8 @@
 #!/bin/bash
 # talvine itself in an 80x25 tmux pane: the first start in an empty folder typed key by key
 # (codes, then the account and its four questions), the main screen read back, one debit,
-# FIN without the statement; the files' bytes checked from outside and the exit status.
+# FIN without the statement; the files' bytes and rights checked from outside and the exit
+# status.
 # Then a start that names no account: the message on the real standard error, status 1.
 set -u
 BUILD="${1:?usage: talvine_test.sh BUILD_FOLDER}"
@@ -17,7 +18,7 @@ mkdir "$WORK/premier" "$WORK/sans_compte"
 # tm_expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
 
 tm_start
-tm_run "cd '$WORK/premier' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
+tm_run "cd '$WORK/premier' && umask 022 && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
 
 # The codes editor comes first: two codes, Esc, then RETOUR MENU.
 tm_wait_for "Code 1 (9 Caracts Max)"
@@ -119,6 +120,12 @@ attendu("montant", struct.unpack_from("<ihb", fiche, 39), (-12, -50, 1))
 attendu("code", fiche[46:56], b"ALIM     \0")
 attendu("Date_Marquage", struct.unpack_from("<I", fiche, 56)[0], julien(1, 1, 1970))
 EOF
+
+# Bank data is its owner's only, under the usual umask: every file made 0600 (the codes, the
+# pointer, the account), every folder 0700.
+[ -f "$WORK/premier/compte/ABC.cpt" ] || tm_fail "no account file"
+autres=$(find "$WORK/premier" -mindepth 1 \( -type f ! -perm 0600 \) -o \( -type d ! -perm 0700 \))
+[ -z "$autres" ] || tm_fail "made readable by others: $(stat -c '%a %n' $autres)"
 
 # No pointer file and Esc at the file name: the message reaches the real standard error once
 # the terminal is given back, and the status says that no account was opened.

@@ -28,6 +28,14 @@ if [ "$(tm_line 1)" != "console_demo: terminal inconnu (variable TERM)" ] ||
     tm_fail "unknown terminal type"
 fi
 
+# A terminal type that cannot place the cursor: refused the same way.
+tm_run "clear; TERM=dumb $DEMO; echo \"STATUT \$?\""
+tm_wait_match '^STATUT [0-9]+$'
+if [ "$(tm_line 1)" != "console_demo: terminal sans adressage du curseur (variable TERM)" ] ||
+    [ "$(tm_line 2)" != "STATUT 1" ]; then
+    tm_fail "terminal without cursor addressing"
+fi
+
 keys_read=0
 start_demo() { # [VARIABLE=VALUE...]
     tm_run "clear; ${1:+$* }$DEMO"

@@ -2,7 +2,9 @@
 // back byte by byte from their stored layouts, for the tests of the update and the editor.
 #pragma once
 
+#include "compte_base.h"
 #include "console.h"
+#include "octets_stockes.h"
 #include "test_support.h"
 #include "type_def.h"
 
@@ -15,42 +17,21 @@
 
 namespace compte_auto {
 
-constexpr std::size_t ENTETE = 93;
-constexpr std::size_t TAILLE_FICHE = 60;
+using compte_base::DISQUE;
+using compte_base::NOM;
+using octets_stockes::date_a;
+using octets_stockes::date_de;
+using octets_stockes::pose;
+using octets_stockes::pose_texte;
+
+constexpr std::size_t ENTETE = compte_base::ENTETE;
+constexpr std::size_t TAILLE_FICHE = compte_base::TAILLE_FICHE;
 constexpr std::size_t TAILLE_OP = 66;
-const char NOM[] = "compte\\T.cpt";
-const char DISQUE[] = "compte/T.cpt";
 const char NOM_AUTO[] = "compte\\T.aut";
 const char DISQUE_AUTO[] = "compte/T.aut";
 
-inline TDate date_de(std::uint32_t julien) {
-    TDate date;
-    std::memcpy(static_cast<void*>(&date), &julien, sizeof julien);
-    return date;
-}
-
 inline std::int64_t entier(const std::string& octets, std::size_t debut, int largeur) {
-    std::uint64_t valeur = 0;
-    for (int i = largeur - 1; i >= 0; --i)
-        valeur = valeur << 8 | static_cast<unsigned char>(octets[debut + i]);
-    if (largeur < 8 && (valeur >> (8 * largeur - 1)) != 0)
-        valeur -= std::uint64_t{1} << (8 * largeur);
-    return static_cast<std::int64_t>(valeur);
-}
-
-inline TDate date_a(const std::string& octets, std::size_t debut) {
-    return date_de(static_cast<std::uint32_t>(entier(octets, debut, 4) & 0xffffffff));
-}
-
-// Little-endian bytes.
-inline void pose(std::string& s, std::int64_t valeur, int largeur) {
-    for (int i = 0; i < largeur; ++i)
-        s.push_back(static_cast<char>((static_cast<std::uint64_t>(valeur) >> (8 * i)) & 0xff));
-}
-inline void pose_texte(std::string& s, const std::string& texte, std::size_t largeur) {
-    std::string champ = texte.substr(0, largeur);
-    champ.resize(largeur, '\0');
-    s += champ;
+    return octets_stockes::entier_a(octets, debut, largeur);
 }
 
 // One record of a ".aut" file, as its 66 bytes lie.
@@ -126,52 +107,13 @@ struct Entree {
     TDate marquage;
 };
 
-class CompteAuto : public DossierTemporaire {
+class CompteAuto : public compte_base::CompteBase {
   protected:
+    CompteAuto() : CompteBase(ouverture()) {}
+
     void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        std::filesystem::create_directory("compte");
-        ecrit_fichier("code.gec", octets_codes({"601", "ALIM", "LOYER", "SALAIRE"}));
-        std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "1");
-        ctx.suivant = 1;
-        ctx.solde_banque = TMontant(100, 0);
-        ctx.solde_reel = TMontant(100, 0);
-        ctx.date_sys = TDate(10, 12, 2026);
-        ctx.nb_code = 4;
-        std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
-        std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
+        CompteBase::SetUp();
         std::snprintf(ctx.Nom_auto, sizeof ctx.Nom_auto, "%s", NOM_AUTO);
-        ecrit_entete();
-    }
-
-    // The stored part of ctx over the first 93 bytes of the account file.
-    void ecrit_entete() {
-        std::string octets = contenu_fichier(DISQUE);
-        const std::string entete(reinterpret_cast<const char*>(&ctx), ENTETE);
-        if (octets.size() < ENTETE)
-            octets = entete;
-        else
-            octets.replace(0, ENTETE, entete);
-        ecrit_fichier(DISQUE, octets);
-    }
-
-    // An entry appended as the program stores one.
-    void ajoute(const TDate& date, const char* libelle) {
-        std::string s;
-        pose(s, date.Julian(), 4);
-        pose(s, 0, 4);
-        s.push_back(static_cast<char>(TYPE_CB));
-        pose_texte(s, libelle, 30);
-        pose(s, -1, 4);
-        pose(s, 0, 2);
-        s.push_back(1);
-        pose_texte(s, "601      ", 10);
-        pose(s, TDate(1, 1, 1970).Julian(), 4);
-        ecrit_fichier(DISQUE, contenu_fichier(DISQUE) + s);
-        ++ctx.suivant;
-        ecrit_entete();
     }
 
     static void ecrit_ops(const std::vector<Op>& ops) {
@@ -203,7 +145,12 @@ class CompteAuto : public DossierTemporaire {
         return dates;
     }
 
-    ctxt ctx{};
+  private:
+    static compte_base::Ouverture ouverture() {
+        compte_base::Ouverture o;
+        o.codes = {"601", "ALIM", "LOYER", "SALAIRE"};
+        return o;
+    }
 };
 
 } // namespace compte_auto

@@ -3,6 +3,7 @@
 // answer the usual questions and menus.
 #pragma once
 
+#include "compte_base.h"
 #include "console.h"
 #include "part1.h"
 #include "test_support.h"
@@ -20,25 +21,22 @@
 
 namespace compte_test {
 
-inline const char NOM[] = "compte\\T.cpt";
-inline const char DISQUE[] = "compte/T.cpt";
-constexpr int ENTETE = 93;
-constexpr int TAILLE_FICHE = 60;
-inline const std::string FLECHE = "\xcd\xcd> ";
-inline const TDate NON_MARQUEE(1, 1, 1970);
+using compte_base::AUTRE;
+using compte_base::CB;
+using compte_base::CHEQUE;
+using compte_base::DISQUE;
+using compte_base::ENTETE;
+using compte_base::FLECHE;
+using compte_base::meme_montant;
+using compte_base::NOM;
+using compte_base::NON_MARQUEE;
+using compte_base::PREL;
+using compte_base::TAILLE_FICHE;
+using compte_base::TIP;
+using compte_base::Type;
+using compte_base::VIR;
 
-enum Type { CHEQUE, CB, PREL, VIR, TIP, AUTRE };
 enum Critere { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE };
-
-inline ::testing::AssertionResult meme_montant(const TMontant& m, int francs, int centimes) {
-    // Copied out of the packed record before any use by reference.
-    const long f = m.Francs;
-    const int c = m.Centimes;
-    const int v = m.Valid;
-    if (f == francs && c == centimes && v == 1) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "amount " << f << " francs " << c << " centimes valid "
-                                         << v << ", expected " << francs << " " << centimes;
-}
 
 // An entry as the program stores one: a card payment coded 601, not marked.
 inline Fiche entree(const TDate& date, const char* libelle, const TMontant& montant) {
@@ -84,92 +82,19 @@ class ConsoleNotee : public ConsoleVirtuelle {
     }
 };
 
-class CompteTest : public DossierTemporaire {
+class CompteTest : public compte_base::CompteBase {
   protected:
-    void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        std::filesystem::create_directory("compte");
-        ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
-        std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "1");
-        ctx.suivant = 1;
-        ctx.solde_banque_init = TMontant(100, 0);
-        ctx.solde_reel_init = TMontant(200, 0);
-        ctx.solde_banque = ctx.solde_banque_init;
-        ctx.solde_reel = ctx.solde_reel_init;
-        ctx.date_sys = TDate(10, 12, 2026);
-        ctx.nb_code = 2;
-        std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
-        std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
-        ecrit_entete();
-    }
+    CompteTest() : CompteBase(ouverture()) {}
 
-    // The header of ctx over the first 93 bytes of the account file.
-    void ecrit_entete() {
-        std::string octets = contenu_fichier(DISQUE);
-        const std::string entete(reinterpret_cast<const char*>(&ctx), ENTETE);
-        if (octets.size() < entete.size())
-            octets = entete;
-        else
-            octets.replace(0, entete.size(), entete);
-        ecrit_fichier(DISQUE, octets);
-    }
     // Appends an entry and counts it in the balances as the program would have.
     void ajoute(const Fiche& fiche) {
-        ecrit_fichier(DISQUE, contenu_fichier(DISQUE) +
-                                  std::string(reinterpret_cast<const char*>(&fiche), sizeof fiche));
-        ++ctx.suivant;
         ctx.solde_reel += fiche.montant;
         if (TDate(fiche.Date_Marquage).Year() != 1970) ctx.solde_banque += fiche.montant;
-        ecrit_entete();
-    }
-    Fiche fiche(int numero) const {
-        const std::string octets = contenu_fichier(DISQUE);
-        const std::size_t debut = ENTETE + static_cast<std::size_t>(numero - 1) * TAILLE_FICHE;
-        Fiche lue{};
-        if (octets.size() >= debut + TAILLE_FICHE)
-            std::memcpy(&lue, octets.data() + debut, TAILLE_FICHE);
-        else
-            ADD_FAILURE() << "no entry " << numero;
-        return lue;
+        ajoute_fiche(fiche);
     }
     std::string octets_fiche(int numero) const {
         const Fiche f = fiche(numero);
         return std::string(reinterpret_cast<const char*>(&f), sizeof f);
-    }
-
-    // The balance rule against the entries of the file: real = opening real + every amount,
-    // bank = opening bank + the amounts of the marked entries.
-    void verifie_soldes() const {
-        const std::string octets = contenu_fichier(DISQUE);
-        ASSERT_EQ(octets.size(),
-                  static_cast<std::size_t>(ENTETE + (ctx.suivant - 1) * TAILLE_FICHE));
-        TMontant reel = ctx.solde_reel_init;
-        TMontant banque = ctx.solde_banque_init;
-        for (int n = 1; n < ctx.suivant; ++n) {
-            Fiche f;
-            std::memcpy(&f, octets.data() + ENTETE + (n - 1) * TAILLE_FICHE, TAILLE_FICHE);
-            reel += f.montant;
-            if (TDate(f.Date_Marquage).Year() != 1970) banque += f.montant;
-        }
-        EXPECT_TRUE(meme_montant(ctx.solde_reel, reel.Francs, reel.Centimes)) << "real balance";
-        EXPECT_TRUE(meme_montant(ctx.solde_banque, banque.Francs, banque.Centimes))
-            << "bank balance";
-    }
-
-    // Keys: an answer typed over the field's default; a date of the working month and year.
-    void reponse(const std::string& texte) {
-        ecran.touche(key::ctrl_del).tape(texte).touche(key::enter);
-    }
-    void date(const std::string& jour) {
-        reponse(jour);
-        ecran.touche(key::enter, 2);
-    }
-    void date(const std::string& jour, const std::string& mois, const std::string& annee) {
-        reponse(jour);
-        reponse(mois);
-        reponse(annee);
     }
 
     // The highlighted item of a menu drawn by `dessine`, which stops at its first key. It runs
@@ -201,12 +126,6 @@ class CompteTest : public DossierTemporaire {
         const int courant = critere_courant();
         ecran.touche(key::right, (critere - courant + 5) % 5).touche(key::enter);
     }
-    // The keys that move the payment menu from the type chosen last to `type` and take it.
-    void choisit_type(Type type) {
-        Mode_Paiement ignore{};
-        const int courant = Mode_paiement(&ctx, ignore, 1, 0);
-        ecran.touche(key::right, (type - courant + 6) % 6).touche(key::enter);
-    }
     // The keys that take DONNEE TALVINE in the MODIFICATION menu.
     void choisit_donnee() {
         static const int places[3][2] = {{1, 19}, {20, 19}, {39, 19}};
@@ -215,18 +134,24 @@ class CompteTest : public DossierTemporaire {
         ecran.touche(key::right, (3 - courant) % 3).touche(key::enter);
     }
 
-    void zone_de_travail_vide() const {
-        for (int y = 16; y <= 21; ++y)
-            EXPECT_EQ(ecran.ligne_nette(y), "") << ecran.capture();
-    }
-
     void TearDown() override {
         EXPECT_EQ(ecran.touches_fichier_ouvert, 0) << "a key was awaited with the account open";
-        DossierTemporaire::TearDown();
+        CompteBase::TearDown();
     }
 
+    ConsoleVirtuelle& clavier() override { return ecran; }
+
     ConsoleNotee ecran;
-    ctxt ctx{};
+
+  private:
+    // Opening balances of 100.00 at the bank and 200.00 in all.
+    static compte_base::Ouverture ouverture() {
+        compte_base::Ouverture o;
+        o.banque_init = TMontant(100, 0);
+        o.reel_init = TMontant(200, 0);
+        o.reel = TMontant(200, 0);
+        return o;
+    }
 };
 
 } // namespace compte_test

@@ -2,6 +2,7 @@
 // and read back field by field, for the tests of COMPTES and of transfers.
 #pragma once
 
+#include "octets_stockes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +17,9 @@ namespace comptes_test {
 constexpr std::size_t ENTETE = 93;
 constexpr std::size_t TAILLE_FICHE = 60;
 
-// Little-endian bytes of the stored records.
-struct Octets {
-    std::string s;
-    Octets& entier(std::int64_t valeur, int largeur) {
-        for (int i = 0; i < largeur; ++i)
-            s.push_back(static_cast<char>((static_cast<std::uint64_t>(valeur) >> (8 * i)) & 0xff));
-        return *this;
-    }
-    Octets& texte(const std::string& t, std::size_t largeur) {
-        std::string champ = t.substr(0, largeur);
-        champ.resize(largeur, '\0');
-        s += champ;
-        return *this;
-    }
-    Octets& date(const TDate& d) { return entier(d.Julian(), 4); }
-    // An amount in normal form from centimes.
-    Octets& montant(std::int64_t centimes) {
-        return entier(centimes / 100, 4).entier(centimes % 100, 2).entier(1, 1);
-    }
-};
+using octets_stockes::entier_a;
+using octets_stockes::Octets;
 
-inline std::int64_t entier_a(const std::string& o, std::size_t debut, int largeur) {
-    std::uint64_t v = 0;
-    for (int i = largeur - 1; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(o[debut + static_cast<std::size_t>(i)]);
-    if ((v >> (8 * largeur - 1)) != 0) v -= std::uint64_t{1} << (8 * largeur);
-    return static_cast<std::int64_t>(v);
-}
 inline std::int64_t centimes_a(const std::string& o, std::size_t debut) {
     return entier_a(o, debut, 4) * 100 + entier_a(o, debut + 4, 2);
 }
@@ -158,20 +134,32 @@ inline bool marquee(const std::string& fiche) {
     return d.Year() != 1970;
 }
 
+// The amounts of the entries added up: all of them, and the marked ones alone.
+struct Sommes {
+    std::int64_t toutes = 0;
+    std::int64_t marquees = 0;
+};
+inline Sommes sommes(const Lu& lu) {
+    Sommes s;
+    for (const std::string& fiche : lu.fiches) {
+        s.toutes += montant_de(fiche);
+        if (marquee(fiche)) s.marquees += montant_de(fiche);
+    }
+    return s;
+}
+
 // The size its count gives, entries in date order, both balances the sums of the entries.
 inline ::testing::AssertionResult compte_coherent(const std::string& octets) {
     const Lu lu = lit(octets);
     if (octets.size() != ENTETE + static_cast<std::size_t>(lu.suivant - 1) * TAILLE_FICHE)
         return ::testing::AssertionFailure()
                << octets.size() << " bytes for a count of " << lu.suivant;
-    std::int64_t reel = lu.reel_init;
-    std::int64_t banque = lu.banque_init;
-    for (std::size_t i = 0; i < lu.fiches.size(); ++i) {
-        if (i > 0 && jour_de(lu.fiches[i]) < jour_de(lu.fiches[i - 1]))
+    for (std::size_t i = 1; i < lu.fiches.size(); ++i)
+        if (jour_de(lu.fiches[i]) < jour_de(lu.fiches[i - 1]))
             return ::testing::AssertionFailure() << "entry " << i + 1 << " out of date order";
-        reel += montant_de(lu.fiches[i]);
-        if (marquee(lu.fiches[i])) banque += montant_de(lu.fiches[i]);
-    }
+    const Sommes s = sommes(lu);
+    const std::int64_t reel = lu.reel_init + s.toutes;
+    const std::int64_t banque = lu.banque_init + s.marquees;
     if (reel != lu.reel || banque != lu.banque)
         return ::testing::AssertionFailure() << "balances " << lu.banque << " / " << lu.reel
                                              << ", entries give " << banque << " / " << reel;

@@ -1,0 +1,200 @@
+// The intention written before a change of an account that spans files beside it; see
+// intention.h for the protocol.
+#include "intention.h"
+
+#include "fct_base.h"
+#include "fichiers.h"
+#include "sauvegarde.h"
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+constexpr std::size_t TAILLE_ENTETE = 93;
+
+static_assert(std::is_trivially_copyable<Entete_intention>::value, "stored as its bytes");
+
+std::uint64_t controle(const std::string& octets, std::size_t longueur) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < longueur; ++i) {
+        h ^= static_cast<unsigned char>(octets[i]);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+void pose(std::string& s, std::uint64_t valeur, int largeur) {
+    for (int i = 0; i < largeur; ++i)
+        s.push_back(static_cast<char>((valeur >> (8 * i)) & 0xff));
+}
+
+// `largeur` little-endian bytes at `debut`, or false past the end.
+bool prend(const std::string& s, std::size_t& debut, int largeur, std::uint64_t& valeur) {
+    if (s.size() < debut || s.size() - debut < static_cast<std::size_t>(largeur)) return false;
+    valeur = 0;
+    for (int i = largeur - 1; i >= 0; --i)
+        valeur = valeur << 8 | static_cast<unsigned char>(s[debut + static_cast<std::size_t>(i)]);
+    debut += static_cast<std::size_t>(largeur);
+    return true;
+}
+
+struct Intention {
+    Entete_intention entete{};
+    std::vector<Fichier_intention> fichiers;
+};
+
+std::string octets_de(const Intention& intention) {
+    std::string s(reinterpret_cast<const char*>(&intention.entete), sizeof intention.entete);
+    for (const Fichier_intention& f : intention.fichiers) {
+        pose(s, f.nom.size(), 2);
+        s += f.nom;
+        pose(s, f.octets.size(), 4);
+        s += f.octets;
+    }
+    pose(s, controle(s, s.size()), 8);
+    return s;
+}
+
+// The intention the bytes hold, or false when they are not a whole one.
+bool lit_intention(const std::string& s, Intention& intention) {
+    if (s.size() < sizeof intention.entete + 8) return false;
+    const std::string corps = s.substr(0, s.size() - 8);
+    std::size_t fin = corps.size();
+    std::uint64_t attendu = 0;
+    if (!prend(s, fin, 8, attendu) || attendu != controle(corps, corps.size())) return false;
+    std::memcpy(&intention.entete, corps.data(), sizeof intention.entete);
+    if (std::memcmp(intention.entete.signature, SIGNATURE_INTENTION, sizeof SIGNATURE_INTENTION))
+        return false;
+    std::size_t debut = sizeof intention.entete;
+    for (std::uint32_t n = 0; n < intention.entete.nombre_fichiers; ++n) {
+        Fichier_intention f;
+        std::uint64_t longueur = 0;
+        if (!prend(corps, debut, 2, longueur) || corps.size() - debut < longueur) return false;
+        f.nom = corps.substr(debut, longueur);
+        debut += longueur;
+        if (!prend(corps, debut, 4, longueur) || corps.size() - debut < longueur) return false;
+        f.octets = corps.substr(debut, longueur);
+        debut += longueur;
+        intention.fichiers.push_back(std::move(f));
+    }
+    return debut == corps.size();
+}
+
+// The size of the file, or -1 when it cannot be opened.
+long taille_de(const char* nom) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    return taille;
+}
+
+bool retire(const std::string& nom) {
+    if (!supprime_fichier(nom.c_str())) return false;
+    (void)synchronise_dossier(nom.c_str());
+    return true;
+}
+
+// The account back at its old size after an append that did not get its header.
+void coupe(const char* compte, long taille_avant) {
+    const long taille = taille_de(compte);
+    if (taille_avant < 0 || taille <= taille_avant) return;
+    sauvegarde_avant_ecriture(compte);
+    std::FILE* f = ouvre_fichier(compte, "r+b");
+    if (f == nullptr) return;
+    (void)tronque_fichier(f, taille_avant);
+    (void)ferme_fichier(f);
+}
+
+enum class Etat { aucune, avancee, reculee, bloquee_avancee, bloquee_reculee, etrangere };
+
+Etat reprend(const char* compte) {
+    const std::string nom = nom_intention(compte);
+    if (!fichier_ordinaire(nom.c_str())) return Etat::aucune;
+    std::string octets;
+    Intention intention;
+    if (!lit_fichier(nom.c_str(), octets)) return Etat::bloquee_reculee;
+    // Written by a rename, an intention is whole or absent: other bytes are none of ours.
+    if (!lit_intention(octets, intention))
+        return retire(nom) ? Etat::aucune : Etat::bloquee_reculee;
+    ctxt lu{};
+    if (Lecture_entete(compte, lu) != 0) return Etat::bloquee_reculee;
+    const Entete_intention& e = intention.entete;
+    if (std::memcmp(&lu, e.apres, TAILLE_ENTETE) == 0) {
+        for (const Fichier_intention& f : intention.fichiers)
+            if (!remplace_fichier(f.nom.c_str(), f.octets.data(), f.octets.size()))
+                return Etat::bloquee_avancee;
+        return retire(nom) ? Etat::avancee : Etat::bloquee_avancee;
+    }
+    if (std::memcmp(&lu, e.avant, TAILLE_ENTETE) == 0) {
+        coupe(compte, static_cast<long>(e.taille_avant));
+        return retire(nom) ? Etat::reculee : Etat::bloquee_reculee;
+    }
+    return retire(nom) ? Etat::etrangere : Etat::bloquee_reculee;
+}
+
+} // namespace
+
+std::string nom_intention(const char* compte) {
+    return std::string(compte) + ".int";
+}
+
+int Reprise_intention(const char* compte) {
+    switch (reprend(compte)) {
+    case Etat::aucune:
+    case Etat::avancee:
+    case Etat::reculee:
+        return 0;
+    case Etat::etrangere:
+        return -2;
+    case Etat::bloquee_avancee:
+    case Etat::bloquee_reculee:
+        break;
+    }
+    return -1;
+}
+
+Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
+                                         const std::vector<Fichier_intention>& fichiers) {
+    const char* compte = contexte.nom_fichier;
+    if (Reprise_intention(compte) == -1) return Issue_intention::non_commencee;
+    ctxt stocke{};
+    if (fiches.empty() || Lecture_entete(compte, stocke) != 0 ||
+        stocke.suivant - 1 + static_cast<long>(fiches.size()) > MAX_FICHES)
+        return Issue_intention::compte_inchange;
+    ctxt apres = contexte;
+    apres.suivant = static_cast<std::int16_t>(stocke.suivant + static_cast<int>(fiches.size()));
+
+    Intention intention;
+    std::memcpy(intention.entete.signature, SIGNATURE_INTENTION, sizeof SIGNATURE_INTENTION);
+    std::memcpy(intention.entete.avant, &stocke, TAILLE_ENTETE);
+    std::memcpy(intention.entete.apres, &apres, TAILLE_ENTETE);
+    intention.entete.taille_avant = taille_de(compte);
+    intention.entete.nombre_fichiers = static_cast<std::uint32_t>(fichiers.size());
+    intention.fichiers = fichiers;
+    const std::string octets = octets_de(intention);
+    const std::string nom = nom_intention(compte);
+    if (!remplace_fichier(nom.c_str(), octets.data(), octets.size()))
+        return Issue_intention::non_commencee;
+
+    // Whatever the commit says, the header it left decides, as at the next start.
+    ctxt copie = contexte;
+    (void)Ajout_fiches_couvertes(copie, fiches);
+    switch (reprend(compte)) {
+    case Etat::avancee:
+        contexte.suivant = apres.suivant;
+        return Issue_intention::faite;
+    case Etat::bloquee_avancee:
+        contexte.suivant = apres.suivant;
+        return Issue_intention::en_attente;
+    case Etat::aucune:
+    case Etat::reculee:
+    case Etat::bloquee_reculee:
+    case Etat::etrangere:
+        break;
+    }
+    return Issue_intention::compte_inchange;
+}

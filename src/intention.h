@@ -1,0 +1,76 @@
+// A change of an account file made together with files beside it, exactly once whatever
+// moment the program is stopped at.
+//
+// Before the account changes, an intention is written beside it (the account's name + ".int",
+// whole: written beside, synced, renamed over, the folder synced). It holds the account's
+// header and size before the change, its header after, and the whole bytes of every file to
+// write once the account holds the change. Then the account's commit, then those files, then
+// the intention is removed. The header after always differs from the one before (it counts the
+// new entries), so the account's header says which half is done:
+//  - the header after: the commit is done; the files are written (again, with the same bytes)
+//    and the intention removed (rolled forward);
+//  - the header before: the commit did not happen; the file is cut back to its old size (an
+//    append stopped midway leaves a tail) and the intention removed (rolled back): nothing
+//    happened, and the caller makes the change anew from what the files say.
+// Every change of the account (fct_base.h) first takes up a pending intention and is refused
+// while it cannot be completed, so no other change comes between a commit and its files.
+#pragma once
+
+#include "type_def.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file written whole once the account holds the change.
+struct Fichier_intention {
+    std::string nom; // as the program names files ("compte\ABC.aut")
+    std::string octets;
+};
+
+// The name of the intention of account `compte`.
+std::string nom_intention(const char* compte);
+
+// How a change with its files ended.
+enum class Issue_intention {
+    faite,           // the account changed and every file was written
+    non_commencee,   // the intention could not be written: nothing changed
+    compte_inchange, // the account could not be changed: nothing changed
+    en_attente,      // the account changed, a file could not be written: it is written before
+                     // the next change of the account, or at the next start
+};
+
+// The entries `fiches` added to the account contexte.nom_fichier in one commit with the
+// header of contexte (as Ajout_fiches), then the files `fichiers` written whole. contexte's
+// suivant is raised when the account changed (faite or en_attente).
+Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
+                                         const std::vector<Fichier_intention>& fichiers);
+
+// Completes what a stopped or failed change left of account `compte`. 0 nothing was pending,
+// or it is completed now (rolled forward or back); -1 still pending, it could not be
+// completed now (the account must not change meanwhile); -2 the account holds neither
+// header (it was changed by other means): the intention is dropped and its files are not
+// written, so they may need checking.
+int Reprise_intention(const char* compte);
+
+// The stored form of an intention, little-endian: this fixed part, then for each file a 16-bit
+// name length, the name, a 32-bit length and the bytes, then a 64-bit check of all that
+// precedes it (FNV-1a).
+#pragma pack(push, 1)
+struct Entete_intention {
+    char signature[8]; // SIGNATURE_INTENTION
+    unsigned char avant[93];
+    unsigned char apres[93];
+    std::int64_t taille_avant; // bytes of the account file before the change
+    std::uint32_t nombre_fichiers;
+};
+#pragma pack(pop)
+static_assert(sizeof(Entete_intention) == 206, "intention layout");
+static_assert(offsetof(Entete_intention, avant) == 8, "intention layout");
+static_assert(offsetof(Entete_intention, apres) == 101, "intention layout");
+static_assert(offsetof(Entete_intention, taille_avant) == 194, "intention layout");
+static_assert(offsetof(Entete_intention, nombre_fichiers) == 202, "intention layout");
+static_assert(offsetof(ctxt, nb_code) == 93, "the stored header an intention holds");
+
+constexpr char SIGNATURE_INTENTION[8] = {'T', 'A', 'L', 'V', 'I', 'N', 'T', '1'};

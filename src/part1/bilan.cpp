@@ -1,0 +1,547 @@
+// BILAN (F6 at the main menu): the totals of a period by accounting code, each with a bar of
+// its debits; Tab shows the monthly budgets beside what was spent instead. One pass over the
+// account file gives every sum; the budgets come from their own file beside the codes file.
+#include "part1.h"
+
+#include "budget.h"
+#include "code.h"
+#include "console.h"
+#include "fct_base.h"
+#include "questions.h"
+#include "rapports.h"
+#include "somme.h"
+#include "textes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int LIGNE_PERIODE = 2;
+constexpr int PREMIERE_LIGNE = 3;
+constexpr int LIGNES_PAGE = 11;
+constexpr int LIGNE_TOTAL = 14;
+constexpr int LIGNE_AIDE = 16;
+constexpr int LIGNE_QUESTION = 17;
+constexpr int LIGNE_REPONSE = 18;
+constexpr int LIGNE_ETAT = 20;
+constexpr int LIGNE_MESSAGE = 21;
+
+// Widths of the columns: amounts at least LARGEUR_MIN, as wide as the widest.
+constexpr int LARGEUR_MIN = 10;
+constexpr int LARGEUR_NOMBRE = 5;
+constexpr int LARGEUR_PART_MIN = 6;
+
+constexpr char MARQUE_CHOIX = '\x10'; // the line B acts on
+
+const char AIDE[] = "PgUp PgDn : pages  Tab : montants/budgets  B : budget  P : imprimer  "
+                    "Esc : fin";
+static_assert(sizeof AIDE <= CONSOLE_COLONNES + 1, "the help fits its line");
+const char BUDGETS_ENDOMMAGES[] = "Fichier des budgets endommag\x82 : budgets non lus";
+const char REMPLACER_BUDGETS[] = "Fichier des budgets endommag\x82 : le remplacer (O/N) ";
+const char BUDGET_POSITIF[] = "Un budget est un montant sup\x82rieur \x85 0.00";
+const char BUDGET_ENREGISTRE[] = "Budget enregistr\x82";
+const char BUDGET_NON_ENREGISTRE[] = "Budget non enregistr\x82 : \x82"
+                                     "criture impossible dans le fichier";
+
+// One code's line: its sums over the period and its monthly budget.
+struct Ligne {
+    std::string code; // 9 bytes, blank-padded
+    int nombre = 0;
+    std::int64_t credits = 0;
+    std::int64_t debits = 0; // 0 or less
+    std::int64_t budget = 0; // monthly; 0 for none
+
+    std::int64_t depense() const { return -debits; }
+    bool depasse(int mois) const { return budget > 0 && depense() > budget * mois; }
+};
+
+// A code as the lines key it: its first 9 bytes up to its terminator, blank-padded.
+std::string cle(const char* code, std::size_t taille) {
+    std::string texte(code, strnlen(code, std::min<std::size_t>(taille, LONG_CODE)));
+    texte.resize(LONG_CODE, ' ');
+    return texte;
+}
+
+// Packed into two words, so that a code is found without building a text for each entry.
+struct CleRapide {
+    std::uint64_t tete;
+    std::uint64_t fin;
+    bool operator==(const CleRapide& autre) const { return tete == autre.tete && fin == autre.fin; }
+};
+
+// The lines of the codes met, found by their key: open addressing in a table of a power of two
+// cells, never more than half full.
+class Index {
+  public:
+    Index() : cases_(64) {}
+    // The number of the key's line; `nouvelle` when it had none, which it then gets.
+    std::size_t ligne(const CleRapide& cle, std::size_t nouvelle) {
+        if (2 * (nombre_ + 1) > cases_.size()) agrandit();
+        Case& c = trouve(cle);
+        if (!c.prise) {
+            c = Case{cle, nouvelle, true};
+            ++nombre_;
+        }
+        return c.ligne;
+    }
+
+  private:
+    struct Case {
+        CleRapide cle;
+        std::size_t ligne;
+        bool prise;
+    };
+    Case& trouve(const CleRapide& cle) {
+        const std::size_t masque = cases_.size() - 1;
+        std::size_t i =
+            static_cast<std::size_t>((cle.tete ^ (cle.fin << 56)) * 0x9e3779b97f4a7c15ULL >> 40) &
+            masque;
+        while (cases_[i].prise && !(cases_[i].cle == cle))
+            i = (i + 1) & masque;
+        return cases_[i];
+    }
+    void agrandit() {
+        std::vector<Case> anciennes(cases_.size() * 2);
+        anciennes.swap(cases_);
+        for (const Case& c : anciennes)
+            if (c.prise) trouve(c.cle) = c;
+    }
+    std::vector<Case> cases_;
+    std::size_t nombre_ = 0;
+};
+
+// The key of a code as cle() pads it, made in two words without a text: the bytes from the
+// first zero on become blanks.
+CleRapide cle_rapide(const char (&code)[LONG_CODE + 1]) {
+    constexpr std::uint64_t UNS = 0x0101010101010101ULL;
+    constexpr std::uint64_t BLANCS = 0x2020202020202020ULL;
+    std::uint64_t tete;
+    std::memcpy(&tete, code, sizeof tete);
+    std::uint64_t fin = static_cast<unsigned char>(code[8]);
+    const std::uint64_t zeros = (tete - UNS) & ~tete & (UNS << 7); // lowest: the first zero
+    if (zeros != 0) {
+        const int octets = __builtin_ctzll(zeros) / 8;
+        const std::uint64_t gardes = octets == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * octets);
+        tete = (tete & gardes) | (BLANCS & ~gardes);
+        fin = ' ';
+    } else if (fin == 0) {
+        fin = ' ';
+    }
+    return CleRapide{tete, fin};
+}
+
+// The sums of a period, in one pass of the account file.
+struct Sommes {
+    std::int64_t ouverture = 0;  // real balance before the period's first day
+    std::int64_t cloture = 0;    // real balance at the end of its last day
+    std::vector<Ligne> par_code; // codes with entries in the period, in the order met
+};
+
+Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
+    Sommes sommes;
+    const TMontant initial = contexte.solde_reel_init;
+    sommes.ouverture = en_centimes(initial);
+    std::int64_t periode = 0;
+    const std::uint32_t premier = du.Julian();
+    const std::uint32_t dernier = au.Julian();
+    Index index;
+    Lecteur_fiches lecteur(contexte.nom_fichier);
+    for (int i = 1; i < contexte.suivant; ++i) {
+        const Fiche* fiche = lecteur.fiche(i);
+        if (fiche == nullptr) break; // the file holds no more entries
+        const std::uint32_t jour = fiche->Date_Op.Julian();
+        const std::int64_t montant = en_centimes(fiche->montant);
+        if (jour < premier) {
+            sommes.ouverture += montant;
+            continue;
+        }
+        if (jour > dernier) continue;
+        periode += montant;
+        const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
+        if (n == sommes.par_code.size())
+            sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
+        Ligne& ligne = sommes.par_code[n];
+        ++ligne.nombre;
+        (montant > 0 ? ligne.credits : ligne.debits) += montant;
+    }
+    sommes.cloture = sommes.ouverture + periode;
+    return sommes;
+}
+
+// The lines shown: the codes of the codes file that have entries in the period or a budget,
+// in the file's order, then the other codes so met, in the order of codes.
+std::vector<Ligne> assemble(const Sommes& sommes, const std::vector<std::string>& codes,
+                            const std::vector<Budget>& budgets) {
+    std::unordered_map<std::string, Ligne> restantes;
+    for (const Ligne& ligne : sommes.par_code)
+        restantes.emplace(ligne.code, ligne);
+    for (const Budget& budget : budgets)
+        restantes.emplace(budget.code, Ligne{budget.code}).first->second.budget = budget.centimes;
+
+    std::vector<Ligne> lignes;
+    for (const std::string& code : codes) {
+        const auto trouvee = restantes.find(cle(code.data(), code.size()));
+        if (trouvee == restantes.end()) continue;
+        lignes.push_back(trouvee->second);
+        restantes.erase(trouvee);
+    }
+    std::vector<Ligne> autres;
+    for (const auto& [code, ligne] : restantes)
+        autres.push_back(ligne);
+    std::sort(autres.begin(), autres.end(), [](const Ligne& a, const Ligne& b) {
+        return fct_comparaison(a.code.c_str(), b.code.c_str()) < 0;
+    });
+    lignes.insert(lignes.end(), autres.begin(), autres.end());
+    return lignes;
+}
+
+// Everything the screen shows, and the printout.
+struct Bilan {
+    TDate du, au;
+    int mois = 1; // months the period touches
+    Sommes sommes;
+    std::vector<std::string> codes;
+    std::string nom_budgets;
+    std::vector<Budget> budgets;
+    EtatBudgets etat = EtatBudgets::lus;
+    std::vector<Ligne> lignes;
+    bool vue_budgets = false;
+    int choisie = 0; // index of the line B acts on
+
+    void rassemble() {
+        lignes = assemble(sommes, codes, budgets);
+        choisie = std::clamp(choisie, 0, std::max(static_cast<int>(lignes.size()) - 1, 0));
+    }
+};
+
+std::string nombre_texte(std::int64_t n) {
+    return std::to_string(n);
+}
+
+std::string part_texte(std::int64_t depense, std::int64_t budget) {
+    return budget > 0 ? std::to_string(depense * 100 / budget) + " %" : std::string();
+}
+
+// The column titles, one text per line, then the totals: 80 columns at most, the first one
+// left for the mark of the chosen line.
+struct Table {
+    std::string titres;
+    std::vector<std::string> lignes;
+    std::string total;
+};
+
+Table table_montants(const Bilan& b) {
+    Ligne total{"TOTAL    "};
+    std::uint64_t plus_grand = 0;
+    for (const Ligne& l : b.lignes) {
+        total.nombre += l.nombre;
+        total.credits += l.credits;
+        total.debits += l.debits;
+        plus_grand = std::max(plus_grand, static_cast<std::uint64_t>(l.depense()));
+    }
+    std::size_t w = LARGEUR_MIN;
+    auto mesure = [&w](const Ligne& l) {
+        for (std::int64_t v : {l.credits, l.debits, l.credits + l.debits})
+            w = std::max(w, texte_centimes(v).size());
+    };
+    for (const Ligne& l : b.lignes)
+        mesure(l);
+    mesure(total);
+    const int largeur = static_cast<int>(w);
+    const int cases =
+        CONSOLE_COLONNES - (1 + LONG_CODE + 1 + LARGEUR_NOMBRE + 3 * (largeur + 1) + 1);
+    auto colonnes = [&](const std::string& code, const std::string& nombre, const std::string& cr,
+                        const std::string& de, const std::string& net) {
+        return " " + cadre(code, LONG_CODE) + " " + a_droite(nombre, LARGEUR_NOMBRE) + " " +
+               a_droite(cr, largeur) + " " + a_droite(de, largeur) + " " + a_droite(net, largeur) +
+               " ";
+    };
+    auto sommes = [&](const Ligne& l) {
+        return colonnes(l.code, nombre_texte(l.nombre), texte_centimes(l.credits),
+                        texte_centimes(l.debits), texte_centimes(l.credits + l.debits));
+    };
+    Table t;
+    t.titres = colonnes("CODE", "NB", "CREDITS", "DEBITS", "NET") +
+               cadre("PART DES DEBITS", std::max(cases, 0));
+    for (const Ligne& l : b.lignes)
+        t.lignes.push_back(sommes(l) + barre(demi_cases(static_cast<std::uint64_t>(l.depense()),
+                                                        plus_grand, cases)));
+    t.total = sommes(total);
+    return t;
+}
+
+Table table_budgets(const Bilan& b) {
+    Ligne total{"TOTAL    "};
+    for (const Ligne& l : b.lignes)
+        if (l.budget > 0) {
+            total.budget += l.budget;
+            total.debits += l.debits;
+        }
+    std::size_t w = LARGEUR_MIN;
+    std::size_t wp = LARGEUR_PART_MIN;
+    auto mesure = [&](const Ligne& l) {
+        w = std::max(
+            {w, texte_centimes(l.budget * b.mois).size(), texte_centimes(l.depense()).size()});
+        wp = std::max(wp, part_texte(l.depense(), l.budget * b.mois).size());
+    };
+    for (const Ligne& l : b.lignes)
+        mesure(l);
+    mesure(total);
+    const int largeur = static_cast<int>(w);
+    const int largeur_part = static_cast<int>(wp);
+    const int cases = CONSOLE_COLONNES - (1 + LONG_CODE + 1 + 2 * (largeur + 1) + largeur_part + 1);
+    auto colonnes = [&](const std::string& code, const std::string& budget,
+                        const std::string& depense, const std::string& part) {
+        return " " + cadre(code, LONG_CODE) + " " + a_droite(budget, largeur) + " " +
+               a_droite(depense, largeur) + " " + a_droite(part, largeur_part) + " ";
+    };
+    auto sommes = [&](const Ligne& l) {
+        const std::int64_t budget = l.budget * b.mois;
+        return colonnes(l.code, budget > 0 ? texte_centimes(budget) : std::string(),
+                        texte_centimes(l.depense()), part_texte(l.depense(), budget));
+    };
+    Table t;
+    t.titres =
+        colonnes("CODE", "BUDGET", "DEPENSE", "PART") + cadre("BUDGET UTILISE", std::max(cases, 0));
+    for (const Ligne& l : b.lignes)
+        t.lignes.push_back(sommes(l) +
+                           barre(demi_cases(static_cast<std::uint64_t>(l.depense()),
+                                            static_cast<std::uint64_t>(l.budget * b.mois), cases)));
+    t.total = sommes(total);
+    return t;
+}
+
+Table table(const Bilan& b) {
+    return b.vue_budgets ? table_budgets(b) : table_montants(b);
+}
+
+// Line 2: the period and the real balances at its two ends; a shorter form when the balances
+// are too wide for the longer one.
+std::string texte_periode(const Bilan& b) {
+    const std::string periode = "Du " + texte_date_longue(b.du) + " au " + texte_date_longue(b.au);
+    const std::string debut = texte_centimes(b.sommes.ouverture);
+    const std::string fin = texte_centimes(b.sommes.cloture);
+    const std::string long_texte = periode +
+                                   "  Solde r\x82"
+                                   "el  d\x82"
+                                   "but : " +
+                                   debut + "  fin : " + fin;
+    if (long_texte.size() <= static_cast<std::size_t>(CONSOLE_COLONNES)) return long_texte;
+    return periode + " : " + debut + " -> " + fin;
+}
+
+void ecrit_ligne(int y, const std::string& texte, int attribut) {
+    const std::string ligne = cadre(texte, CONSOLE_COLONNES);
+    gotoxy(1, y);
+    textattr(attribut);
+    cputs_n(ligne.data(), CONSOLE_COLONNES);
+    textattr(ATTR_NORMAL);
+}
+
+void dessine(const Bilan& b) {
+    const Table t = table(b);
+    ecrit_ligne(1, t.titres, ATTR_SURBRILLANCE);
+    ecrit_ligne(LIGNE_PERIODE, texte_periode(b), ATTR_NORMAL);
+    const int premiere = b.choisie / LIGNES_PAGE * LIGNES_PAGE;
+    for (int k = 0; k < LIGNES_PAGE; ++k) {
+        const int i = premiere + k;
+        if (i >= static_cast<int>(t.lignes.size())) {
+            ecrit_ligne(PREMIERE_LIGNE + k,
+                        i == 0 ? "Aucune donn\x82"
+                                 "e trouv\x82"
+                                 "e"
+                               : std::string(),
+                        ATTR_NORMAL);
+            continue;
+        }
+        std::string texte = t.lignes[static_cast<std::size_t>(i)];
+        if (i == b.choisie) texte[0] = MARQUE_CHOIX;
+        const bool depasse = b.vue_budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
+        ecrit_ligne(PREMIERE_LIGNE + k, texte, depasse ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+    }
+    ecrit_ligne(LIGNE_TOTAL, t.total, ATTR_NORMAL);
+
+    efface_ligne(LIGNE_AIDE);
+    cprintf("%s", AIDE);
+    efface_ligne(LIGNE_QUESTION);
+    if (b.vue_budgets) cprintf("Budgets sur %i mois", b.mois);
+    efface_ligne(LIGNE_ETAT);
+    if (b.etat == EtatBudgets::endommage) cprintf("%s", BUDGETS_ENDOMMAGES);
+}
+
+// The printout: a title, the period's balances, then the table shown, every page of it.
+std::string rapport(const Bilan& b, const TDate& le) {
+    const Table t = table(b);
+    std::string octets = "\r" + std::string(b.vue_budgets ? "BUDGETS" : "BILAN") + " DU " +
+                         texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
+    if (b.vue_budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
+    octets += " LE : " + texte_date_longue(le) + "\r\r";
+    octets += "Solde r\x82"
+              "el au d\x82"
+              "but : " +
+              texte_centimes(b.sommes.ouverture) + "\r";
+    octets += "Solde r\x82"
+              "el \x85 la fin : " +
+              texte_centimes(b.sommes.cloture) + "\r\r";
+    auto ligne = [&octets](std::string texte) {
+        texte.erase(0, 1);
+        texte.erase(texte.find_last_not_of(' ') + 1);
+        octets += texte + "\r";
+    };
+    ligne(t.titres);
+    for (const std::string& texte : t.lignes)
+        ligne(texte);
+    if (t.lignes.empty())
+        octets += "Aucune donn\x82"
+                  "e trouv\x82"
+                  "e\r";
+    ligne(t.total);
+    octets += "\r\r";
+    return octets;
+}
+
+// The period, from the first day of the working date's month to the working date by default;
+// the working date stays as it was. false on Esc.
+bool periode(const ctxt& contexte, TDate& du, TDate& au) {
+    ctxt copie = contexte;
+    const TDate travail = date_de_travail(contexte);
+    copie.date_sys = premier_jour(mois_absolu(travail));
+    eff_esp_trav();
+    gotoxy(1, LIGNE_AIDE);
+    cprintf("BILAN : premier jour de la p\x82riode");
+    if (Saisie_date(&copie, du, 0) != 0) {
+        eff_esp_trav();
+        return false;
+    }
+    for (;;) {
+        copie.date_sys = travail;
+        efface_ligne(LIGNE_AIDE);
+        cprintf("BILAN : dernier jour de la p\x82riode (du %s)", texte_date_longue(du).c_str());
+        if (Saisie_date(&copie, au, 0) != 0) {
+            eff_esp_trav();
+            return false;
+        }
+        if (au >= du) break;
+        efface_ligne(LIGNE_ETAT);
+        cprintf("La fin de la p\x82riode pr\x82"
+                "c\x8a"
+                "de son d\x82"
+                "but");
+    }
+    eff_esp_trav();
+    return true;
+}
+
+// B: the monthly budget of the chosen line's code set, changed, or removed (an empty answer),
+// then the whole budgets file written. A damaged file is replaced only when the user says so.
+void change_budget(Bilan& b) {
+    if (b.lignes.empty()) return;
+    const Ligne& ligne = b.lignes[static_cast<std::size_t>(b.choisie)];
+    eff_esp_trav();
+    if (b.etat == EtatBudgets::endommage &&
+        question_oui_non(LIGNE_QUESTION, REMPLACER_BUDGETS, "N") != 1) {
+        eff_esp_trav();
+        return;
+    }
+    std::vector<Budget> budgets =
+        b.etat == EtatBudgets::endommage ? std::vector<Budget>() : b.budgets;
+    const auto place = std::find_if(budgets.begin(), budgets.end(), [&](const Budget& x) {
+        return std::strncmp(x.code, ligne.code.c_str(), LONG_CODE) == 0;
+    });
+    const std::string defaut =
+        place == budgets.end() ? std::string() : texte_centimes(place->centimes);
+    const std::string question = "Budget mensuel de " + ligne.code + " (vide : aucun) ";
+    efface_ligne(LIGNE_QUESTION);
+    char tampon[LONG_MONTANT + 1];
+    TMontant montant;
+    int lu;
+    for (;;) {
+        lu = Saisie_montant(LIGNE_QUESTION, question.c_str(),
+                            defaut.empty() ? nullptr : defaut.c_str(), LIGNE_REPONSE, tampon,
+                            montant, 1);
+        if (lu < 0) {
+            eff_esp_trav();
+            return;
+        }
+        if (lu == 1 || en_centimes(montant) > 0) break;
+        efface_ligne(LIGNE_REPONSE);
+        cprintf("%s", BUDGET_POSITIF);
+    }
+    if (place != budgets.end()) budgets.erase(place);
+    if (lu == 0) {
+        Budget nouveau{};
+        std::memcpy(nouveau.code, ligne.code.data(), LONG_CODE);
+        nouveau.centimes = en_centimes(montant);
+        budgets.push_back(nouveau);
+    }
+    eff_esp_trav();
+    if (!Enregistre_budgets(b.nom_budgets.c_str(), budgets)) {
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", BUDGET_NON_ENREGISTRE);
+        return;
+    }
+    Lecture_budgets(b.nom_budgets.c_str(), b.budgets);
+    b.etat = EtatBudgets::lus;
+    b.vue_budgets = true;
+    b.rassemble();
+    efface_ligne(LIGNE_MESSAGE);
+    cprintf("%s", BUDGET_ENREGISTRE);
+}
+
+} // namespace
+
+void bilan(pctxt contexte) {
+    Bilan b;
+    if (!periode(*contexte, b.du, b.au)) return;
+    b.mois = mois_absolu(b.au) - mois_absolu(b.du) + 1;
+    b.codes = Lecture_codes(contexte->nom_fich_code,
+                            std::clamp(static_cast<int>(contexte->nb_code), 0, MAX_CODES));
+    b.nom_budgets = nom_fichier_budgets(contexte->nom_fich_code);
+    b.etat = Lecture_budgets(b.nom_budgets.c_str(), b.budgets);
+    b.sommes = calcule(*contexte, b.du, b.au);
+    b.rassemble();
+
+    for (;;) {
+        dessine(b);
+        const int derniere = std::max(static_cast<int>(b.lignes.size()) - 1, 0);
+        switch (getkey()) {
+        case key::esc:
+            eff_esp_fich();
+            eff_esp_trav();
+            return;
+        case key::pgdn:
+            if (b.choisie / LIGNES_PAGE < derniere / LIGNES_PAGE)
+                b.choisie = std::min(b.choisie + LIGNES_PAGE, derniere);
+            break;
+        case key::pgup:
+            if (b.choisie >= LIGNES_PAGE) b.choisie -= LIGNES_PAGE;
+            break;
+        case key::down:
+            b.choisie = std::min(b.choisie + 1, derniere);
+            break;
+        case key::up:
+            b.choisie = std::max(b.choisie - 1, 0);
+            break;
+        case key::tab:
+            b.vue_budgets = !b.vue_budgets;
+            efface_ligne(LIGNE_MESSAGE);
+            break;
+        case 'b':
+        case 'B':
+            change_budget(b);
+            break;
+        case 'p':
+        case 'P':
+            imprime_rapport(rapport(b, date_de_travail(*contexte)), LIGNE_MESSAGE);
+            break;
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,223 @@
+// EVOLUTION (F7 at the main menu): the real and the bank balance at the end of each of the last
+// 12 months up to the working date's month, with a bar of the real balance from a zero column
+// (negative months to its left) and the bank balance's end marked on it. One pass over the
+// account file gives every month.
+#include "part1.h"
+
+#include "console.h"
+#include "fct_base.h"
+#include "rapports.h"
+#include "somme.h"
+#include "textes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int NB_MOIS = 12;
+constexpr int PREMIERE_LIGNE = 2;
+constexpr int LIGNE_LEGENDE = 14;
+constexpr int LIGNE_AIDE = 16;
+constexpr int LIGNE_MESSAGE = 21;
+constexpr int LARGEUR_MIN = 12;
+constexpr int LARGEUR_MOIS = 7; // 12/2026
+
+const char AIDE[] = "P : imprimer  Esc : fin";
+
+// The balances at the end of each month, the first month first.
+struct Evolution {
+    int premier_mois = 0; // as mois_absolu counts them
+    std::array<std::int64_t, NB_MOIS> reel{};
+    std::array<std::int64_t, NB_MOIS> banque{};
+};
+
+// The month of `jour` among the 12 (0 to 11), -1 before the first, NB_MOIS after the last;
+// `debuts` holds the day numbers of the first days of the 12 months and of the month after.
+int rang_du_mois(std::uint32_t jour, const std::array<std::uint32_t, NB_MOIS + 1>& debuts) {
+    if (jour < debuts[0]) return -1;
+    return static_cast<int>(std::upper_bound(debuts.begin(), debuts.end(), jour) - debuts.begin()) -
+           1;
+}
+
+Evolution calcule(const ctxt& contexte) {
+    Evolution e;
+    e.premier_mois = mois_absolu(date_de_travail(contexte)) - (NB_MOIS - 1);
+    std::array<std::uint32_t, NB_MOIS + 1> debuts{};
+    for (int k = 0; k <= NB_MOIS; ++k)
+        debuts[static_cast<std::size_t>(k)] = premier_jour(e.premier_mois + k).Julian();
+
+    // What each month adds, then the running sums from the opening balances.
+    std::array<std::int64_t, NB_MOIS> reel{};
+    std::array<std::int64_t, NB_MOIS> banque{};
+    const TMontant reel_init = contexte.solde_reel_init;
+    const TMontant banque_init = contexte.solde_banque_init;
+    std::int64_t avant_reel = en_centimes(reel_init);
+    std::int64_t avant_banque = en_centimes(banque_init);
+    Lecteur_fiches lecteur(contexte.nom_fichier);
+    for (int i = 1; i < contexte.suivant; ++i) {
+        const Fiche* fiche = lecteur.fiche(i);
+        if (fiche == nullptr) break; // the file holds no more entries
+        const std::int64_t montant = en_centimes(fiche->montant);
+        const int op = rang_du_mois(fiche->Date_Op.Julian(), debuts);
+        if (op < 0)
+            avant_reel += montant;
+        else if (op < NB_MOIS)
+            reel[static_cast<std::size_t>(op)] += montant;
+        if (!est_marquee(*fiche)) continue;
+        const int marque = rang_du_mois(fiche->Date_Marquage.Julian(), debuts);
+        if (marque < 0)
+            avant_banque += montant;
+        else if (marque < NB_MOIS)
+            banque[static_cast<std::size_t>(marque)] += montant;
+    }
+    for (std::size_t k = 0; k < NB_MOIS; ++k) {
+        avant_reel += reel[k];
+        avant_banque += banque[k];
+        e.reel[k] = avant_reel;
+        e.banque[k] = avant_banque;
+    }
+    return e;
+}
+
+std::string texte_mois(int mois) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.2i/%.4i", mois % 12 + 1, mois / 12);
+    return texte;
+}
+
+std::uint64_t grandeur(std::int64_t v) {
+    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
+// The figures' columns and the width of the bars.
+struct Mise_en_page {
+    int largeur = LARGEUR_MIN;
+    int cases = 0;           // cells of the bar zone
+    int zero = 0;            // cell of the zero column in it
+    std::uint64_t plus = 0;  // largest positive balance
+    std::uint64_t moins = 0; // largest magnitude of a negative one
+};
+
+Mise_en_page mise_en_page(const Evolution& e) {
+    Mise_en_page m;
+    for (std::size_t k = 0; k < NB_MOIS; ++k)
+        for (std::int64_t v : {e.reel[k], e.banque[k]}) {
+            m.largeur = std::max(m.largeur, static_cast<int>(texte_centimes(v).size()));
+            (v < 0 ? m.moins : m.plus) = std::max(v < 0 ? m.moins : m.plus, grandeur(v));
+        }
+    m.cases = CONSOLE_COLONNES - (LARGEUR_MOIS + 2 * (m.largeur + 1) + 1);
+    // The zero column parts the zone as the largest negative and positive balances do.
+    if (m.moins == 0)
+        m.zero = 0;
+    else if (m.plus == 0)
+        m.zero = m.cases - 1;
+    else
+        m.zero = std::clamp(static_cast<int>(static_cast<unsigned __int128>(m.cases - 1) * m.moins /
+                                             (m.moins + m.plus)),
+                            1, m.cases - 2);
+    return m;
+}
+
+std::string figures(const Evolution& e, std::size_t k, int largeur) {
+    return texte_mois(e.premier_mois + static_cast<int>(k)) + " " +
+           a_droite(texte_centimes(e.reel[k]), largeur) + " " +
+           a_droite(texte_centimes(e.banque[k]), largeur) + " ";
+}
+
+// Half cells of `v` on its side of the zero column, at the scale both sides share.
+int demis(std::int64_t v, const Mise_en_page& m) {
+    const int gauche = m.zero;
+    const int droite = m.cases - 1 - m.zero;
+    // The scale: the side that needs the most value per cell.
+    const bool par_gauche =
+        gauche > 0 && (droite == 0 || static_cast<unsigned __int128>(m.moins) * droite >
+                                          static_cast<unsigned __int128>(m.plus) * gauche);
+    const std::uint64_t plein = par_gauche ? m.moins : m.plus;
+    const int cases = par_gauche ? gauche : droite;
+    return std::min(demi_cases(grandeur(v), plein, cases), 2 * (v < 0 ? gauche : droite));
+}
+
+// The bar zone of month k: the zero column, the bar of the real balance, the bank balance's end.
+std::string zone_barre(const Evolution& e, std::size_t k, const Mise_en_page& m) {
+    if (m.cases < 3) return std::string();
+    std::string zone(static_cast<std::size_t>(m.cases), ' ');
+    const std::size_t zero = static_cast<std::size_t>(m.zero);
+    zone[zero] = AXE;
+    const int d = demis(e.reel[k], m);
+    if (e.reel[k] >= 0) {
+        const std::string b = barre(d);
+        zone.replace(zero + 1, b.size(), b);
+    } else {
+        for (int i = 1; i <= d / 2; ++i)
+            zone[zero - static_cast<std::size_t>(i)] = BLOC_PLEIN;
+        if (d % 2 != 0) zone[zero - static_cast<std::size_t>(d / 2 + 1)] = BLOC_DROIT;
+    }
+    const int db = demis(e.banque[k], m);
+    const int pas = (db + 1) / 2;
+    zone[e.banque[k] >= 0 ? zero + static_cast<std::size_t>(pas)
+                          : zero - static_cast<std::size_t>(pas)] = DEMI_TEINTE;
+    return zone;
+}
+
+void ecrit_ligne(int y, const std::string& texte, int attribut) {
+    const std::string ligne = cadre(texte, CONSOLE_COLONNES);
+    gotoxy(1, y);
+    textattr(attribut);
+    cputs_n(ligne.data(), CONSOLE_COLONNES);
+    textattr(ATTR_NORMAL);
+}
+
+std::string titres(int largeur) {
+    return cadre("MOIS", LARGEUR_MOIS) + " " + a_droite("SOLDE REEL", largeur) + " " +
+           a_droite("SOLDE BANQUE", largeur);
+}
+
+void dessine(const Evolution& e) {
+    const Mise_en_page m = mise_en_page(e);
+    ecrit_ligne(1, titres(m.largeur), ATTR_SURBRILLANCE);
+    for (std::size_t k = 0; k < NB_MOIS; ++k)
+        ecrit_ligne(PREMIERE_LIGNE + static_cast<int>(k),
+                    figures(e, k, m.largeur) + zone_barre(e, k, m), ATTR_NORMAL);
+    ecrit_ligne(LIGNE_LEGENDE,
+                std::string("\xdb solde r\x82"
+                            "el   \xb1 fin du solde banque   \xb3 z\x82"
+                            "ro"),
+                ATTR_NORMAL);
+    efface_ligne(LIGNE_AIDE);
+    cprintf("%s", AIDE);
+}
+
+std::string rapport(const Evolution& e, const TDate& le) {
+    const Mise_en_page m = mise_en_page(e);
+    std::string octets = "\rEVOLUTION DES SOLDES DE " + texte_mois(e.premier_mois) + " A " +
+                         texte_mois(e.premier_mois + NB_MOIS - 1) +
+                         " LE : " + texte_date_longue(le) + "\r\r" + titres(m.largeur) + "\r";
+    for (std::size_t k = 0; k < NB_MOIS; ++k) {
+        std::string ligne = figures(e, k, m.largeur);
+        ligne.pop_back();
+        octets += ligne + "\r";
+    }
+    return octets + "\r\r";
+}
+
+} // namespace
+
+void evolution(pctxt contexte) {
+    eff_esp_trav();
+    const Evolution e = calcule(*contexte);
+    for (;;) {
+        dessine(e);
+        const int touche = getkey();
+        if (touche == key::esc) {
+            eff_esp_fich();
+            eff_esp_trav();
+            return;
+        }
+        if (touche == 'p' || touche == 'P')
+            imprime_rapport(rapport(e, date_de_travail(*contexte)), LIGNE_MESSAGE);
+    }
+}

@@ -1,0 +1,114 @@
+#!/bin/bash
+# BILAN (F6) and EVOLUTION (F7) in talvine itself, in an 80x25 tmux pane, on a small account:
+# the period's totals by code with their bars, the budgets view after a budget is set (the
+# budgets file read from outside), then the last 12 months, as a person sees them.
+set -u
+BUILD="${1:?usage: rapports_test.sh BUILD_FOLDER}"
+TALVINE="$(cd "$BUILD" && pwd)/talvine"
+[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed to write the files" >&2; exit 1; }
+. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'tm_cleanup; rm -rf "$WORK"' EXIT
+mkdir "$WORK/compte"
+
+# Opening balances 1000.00, working date 24 December 2026; five entries, the salary marked.
+python3 - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
+import datetime, struct, sys, os
+os.chdir(sys.argv[1])
+def julien(j, m, a):
+    return datetime.date(a, m, j).toordinal() + 1721425
+def montant(centimes):
+    signe = -1 if centimes < 0 else 1
+    return struct.pack("<ihb", signe * (abs(centimes) // 100), signe * (abs(centimes) % 100), 1)
+open("code.gec", "wb").write(b"000000003\r\n601      \r\nALIM     \r\nLOYER    \r\n")
+open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
+entrees = [((28, 11, 2026), "LOYER NOVEMBRE", -65000, b"LOYER    ", None),
+           ((1, 12, 2026), "MARCHE", -2050, b"ALIM     ", None),
+           ((5, 12, 2026), "SALAIRE", 210000, b"601      ", (6, 12, 2026)),
+           ((10, 12, 2026), "LOYER DECEMBRE", -65000, b"LOYER    ", None),
+           ((24, 12, 2026), "SUPERMARCHE", -12345, b"ALIM     ", None)]
+reel = 100000 + sum(e[2] for e in entrees)
+banque = 100000 + sum(e[2] for e in entrees if e[4])
+entete = (b"E2E".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 1, 2026), len(entrees) + 1, 0)
+          + montant(banque) + montant(reel) + montant(100000) * 2
+          + struct.pack("<IiIh", julien(24, 12, 2026), 0, julien(1, 1, 2026), 0) + b"\0" * 30)
+with open("compte/ABC.cpt", "wb") as f:
+    f.write(entete)
+    for (j, m, a), libelle, centimes, code, marque in entrees:
+        f.write(struct.pack("<IiB", julien(j, m, a), 0, 0x81) + libelle.encode().ljust(30, b"\0")
+                + montant(centimes) + code + b"\0"
+                + struct.pack("<I", julien(*marque) if marque else julien(1, 1, 1970)))
+EOF
+
+# A date offered as it is: day, month, year.
+date_offerte() {
+    tm_wait_for "Jour (2 caract. max.)"
+    tm_keys Enter
+    tm_wait_for "Mois (2 caract. max.)"
+    tm_keys Enter
+    tm_wait_for "Année (4 caract. max.)"
+    tm_keys Enter
+}
+
+tm_start
+tm_run "cd '$WORK' && '$TALVINE'; echo \"STATUS=\$?\""
+tm_wait_for "TALVINE 10.0b2"
+
+# BILAN from 01/12/2026 to 24/12/2026, as offered.
+tm_keys F6
+tm_wait_for "BILAN : premier jour de la période"
+date_offerte
+tm_wait_for "BILAN : dernier jour de la période (du 01/12/2026)"
+date_offerte
+tm_wait_for "Tab : montants/budgets"
+tm_expect_line 1 " CODE         NB    CREDITS     DEBITS        NET PART DES DEBITS"
+tm_expect_line 2 "Du 01/12/2026 au 24/12/2026  Solde réel  début : 350.00  fin : 1656.05"
+tm_expect_line 3 "►601           1    2100.00       0.00    2100.00"
+tm_expect_line 4 " ALIM          2       0.00    -143.95    -143.95 ██████▌"
+tm_expect_line 5 " LOYER         1       0.00    -650.00    -650.00 ██████████████████████████████"
+tm_expect_line 6 ""
+tm_expect_line 14 " TOTAL         4    2100.00    -793.95    1306.05"
+
+# A budget of 100.00 a month for ALIM: the budgets view, ALIM over its budget in the highlight.
+tm_keys Down
+tm_wait_for "►ALIM"
+tm_type b
+tm_wait_for "Budget mensuel de ALIM      (vide : aucun)"
+tm_type 100 && tm_keys Enter
+tm_wait_for "Budget enregistré"
+tm_expect_line 1 " CODE          BUDGET    DEPENSE   PART BUDGET UTILISE"
+tm_expect_line 3 " 601                        0.00"
+tm_expect_line 4 "►ALIM          100.00     143.95  143 % ████████████████████████████████████████"
+tm_expect_line 5 " LOYER                    650.00"
+tm_expect_line 14 " TOTAL         100.00     143.95  143 %"
+tm_expect_line 17 "Budgets sur 1 mois"
+# The line over budget starts in other colours than the line under it.
+couleurs() { tm_screen_colours | sed -n "${1}p" | grep -o $'^\033\\[[0-9;]*m' | head -1; }
+[ -n "$(couleurs 4)" ] && [ "$(couleurs 4)" != "$(couleurs 5)" ] ||
+    tm_fail "the line over budget is not highlighted: '$(couleurs 4)' '$(couleurs 5)'"
+[ "$(cat "$WORK/budget.txt")" = "ALIM      100.00" ] || tm_fail "budget.txt: $(cat "$WORK/budget.txt")"
+tm_keys Escape
+tm_wait_for "OBJET"
+
+# EVOLUTION: the twelve months of 2026, the real balance's bar, the bank balance's end.
+tm_keys F7
+tm_wait_for "P : imprimer  Esc : fin"
+tm_expect_line 1 "MOIS      SOLDE REEL SOLDE BANQUE"
+tm_expect_line 2 "01/2026      1000.00      1000.00 │██████████████▒"
+tm_expect_line 11 "10/2026      1000.00      1000.00 │██████████████▒"
+tm_expect_line 12 "11/2026       350.00      1000.00 │█████         ▒"
+tm_expect_line 13 "12/2026      1656.05      3100.00 │████████████████████████                    ▒"
+tm_expect_line 14 "█ solde réel   ▒ fin du solde banque   │ zéro"
+tm_keys Escape
+tm_wait_for "OBJET"
+
+# FIN, no statement.
+tm_keys Left Enter
+tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
+tm_type O
+tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
+tm_type N
+tm_wait_for "STATUS=0"
+echo "PASS: rapports_test"

@@ -1,0 +1,121 @@
+#!/bin/bash
+# The recurring catch-up killed for real: talvine (by --replay, no terminal) starts on a
+# generated account of 30,000 entries whose ten monthly operations are five years behind (610
+# occurrences among the entries, two of the operations identical), and is sent SIGKILL after
+# a few delays; a second start then runs to its end. Whatever moment the kill came at, the
+# account holds each occurrence due exactly once, in date order, its header counts them and
+# its real balance takes them, and the ".aut" file says all are done.
+set -u
+BUILD="${1:?usage: rattrapage_tue_test.sh BUILD_FOLDER}"
+TALVINE="$(cd "$BUILD" && pwd)/talvine"
+[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
+command -v faketime >/dev/null || { echo "FAIL: faketime is not installed" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/modele/compte"
+: >"$WORK/vide.txt"
+export ASAN_OPTIONS=verify_asan_link_order=0
+AUJOURDHUI='2016-02-01 12:00:00'
+
+python3 - "$WORK/modele" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
+import datetime, struct, sys, os
+os.chdir(sys.argv[1])
+def julien(d):
+    return d.toordinal() + 1721425
+open("code.gec", "wb").write(b"000000002\r\n601      \r\nLOYER    \r\n")
+open("fichier", "wb").write(b"compte\\PLEIN.cpt\r\n")
+ENTREES = 30000
+debut = datetime.date(1990, 1, 1)
+fiches = bytearray()
+for i in range(ENTREES):
+    jour = julien(debut + datetime.timedelta(days=i // 3))
+    fiches += struct.pack("<IiB30sihb10sI", jour, 0, 0x81, b"ANCIENNE %05d" % i, -1, 0, 1,
+                          b"601      ", julien(datetime.date(1970, 1, 1)))
+def solde(francs):
+    return struct.pack("<ihb", francs, 0, 1)
+entete = (b"BANC".ljust(13, b"\0") + struct.pack("<Ihh", julien(debut), ENTREES + 1, 0) +
+          solde(100000) + solde(100000 - ENTREES) + solde(100000) + solde(100000) +
+          struct.pack("<IiIh", julien(debut), 0, julien(debut), 0) + bytes(30))
+assert len(entete) == 93 and len(fiches) == 60 * ENTREES
+open("compte/PLEIN.cpt", "wb").write(entete + fiches)
+aut = bytearray()
+for i in range(10):
+    n = min(i, 8)  # the last two are the same operation
+    jour = julien(datetime.date(2011, 1, 2 + 2 * n))
+    aut += struct.pack("<hIIiB30sihb10sI", 1, jour, jour, 0, 0x82, b"OP%02d" % n, -10 - n, 0, 1,
+                       b"LOYER    \0", 0)
+open("compte/PLEIN.aut", "wb").write(aut)
+EOF
+
+# start DOSSIER: talvine started there on the faked day. faketime runs it as its child: each
+# job has a process group of its own (set -m), which the kill takes whole.
+start() { (cd "$1" && exec faketime "$AUJOURDHUI" "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1); }
+set -m
+
+restees=0
+for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025 0.030 0.040 0.060 0.100; do
+    dossier="$WORK/run-$delai"
+    cp -r "$WORK/modele" "$dossier"
+    start "$dossier" &
+    pid=$!
+    sleep "$delai"
+    kill -KILL -- "-$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    # Nothing of that start may still run beside the next one.
+    essais=500
+    while kill -0 -- "-$pid" 2>/dev/null; do
+        essais=$((essais - 1))
+        [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
+        sleep 0.01
+    done
+    [ -e "$dossier/compte/PLEIN.cpt.int" ] && restees=$((restees + 1))
+    start "$dossier" || { echo "FAIL: the start after the kill at $delai s failed" >&2; exit 1; }
+    python3 - "$dossier" "$delai" <<'EOF' || exit 1
+import collections, datetime, os, struct, sys
+os.chdir(sys.argv[1])
+def julien(d):
+    return d.toordinal() + 1721425
+def echec(quoi):
+    sys.exit(f"FAIL: after a kill at {sys.argv[2]} s: {quoi}")
+ENTREES, OCCURRENCES = 30000, 610
+cpt = open("compte/PLEIN.cpt", "rb").read()
+if len(cpt) != 93 + 60 * (ENTREES + OCCURRENCES):
+    echec(f"the account holds {(len(cpt) - 93) / 60} entries, not {ENTREES + OCCURRENCES}")
+if struct.unpack_from("<h", cpt, 17)[0] != ENTREES + OCCURRENCES + 1:
+    echec("the header does not count every entry")
+vues = collections.Counter()
+dates = []
+somme = 0
+for n in range(ENTREES + OCCURRENCES):
+    jour, libelle, francs = struct.unpack_from("<I5x30si", cpt, 93 + 60 * n)
+    dates.append(jour)
+    somme += francs
+    libelle = libelle.split(b"\0")[0]
+    if libelle.startswith(b"OP"):
+        vues[(libelle, jour)] += 1
+attendues = collections.Counter()
+for i in range(10):
+    n = min(i, 8)
+    for mois in range(61):
+        attendues[(b"OP%02d" % n, julien(datetime.date(2011 + mois // 12, 1 + mois % 12, 2 + 2 * n)))] += 1
+if vues != attendues:
+    manquent = attendues - vues
+    en_trop = vues - attendues
+    echec(f"{sum(manquent.values())} occurrences missing, {sum(en_trop.values())} too many")
+if dates != sorted(dates):
+    echec("the entries are not in date order")
+if struct.unpack_from("<i", cpt, 28)[0] != 100000 + somme:
+    echec("the real balance is not the opening balance plus the entries")
+aut = open("compte/PLEIN.aut", "rb").read()
+for i in range(10):
+    n = min(i, 8)
+    if struct.unpack_from("<I", aut, 66 * i + 2)[0] != julien(datetime.date(2016, 2, 2 + 2 * n)):
+        echec(f"operation {i + 1} of the .aut file does not say all are done")
+if os.path.exists("compte/PLEIN.cpt.int"):
+    echec("the intention is still there")
+EOF
+    rm -rf "$dossier"
+done
+echo "PASS ($restees of the kills came while an intention was beside the account)"

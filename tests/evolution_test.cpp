@@ -1,0 +1,158 @@
+// EVOLUTION driven key by key: the balances at each month's end read off the screen against
+// sums the test works out from the account file, across a year end, with a negative month and
+// a month without entries; the bars around the zero column; the printout's bytes.
+#include "compte_fixture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+
+using namespace compte_test;
+
+namespace {
+
+const char PLEIN = '\xdb';
+const char AXE = '\xb3';
+const char BANQUE = '\xb1';
+
+std::string texte(std::int64_t centimes) {
+    std::ostringstream out;
+    const std::uint64_t a = centimes < 0 ? 0 - static_cast<std::uint64_t>(centimes)
+                                         : static_cast<std::uint64_t>(centimes);
+    out << (centimes < 0 ? "-" : "") << a / 100 << '.' << (a % 100 < 10 ? "0" : "") << a % 100;
+    return out.str();
+}
+
+std::int64_t centimes(const TMontant& m) {
+    return std::int64_t{m.Francs} * 100 + m.Centimes;
+}
+
+class Evolution : public CompteTest {
+  protected:
+    void montre() { EXPECT_THROW(evolution(&ctx), FinDuScript) << ecran.capture(); }
+
+    // The real and the bank balance at the end of the day `fin`, from the file.
+    void soldes(const TDate& fin, std::int64_t& reel, std::int64_t& banque) const {
+        reel = centimes(ctx.solde_reel_init);
+        banque = centimes(ctx.solde_banque_init);
+        for (int n = 1; n < ctx.suivant; ++n) {
+            const Fiche f = fiche(n);
+            const TDate op = f.Date_Op;
+            const TDate marque = f.Date_Marquage;
+            if (op <= fin) reel += centimes(f.montant);
+            if (marque.Year() != 1970 && marque <= fin) banque += centimes(f.montant);
+        }
+    }
+    std::vector<std::string> mots(int y) const {
+        std::istringstream in(ecran.ligne(y));
+        std::vector<std::string> m;
+        for (std::string w; in >> w;)
+            m.push_back(w);
+        return m;
+    }
+};
+
+TDate fin_du_mois(unsigned mois, unsigned annee) {
+    for (unsigned jour = 31;; --jour)
+        if (TDate(jour, mois, annee).IsValid()) return TDate(jour, mois, annee);
+}
+
+} // namespace
+
+TEST_F(Evolution, TwelveMonthsAcrossAYearEnd) {
+    ctx.date_sys = TDate(15, 2, 2027);
+    ajoute(marquee(entree(TDate(10, 1, 2026), "AVANT", TMontant(1000, 0)), TDate(20, 3, 2026)));
+    ajoute(marquee(entree(TDate(31, 3, 2026), "MARS", TMontant(-300, -50)), TDate(1, 4, 2026)));
+    ajoute(entree(TDate(1, 5, 2026), "MAI", TMontant(-2500, 0))); // negative from May
+    ajoute(marquee(entree(TDate(20, 12, 2026), "SALAIRE", TMontant(2100, 0)), TDate(4, 1, 2027)));
+    ajoute(entree(TDate(31, 12, 2026), "SAINT-SYLVESTRE", TMontant(-45, -99)));
+    ajoute(entree(TDate(27, 2, 2027), "APRES LA DATE", TMontant(-10, 0))); // in February still
+    ajoute(entree(TDate(1, 3, 2027), "MOIS SUIVANT", TMontant(5000, 0)));  // after the last month
+    montre();
+
+    EXPECT_EQ(mots(1), (std::vector<std::string>{"MOIS", "SOLDE", "REEL", "SOLDE", "BANQUE"}));
+    std::size_t axe = std::string::npos;
+    for (int k = 0; k < 12; ++k) {
+        const unsigned mois = (3 + k - 1) % 12 + 1;
+        const unsigned annee = k < 10 ? 2026 : 2027;
+        char nom[8];
+        std::snprintf(nom, sizeof nom, "%02u/%u", mois, annee);
+        SCOPED_TRACE(nom);
+        std::int64_t reel = 0;
+        std::int64_t banque = 0;
+        soldes(fin_du_mois(mois, annee), reel, banque);
+        const int y = 2 + k;
+        const std::vector<std::string> m = mots(y);
+        ASSERT_GE(m.size(), 3u) << ecran.capture();
+        EXPECT_EQ(m[0], nom);
+        EXPECT_EQ(m[1], texte(reel));
+        EXPECT_EQ(m[2], texte(banque));
+        // One zero column for every month; the real balance's bar on its side of it; the bank
+        // balance's end marked once.
+        const std::string ligne = ecran.ligne(y);
+        const std::size_t zero = ligne.find(AXE);
+        if (axe == std::string::npos) axe = zero;
+        EXPECT_EQ(zero, axe);
+        ASSERT_NE(zero, std::string::npos);
+        const std::string gauche = ligne.substr(0, zero);
+        const std::string droite = ligne.substr(zero + 1);
+        EXPECT_EQ(std::count(ligne.begin(), ligne.end(), BANQUE), 1);
+        if (reel < 0) {
+            EXPECT_NE(gauche.find(PLEIN), std::string::npos);
+            EXPECT_EQ(droite.find(PLEIN), std::string::npos);
+        } else {
+            EXPECT_EQ(gauche.find(PLEIN), std::string::npos);
+            EXPECT_EQ(droite.find(PLEIN) == std::string::npos, reel == 0);
+        }
+    }
+    // April has no entry but the marking of March's: the real balance of March, another bank
+    // balance. May to November are negative; the salary of December is marked in January.
+    EXPECT_EQ(mots(3)[1], mots(2)[1]);
+    EXPECT_EQ(mots(3)[2], "799.50");
+    EXPECT_EQ(mots(4)[1], "-1600.50");
+    EXPECT_EQ(mots(11)[1], "453.51");
+    EXPECT_EQ(mots(11)[2], "799.50");
+    EXPECT_EQ(mots(13)[1], "443.51");
+    EXPECT_EQ(mots(13)[2], "2899.50");
+    EXPECT_EQ(ecran.ligne_nette(16), "P : imprimer  Esc : fin");
+    EXPECT_EQ(ctx.date_sys, TDate(15, 2, 2027));
+}
+
+TEST_F(Evolution, TheBarsShareOneScaleAroundTheZeroColumn) {
+    // Opening balances 200.00 and 100.00; in December the real balance goes to -200.00.
+    ajoute(entree(TDate(5, 12, 2026), "DEBIT", TMontant(-400, 0)));
+    montre();
+    const std::string janvier = ecran.ligne(2);
+    const std::string decembre = ecran.ligne(13);
+    const std::size_t zero = janvier.find(AXE);
+    ASSERT_EQ(decembre.find(AXE), zero);
+    // 200.00 to the right and -200.00 to the left take as many cells.
+    const auto pleins = [](const std::string& s) {
+        return std::count(s.begin(), s.end(), PLEIN) + std::count(s.begin(), s.end(), BANQUE);
+    };
+    EXPECT_EQ(pleins(janvier.substr(zero + 1)), pleins(decembre.substr(0, zero)));
+    EXPECT_GT(pleins(janvier.substr(zero + 1)), 0);
+}
+
+TEST_F(Evolution, PrintsTheFigures) {
+    ctx.date_sys = TDate(3, 1, 2027);
+    ajoute(marquee(entree(TDate(5, 12, 2026), "SALAIRE", TMontant(1000, 0)), TDate(2, 1, 2027)));
+    ajoute(entree(TDate(2, 1, 2027), "LOYER", TMontant(-1300, -25)));
+    ecran.tape("P");
+    montre();
+    EXPECT_EQ(ecran.ligne_nette(21), "Impression termin\x82"
+                                     "e");
+    std::string attendu = "\rEVOLUTION DES SOLDES DE 02/2026 A 01/2027 LE : 03/01/2027\r\r"
+                          "MOIS      SOLDE REEL SOLDE BANQUE\r";
+    for (const char* mois : {"02/2026", "03/2026", "04/2026", "05/2026", "06/2026", "07/2026",
+                             "08/2026", "09/2026", "10/2026", "11/2026"})
+        attendu += std::string(mois) + "       200.00       100.00\r";
+    attendu += "12/2026      1200.00       100.00\r"
+               "01/2027      -100.25      1100.00\r\r\r";
+    EXPECT_EQ(contenu_fichier(imprimante), attendu);
+    ecran.touche(key::esc);
+    evolution(&ctx);
+    for (int y = 2; y <= 14; ++y)
+        EXPECT_EQ(ecran.ligne_nette(y), "");
+    zone_de_travail_vide();
+}

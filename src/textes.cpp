@@ -29,10 +29,6 @@ std::string texte_montant_aligne(const TMontant& montant) {
     return texte.str();
 }
 
-char majuscule(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string majuscules(std::string texte) {
     for (char& c : texte)
         c = majuscule(c);

@@ -9,6 +9,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "printer.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -56,12 +57,7 @@ struct Compte_liste {
 bool extension_compte(const std::string& nom) {
     const std::size_t n = sizeof EXTENSION_COMPTE - 1;
     if (nom.size() <= n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = nom[nom.size() - n + i];
-        const char m = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (m != EXTENSION_COMPTE[i]) return false;
-    }
-    return true;
+    return egal_sans_casse(std::string_view(nom).substr(nom.size() - n), EXTENSION_COMPTE);
 }
 
 std::string nom_seul(const char* chemin) {
@@ -110,12 +106,9 @@ std::string texte_centimes(std::int64_t valeur) {
     return texte;
 }
 
-std::string texte_date(const TDate& date) {
+std::string texte_jour(const TDate& date) {
     if (!date.IsValid() || date.Year() > 9999) return "--/--/----";
-    char texte[16];
-    std::snprintf(texte, sizeof texte, "%.2u/%.2u/%.4u", date.DayOfMonth(), date.Month(),
-                  date.Year());
-    return texte;
+    return texte_date_longue(date);
 }
 
 // `texte` into `ligne` so that it ends at column `fin`.
@@ -143,7 +136,7 @@ std::string ligne_compte(const Compte_liste& compte) {
     ligne.replace(15, numero.size(), numero);
     const int fiches = e.suivant - 1;
     place_a_droite(ligne, std::to_string(fiches), 33);
-    if (fiches > 0) ligne.replace(34, 10, texte_date(compte.derniere));
+    if (fiches > 0) ligne.replace(34, 10, texte_jour(compte.derniere));
     place_a_droite(ligne, texte_centimes(centimes(e.solde_banque)), FIN_BANQUE);
     place_a_droite(ligne, texte_centimes(centimes(e.solde_reel)), FIN_REEL);
     return ligne;
@@ -198,7 +191,7 @@ void message(const char* texte) {
 void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
     std::FILE* imprimante = ouvre_imprimante();
     if (imprimante == nullptr) return message("Imprimante non disponible");
-    std::string texte = "\r\nCOMPTES LE : " + texte_date(contexte.date_sys) + "\r\n\r\n";
+    std::string texte = "\r\nCOMPTES LE : " + texte_jour(contexte.date_sys) + "\r\n\r\n";
     texte += sans_blancs_finaux(TITRES) + "\r\n" + TRAIT + "\r\n";
     for (const Compte_liste& compte : comptes)
         texte += sans_blancs_finaux(ligne_compte(compte)) + "\r\n";

@@ -6,6 +6,7 @@
 #include "verrou.h"
 
 #include <iosfwd>
+#include <string>
 
 // The version text of the status line and of --version.
 inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
@@ -110,9 +111,20 @@ void evolution(pctxt contexte);
 void rapprochement(pctxt contexte);
 
 // F8 at the main menu: every account of the account folder with its balances, the current one
-// first; Enter makes another one current (1 returned: its recurring operations are then due),
-// V records a transfer from the current account to the one chosen, P prints the table.
+// first; Enter makes another one current as FICHIER does, with `verrou` (1 returned: its
+// recurring operations are then due), V records a transfer from the current account to the
+// one chosen, P prints the table.
 int comptes(pctxt contexte, Verrou* verrou = nullptr);
+// The file name of a path, without its folder ("ABC.cpt" for "compte\ABC.cpt").
+std::string nom_sans_dossier(const char* chemin);
+// A transfer from the current account to the account file `autre`: date, label, amount and
+// code asked, then a VIR. debit here and a VIR. credit there, both or neither. 0 recorded, -1
+// not (refused, left with Esc, or not written: said on line 21).
+int virement(pctxt contexte, const char* autre);
+// What transfers stopped midway left beside the account `compte` (its lock held) taken up,
+// the user told on line `ligne`. 0 the account may be used; -1 its side of a transfer could
+// not be written, so it must not change: another account is to be chosen.
+int reprise_virements(const char* compte, int ligne);
 
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

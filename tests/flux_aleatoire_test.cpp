@@ -798,6 +798,13 @@ class ConsoleFlux : public ConsoleVirtuelle {
                 suivis_.try_emplace(chemin);
             }
         }
+        // The other accounts of the folder too, which a transfer from COMPTES writes to.
+        std::error_code erreur;
+        for (const auto& entree : fs::directory_iterator("compte", erreur)) {
+            const std::string chemin = entree.path().string();
+            if (entree.path().extension() == ".cpt" && scene_.endommages.count(chemin) == 0)
+                suivis_.try_emplace(chemin);
+        }
         for (auto& [chemin, suivi] : suivis_) {
             std::string octets;
             if (!lit(chemin, octets)) {

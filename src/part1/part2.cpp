@@ -293,6 +293,13 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
         if (charge > 0) mise_a_jour = 1;
+        // A transfer stopped midway is taken up before the account changes; one whose side
+        // here cannot be written keeps the account from changing: another one is asked for.
+        if (mise_a_jour && reprise_virements(Contexte.nom_fichier, 14) != 0) {
+            if (change_fichier(&Contexte, &verrou) != 0 && demarrage)
+                return echec_ouverture(erreurs, Contexte.nom_fichier);
+            continue;
+        }
         demarrage = false;
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {

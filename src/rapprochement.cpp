@@ -3,10 +3,10 @@
 // an entry or record a new one, each written before any balance moves.
 #include "rapprochement.h"
 
+#include "auto_op.h"
 #include "code.h"
 #include "fct_base.h"
 #include "fichiers.h"
-#include "part1.h"
 #include "textes.h"
 
 #include <algorithm>

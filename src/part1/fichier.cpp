@@ -3,10 +3,12 @@
 // pointer file "fichier" made to name it.
 #include "part1.h"
 
+#include "auto_op.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "questions.h"
 #include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"

@@ -149,6 +149,8 @@ Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int tota
         const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
+        // A failed write says why at the cursor, on the last line of the work area.
+        gotoxy(1, LIGNE_REPONSE);
         const int marque = marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op);
         if (marque == 0) return Issue::rapprochee;
         if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);

@@ -94,6 +94,10 @@ int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
 // file as before, contexte too; -2 nothing changed, solde_banque could not take the amount
 // exactly (it would pass an amount's limit).
 int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
+// Entry `numero` taken out of the account file, the entries after it moving up one number,
+// with the header of contexte (suivant then one less than the file's), in one whole
+// replacement of the file. 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
+int Supprime_fiche(ctxt& contexte, int numero);
 
 // Marking: an entry is marked (cleared by the bank) when the year of its Date_Marquage is not
 // ANNEE_NON_MARQUEE; new entries carry date_non_marquee().

@@ -1,7 +1,10 @@
 // The account operations of talvine: start-up and the main menu, one operation per menu
-// entry (src/part1/, one file each).
+// entry (src/part1/, one file each). The questions they share (questions.h) and the recurring
+// operations (auto_op.h) come with this header.
 #pragma once
 
+#include "auto_op.h"
+#include "questions.h"
 #include "type_def.h"
 #include "verrou.h"
 
@@ -30,7 +33,8 @@ int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could n
 // is refused and another name asked, and once a file is chosen verrou holds its lock. Without
 // one (an operation tried alone) nothing is locked.
 void nouveau_fichier(Verrou* verrou = nullptr);
-int change_fichier(pctxt contexte, Verrou* verrou = nullptr); // 0 chosen, -1 left with Esc
+// 0 a file was chosen, -1 left with Esc, 1 the current account was corrected instead.
+int change_fichier(pctxt contexte, Verrou* verrou = nullptr);
 // The account file `nom` made the current one, as FICHIER makes it: locked into `verrou` (when
 // given), named in the pointer file, then in nom_fichier; the work and file areas blanked. 0
 // done; -1 the pointer file could not be written, -2 another program holds the account (or its
@@ -41,6 +45,10 @@ int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou = nullptr);
 Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou);
 // Says on line `ligne` why the account could not be locked (prise not Prise::prise).
 void annonce_compte_verrouille(int ligne, Verrou::Prise prise);
+// The number and the two opening balances of the current account corrected, each opening
+// balance moving the balance it opens by the same difference, all in one write of the header.
+// 0 recorded, 1 nothing changed, -1 the write failed, -2 the file is no account.
+int corrige_compte(pctxt contexte);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 

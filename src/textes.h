@@ -24,7 +24,7 @@ std::string texte_montant_aligne(const TMontant& montant);
 inline char majuscule(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-std::string majuscules(std::string texte);
+std::string majuscules(std::string_view texte);
 // The same, in place, up to the terminating zero.
 void en_majuscules(char* texte);
 // Whether the two texts are equal but for the case of ASCII letters.

@@ -37,7 +37,6 @@ constexpr int LIGNE_MESSAGE = 21;
 constexpr int LONG_NOM_AFFICHE = 12;
 constexpr int FIN_BANQUE = 62;
 constexpr int FIN_REEL = CONSOLE_COLONNES;
-constexpr int LARGEUR_SOLDE = 17;
 
 const char TITRES[] = "  FICHIER      COMPTE No   FICHES DERNIERE        SOLDE BANQUE"
                       "        SOLDE REEL";
@@ -196,6 +195,15 @@ void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
             "e");
 }
 
+// Whether the account of the line can be chosen or credited; why not said on line 21.
+bool utilisable(const Compte_liste& compte) {
+    if (compte.etat == -2)
+        annonce_pas_un_compte(LIGNE_MESSAGE);
+    else if (compte.etat != 0)
+        message("Lecture impossible du fichier");
+    return compte.etat == 0;
+}
+
 void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
     const int nombre = static_cast<int>(comptes.size());
     const int page = choisi / LIGNES_PAGE;
@@ -263,27 +271,12 @@ int comptes(pctxt contexte, Verrou* verrou) {
             choisi = dernier;
             break;
         case key::enter:
-            if (compte.etat == -2) {
-                annonce_pas_un_compte(LIGNE_MESSAGE);
-                break;
-            }
-            if (compte.etat != 0) {
-                message("Lecture impossible du fichier");
-                break;
-            }
-            if (choisit_compte(contexte, compte.nom.c_str(), verrou) == 0) return 1;
+            if (utilisable(compte) && choisit_compte(contexte, compte.nom.c_str(), verrou) == 0)
+                return 1;
             break;
         case 'v':
         case 'V':
-            if (compte.etat == -2) {
-                annonce_pas_un_compte(LIGNE_MESSAGE);
-                break;
-            }
-            if (compte.etat != 0) {
-                message("Lecture impossible du fichier");
-                break;
-            }
-            {
+            if (utilisable(compte)) {
                 const std::string autre = compte.nom;
                 virement(contexte, autre.c_str());
                 liste = lit_comptes(*contexte);

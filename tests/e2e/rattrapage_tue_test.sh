@@ -10,7 +10,10 @@ BUILD="${1:?usage: rattrapage_tue_test.sh BUILD_FOLDER}"
 TALVINE="$(cd "$BUILD" && pwd)/talvine"
 [ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
-command -v faketime >/dev/null || { echo "FAIL: faketime is not installed" >&2; exit 1; }
+# The faked clock is preloaded directly: the faketime wrapper, killed with its child, would
+# leave its shared semaphore behind, and a later wrapper given the same process number fails.
+LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
+[ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -49,9 +52,12 @@ for i in range(10):
 open("compte/PLEIN.aut", "wb").write(aut)
 EOF
 
-# start DOSSIER: talvine started there on the faked day. faketime runs it as its child: each
-# job has a process group of its own (set -m), which the kill takes whole.
-start() { (cd "$1" && exec faketime "$AUJOURDHUI" "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1); }
+# start DOSSIER: talvine started there on the faked day. Each job has a process group of its
+# own (set -m), which the kill takes whole.
+start() {
+    (cd "$1" && LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$AUJOURDHUI" \
+        exec "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1)
+}
 set -m
 
 restees=0

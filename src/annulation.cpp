@@ -244,7 +244,10 @@ bool lit_intention(const std::string& texte, Changement_fait& c, std::string& de
         } else if (champs[0] == "L" && champs.size() == 3) {
             g.genre = Garde::lien;
             g.garde = champs[2];
-        } else if (champs[0] == "P" && champs.size() == 4 && champs[3].size() % 2 == 0) {
+        } else if (champs[0] == "P" && champs.size() == 4 && champs[3].size() % 2 == 0 &&
+                   champs[3].find_first_not_of("0123456789abcdef") == std::string::npos &&
+                   !champs[2].empty() &&
+                   champs[2].find_first_not_of("0123456789") == std::string::npos) {
             g.genre = Garde::en_place;
             char* fin = nullptr;
             g.taille = std::strtol(champs[2].c_str(), &fin, 10);
@@ -260,6 +263,17 @@ bool lit_intention(const std::string& texte, Changement_fait& c, std::string& de
     }
     return true;
 }
+
+} // namespace
+
+std::string annulation_relue(const std::string& texte) {
+    Changement_fait c;
+    std::string decide;
+    if (!lit_intention(texte, c, decide)) return std::string();
+    return texte_intention(c, decide);
+}
+
+namespace {
 
 // Every file of c put back, the other accounts' locks in `verrous`; false when one could not
 // be.

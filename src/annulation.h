@@ -61,3 +61,7 @@ void annulation_nouvelle_execution();
 void annulation(pctxt contexte);
 // The number of changes F4 can undo now.
 int annulations_possibles();
+
+// The text of a companion file of undo made again from what it is read as: empty when it is
+// none. What is read back is written back the same.
+std::string annulation_relue(const std::string& texte);

@@ -553,6 +553,12 @@ void annulation_ouverture(const char* nom_fichier) {
             supprime_fichier((dossier + "/" + n).c_str());
 }
 
+int Reprise_annulation(const char* compte) {
+    const std::string chemin = chemin_systeme(compte);
+    if (!fichier_ordinaire(nom_annulation(chemin).c_str())) return 0;
+    return reprend_annulation(chemin) ? 1 : -1;
+}
+
 int annulations_possibles() {
     return static_cast<int>(etat().histoire.size());
 }
@@ -597,10 +603,13 @@ void annulation(pctxt contexte) {
                 "criture impossible");
         return;
     case Issue_annulation::echec:
-        cprintf("Annulation non faite : \x82"
+        // Decided: it is finished before anything else changes the account.
+        e.histoire.pop_back();
+        cprintf("Annulation inachev\x82"
+                "e : \x82"
                 "criture impossible");
         gotoxy(1, LIGNE_MESSAGE);
-        cprintf("Elle sera reprise \x85 la prochaine ouverture du compte");
+        cprintf("Elle sera finie avant tout autre changement du compte");
         return;
     }
     const std::string nom = dernier.nom;

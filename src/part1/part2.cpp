@@ -294,6 +294,8 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     while (quitte == 0) {
         // Esc at the file prompt ends the program rather than asking again for ever.
         bool refuse = false;
+        // An undo a failed write left half done, finished before the header is read.
+        if (!demarrage) Reprise_annulation(Contexte.nom_fichier);
         const int charge = charge_entete(Contexte, demarrage, verrou, refuse);
         if (charge < 0 && refuse) return compte_occupe(erreurs, Contexte.nom_fichier);
         if (charge < 0)

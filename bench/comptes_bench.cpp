@@ -1,9 +1,12 @@
 // Speed of COMPTES on a folder of 20 full accounts (32,766 entries each), shown and left with
-// Esc, beside the floor: the 20 headers read one after the other.
+// Esc, beside the floor: the 20 headers read one after the other. Also a transfer between two
+// accounts of 30,000 entries dated before their last entries, beside two synced replacements
+// of such a file.
 #include "compte_plein.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "virement.h"
 #include "virtual_console.h"
 
 #include <benchmark/benchmark.h>
@@ -62,5 +65,51 @@ void BM_Vingt_entetes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * NOMBRE_COMPTES);
 }
 BENCHMARK(BM_Vingt_entetes)->Unit(benchmark::kMicrosecond);
+
+// Two accounts of 30,000 entries (room is left for the entries the runs add); their contexts.
+void deux_comptes(ctxt& debit, ctxt& credit) {
+    debit = ecrit_compte_plein(30000);
+    if (debit.suivant == 0) std::abort();
+    std::string octets;
+    if (!lit_fichier(NOM_COMPTE_PLEIN, octets) ||
+        !remplace_fichier("compte\\AUTRE.cpt", octets.data(), octets.size()))
+        std::abort();
+    credit = debit;
+    std::snprintf(credit.nom_fichier, sizeof credit.nom_fichier, "compte\\AUTRE.cpt");
+}
+
+// The transfer's commit: both copies written, both accounts rewritten whole (the entry falls
+// before their last ones), the copies removed.
+void BM_Virement_deux_comptes(benchmark::State& state) {
+    Dossier_banc dossier;
+    ctxt debit{};
+    ctxt credit{};
+    deux_comptes(debit, credit);
+    Fiche fiche{};
+    fiche.Date_Op = TDate(1, 6, 2000);
+    fiche.mode_paiement = Mode_Paiement{0, TYPE_VIR};
+    std::snprintf(fiche.libelle, sizeof fiche.libelle, "EPARGNE");
+    std::snprintf(fiche.code, sizeof fiche.code, "C001     ");
+    fiche.Date_Marquage = TDate(1, 1, 1970);
+    for (auto _ : state)
+        if (Enregistre_virement(debit, credit, fiche, TMontant(10, 0)) != Issue_virement::fait)
+            std::abort();
+}
+BENCHMARK(BM_Virement_deux_comptes)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The floor: the two files replaced whole, each synced.
+void BM_Deux_remplacements(benchmark::State& state) {
+    Dossier_banc dossier;
+    ctxt debit{};
+    ctxt credit{};
+    deux_comptes(debit, credit);
+    std::string octets;
+    if (!lit_fichier(NOM_COMPTE_PLEIN, octets)) std::abort();
+    for (auto _ : state)
+        if (!remplace_fichier(NOM_COMPTE_PLEIN, octets.data(), octets.size()) ||
+            !remplace_fichier(credit.nom_fichier, octets.data(), octets.size()))
+            std::abort();
+}
+BENCHMARK(BM_Deux_remplacements)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace

@@ -22,6 +22,8 @@ Ecran ecran_vierge() {
 Ecran ecran = ecran_vierge();
 ConsoleBackend* backend = nullptr;
 int scan_en_attente = -1; // second half of an extended key already read
+void (*aide_installee)() = nullptr;
+bool dans_aide = false;
 
 void signale_appel() {
     if (backend) backend->appel_console();
@@ -208,6 +210,12 @@ int getch() {
     std::cout.flush();
     std::cerr.flush();
     int code = backend->lire_touche(ecran);
+    while (code == key::f1 && aide_installee != nullptr && !dans_aide) {
+        dans_aide = true;
+        aide_installee();
+        dans_aide = false;
+        code = backend->lire_touche(ecran);
+    }
     if (code >= key::extended) {
         scan_en_attente = code - key::extended;
         return 0;
@@ -225,6 +233,19 @@ int getkey() {
     int c = getch();
     if (c == 0) c = key::extended + getch();
     return c;
+}
+
+void installe_aide(void (*aide)()) {
+    aide_installee = aide;
+}
+
+void copie_ecran(Ecran& copie) {
+    copie = ecran;
+}
+
+void rend_ecran(const Ecran& copie) {
+    signale_appel();
+    ecran = copie;
 }
 
 std::ostream& console_out() {

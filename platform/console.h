@@ -21,6 +21,8 @@ constexpr int esc = 27;
 constexpr int space = 32;
 constexpr int extended = 1000;
 constexpr int alt_enter = 1028;
+constexpr int f1 = 1059;
+constexpr int f4 = 1062;
 constexpr int f5 = 1063;
 constexpr int f6 = 1064;
 constexpr int f7 = 1065;
@@ -61,6 +63,15 @@ int kbhit();
 
 // One whole key: getch, and for a key read as 0 the second read, as 1000 + scan code.
 int getkey();
+
+// F1 at any key wait calls `aide` instead of being read, then the key after it is read; the
+// keys `aide` itself reads are read as they are. Null: F1 is read as any other key.
+void installe_aide(void (*aide)());
+
+// The whole screen (cells, cursor, its shape, the attribute) copied out, and put back as it was.
+struct Ecran;
+void copie_ecran(Ecran& copie);
+void rend_ecran(const Ecran& copie);
 
 // A stream that writes at the cursor in the current attribute. While a console is up,
 // std::cout and std::cerr write here too.

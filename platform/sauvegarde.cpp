@@ -104,12 +104,14 @@ std::string nom_suivant(const std::vector<std::string>& existantes, const std::s
     return dernier.substr(0, fin_heure) + suffixe;
 }
 
-} // namespace
-
+// The folder that holds the backups of nom: "compte\sauvegardes" for "compte\ABC.cpt",
+// "sauvegardes" for "code.gec".
 std::string dossier_sauvegardes(const char* nom) {
     const std::string texte(nom);
     return texte.substr(0, debut_du_nom(texte)) + DOSSIER;
 }
+
+} // namespace
 
 void annonce_sauvegarde_impossible(const char* nom) {
     annonce("Sauvegarde impossible : ", nom);

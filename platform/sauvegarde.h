@@ -31,7 +31,3 @@ const std::vector<std::string>& sauvegardes_impossibles();
 
 // A new run: each file is kept again before its next write.
 void sauvegardes_nouvelle_execution();
-
-// The folder that holds the backups of nom: "compte\sauvegardes" for "compte\ABC.cpt",
-// "sauvegardes" for "code.gec".
-std::string dossier_sauvegardes(const char* nom);

@@ -105,6 +105,8 @@ constexpr SequenceUsuelle SEQUENCES_USUELLES[] = {
     {"\033[2~", key::ins},      {"\033[3~", key::del},  {"\033[3;5~", key::ctrl_del},
     {"\033[3^", key::ctrl_del}, {"\033[15~", key::f5},  {"\033[20~", key::f9},
     {"\033[21~", key::f10},     {"\033[17~", key::f6},  {"\033[18~", key::f7},
+    {"\033OP", key::f1},        {"\033[11~", key::f1},  {"\033OS", key::f4},
+    {"\033[14~", key::f4},
 };
 
 // "Agrandissez le terminal à 80 colonnes sur 25 lignes", in code page 437.
@@ -409,6 +411,10 @@ int BackendTerminal::touche_speciale(wint_t code) {
         return key::ins;
     case KEY_DC:
         return key::del;
+    case KEY_F(1):
+        return key::f1;
+    case KEY_F(4):
+        return key::f4;
     case KEY_F(5):
         return key::f5;
     case KEY_F(6):

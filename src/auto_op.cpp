@@ -3,6 +3,7 @@
 // so that no occurrence is ever applied twice, nor lost.
 #include "auto_op.h"
 
+#include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
@@ -177,7 +178,10 @@ std::string octets_op_auto(const std::vector<Op_Auto>& ops) {
 
 bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
     const std::string octets = octets_op_auto(ops);
-    return remplace_fichier(nom, octets.data(), octets.size());
+    annulation_garde_remplacement(nom);
+    if (!remplace_fichier(nom, octets.data(), octets.size())) return false;
+    annulation_fait(nullptr);
+    return true;
 }
 
 // Every occurrence due of every record is worked out first, within the room left in the

@@ -3,6 +3,7 @@
 // ".aut" file at once; the list on screen is always what the file holds.
 #include "auto_op.h"
 
+#include "aide.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
@@ -465,6 +466,7 @@ void refuse(const char* raison) {
 } // namespace
 
 void edite_op_auto(pctxt contexte) {
+    const Aide_courante aide(Page_aide::op_auto);
     if (contexte->Nom_auto[0] == '\0') {
         refuse("Pas d'op\x82rations automatiques pour ce compte : nom de fichier trop long");
         return;

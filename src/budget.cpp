@@ -20,10 +20,12 @@ bool chiffre(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The amount of a line: digits, a full stop, two digits; more than 0 and at most BUDGET_MAX.
+// The amount of a line as written here: francs without a leading zero, a full stop, two
+// digits; more than 0 and at most BUDGET_MAX.
 bool lit_montant(const std::string& texte, std::int64_t& centimes) {
     const std::size_t n = texte.size();
     if (n < 4 || n > LONG_MONTANT_MAX || texte[n - 3] != '.') return false;
+    if (texte[0] == '0' && n > 4) return false; // no leading zero before the francs
     std::int64_t valeur = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i == n - 3) continue;

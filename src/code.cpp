@@ -1,61 +1,27 @@
-// The codes file: a count record then the sorted codes, 11 bytes each (9 characters and
-// CR LF, written explicitly so that the file has the same bytes on every system).
+// talvine's side of the codes file (fichier_codes.h): the codes read in one open, the count
+// of codes, the lookup of a code by binary search in the file.
 #include "code.h"
 
 #include "fichiers.h"
-#include "textes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace {
-
-constexpr long TAILLE_ENREGISTREMENT = LONG_CODE + 2;
-
-// Record num of an open file into code: at most 9 characters, stopping after a line feed.
-void lit_enregistrement(std::FILE* f, int num, char* code) {
-    int n = 0;
-    if (std::fseek(f, TAILLE_ENREGISTREMENT * num, SEEK_SET) == 0) {
-        while (n < LONG_CODE) {
-            const int c = std::fgetc(f);
-            if (c == EOF) break;
-            code[n++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-    }
-    code[n] = '\0';
-}
-
-void majuscules(char* code) {
-    for (int i = 0; i < LONG_CODE && code[i] != '\0'; ++i)
-        code[i] = majuscule(code[i]);
-}
-
-} // namespace
-
-void Lecture_code(const char* nom_fich, int num, char* code) {
-    code[0] = '\0';
-    if (num < 0) return;
-    std::FILE* f = ouvre_fichier(nom_fich, "rb");
-    if (f == nullptr) return;
-    lit_enregistrement(f, num, code);
-    std::fclose(f);
-}
-
 std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre) {
     std::vector<std::string> codes(static_cast<std::size_t>(std::max(0, nombre)));
     std::FILE* f = ouvre_fichier(nom_fich, "rb");
     if (f == nullptr) return codes;
     // The count record and the code records asked for, in one read.
-    std::vector<char> octets(static_cast<std::size_t>(TAILLE_ENREGISTREMENT) * (codes.size() + 1));
+    std::vector<char> octets(static_cast<std::size_t>(TAILLE_ENREGISTREMENT_CODE) *
+                             (codes.size() + 1));
     const std::size_t lus = std::fread(octets.data(), 1, octets.size(), f);
     std::fclose(f);
-    // Each as lit_enregistrement reads it: at most 9 characters, stopping after a line feed;
+    // Each as Lecture_code reads it: at most 9 characters, stopping after a line feed;
     // the text ends at its first zero byte.
     for (std::size_t k = 0; k < codes.size(); ++k) {
-        const std::size_t debut = static_cast<std::size_t>(TAILLE_ENREGISTREMENT) * (k + 1);
+        const std::size_t debut = static_cast<std::size_t>(TAILLE_ENREGISTREMENT_CODE) * (k + 1);
         const char* code = octets.data() + debut;
         std::size_t n = 0;
         while (debut + n < lus && n < LONG_CODE)
@@ -65,33 +31,12 @@ std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre) {
     return codes;
 }
 
-int Lecture_nombre_codes(const char* nom_fich) {
-    std::FILE* f = ouvre_fichier(nom_fich, "rb");
-    if (f == nullptr) return -1;
-    char compte[LONG_CODE + 1];
-    lit_enregistrement(f, 0, compte);
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
-    std::fclose(f);
-
-    const char* p = compte;
-    while (*p == ' ')
-        ++p;
-    if (*p < '0' || *p > '9') return -1;
-    long nombre = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        nombre = nombre * 10 + (*p - '0');
-    // Only the code records the file really holds (the last one may lack its line end).
-    const long presents = taille < 0 ? 0 : (taille + 2) / TAILLE_ENREGISTREMENT - 1;
-    return static_cast<int>(std::min({nombre, presents, static_cast<long>(MAX_CODES)}));
-}
-
 int Nombre_codes(const char* nom_fich) {
     return std::max(0, Lecture_nombre_codes(nom_fich));
 }
 
 int Code_bon(const char* nom_fich, int max, char* code) {
-    majuscules(code);
+    majuscules_code(code);
     int inf = 1;
     int sup = std::min(max, MAX_CODES);
     while (inf <= sup) {
@@ -109,35 +54,7 @@ int Code_bon(const char* nom_fich, int max, char* code) {
 }
 
 int Enregistre_codes(pctxt contexte, char tab_code[][LONG_CODE + 1]) {
-    // The new table goes to a file beside the old one, which it replaces only once complete.
     const std::string nom(contexte->nom_fich_code,
                           strnlen(contexte->nom_fich_code, sizeof contexte->nom_fich_code));
-    const int nb = std::clamp(static_cast<int>(contexte->nb_code), 0, MAX_CODES);
-    std::string octets;
-    char ligne[16];
-    std::snprintf(ligne, sizeof ligne, "%-9.9i\r\n", nb);
-    octets += ligne;
-    for (int i = 0; i < nb; ++i) {
-        std::snprintf(ligne, sizeof ligne, "%-9.9s\r\n", tab_code[i]);
-        octets += ligne;
-    }
-    return remplace_fichier(nom.c_str(), octets.data(), octets.size()) ? 0 : -1;
-}
-
-int fct_comparaison(const void* chaine1, const void* chaine2) {
-    const unsigned char* a = static_cast<const unsigned char*>(chaine1);
-    const unsigned char* b = static_cast<const unsigned char*>(chaine2);
-    for (int i = 0; i <= LONG_CODE; ++i) {
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-        if (a[i] == '\0') return 0;
-    }
-    return 0;
-}
-
-void normalise_code(char* code, int longueur) {
-    const int n = static_cast<int>(strnlen(code, std::clamp(longueur, 0, LONG_CODE)));
-    for (int i = n; i < LONG_CODE; ++i)
-        code[i] = ' ';
-    code[LONG_CODE] = '\0';
-    majuscules(code);
+    return ecrit_codes(nom.c_str(), contexte->nb_code, tab_code);
 }

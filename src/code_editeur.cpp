@@ -1,6 +1,8 @@
 // talvine's codes editor: the title stays on line 25, the table is kept sorted after each
 // action, MODIFICATION offers the code it replaces, and leaving clears the screen.
 #include "code.h"
+
+#include "aide.h"
 #include "fct_base.h"
 #include "saisie.h"
 
@@ -40,5 +42,6 @@ struct Variante {
 } // namespace
 
 void edite_code(pctxt contexte) {
+    const Aide_courante aide(Page_aide::codes);
     editeur_codes::Editeur<Variante>::edite(contexte);
 }

@@ -2,6 +2,7 @@
 // screen zones, and keeping entries in date order.
 #include "fct_base.h"
 
+#include "annulation.h"
 #include "console.h"
 #include "fichiers.h"
 #include "intention.h"
@@ -411,6 +412,15 @@ std::vector<unsigned char> fusionne(const ctxt& entete, const std::vector<unsign
     return octets;
 }
 
+// The account file replaced whole by `octets`, its old self kept for the backups and undo.
+bool remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
+    sauvegarde_avant_remplacement(nom);
+    annulation_garde_remplacement(nom);
+    if (remplace_fichier(nom, octets.data(), octets.size())) return true;
+    remplacement_manque(nom);
+    return false;
+}
+
 // Adds `nouvelles` in one commit; see Ajout_fiches.
 int ajoute_fiches(ctxt& contexte, std::vector<Fiche> nouvelles, bool synchronise) {
     const char* nom = contexte.nom_fichier;
@@ -430,20 +440,17 @@ int ajoute_fiches(ctxt& contexte, std::vector<Fiche> nouvelles, bool synchronise
     Fiche derniere;
     if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
                          !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
+        annulation_garde_en_place(nom, static_cast<std::size_t>(Offset_Ctxt));
         if (ajoute_en_fin(nom, stocke, entete, nouvelles.data(), nombre, synchronise) != 0)
             return -1;
     } else {
         std::vector<unsigned char> anciennes(static_cast<std::size_t>(suivant - 1) * sizeof(Fiche));
         if (lit_octets(nom, Offset_Ctxt, anciennes.size(), anciennes.data()) != anciennes.size())
             return -1;
-        const std::vector<unsigned char> octets =
-            fusionne(entete, anciennes, suivant - 1, nouvelles);
-        sauvegarde_avant_remplacement(nom);
-        if (!remplace_fichier(nom, octets.data(), octets.size())) {
-            remplacement_manque(nom);
-            return -1;
-        }
+        if (!remplace_compte(nom, fusionne(entete, anciennes, suivant - 1, nouvelles))) return -1;
     }
+    for (const Fiche& fiche : nouvelles)
+        annulation_fait(&fiche);
     contexte.suivant = entete.suivant;
     return 0;
 }
@@ -471,11 +478,33 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche) {
             return true;
         });
     deplace_fiche(fiches, numero - 1, place - 1);
-    sauvegarde_avant_remplacement(nom);
-    if (!remplace_fichier(nom, octets.data(), octets.size())) {
-        remplacement_manque(nom);
-        return -1;
-    }
+    if (!remplace_compte(nom, octets)) return -1;
+    annulation_fait(&fiche);
+    contexte.suivant = entete.suivant;
+    return 0;
+}
+
+// Entry `numero` taken out, the entries after it one number up, with the header of contexte,
+// in one whole replacement; see Supprime_fiche.
+int supprime_en_place(ctxt& contexte, int numero) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Lecture_entete(nom, stocke) != 0 || numero < 1 || numero >= stocke.suivant) return -1;
+    const int suivant = stocke.suivant;
+    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(suivant)));
+    const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
+    if (lit_octets(nom, Offset_Ctxt, a_lire, fiche_a(octets, 1)) != a_lire) return -1;
+    Fiche supprimee;
+    unsigned char* const place = fiche_a(octets, numero);
+    std::memcpy(&supprimee, place, sizeof supprimee);
+    std::memmove(place, place + sizeof(Fiche),
+                 static_cast<std::size_t>(octets.data() + octets.size() - place) - sizeof(Fiche));
+    octets.resize(octets.size() - sizeof(Fiche));
+    ctxt entete = contexte;
+    entete.suivant = static_cast<std::int16_t>(suivant - 1);
+    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(Offset_Ctxt));
+    if (!remplace_compte(nom, octets)) return -1;
+    annulation_fait(&supprimee);
     contexte.suivant = entete.suivant;
     return 0;
 }
@@ -498,6 +527,11 @@ int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches) {
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return remplace_en_place(contexte, numero, fiche);
+}
+
+int Supprime_fiche(ctxt& contexte, int numero) {
+    if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
+    return supprime_en_place(contexte, numero);
 }
 
 const char* mode2str(const Mode_Paiement& mode_paiement) {

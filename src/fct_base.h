@@ -89,6 +89,10 @@ int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches);
 // the header of contexte (suivant that of the file), in one whole replacement of the file.
 // 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
+// Entry `numero` taken out of the account file, the entries after it moving up one number,
+// with the header of contexte (suivant then one less than the file's), in one whole
+// replacement of the file. 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
+int Supprime_fiche(ctxt& contexte, int numero);
 
 // Marking: an entry is marked (cleared by the bank) when the year of its Date_Marquage is not
 // ANNEE_NON_MARQUEE; new entries carry date_non_marquee().

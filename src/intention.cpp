@@ -2,6 +2,7 @@
 // intention.h for the protocol.
 #include "intention.h"
 
+#include "annulation.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
@@ -177,6 +178,9 @@ Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche
     intention.fichiers = fichiers;
     const std::string octets = octets_de(intention);
     const std::string nom = nom_intention(compte);
+    // What undo puts back: the files as they are now (the account keeps its own at its commit).
+    for (const Fichier_intention& f : fichiers)
+        annulation_garde_remplacement(f.nom.c_str());
     if (!remplace_fichier(nom.c_str(), octets.data(), octets.size()))
         return Issue_intention::non_commencee;
 

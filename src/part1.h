@@ -6,6 +6,7 @@
 #include "verrou.h"
 
 #include <iosfwd>
+#include <string>
 
 // The version text of the status line and of --version.
 inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
@@ -33,7 +34,8 @@ int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could n
 // is refused and another name asked, and once a file is chosen verrou holds its lock. Without
 // one (an operation tried alone) nothing is locked.
 void nouveau_fichier(Verrou* verrou = nullptr);
-int change_fichier(pctxt contexte, Verrou* verrou = nullptr); // 0 chosen, -1 left with Esc
+// 0 a file was chosen, -1 left with Esc, 1 the current account was corrected instead.
+int change_fichier(pctxt contexte, Verrou* verrou = nullptr);
 // The account file `nom` made the current one, as FICHIER makes it: locked into `verrou` (when
 // given), named in the pointer file, then in nom_fichier; the work and file areas blanked. 0
 // done; -1 the pointer file could not be written, -2 another program holds the account (or its
@@ -44,6 +46,10 @@ int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou = nullptr);
 Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou);
 // Says on line `ligne` why the account could not be locked (prise not Prise::prise).
 void annonce_compte_verrouille(int ligne, Verrou::Prise prise);
+// The number and the two opening balances of the current account corrected, each opening
+// balance moving the balance it opens by the same difference, all in one write of the header.
+// 0 recorded, 1 nothing changed, -1 the write failed, -2 the file is no account.
+int corrige_compte(pctxt contexte);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 
@@ -110,9 +116,20 @@ void evolution(pctxt contexte);
 void rapprochement(pctxt contexte);
 
 // F8 at the main menu: every account of the account folder with its balances, the current one
-// first; Enter makes another one current (1 returned: its recurring operations are then due),
-// V records a transfer from the current account to the one chosen, P prints the table.
+// first; Enter makes another one current as FICHIER does, with `verrou` (1 returned: its
+// recurring operations are then due), V records a transfer from the current account to the
+// one chosen, P prints the table.
 int comptes(pctxt contexte, Verrou* verrou = nullptr);
+// The file name of a path, without its folder ("ABC.cpt" for "compte\ABC.cpt").
+std::string nom_sans_dossier(const char* chemin);
+// A transfer from the current account to the account file `autre`: date, label, amount and
+// code asked, then a VIR. debit here and a VIR. credit there, both or neither. 0 recorded, -1
+// not (refused, left with Esc, or not written: said on line 21).
+int virement(pctxt contexte, const char* autre);
+// What transfers stopped midway left beside the account `compte` (its lock held) taken up,
+// the user told on line `ligne`. 0 the account may be used; -1 its side of a transfer could
+// not be written, so it must not change: another account is to be chosen.
+int reprise_virements(const char* compte, int ligne);
 
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

@@ -6,7 +6,6 @@
 #include "printer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 TDate date_de_travail(const ctxt& contexte) {
     const TDate date = contexte.date_sys;

@@ -3,9 +3,11 @@
 // an entry or record a new one, each written before any balance moves.
 #include "rapprochement.h"
 
+#include "annulation.h"
 #include "code.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "libelle.h"
 #include "part1.h"
 #include "textes.h"
 
@@ -27,24 +29,6 @@ std::string sans_controle(const std::string& texte) {
     for (char& c : net)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return net;
-}
-
-// A label as compared: upper case, accents off the letters of code page 437, blanks trimmed
-// and repeated blanks made one.
-std::string forme_comparee(const char* libelle, std::size_t longueur) {
-    // 0x80..0xa5 of code page 437: the letter without its accent, or 0 for none.
-    static const char SANS_ACCENT[] = "CUEAAAACEEEIIIAAE\0\0OOOUUYOU\0\0\0\0\0AIOUNN";
-    static_assert(sizeof SANS_ACCENT == 0xa6 - 0x80 + 1, "one letter for each of 0x80..0xa5");
-    std::string forme;
-    for (std::size_t i = 0; i < longueur && libelle[i] != '\0'; ++i) {
-        const unsigned char c = static_cast<unsigned char>(libelle[i]);
-        char m = majuscule(static_cast<char>(c));
-        if (c >= 0x80 && c <= 0xa5 && SANS_ACCENT[c - 0x80] != '\0') m = SANS_ACCENT[c - 0x80];
-        if (m == ' ' && (forme.empty() || forme.back() == ' ')) continue;
-        forme.push_back(m);
-    }
-    if (!forme.empty() && forme.back() == ' ') forme.pop_back();
-    return forme;
 }
 
 } // namespace
@@ -141,7 +125,9 @@ bool Lignes_traitees::ajoute(const char* nom, const std::string& cle) {
     for (const std::string& ligne : lignes_)
         octets += ligne + "\r\n";
     octets += cle + "\r\n";
+    annulation_garde_remplacement(nom);
     if (!remplace_fichier(nom, octets.data(), octets.size())) return false;
+    annulation_fait(nullptr);
     lignes_.push_back(cle);
     cles_.insert(cle);
     return true;

@@ -8,6 +8,7 @@
 // An end tag closes its aggregate and whatever is still open inside it; the end tag of a value,
 // or of nothing open, is passed over, as SGML allows.
 #include "releve.h"
+#include "textes.h"
 
 #include "type_def.h"
 
@@ -40,13 +41,6 @@ bool agregat_connu(const std::string& nom) {
     return nom == "OFX" || nom == "STMTRS" || nom == "CCSTMTRS" || nom == "STMTTRN" ||
            nom == "LEDGERBAL" || nom == "PAYEE" || nom == "BANKACCTTO" || nom == "CCACCTTO" ||
            nom == "CURRENCY" || nom == "ORIGCURRENCY";
-}
-
-std::string majuscules(std::string_view texte) {
-    std::string m(texte);
-    for (char& c : m)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return m;
 }
 
 std::string message(const char* format, const std::string& texte) {

@@ -29,14 +29,11 @@ std::string texte_montant_aligne(const TMontant& montant) {
     return texte.str();
 }
 
-char majuscule(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string majuscules(std::string texte) {
-    for (char& c : texte)
+std::string majuscules(std::string_view texte) {
+    std::string m(texte);
+    for (char& c : m)
         c = majuscule(c);
-    return texte;
+    return m;
 }
 
 void en_majuscules(char* texte) {

@@ -21,8 +21,10 @@ std::string texte_montant(const TMontant& montant);
 std::string texte_montant_aligne(const TMontant& montant);
 
 // ASCII letters a-z made upper case; every other byte as it is.
-char majuscule(char c);
-std::string majuscules(std::string texte);
+inline char majuscule(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string majuscules(std::string_view texte);
 // The same, in place, up to the terminating zero.
 void en_majuscules(char* texte);
 // Whether the two texts are equal but for the case of ASCII letters.

@@ -15,6 +15,7 @@
 //                            178 nom_fich_code[81]   259 Nom_auto[81]
 #pragma once
 
+#include "fichier_codes.h"
 #include "montant.h"
 #include "tdate.h"
 
@@ -34,7 +35,7 @@ constexpr unsigned char TYPE_AUTRE = 0x85;
 // Longest texts of the stored fields, without their terminator.
 constexpr int LONG_NUMERO_COMPTE = 12;
 constexpr int LONG_LIBELLE = 29;
-constexpr int LONG_CODE = 9;
+// LONG_CODE: fichier_codes.h.
 constexpr int LONG_NOM = 80;
 
 // Entries an account holds at most: suivant, a 16-bit count, can go no higher than 32767.

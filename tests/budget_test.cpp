@@ -203,6 +203,7 @@ TEST_F(FichierBudgets, OnlyAFileWrittenAsHereIsRead) {
         {"negative amount", "ALIM      -5.00\n"},
         {"one decimal", "ALIM      100.0\n"},
         {"no decimals", "ALIM      100\n"},
+        {"a leading zero", "ALIM      050.00\n"},
         {"more francs than an amount", "ALIM      2147483648.00\n"},
         {"codes out of order", "ZZZ       1.00\nALIM      1.00\n"},
         {"a code twice", "ALIM      1.00\nALIM      2.00\n"},

@@ -240,6 +240,7 @@ class OperationArretee : public Enregistrement {
             console.touche(key::right, 2).touche(key::enter); // MARQUAGE
             console.touche(key::enter);                       // by number
             console.touche(key::ctrl_del).tape("2").touche(key::enter);
+            console.tape("O").touche(key::enter); // the entry shown is the one
             date(jour);
             return;
         }
@@ -247,7 +248,8 @@ class OperationArretee : public Enregistrement {
             console.touche(key::right, 3).touche(key::enter); // MODIFICATION
             console.touche(key::enter).touche(key::enter);    // DONNEE TALVINE, by number
             console.touche(key::ctrl_del).tape("2").touche(key::enter);
-            console.touche(key::enter); // DATE
+            console.tape("O").touche(key::enter); // the entry shown is the one
+            console.touche(key::enter);           // DATE
             date(jour);
             console.touche(key::right, 5).touche(key::enter).touche(key::ctrl_del).tape("45\r");
             console.touche(key::enter); // RETOUR MENU

@@ -1,6 +1,6 @@
 // Random key streams run against the whole program: from a seed, keys (menu keys weighted,
-// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F5 to F8), most of
-// them chosen from what the screen asks, are typed into part2 in a scratch folder that starts
+// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F1, F4 to F8, Del), most
+// of them chosen from what the screen asks, are typed into part2 in a scratch folder that starts
 // from prepared or damaged files. Each stream runs in a child process, so that a crash is
 // caught and every stream starts from the same state. Whenever the program waits for a key,
 // the files are checked: each account file the program has named has the size its count
@@ -166,6 +166,9 @@ class Pilote {
     // F6 and F7 at the main menu; off, the keys are those of the generator before BILAN and
     // EVOLUTION existed.
     static inline bool avec_rapports = true;
+    // F1 and F4 at the main menu, Del in the field menu of MODIFICATION, Alt+Enter at the
+    // name of FICHIER; off, the keys are those of the generator before they existed.
+    static inline bool avec_corrections = true;
 
     void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
         touches_ = &touches;
@@ -180,6 +183,9 @@ class Pilote {
             return touche(h_.parmi(touches));
         }
         case Attente::menu:
+            if (avec_corrections && ecran.ligne_nette(19) == "Suppr : supprimer cette fiche" &&
+                h_.chance(10))
+                return touche(key::del);
             return dans_un_menu();
         case Attente::reponse:
             if (h_.chance(70)) {
@@ -202,6 +208,7 @@ class Pilote {
         case Attente::code:
             return mot_ou_autre(MOTS_CODES);
         case Attente::fichier:
+            if (avec_corrections && h_.chance(8)) return touche(key::alt_enter);
             return mot_ou_autre(MOTS_FICHIERS);
         case Attente::releve:
             return mot_ou_autre(MOTS_RELEVES);
@@ -244,6 +251,7 @@ class Pilote {
         }
         if (avec_comptes && h_.chance(5)) return touche(key::f8);
         if (avec_rapports && h_.chance(8)) return touche(h_.chance(60) ? key::f6 : key::f7);
+        if (avec_corrections && h_.chance(6)) return touche(h_.chance(70) ? key::f4 : key::f1);
         if (h_.chance(6)) {
             touche(key::f5);
             if (h_.chance(70)) {
@@ -798,6 +806,13 @@ class ConsoleFlux : public ConsoleVirtuelle {
                 suivis_.try_emplace(chemin);
             }
         }
+        // The other accounts of the folder too, which a transfer from COMPTES writes to.
+        std::error_code erreur;
+        for (const auto& entree : fs::directory_iterator("compte", erreur)) {
+            const std::string chemin = entree.path().string();
+            if (entree.path().extension() == ".cpt" && scene_.endommages.count(chemin) == 0)
+                suivis_.try_emplace(chemin);
+        }
         for (auto& [chemin, suivi] : suivis_) {
             std::string octets;
             if (!lit(chemin, octets)) {
@@ -1013,9 +1028,10 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
         {59, 1793, "recurring operations after FICHIER took the real balance past it"},
         {33, 1184, "MODIFICATION took both balances past their limit"},
     };
-    // Found before F6, F7 and F8 existed: replayed with the keys of their time.
+    // Found before F1, F4, F6, F7 and F8 existed: replayed with the keys of their time.
     Pilote::avec_comptes = false;
     Pilote::avec_rapports = false;
+    Pilote::avec_corrections = false;
     for (const Cas& c : cas) {
         const auto issues = lance_flux({c.graine}, c.touches, dossier, 1);
         const Issue& issue = issues.at(c.graine);
@@ -1024,6 +1040,7 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
     }
     Pilote::avec_comptes = true;
     Pilote::avec_rapports = true;
+    Pilote::avec_corrections = true;
 }
 
 } // namespace

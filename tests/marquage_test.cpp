@@ -27,10 +27,7 @@ const char NON_ENREGISTRE[] = "Marquage non enregistr\x82 : \x82"
 class MarquageTest : public CompteTest {
   protected:
     // Keys: the entry found by number.
-    void par_numero(int numero) {
-        choisit_critere(PAR_NUMERO);
-        reponse(std::to_string(numero));
-    }
+    void par_numero(int numero) { choisit_numero(numero); }
     std::string ligne_de(int numero) {
         char ligne[LONG_LIGNE_FICHE + 1];
         formatte_fiche(fiche(numero), ligne, numero);

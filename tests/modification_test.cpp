@@ -30,8 +30,7 @@ class ModificationTest : public CompteTest {
     // on DATE.
     void modifie(int numero) {
         choisit_donnee();
-        choisit_critere(PAR_NUMERO);
-        reponse(std::to_string(numero));
+        choisit_numero(numero);
         courant = DATE;
     }
     // Keys: from the field highlighted to `champ`, and Enter. After a field action the menu
@@ -133,7 +132,7 @@ TEST_F(ModificationTest, LeMenuDesChamps) {
                                      "CREDIT");
     EXPECT_EQ(ecran.ligne_nette(18), "DEBIT               CODE COMPTA.        MARQUAGE            "
                                      "RETOUR MENU");
-    EXPECT_EQ(ecran.ligne_nette(19), "");
+    EXPECT_EQ(ecran.ligne_nette(19), "Suppr : supprimer cette fiche");
     EXPECT_EQ(ecran.ligne(20), ligne_de(fiche(1), 1));
     for (int x = 1; x <= 80; ++x)
         ASSERT_EQ(ecran.attribut(x, 20), ATTR_SURBRILLANCE) << x;

@@ -124,7 +124,8 @@ const std::vector<std::string> ECHECS_COMPTE = {"Op\x82ration non enregistr\x82"
                                                 "Erreur ouverture fichier",
                                                 "Erreur \x82"
                                                 "criture fichier",
-                                                "Sauvegarde impossible : compte\\ABC.cpt"};
+                                                "Sauvegarde impossible : compte\\ABC.cpt",
+                                                "F4 ne pourra pas annuler ce changement"};
 
 std::vector<Scenario> scenarios() {
     const auto sur_abc = [] { compte_abc(3); };
@@ -140,7 +141,7 @@ std::vector<Scenario> scenarios() {
                      return e.texte(55, 15, 25) == "SOLDE REEL:        -68.50" ||
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
-                 5, 1});
+                 6, 1});
     s.push_back({"CREDIT", sur_abc,
                  [](ConsoleVirtuelle& e) {
                      e.touche(key::right).touche(key::enter).touche(key::enter, 3);
@@ -151,7 +152,7 @@ std::vector<Scenario> scenarios() {
                      return e.texte(55, 15, 25) == "SOLDE REEL:         44.00" ||
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
-                 5, 1});
+                 6, 1});
     // A debit left at the payment type keeps the working date typed: the header goes back.
     s.push_back({"working date of a debit left", sur_abc,
                  [](ConsoleVirtuelle& e) {
@@ -315,6 +316,11 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
                     if (suivantes && maintenant && nom.size() > 4 &&
                         nom.compare(nom.size() - 4, 4, ".tmp") == 0)
                         continue;
+                    // So does the old file kept by its second name for undo, which the next
+                    // opening of the account removes.
+                    if (suivantes && maintenant &&
+                        std::regex_search(nom, std::regex("\\.ann[0-9]+$")))
+                        continue;
                     EXPECT_TRUE(maintenant == dans(avant, nom) || maintenant == dans(apres, nom))
                         << nom << ": " << decrit(maintenant) << ", before "
                         << decrit(dans(avant, nom)) << ", after " << decrit(dans(apres, nom));
@@ -322,7 +328,7 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
             }
         }
     }
-    EXPECT_EQ(points_essayes, 2 * (5 + 5 + 7 + 8 + 8 + 8 + 3));
+    EXPECT_EQ(points_essayes, 2 * (6 + 6 + 7 + 8 + 8 + 8 + 3));
 }
 
 } // namespace

@@ -248,7 +248,7 @@ TEST_F(RechercheTest, LeTypeDePaiementEtLeNumeroDeCheque) {
     EXPECT_EQ(ecran.offertes, std::vector<int>{3});
 }
 
-// Each key of the criterion menu from each highlighted item; the menu draws the five labels.
+// Each key of the criterion menu from each highlighted item; the menu draws the six labels.
 TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
     struct Cas {
         int depuis;
@@ -257,9 +257,10 @@ TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
     };
     const Cas cas[] = {
         {0, key::space, 3}, {3, key::up, 0},    {1, key::down, 4}, {4, key::space, 1},
-        {2, key::space, 2}, {2, key::up, 2},    {0, key::left, 4}, {4, key::right, 0},
+        {2, key::space, 5}, {5, key::up, 2},    {0, key::left, 5}, {5, key::right, 0},
         {2, key::right, 3}, {3, key::left, 2},  {1, 'x', 1},       {3, key::pgdn, 3},
-        {4, key::down, 1},  {0, key::right, 1}, {1, key::left, 0},
+        {4, key::down, 1},  {0, key::right, 1}, {1, key::left, 0}, {4, key::right, 5},
+        {5, key::down, 2},  {5, key::left, 4},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::to_string(c.depuis) + " key " + std::to_string(c.touche));
@@ -272,9 +273,9 @@ TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
         EXPECT_EQ(ecran.ligne_nette(16), "Choisissez le moyen d'identification");
         EXPECT_EQ(ecran.ligne_nette(17),
                   "N. D'ENREGISTREMENT DATE                TYPE DE PAIEMENT");
-        EXPECT_EQ(ecran.ligne_nette(18), "CREDIT/DEBIT        CODE COMPTA.");
-        const int places[5][2] = {{1, 17}, {21, 17}, {41, 17}, {1, 18}, {21, 18}};
-        for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ecran.ligne_nette(18), "CREDIT/DEBIT        CODE COMPTA.        OBJET");
+        const int places[6][2] = {{1, 17}, {21, 17}, {41, 17}, {1, 18}, {21, 18}, {41, 18}};
+        for (int i = 0; i < 6; ++i)
             for (int x = places[i][0]; x < places[i][0] + 19; ++x)
                 EXPECT_EQ(ecran.attribut(x, places[i][1]),
                           i == c.vers ? ATTR_SURBRILLANCE : ATTR_NORMAL)
@@ -289,7 +290,7 @@ TEST_F(RechercheTest, EchapAuMenuOuALaValeurEffaceLaZoneDeTravail) {
     ecran.touche(key::esc);
     EXPECT_EQ(Recherche_ligne(&ctx, f, 0), -1);
     zone_de_travail_vide();
-    for (Critere c : {PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE}) {
+    for (Critere c : {PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE, PAR_OBJET}) {
         SCOPED_TRACE(c);
         choisit_critere(c);
         ecran.touche(key::esc);
@@ -306,7 +307,9 @@ TEST_F(RechercheTest, EchapAuMenuOuALaValeurEffaceLaZoneDeTravail) {
     EXPECT_EQ(ecran.texte(1, 17, 27), "Est-ce la bonne fiche (O/N)");
 }
 
-TEST_F(RechercheTest, ParNumeroSansQuestionEtDansLesBornes) {
+// By number: asked again until in bounds; the number offered (the last entry) is taken at
+// once, any other is shown with "Est-ce la bonne fiche (O/N)" first, N asking the number again.
+TEST_F(RechercheTest, ParNumeroDansLesBornesEtConfirmeQuandIlDiffereDeLOffert) {
     quatre_entrees();
     Fiche marquee_2 = marquee(fiche(2), TDate(6, 12, 2026));
     Ecriture_ligne(NOM, 2, marquee_2);
@@ -320,10 +323,41 @@ TEST_F(RechercheTest, ParNumeroSansQuestionEtDansLesBornes) {
     reponse("0");
     reponse("abc");
     reponse("2");
+    EXPECT_THROW(Recherche_ligne(&ctx, f, 1), FinDuScript);
+    EXPECT_EQ(ecran.ligne(16), ligne_de(2));
+    EXPECT_EQ(ecran.texte(1, 17, 27), "Est-ce la bonne fiche (O/N)");
+
+    choisit_critere(PAR_NUMERO);
+    reponse("2");
+    reponse("N");
+    reponse("1");
+    reponse("O");
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 1);
+    EXPECT_EQ(ecran.offertes, (std::vector<int>{2, 1}));
+
+    choisit_critere(PAR_NUMERO);
+    reponse("2");
+    reponse("O");
     EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 2);
     EXPECT_EQ(ecran.touches_restantes(), 0);
     EXPECT_EQ(std::memcmp(&f, &marquee_2, sizeof f), 0);
+
+    // The offered number, as offered or typed again: no question.
+    ecran.offertes.clear();
+    choisit_critere(PAR_NUMERO);
+    ecran.touche(key::enter);
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 4);
+    choisit_critere(PAR_NUMERO);
+    reponse("4");
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), 4);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
     EXPECT_TRUE(ecran.offertes.empty());
+
+    // Esc at the question gives up the search.
+    choisit_critere(PAR_NUMERO);
+    reponse("3");
+    ecran.touche(key::esc);
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
 }
 
 // From 10,000 entries on, the number offered is the whole number of the last entry, and every
@@ -359,7 +393,8 @@ TEST_F(RechercheTest, LeNumeroOffertEstEntierJusquAuCompteComplet) {
         if (c.tape == nullptr)
             ecran.touche(key::enter);
         else
-            reponse(c.tape); // a sixth digit is not taken
+            reponse(c.tape);                     // a sixth digit is not taken
+        if (c.attendu != c.nombre) reponse("O"); // the entry shown is the one
         EXPECT_EQ(Recherche_ligne(&ctx, f, 0), c.attendu);
         EXPECT_EQ(ecran.touches_restantes(), 0);
         EXPECT_EQ(std::string(f.libelle), "E" + std::to_string(c.attendu));
@@ -460,8 +495,7 @@ TEST_F(RechercheTest, ParcoursAutourDeLaFicheTrouveeAvecCinqEntrees) {
     };
     for (const CasNavigation& c : cas) {
         SCOPED_TRACE(::testing::PrintToString(c.touches));
-        choisit_critere(PAR_NUMERO);
-        reponse("3");
+        choisit_numero(3);
         for (int t : c.touches)
             ecran.touche(t);
         EXPECT_THROW(recherche(&ctx), FinDuScript);
@@ -475,8 +509,7 @@ TEST_F(RechercheTest, ParcoursAutourDeLaFicheTrouveeAvecCinqEntrees) {
         }
     }
     // Esc ends the browsing: back to the main menu.
-    choisit_critere(PAR_NUMERO);
-    reponse("3");
+    choisit_numero(3);
     ecran.touche(key::esc);
     recherche(&ctx);
     EXPECT_EQ(ecran.touches_restantes(), 0);
@@ -499,8 +532,7 @@ TEST_F(RechercheTest, ParcoursDUnGrandCompte) {
     };
     for (const CasNavigation& c : cas) {
         SCOPED_TRACE(::testing::PrintToString(c.touches));
-        choisit_critere(PAR_NUMERO);
-        reponse("20");
+        choisit_numero(20);
         for (int t : c.touches)
             ecran.touche(t);
         EXPECT_THROW(recherche(&ctx), FinDuScript);
@@ -603,6 +635,72 @@ TEST_F(RechercheTest, LeParcoursParBlocsOffreLesMemesFichesQueFicheParFiche) {
         EXPECT_EQ(Recherche_ligne(&ctx, f, marquee_ok), attendues.back());
         EXPECT_EQ(std::memcmp(&f, octets_fiche(attendues.back()).data(), sizeof f), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// By label: the entries whose label holds the text typed, case, accents (code page 437) and
+// repeated blanks aside, offered from the newest; N to each gives "Donnée non trouvée".
+TEST_F(RechercheTest, ParObjetSansRegarderCasseAccentsNiBlancs) {
+    const char* const libelles[] = {"\x90lectricit\x82  EDF", "LOYER MARS",  "electricite edf",
+                                    "Caf\x82 du coin",        "EDF ACOMPTE", "ELECTRICITE   EDF"};
+    for (int i = 0; i < 6; ++i)
+        ajoute(entree(TDate(static_cast<unsigned>(i + 1), 12, 2026), libelles[i],
+                      TMontant(-(i + 1), 0)));
+    struct Cas {
+        const char* tape;
+        std::vector<int> offertes;
+    };
+    const Cas cas[] = {
+        {"edf", {6, 5, 3, 1}},
+        {"\x82LECTRICIT\x90 edf", {6, 3, 1}}, // accents on the other letters
+        {"electricite      EDF", {6, 3, 1}},  // repeated blanks
+        {"  caf\x82 ", {4}},                  // blanks around, an accent kept
+        {"cafe du", {4}},
+        {"gaz", {}},               // no match
+        {"e", {6, 5, 4, 3, 2, 1}}, // every entry matches
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        ecran.offertes.clear();
+        choisit_critere(PAR_OBJET);
+        reponse(c.tape);
+        for (std::size_t i = 0; i < c.offertes.size(); ++i)
+            reponse("N");
+        Fiche f{};
+        EXPECT_EQ(Recherche_ligne(&ctx, f, 0), -1);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(ecran.offertes, c.offertes);
+        EXPECT_EQ(ecran.ligne_nette(21), "Donn\x82"
+                                         "e non trouv\x82"
+                                         "e");
+    }
+    // O takes the entry offered; a text of blanks only is asked again.
+    choisit_critere(PAR_OBJET);
+    reponse("   ");
+    reponse("loyer");
+    reponse("O");
+    Fiche f{};
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 0), 2);
+    EXPECT_STREQ(f.libelle, "LOYER MARS");
+    // Ctrl+A reuses the criterion: the label is asked at once.
+    ctx.again = 1;
+    EXPECT_THROW(Recherche_ligne(&ctx, f, 0), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Objet " + FLECHE.substr(0, 3));
+    EXPECT_EQ(ecran.ligne_nette(17), "");
+    ctx.again = 0;
+    // For marking, the marked entries are passed over.
+    Ecriture_ligne(NOM, 6, marquee(fiche(6), TDate(7, 12, 2026)));
+    ecran.offertes.clear();
+    choisit_critere(PAR_OBJET);
+    reponse("EDF");
+    reponse("N");
+    reponse("N");
+    reponse("N");
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
+    EXPECT_EQ(ecran.offertes, (std::vector<int>{5, 3, 1}));
 }
 
 } // namespace

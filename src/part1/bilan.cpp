@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -220,10 +219,6 @@ struct Bilan {
     }
 };
 
-std::string nombre_texte(std::int64_t n) {
-    return std::to_string(n);
-}
-
 std::string part_texte(std::int64_t depense, std::int64_t budget) {
     return budget > 0 ? std::to_string(depense * 100 / budget) + " %" : std::string();
 }
@@ -263,7 +258,7 @@ Table table_montants(const Bilan& b) {
                " ";
     };
     auto sommes = [&](const Ligne& l) {
-        return colonnes(l.code, nombre_texte(l.nombre), texte_centimes(l.credits),
+        return colonnes(l.code, std::to_string(l.nombre), texte_centimes(l.credits),
                         texte_centimes(l.debits), texte_centimes(l.credits + l.debits));
     };
     Table t;

@@ -9,6 +9,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "printer.h"
+#include "textes.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,7 +37,6 @@ constexpr int LIGNE_MESSAGE = 21;
 constexpr int LONG_NOM_AFFICHE = 12;
 constexpr int FIN_BANQUE = 62;
 constexpr int FIN_REEL = CONSOLE_COLONNES;
-constexpr int LARGEUR_SOLDE = 17;
 
 const char TITRES[] = "  FICHIER      COMPTE No   FICHES DERNIERE        SOLDE BANQUE"
                       "        SOLDE REEL";
@@ -55,26 +56,14 @@ struct Compte_liste {
 
 bool extension_compte(const std::string& nom) {
     const std::size_t n = sizeof EXTENSION_COMPTE - 1;
-    if (nom.size() <= n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = nom[nom.size() - n + i];
-        const char m = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (m != EXTENSION_COMPTE[i]) return false;
-    }
-    return true;
-}
-
-std::string nom_seul(const char* chemin) {
-    const char* fin = std::strrchr(chemin, '\\');
-    const char* barre = std::strrchr(chemin, '/');
-    if (barre != nullptr && (fin == nullptr || barre > fin)) fin = barre;
-    return fin == nullptr ? chemin : fin + 1;
+    return nom.size() > n &&
+           egal_sans_casse(std::string_view(nom).substr(nom.size() - n), EXTENSION_COMPTE);
 }
 
 Compte_liste lit_compte(const std::string& nom, bool courant) {
     Compte_liste compte;
     compte.nom = nom;
-    compte.affiche = nom_seul(nom.c_str());
+    compte.affiche = nom_sans_dossier(nom.c_str());
     compte.courant = courant;
     compte.etat = Lecture_entete(nom.c_str(), compte.entete, compte.derniere);
     return compte;
@@ -110,12 +99,9 @@ std::string texte_centimes(std::int64_t valeur) {
     return texte;
 }
 
-std::string texte_date(const TDate& date) {
-    if (!date.IsValid() || date.Year() > 9999) return "--/--/----";
-    char texte[16];
-    std::snprintf(texte, sizeof texte, "%.2u/%.2u/%.4u", date.DayOfMonth(), date.Month(),
-                  date.Year());
-    return texte;
+// A damaged date is shown so, never past its column.
+std::string date_ou_tirets(const TDate& date) {
+    return !date.IsValid() || date.Year() > 9999 ? "--/--/----" : texte_date_longue(date);
 }
 
 // `texte` into `ligne` so that it ends at column `fin`.
@@ -143,7 +129,7 @@ std::string ligne_compte(const Compte_liste& compte) {
     ligne.replace(15, numero.size(), numero);
     const int fiches = e.suivant - 1;
     place_a_droite(ligne, std::to_string(fiches), 33);
-    if (fiches > 0) ligne.replace(34, 10, texte_date(compte.derniere));
+    if (fiches > 0) ligne.replace(34, 10, date_ou_tirets(compte.derniere));
     place_a_droite(ligne, texte_centimes(centimes(e.solde_banque)), FIN_BANQUE);
     place_a_droite(ligne, texte_centimes(centimes(e.solde_reel)), FIN_REEL);
     return ligne;
@@ -198,7 +184,7 @@ void message(const char* texte) {
 void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
     std::FILE* imprimante = ouvre_imprimante();
     if (imprimante == nullptr) return message("Imprimante non disponible");
-    std::string texte = "\r\nCOMPTES LE : " + texte_date(contexte.date_sys) + "\r\n\r\n";
+    std::string texte = "\r\nCOMPTES LE : " + date_ou_tirets(contexte.date_sys) + "\r\n\r\n";
     texte += sans_blancs_finaux(TITRES) + "\r\n" + TRAIT + "\r\n";
     for (const Compte_liste& compte : comptes)
         texte += sans_blancs_finaux(ligne_compte(compte)) + "\r\n";
@@ -207,6 +193,15 @@ void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
     if (!ferme_imprimante(imprimante) || !ecrit) return message("Erreur d'impression");
     message("Impression termin\x82"
             "e");
+}
+
+// Whether the account of the line can be chosen or credited; why not said on line 21.
+bool utilisable(const Compte_liste& compte) {
+    if (compte.etat == -2)
+        annonce_pas_un_compte(LIGNE_MESSAGE);
+    else if (compte.etat != 0)
+        message("Lecture impossible du fichier");
+    return compte.etat == 0;
 }
 
 void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
@@ -234,6 +229,13 @@ void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
 }
 
 } // namespace
+
+std::string nom_sans_dossier(const char* chemin) {
+    const char* fin = std::strrchr(chemin, '\\');
+    const char* barre = std::strrchr(chemin, '/');
+    if (barre != nullptr && (fin == nullptr || barre > fin)) fin = barre;
+    return fin == nullptr ? chemin : fin + 1;
+}
 
 int comptes(pctxt contexte, Verrou* verrou) {
     std::vector<Compte_liste> liste = lit_comptes(*contexte);
@@ -269,15 +271,17 @@ int comptes(pctxt contexte, Verrou* verrou) {
             choisi = dernier;
             break;
         case key::enter:
-            if (compte.etat == -2) {
-                annonce_pas_un_compte(LIGNE_MESSAGE);
-                break;
+            if (utilisable(compte) && choisit_compte(contexte, compte.nom.c_str(), verrou) == 0)
+                return 1;
+            break;
+        case 'v':
+        case 'V':
+            if (utilisable(compte)) {
+                const std::string autre = compte.nom;
+                virement(contexte, autre.c_str());
+                liste = lit_comptes(*contexte);
+                choisi = std::min(choisi, static_cast<int>(liste.size()) - 1);
             }
-            if (compte.etat != 0) {
-                message("Lecture impossible du fichier");
-                break;
-            }
-            if (choisit_compte(contexte, compte.nom.c_str(), verrou) == 0) return 1;
             break;
         case 'p':
         case 'P':

@@ -3,6 +3,8 @@
 // pointer file "fichier" made to name it.
 #include "part1.h"
 
+#include "aide.h"
+
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
@@ -248,12 +250,19 @@ void nouveau_fichier(Verrou* verrou) {
 int change_fichier(pctxt contexte, Verrou* verrou) {
     char nom[LONG_NOM + 1];
     char Reponse[2];
+    const Aide_courante aide(Page_aide::fichier);
     eff_esp_trav();
     for (;;) {
+        efface_ligne(16);
+        cprintf("Alt-Entree : corriger le num\x82ro et les soldes d'ouverture de ce compte");
         efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
-        Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 0);
+        if (Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 1) == -1) {
+            // A file that is no account cannot be corrected: the name is asked again.
+            if (corrige_compte(contexte) == -2) continue;
+            return 1;
+        }
         if (nom[0] == 27) {
             eff_esp_trav();
             return -1;

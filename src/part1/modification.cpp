@@ -4,6 +4,7 @@
 // them all.
 #include "part1.h"
 
+#include "annulation.h"
 #include "auto_op.h"
 #include "code.h"
 #include "console.h"
@@ -85,8 +86,11 @@ void affiche_fiche(const Modification& m) {
     textattr(ATTR_NORMAL);
 }
 
-// The field menu until Enter (true, the field in c) or Esc (false).
-bool menu_champs(const Modification& m, int& c) {
+// What the field menu was left with.
+enum class Sortie { champ, echap, suppression };
+
+// The field menu until Enter (the field in c), Esc or Del (the entry to be deleted).
+Sortie menu_champs(const Modification& m, int& c) {
     for (;;) {
         c = (c + NB_CHAMPS) % NB_CHAMPS;
         affiche_fiche(m);
@@ -98,12 +102,16 @@ bool menu_champs(const Modification& m, int& c) {
             cprintf("%s", champs[i]);
         }
         textattr(ATTR_NORMAL);
+        gotoxy(1, LIGNE_MESSAGE);
+        cprintf("Suppr : supprimer cette fiche");
         affiche_date_systeme(m.contexte->date_sys);
         switch (getkey()) {
         case key::enter:
-            return true;
+            return Sortie::champ;
         case key::esc:
-            return false;
+            return Sortie::echap;
+        case key::del:
+            return Sortie::suppression;
         case key::space:
         case key::up:
         case key::down:
@@ -260,6 +268,63 @@ bool enregistre(Modification& m) {
     return true;
 }
 
+// SUPPRESSION: the entry as stored, asked about, and on O taken out of the file with its
+// amount out of the real balance, and out of the bank balance when it was marked. true once
+// deleted, told on line 16; false, the field menu to come back, when it was not.
+bool supprime(Modification& m) {
+    pctxt contexte = m.contexte;
+    Fiche stockee{};
+    eff_esp_trav();
+    if (!Lecture_ligne_entiere(contexte->nom_fichier, m.num_enr, stockee)) {
+        gotoxy(1, LIGNE_ECHEC);
+        cprintf("Lecture impossible dans le fichier");
+        return false;
+    }
+    char ligne[LONG_LIGNE_FICHE + 1];
+    formatte_fiche(stockee, ligne, m.num_enr);
+    gotoxy(1, LIGNE_FICHE);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", ligne);
+    textattr(ATTR_NORMAL);
+    if (question_oui_non(LIGNE_VALEUR, "Supprimer cette fiche (O/N) ", "N") != 1) {
+        eff_esp_trav();
+        return false;
+    }
+    ctxt apres = *contexte;
+    const std::int64_t montant = en_centimes(stockee.montant);
+    if (!solde_corrige(contexte->solde_reel, -montant, apres.solde_reel) ||
+        !solde_corrige(contexte->solde_banque, est_marquee(stockee) ? -montant : 0,
+                       apres.solde_banque)) {
+        eff_esp_trav();
+        gotoxy(1, LIGNE_ECHEC);
+        cprintf("Suppression refus\x82"
+                "e : un solde d\x82passerait sa limite");
+        return false;
+    }
+    gotoxy(1, LIGNE_ECHEC);
+    if (Supprime_fiche(apres, m.num_enr) != 0) {
+        eff_esp_trav();
+        gotoxy(1, LIGNE_ECHEC);
+        cprintf("Suppression non enregistr\x82"
+                "e : \x82"
+                "criture impossible dans le fichier");
+        return false;
+    }
+    *contexte = apres;
+    annulation_nomme("SUPPRESSION");
+    // The view, one entry shorter, would leave the first line it drew.
+    eff_esp_fich();
+    eff_esp_trav();
+    gotoxy(1, LIGNE_VALEUR);
+    cprintf("Fiche %i supprim\x82"
+            "e : les suivantes remontent d'un num\x82ro",
+            m.num_enr);
+    return true;
+}
+
+// A deletion told on the work area, which MODIFICATION then leaves as it is.
+bool suppression_annoncee = false;
+
 } // namespace
 
 void modification(pctxt contexte) {
@@ -270,8 +335,9 @@ void modification(pctxt contexte) {
     cprintf("Que voulez-vous modifier ?");
     static const int colonnes[NB_CHOIX] = {1, 20, 39};
     if (!menu_horizontal(choix, NB_CHOIX, colonnes, 19, c)) return;
+    suppression_annoncee = false;
     actions[c](contexte);
-    eff_esp_trav();
+    if (!suppression_annoncee) eff_esp_trav();
 }
 
 void modification_ligne(pctxt contexte) {
@@ -288,7 +354,17 @@ void modification_ligne(pctxt contexte) {
         // After a failed RETOUR MENU its reason stays on line 21 under the menu.
         if (efface) eff_esp_trav();
         efface = true;
-        if (!menu_champs(m, c)) return;
+        const Sortie sortie = menu_champs(m, c);
+        if (sortie == Sortie::echap) return;
+        if (sortie == Sortie::suppression) {
+            if (supprime(m)) {
+                suppression_annoncee = true;
+                return;
+            }
+            // A refusal stays on line 21 under the menu.
+            efface = false;
+            continue;
+        }
         if (c == RETOUR_MENU) {
             if (enregistre(m)) return;
             efface = false;

@@ -2,6 +2,8 @@
 // the current account, the account header, the screen of the main loop and the main menu.
 #include "part1.h"
 
+#include "aide.h"
+#include "annulation.h"
 #include "auto_op.h"
 #include "code.h"
 #include "console.h"
@@ -26,14 +28,31 @@ static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills
 // The main menu: two rows of four entries, 12 characters each.
 enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
-// Chosen by their key alone (F5 to F8), outside the eight entries.
+// Chosen by their key alone (F4 to F8), outside the eight entries.
 constexpr int RAPPROCHEMENT = NB_ENTREES;
-constexpr int COMPTES = NB_ENTREES + 1;
-constexpr int BILAN = NB_ENTREES + 2;
-constexpr int EVOLUTION = NB_ENTREES + 3;
+constexpr int ANNULATION = NB_ENTREES + 1;
+constexpr int COMPTES = NB_ENTREES + 2;
+constexpr int BILAN = NB_ENTREES + 3;
+constexpr int EVOLUTION = NB_ENTREES + 4;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
+
+// The help page of each menu entry, then of F5 and F4.
+const Page_aide aide_entree[ANNULATION + 1] = {
+    Page_aide::debit_credit,  Page_aide::debit_credit, Page_aide::marquage, Page_aide::modification,
+    Page_aide::recherche,     Page_aide::listing,      Page_aide::fichier,  Page_aide::fin,
+    Page_aide::rapprochement, Page_aide::annulation};
+// The name of each in the history of changes F4 undoes.
+const char* const nom_changement[ANNULATION + 1] = {
+    "DEBIT",   "CREDIT",     "MARQUAGE", "MODIFICATION",  "RECHERCHE",
+    "LISTING", "CORRECTION", "FIN",      "RAPPROCHEMENT", "ANNULATION"};
+
+// F1 shows the help of the screen while the run lasts.
+struct Aide_installee {
+    Aide_installee() { installe_aide(affiche_aide); }
+    ~Aide_installee() { installe_aide(nullptr); }
+};
 
 // The account view shows at most this many entries, the last one on line 13.
 constexpr int LIGNES_VUE = 12;
@@ -104,6 +123,8 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
             return c;
         case key::f5:
             return RAPPROCHEMENT;
+        case key::f4:
+            return ANNULATION;
         case key::f6:
             return BILAN;
         case key::f7:
@@ -249,6 +270,9 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     int quitte = 0;
     bool demarrage = true;
     int c = DEBIT; // the selected menu entry, kept from one menu to the next for the run
+    const Aide_installee aide;
+    // The changes F4 undoes last as long as the run.
+    annulation_nouvelle_execution();
     sauvegardes_nouvelle_execution();
     clrscr();
     std::snprintf(Contexte.nom_fich_code, sizeof Contexte.nom_fich_code, "%s", fich_code);
@@ -293,9 +317,18 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
         if (charge > 0) mise_a_jour = 1;
+        // A transfer stopped midway is taken up before the account changes; one whose side
+        // here cannot be written keeps the account from changing: another one is asked for.
+        if (mise_a_jour && reprise_virements(Contexte.nom_fichier, 14) != 0) {
+            if (change_fichier(&Contexte, &verrou) != 0 && demarrage)
+                return echec_ouverture(erreurs, Contexte.nom_fichier);
+            continue;
+        }
         demarrage = false;
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
+            annulation_ouverture(Contexte.nom_fichier);
+            const Changement rattrapage("OPERATIONS AUTOMATIQUES");
             if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&
                 Mise_A_Jour_Auto(&Contexte) != 0)
                 Ecriture_entete(Contexte);
@@ -309,7 +342,11 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         // After DEBIT, CREDIT, MARQUAGE and MODIFICATION the header goes back where it changed
         // (a working date typed, a balance); DEBIT and CREDIT write theirs with the entry.
         Contexte.again = 0;
-        switch (menu(Contexte, c, Ligne_Aff)) {
+        const int entree = menu(Contexte, c, Ligne_Aff);
+        const bool connue = entree <= ANNULATION;
+        const Aide_courante page(connue ? aide_entree[entree] : Page_aide::menu_principal);
+        const Changement changement(connue ? nom_changement[entree] : nullptr);
+        switch (entree) {
         case DEBIT:
             debit(&Contexte);
             Ecriture_entete(Contexte);
@@ -333,8 +370,8 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             listing(&Contexte);
             break;
         case FICHIER:
-            change_fichier(&Contexte, &verrou);
-            mise_a_jour = 1;
+            // The current account corrected: no other account opened, nothing to apply.
+            if (change_fichier(&Contexte, &verrou) != 1) mise_a_jour = 1;
             break;
         case FIN:
             quitte = quitter(&Contexte);
@@ -342,6 +379,9 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         case RAPPROCHEMENT:
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
+            break;
+        case ANNULATION:
+            annulation(&Contexte);
             break;
         case BILAN:
             bilan(&Contexte);
@@ -354,6 +394,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             break;
         }
     }
+    annulation_oublie();
     clrscr();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "printer.h"
+#include "textes.h"
 
 #include <cstdio>
 #include <iomanip>
@@ -28,12 +29,6 @@ int majuscule(int ky) {
     return ky >= 'a' && ky <= 'z' ? ky - 'a' + 'A' : ky;
 }
 
-std::string solde_etat(const TMontant& solde) {
-    std::ostringstream texte;
-    texte << std::setw(14) << solde;
-    return texte.str();
-}
-
 void message(const char* texte) {
     eff_esp_trav();
     gotoxy(1, 17);
@@ -54,8 +49,8 @@ bool imprime_etat(const ctxt& contexte) {
          << std::setw(2) << date.Month() << '/' << std::setw(2) << date.Year() << '\n'
          << std::setfill(' ');
     etat << "FICHIER: " << contexte.nom_fichier
-         << "\n SOLDE BANQUE: " << solde_etat(contexte.solde_banque)
-         << " SOLDE REEL: " << solde_etat(contexte.solde_reel) << '\n';
+         << "\n SOLDE BANQUE: " << texte_montant_aligne(contexte.solde_banque)
+         << " SOLDE REEL: " << texte_montant_aligne(contexte.solde_reel) << '\n';
     const std::string texte = etat.str();
     const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
     if (!ferme_imprimante(imprimante) || !ecrit) {

@@ -3,9 +3,11 @@
 // browsed around the entry found.
 #include "part1.h"
 
+#include "aide.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "libelle.h"
 #include "questions.h"
 #include "saisie.h"
 
@@ -15,13 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The criteria, by their place in the menu; each compares one field of the entry byte for
-// byte with the same field of the pattern.
-enum { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE, NB_CRITERES };
+// The criteria, by their place in the menu; each but the label compares one field of the entry
+// byte for byte with the same field of the pattern.
+enum { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE, PAR_OBJET, NB_CRITERES };
 
 struct Critere {
     char libelle[20];
@@ -35,6 +38,7 @@ const Critere pm[NB_CRITERES] = {
     {"TYPE DE PAIEMENT   ", offsetof(Fiche, mode_paiement), sizeof(Mode_Paiement)},
     {"CREDIT/DEBIT       ", offsetof(Fiche, montant), sizeof(TMontant)},
     {"CODE COMPTA.       ", offsetof(Fiche, code), LONG_CODE + 1},
+    {"OBJET              ", offsetof(Fiche, libelle), LONG_LIBELLE + 1},
 };
 
 const char NON_TROUVEE[] = "Donn\x82"
@@ -72,11 +76,8 @@ bool choisit_critere(int& c) {
         case key::space:
         case key::up:
         case key::down:
-            // The other line: 0 and 3, 1 and 4 swap; 2 has no partner.
-            if (c < 2)
-                c += 3;
-            else if (c > 2)
-                c += 2;
+            // The other line, same column.
+            c += NB_CRITERES / 2;
             break;
         case key::left:
             --c;
@@ -95,28 +96,44 @@ void annonce(const char* texte) {
     cprintf("%s", texte);
 }
 
-// Criterion 0: the entry taken by its number, without any question.
-int par_numero(pctxt contexte, Fiche& fiche) {
+// Entry `numero` offered to the user: 1 accepted, 0 refused, -1 Esc.
+int propose(const Fiche& fiche, int numero) {
     eff_esp_trav();
+    char ligne[LONG_LIGNE_FICHE + 1];
+    formatte_fiche(fiche, ligne, numero);
+    gotoxy(1, LIGNE_QUESTION);
+    cprintf("%s", ligne);
+    return question_oui_non(17, "Est-ce la bonne fiche (O/N) ", "N");
+}
+
+// Criterion 0: the entry taken by its number. A number other than the one offered (the last
+// entry) may hold the offered text typed into: the entry is shown and confirmed first.
+int par_numero(pctxt contexte, Fiche& fiche) {
     char defaut[16];
     std::snprintf(defaut, sizeof defaut, "%-*i", LONG_NUMERO, contexte->suivant - 1);
     char reponse[LONG_NUMERO + 1];
-    int numero;
-    do {
-        gotoxy(1, LIGNE_QUESTION);
-        cprintf("%s ", pm[PAR_NUMERO].libelle);
-        Saisie_clavier(0, LONG_NUMERO, reponse, defaut, 0);
-        if (reponse[0] == 27) {
-            eff_esp_trav();
+    for (;;) {
+        eff_esp_trav();
+        int numero;
+        do {
+            gotoxy(1, LIGNE_QUESTION);
+            cprintf("%s ", pm[PAR_NUMERO].libelle);
+            Saisie_clavier(0, LONG_NUMERO, reponse, defaut, 0);
+            if (reponse[0] == 27) {
+                eff_esp_trav();
+                return -1;
+            }
+            numero = static_cast<int>(std::strtol(reponse, nullptr, 10));
+        } while (numero < 1 || numero >= contexte->suivant);
+        if (!Lecture_ligne_entiere(contexte->nom_fichier, numero, fiche)) {
+            annonce(ILLISIBLE);
             return -1;
         }
-        numero = static_cast<int>(std::strtol(reponse, nullptr, 10));
-    } while (numero < 1 || numero >= contexte->suivant);
-    if (!Lecture_ligne_entiere(contexte->nom_fichier, numero, fiche)) {
-        annonce(ILLISIBLE);
-        return -1;
+        if (numero == contexte->suivant - 1) return numero;
+        const int reponse_fiche = propose(fiche, numero);
+        if (reponse_fiche == 1) return numero;
+        if (reponse_fiche == -1) return -1;
     }
-    return numero;
 }
 
 // Criterion 3: credit or debit, then an amount; the pattern is stored as such an entry is.
@@ -159,6 +176,21 @@ bool saisit_montant(TMontant& modele) {
     return true;
 }
 
+// What the label criterion looks for: the typed text in the form labels are compared in;
+// a text of blanks only is asked again. false on Esc.
+bool saisit_objet(std::string& cherche) {
+    eff_esp_trav();
+    char reponse[LONG_LIBELLE + 1];
+    do {
+        gotoxy(1, LIGNE_QUESTION);
+        cprintf("Objet ");
+        const int longueur = Saisie_clavier(0, LONG_LIBELLE, reponse, nullptr, 0);
+        if (reponse[0] == 27) return false;
+        cherche = forme_comparee(reponse, static_cast<std::size_t>(longueur));
+    } while (cherche.empty());
+    return true;
+}
+
 // The value of criterion c into its field of the pattern; false when the user gave up.
 bool saisit_valeur(pctxt contexte, int c, Fiche& fiche_ex) {
     switch (c) {
@@ -181,22 +213,11 @@ bool saisit_valeur(pctxt contexte, int c, Fiche& fiche_ex) {
     }
 }
 
-// Entry `numero` offered to the user: 1 accepted, 0 refused, -1 Esc.
-int propose(const Fiche& fiche, int numero) {
-    eff_esp_trav();
-    char ligne[LONG_LIGNE_FICHE + 1];
-    formatte_fiche(fiche, ligne, numero);
-    gotoxy(1, LIGNE_QUESTION);
-    cprintf("%s", ligne);
-    return question_oui_non(17, "Est-ce la bonne fiche (O/N) ", "N");
-}
-
 // The entries from the newest down to rang_max (at least entry 1), read a block at a time,
-// each block the file's only open; those whose compared bytes equal the pattern's are offered.
-int parcours(pctxt contexte, const Critere& critere, const Fiche& fiche_ex, int marquee_ok,
-             Fiche& fiche) {
+// each block the file's only open; those `convient` takes are offered.
+template <class Convient>
+int parcours(pctxt contexte, Convient convient, int marquee_ok, Fiche& fiche) {
     const int premier = std::max(static_cast<int>(contexte->rang_max), 1);
-    const unsigned char* modele = reinterpret_cast<const unsigned char*>(&fiche_ex) + critere.debut;
     std::vector<Fiche> bloc(Lecteur_fiches::FICHES_PAR_BLOC);
     int illisibles = 0;
     int debut;
@@ -208,9 +229,7 @@ int parcours(pctxt contexte, const Critere& critere, const Fiche& fiche_ex, int 
         illisibles += voulues - lues;
         for (int i = debut + lues - 1; i >= debut; --i) {
             const Fiche& lue = bloc[static_cast<std::size_t>(i - debut)];
-            if (std::memcmp(reinterpret_cast<const unsigned char*>(&lue) + critere.debut, modele,
-                            critere.longueur) != 0)
-                continue;
+            if (!convient(lue)) continue;
             if (marquee_ok != 0 && est_marquee(lue)) continue;
             const int reponse = propose(lue, i);
             if (reponse == 1) {
@@ -233,6 +252,7 @@ int parcours(pctxt contexte, const Critere& critere, const Fiche& fiche_ex, int 
 int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok) {
     // The criterion chosen last, shared by the three callers for the whole run.
     static int c = PAR_NUMERO;
+    const Aide_courante aide(Page_aide::recherche);
     if (contexte->again == 0 && !choisit_critere(c)) {
         eff_esp_trav();
         return -1;
@@ -240,13 +260,34 @@ int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok) {
     efface_ligne(17);
     efface_ligne(18);
     if (c == PAR_NUMERO) return par_numero(contexte, fiche);
+    if (c == PAR_OBJET) {
+        std::string cherche;
+        if (!saisit_objet(cherche)) {
+            eff_esp_trav();
+            return -1;
+        }
+        return parcours(
+            contexte,
+            [&](const Fiche& lue) {
+                return libelle_contient(lue.libelle, sizeof lue.libelle, cherche);
+            },
+            marquee_ok, fiche);
+    }
 
     Fiche fiche_ex{};
     if (!saisit_valeur(contexte, c, fiche_ex)) {
         eff_esp_trav();
         return -1;
     }
-    return parcours(contexte, pm[c], fiche_ex, marquee_ok, fiche);
+    const Critere& critere = pm[c];
+    const unsigned char* modele = reinterpret_cast<const unsigned char*>(&fiche_ex) + critere.debut;
+    return parcours(
+        contexte,
+        [&](const Fiche& lue) {
+            return std::memcmp(reinterpret_cast<const unsigned char*>(&lue) + critere.debut, modele,
+                               critere.longueur) == 0;
+        },
+        marquee_ok, fiche);
 }
 
 void recherche(pctxt contexte) {

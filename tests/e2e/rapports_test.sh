@@ -68,6 +68,7 @@ couleurs() { tm_screen_colours | sed -n "${1}p" | grep -o $'^\033\\[[0-9;]*m' | 
 [ -n "$(couleurs 4)" ] && [ "$(couleurs 4)" != "$(couleurs 5)" ] ||
     tm_fail "the line over budget is not highlighted: '$(couleurs 4)' '$(couleurs 5)'"
 [ "$(cat "$WORK/budget.txt")" = "ALIM      100.00" ] || tm_fail "budget.txt: $(cat "$WORK/budget.txt")"
+[ "$(stat -c %a "$WORK/budget.txt")" = 600 ] || tm_fail "budget.txt is not for its owner only"
 tm_keys Escape
 tm_wait_for "OBJET"
 

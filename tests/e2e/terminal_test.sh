@@ -140,6 +140,10 @@ key:C-DC|1147
 hex:1b 5b 33 3b 35 7e|1147
 key:M-Enter|1028
 hex:1b 0a|1028
+key:F1|1059
+hex:1b 4f 50|1059
+key:F4|1062
+hex:1b 4f 53|1062
 key:F9|1067
 key:F10|1068
 text:é|130
@@ -155,7 +159,6 @@ keys_never_seen() {
         send text:a
         expect_code 97 "$what then a"
     done <<'CASES'
-key:F1
 key:F12
 key:M-x
 key:C-Space
@@ -176,7 +179,7 @@ expect_code 27 "two Esc at once"
 
 # Typed characters are echoed as their code page 437 bytes; the cursor follows the model.
 echoed=$(tm_line 7)
-[ "$echoed" = "SAISIE:  é°Aaaaaaaa" ] || tm_fail "echo of typed characters: '$echoed'"
+[ "$echoed" = "SAISIE:  é°Aaaaaaa" ] || tm_fail "echo of typed characters: '$echoed'"
 [ "$(tm_line 8)" = "CURSEUR $(($(tm_format '#{cursor_x}') + 1)) $(($(tm_format '#{cursor_y}') + 1))" ] ||
     tm_fail "the terminal's cursor is not at the model's"
 

@@ -76,6 +76,8 @@ tm_keys Enter
 tm_wait_for "N. D'ENREGISTREMENT"
 tm_keys DC DC DC DC
 tm_type 1 && tm_keys Enter
+tm_wait_for "Est-ce la bonne fiche (O/N)"
+tm_type O && tm_keys Enter
 tm_wait_for "RETOUR MENU"
 tm_keys Down Enter
 tm_wait_for "Modification de"

@@ -36,7 +36,8 @@ using compte_base::TIP;
 using compte_base::Type;
 using compte_base::VIR;
 
-enum Critere { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE };
+enum Critere { PAR_NUMERO, PAR_DATE, PAR_TYPE, PAR_MONTANT, PAR_CODE, PAR_OBJET };
+constexpr int NB_CRITERES = 6;
 
 // An entry as the program stores one: a card payment coded 601, not marked.
 inline Fiche entree(const TDate& date, const char* libelle, const TMontant& montant) {
@@ -115,16 +116,25 @@ class CompteTest : public compte_base::CompteBase {
     }
     // The criterion the search's menu opens on: the one chosen last.
     int critere_courant() {
-        static const int places[5][2] = {{1, 17}, {21, 17}, {41, 17}, {1, 18}, {21, 18}};
+        static const int places[NB_CRITERES][2] = {{1, 17}, {21, 17}, {41, 17},
+                                                   {1, 18}, {21, 18}, {41, 18}};
         ctxt copie = ctx;
         copie.again = 0;
         Fiche ignoree{};
-        return surligne([&] { Recherche_ligne(&copie, ignoree, 0); }, places, 5);
+        return surligne([&] { Recherche_ligne(&copie, ignoree, 0); }, places, NB_CRITERES);
     }
     // The keys that take criterion `critere` in the next search's menu.
     void choisit_critere(Critere critere) {
         const int courant = critere_courant();
-        ecran.touche(key::right, (critere - courant + 5) % 5).touche(key::enter);
+        ecran.touche(key::right, (critere - courant + NB_CRITERES) % NB_CRITERES)
+            .touche(key::enter);
+    }
+    // The keys that take entry `numero` by its number: a number other than the last one
+    // offered is shown and confirmed with O.
+    void choisit_numero(int numero) {
+        choisit_critere(PAR_NUMERO);
+        reponse(std::to_string(numero));
+        if (numero != ctx.suivant - 1) reponse("O");
     }
     // The keys that take DONNEE TALVINE in the MODIFICATION menu.
     void choisit_donnee() {

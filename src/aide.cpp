@@ -1,0 +1,234 @@
+// The help pages of F1, in the words of the manual page, and their drawing over the screen.
+#include "aide.h"
+
+#include "console.h"
+#include "cp437.h"
+#include "screen.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr int LIGNE_TITRE = 1;
+constexpr int PREMIERE_LIGNE = 3;
+constexpr int LIGNE_RETOUR = 25;
+
+// The pages as written here, in UTF-8, in the order of Page_aide, each ended by a null; each
+// is turned into code page 437 once.
+const char* const TEXTES[] = {
+    "AIDE : MENU PRINCIPAL",
+    "Flèches, Espace  passent d'une entrée à l'autre (Haut, Bas et Espace changent",
+    "                 de ligne).",
+    "Entrée           choisit l'entrée.",
+    "Ctrl+A           choisit l'entrée en reprenant le choix précédent (le type de",
+    "                 paiement de la dernière écriture, le dernier critère de",
+    "                 recherche).",
+    "Ctrl+R           comme Ctrl+A, et un débit par chèque prend en plus le numéro",
+    "                 de chèque suivant.",
+    "Début, Fin, Page préc., Page suiv.  font défiler les écritures affichées.",
+    "F1               cette aide, sur chaque écran.",
+    "F4               annule le dernier changement fait au compte depuis son",
+    "                 ouverture, puis celui d'avant.",
+    "F5               rapproche le compte du relevé de la banque (OFX, QFX ou QIF).",
+    "",
+    "DEBIT, CREDIT    inscrivent une écriture.     MARQUAGE  marque une écriture.",
+    "MODIFICATION     change ou supprime une écriture, mène aux codes et à",
+    "                 OP. AUTO.                    RECHERCHE trouve une écriture.",
+    "LISTING          écran ou imprimante.         FICHIER   change de compte, ou",
+    "                 corrige le compte courant.   FIN       quitte.",
+    nullptr,
+    "AIDE : DEBIT ET CREDIT",
+    "Une écriture : la date (jour, mois, année ; Entrée garde la date offerte), le",
+    "type de paiement, le numéro d'un chèque, l'objet, le montant et le code.",
+    "",
+    "Type de paiement  Gauche et Droite choisissent CHEQUE, CB., PREL., VIR., TIP",
+    "                  ou AUTRE ; Entrée le prend.",
+    "Montant           chiffres et point décimal : 1234.50. Un débit est toujours",
+    "                  compté en moins, un crédit en plus.",
+    "Objet annule      inscrit une écriture annulée, de montant 0.00.",
+    "Code compta.      un code de la table ; un code inconnu est redemandé.",
+    "",
+    "Dans un champ : Gauche, Droite, Début, Fin déplacent le curseur ; Retour",
+    "arrière et Suppr effacent un caractère, Ctrl+Suppr jusqu'à la fin du champ ;",
+    "Inser passe de l'insertion à la refrappe ; Entrée accepte la réponse.",
+    "Échap            abandonne l'opération en cours sans rien changer.",
+    nullptr,
+    "AIDE : MARQUAGE",
+    "Marque une écriture passée par la banque : l'écriture est d'abord trouvée",
+    "(voir RECHERCHE ; les écritures déjà marquées ne sont pas proposées), puis la",
+    "date du relevé de la banque est demandée (jour, mois, année).",
+    "Son montant compte alors dans le solde banque.",
+    "",
+    "Une date de 1970 est refusée : elle signifie non marqué.",
+    "Pour changer une date de marquage ou démarquer : MODIFICATION, MARQUAGE.",
+    "Échap            abandonne le marquage sans rien changer.",
+    nullptr,
+    "AIDE : MODIFICATION",
+    "DONNEE TALVINE   change une écriture, trouvée d'abord (voir RECHERCHE).",
+    "CODES COMPTA.    l'éditeur des codes (AJOUT, MODIFICATION, LISTING).",
+    "OP. AUTO.        les opérations automatiques du compte.",
+    "",
+    "Menu des champs : Gauche, Droite, Espace, Haut, Bas choisissent, Entrée change",
+    "DATE, TYPE DE PAIEMENT, OBJET, CREDIT, DEBIT, CODE COMPTA. ou MARQUAGE (une",
+    "nouvelle date, ou Alt-Entrée pour annuler le marquage).",
+    "RETOUR MENU      enregistre l'écriture et corrige les deux soldes.",
+    "Échap            abandonne tous les changements de l'écriture.",
+    "Suppr            supprime l'écriture (O/N) : les suivantes remontent d'un",
+    "                 numéro, le solde réel perd son montant, le solde banque aussi",
+    "                 quand elle était marquée.",
+    "",
+    "F4 au menu principal annule la modification ou la suppression.",
+    nullptr,
+    "AIDE : RECHERCHE",
+    "Le moyen d'identification : Gauche, Droite, Espace, Haut, Bas, puis Entrée.",
+    "N. D'ENREGISTREMENT  le numéro de l'écriture ; un numéro autre que celui",
+    "                     offert montre l'écriture : Est-ce la bonne fiche (O/N).",
+    "DATE, TYPE DE PAIEMENT, CREDIT/DEBIT, CODE COMPTA.  la même valeur.",
+    "OBJET                les écritures dont l'objet contient le texte tapé, sans",
+    "                     regarder majuscules, accents ni blancs répétés.",
+    "Les écritures trouvées sont proposées de la plus récente à la plus ancienne :",
+    "O la prend, N passe à la suivante, Échap arrête.",
+    "Ctrl+A au menu principal reprend le dernier critère sans le menu.",
+    "",
+    "Ensuite (RECHERCHE seule) : Haut, Bas, Page préc., Page suiv., Espace, Début,",
+    "Fin parcourent les écritures autour d'elle ; Échap revient au menu.",
+    nullptr,
+    "AIDE : LISTING",
+    "IMPRIMANTE ou ECRAN (Gauche, Droite, Entrée) ; Ctrl+A reprend le choix.",
+    "Voulez-vous un tri (O/N)  N : les écritures entre deux bornes ;",
+    "                          O : N. DE CHEQUE, CB., CODE COMPTA. ou NON DEBITE.",
+    "A l'écran, une page de 12 écritures : une touche montre la suivante, Échap",
+    "arrête. L'imprimante est TALVINE_IMPRIMANTE, ou imprimante.prn.",
+    "Échap            arrête le listing.",
+    nullptr,
+    "AIDE : FICHIER",
+    "Nom du fichier   le compte à ouvrir : ABC devient compte\\ABC.cpt. Un compte",
+    "                 qui n'existe pas peut être créé (O/N) : son numéro, sa date",
+    "                 de création et les deux soldes d'ouverture.",
+    "Alt-Entrée       corrige le compte courant : son numéro et ses deux soldes",
+    "                 d'ouverture.",
+    "Échap            garde le compte courant.",
+    "",
+    "Les opérations automatiques du compte ouvert sont appliquées ensuite.",
+    "Changer de compte met fin à ce que F4 peut annuler.",
+    nullptr,
+    "AIDE : CORRECTION DU COMPTE",
+    "Numéro de compte, solde banque et solde réel d'ouverture : chaque champ offre",
+    "la valeur du compte ; Entrée la garde.",
+    "Un solde tapé est montré avant d'être pris : Est-ce le bon montant (O/N).",
+    "Changer un solde d'ouverture change le solde du compte de la même différence.",
+    "Enregistrer (O/N) écrit le tout en une fois ; F4 au menu principal l'annule.",
+    "Échap            abandonne la correction sans rien changer.",
+    nullptr,
+    "AIDE : FIN",
+    "Quitte talvine, après avoir proposé d'imprimer le relevé de solde.",
+    "Échap            revient au menu principal.",
+    nullptr,
+    "AIDE : RAPPROCHEMENT (F5)",
+    "Relevé           le fichier de la banque : OFX, QFX ou QIF.",
+    "Chaque ligne du relevé est proposée avec les écritures non marquées de même",
+    "montant : Entrée (O) marque l'écriture à la date de la banque, N passe à la",
+    "suivante, Échap arrête. Une ligne sans écriture peut être inscrite.",
+    "Les lignes déjà rapprochées sont passées.",
+    nullptr,
+    "AIDE : CODES COMPTA.",
+    "Gauche, Droite   choisissent AJOUT, MODIFICATION, LISTING ou RETOUR MENU ;",
+    "                 Entrée le prend.",
+    "AJOUT            un code de 9 caractères au plus.",
+    "MODIFICATION     un code de la table, puis son nouveau texte.",
+    "LISTING          la table des codes vers l'imprimante.",
+    "RETOUR MENU      enregistre les codes dans code.gec.",
+    nullptr,
+    "AIDE : OP. AUTO.",
+    "Les opérations automatiques du compte (un loyer, un salaire) :",
+    "AJOUT            la fréquence en mois, la première date, le type de paiement,",
+    "                 l'objet, débit ou crédit, le montant et le code.",
+    "MODIFICATION     champ par champ ; RETOUR MENU écrit, Échap abandonne.",
+    "SUPPRESSION      (O/N).",
+    "Page préc., Page suiv.  font défiler une longue liste.",
+    "Au démarrage et après FICHIER, chaque échéance passée devient une écriture.",
+    nullptr,
+    "AIDE : ANNULATION (F4)",
+    "Annuler : le dernier changement fait au compte depuis son ouverture (O/N).",
+    "O remet chaque fichier que ce changement a écrit comme il était avant lui : le",
+    "compte, ses opérations automatiques après leur application, ses lignes de",
+    "relevé après F5. F4 encore annule le changement d'avant.",
+    "Changer de compte ou quitter met fin à ce qui peut être annulé.",
+    "N ou Échap       ne change rien.",
+    nullptr,
+};
+
+// UTF-8 into code page 437; a character it lacks becomes "?".
+std::string en_cp437(const char* texte) {
+    std::string octets;
+    for (std::size_t i = 0; texte[i] != '\0';) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        char32_t point = c;
+        std::size_t suite = 0;
+        if (c >= 0xf0)
+            point = c & 0x07, suite = 3;
+        else if (c >= 0xe0)
+            point = c & 0x0f, suite = 2;
+        else if (c >= 0xc0)
+            point = c & 0x1f, suite = 1;
+        ++i;
+        for (; suite > 0 && texte[i] != '\0'; --suite, ++i)
+            point = (point << 6) | (static_cast<unsigned char>(texte[i]) & 0x3f);
+        const int octet = unicode_vers_cp437(point);
+        octets.push_back(octet < 0 ? '?' : static_cast<char>(octet));
+    }
+    return octets;
+}
+
+Page_aide page_courante = Page_aide::menu_principal;
+
+} // namespace
+
+Aide_courante::Aide_courante(Page_aide page) : precedente_(page_courante) {
+    page_courante = page;
+}
+
+Aide_courante::~Aide_courante() {
+    page_courante = precedente_;
+}
+
+Page_aide aide_courante() {
+    return page_courante;
+}
+
+const std::vector<std::string>& lignes_aide(Page_aide page) {
+    static const std::array<std::vector<std::string>, NB_PAGES_AIDE> pages = [] {
+        std::array<std::vector<std::string>, NB_PAGES_AIDE> lues;
+        std::size_t page = 0;
+        for (const char* ligne : TEXTES) {
+            if (ligne == nullptr)
+                ++page;
+            else
+                lues[page].push_back(en_cp437(ligne));
+        }
+        return lues;
+    }();
+    return pages[static_cast<std::size_t>(page)];
+}
+
+void affiche_aide() {
+    Ecran avant;
+    copie_ecran(avant);
+    const std::vector<std::string>& lignes = lignes_aide(page_courante);
+    textattr(ATTR_NORMAL);
+    _setcursortype(CURSEUR_CACHE);
+    clrscr();
+    gotoxy(1, LIGNE_TITRE);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%-*.*s", CONSOLE_COLONNES, CONSOLE_COLONNES, lignes.front().c_str());
+    textattr(ATTR_NORMAL);
+    for (std::size_t i = 1; i < lignes.size(); ++i) {
+        gotoxy(2, PREMIERE_LIGNE + static_cast<int>(i) - 1);
+        cprintf("%s", lignes[i].c_str());
+    }
+    gotoxy(2, LIGNE_RETOUR);
+    cprintf("%s", en_cp437("Une touche pour revenir à l'écran").c_str());
+    getkey();
+    rend_ecran(avant);
+}

@@ -1,0 +1,483 @@
+// Undo: the history of the changes of the open account, what each kept of the files it wrote,
+// and the putting back, recorded first in the companion file NAME.cpt.ann so that a stop at any
+// moment leaves it done or to be finished.
+#include "annulation.h"
+
+#include "console.h"
+#include "fct_base.h"
+#include "fichiers.h"
+#include "intention.h"
+#include "questions.h"
+#include "sauvegarde.h"
+#include "textes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int LIGNE_QUESTION = 16;
+constexpr int LIGNE_MESSAGE = 17;
+
+const char SANS_ANNULATION[] = "F4 ne pourra pas annuler ce changement";
+
+// Room for the change's name in "Annuler : NAME (O/N) ", with the field's arrow and answer.
+constexpr std::size_t LONG_NOM_CHANGEMENT = 58;
+
+// What a file looked like when the change that wrote it was done, to be sure at undo that
+// nothing wrote it since. For an account: its size and header, the working date left out
+// (the main loop writes it back after any question of a date); for another file: its bytes.
+struct Empreinte {
+    bool existe = false;
+    long taille = 0;
+    std::size_t hachage = 0;
+};
+
+// How one file is put back.
+struct Garde {
+    enum Genre { absent, lien, en_place } genre = absent;
+    std::string nom;        // the file, as this system spells it
+    std::string garde;      // lien: the second name of the old file
+    long taille = 0;        // en_place: the old size
+    std::string entete;     // en_place: the old first bytes
+    bool confirmee = false; // false until a write it was kept for is done
+    Empreinte apres;
+};
+
+struct Changement_fait {
+    std::string nom;
+    std::vector<Garde> gardes;
+};
+
+struct Etat {
+    std::string compte; // the account of the history, as this system spells it
+    std::vector<Changement_fait> histoire;
+    int compteur = 0; // numbers the second names of the run
+    // The open change.
+    bool ouvert = false;
+    Changement_fait en_cours;
+    bool fait = false;
+    int fiches = 0;
+    Fiche derniere{};
+    std::string nom_donne;
+    bool impossible = false; // a file of the open change could not be kept
+};
+
+Etat& etat() {
+    static Etat e;
+    return e;
+}
+
+bool est_compte(const std::string& nom) {
+    return nom == etat().compte;
+}
+
+Empreinte empreinte(const std::string& nom) {
+    Empreinte e;
+    if (!fichier_ordinaire(nom.c_str())) return e;
+    std::string octets;
+    if (est_compte(nom)) {
+        std::FILE* f = ouvre_fichier(nom.c_str(), "rb");
+        if (f == nullptr) return e;
+        octets.resize(static_cast<std::size_t>(taille_entete()));
+        octets.resize(std::fread(&octets[0], 1, octets.size(), f));
+        if (std::fseek(f, 0, SEEK_END) == 0) e.taille = std::ftell(f);
+        std::fclose(f);
+        if (octets.size() >= offsetof(ctxt, date_sys) + sizeof(TDate))
+            octets.replace(offsetof(ctxt, date_sys), sizeof(TDate), sizeof(TDate), '\0');
+    } else {
+        if (!lit_fichier(nom.c_str(), octets)) return e;
+        e.taille = static_cast<long>(octets.size());
+    }
+    e.existe = true;
+    e.hachage = std::hash<std::string>{}(octets);
+    return e;
+}
+
+bool meme_empreinte(const Empreinte& a, const Empreinte& b) {
+    return a.existe == b.existe && a.taille == b.taille && a.hachage == b.hachage;
+}
+
+// The companion file that holds an undo being made.
+std::string nom_annulation(const std::string& compte) {
+    return compte + ".ann";
+}
+
+Garde* garde_de(const std::string& nom) {
+    for (Garde& g : etat().en_cours.gardes)
+        if (g.nom == nom) return &g;
+    return nullptr;
+}
+
+void retire_garde(const std::string& nom) {
+    std::vector<Garde>& gardes = etat().en_cours.gardes;
+    for (auto it = gardes.begin(); it != gardes.end(); ++it)
+        if (it->nom == nom) {
+            if (it->genre == Garde::lien) supprime_fichier(it->garde.c_str());
+            gardes.erase(it);
+            return;
+        }
+}
+
+std::string nouveau_nom_garde() {
+    return etat().compte + ".ann" + std::to_string(++etat().compteur);
+}
+
+void oublie_gardes(const Changement_fait& c) {
+    for (const Garde& g : c.gardes)
+        if (g.genre == Garde::lien) supprime_fichier(g.garde.c_str());
+}
+
+// `nom` back to its old first bytes `entete`, then cut back to `taille`, in one open: until
+// the cut, an account reads as before with bytes past its entries, which it may hold.
+bool remet_en_place(const std::string& nom, const std::string& entete, long taille) {
+    std::FILE* f = ouvre_fichier(nom.c_str(), "r+b");
+    if (f == nullptr) return false;
+    const bool remis = (entete.empty() || ecrit_octets(f, entete.data(), entete.size())) &&
+                       tronque_fichier(f, taille);
+    return ferme_fichier(f) && remis;
+}
+
+// One file put back; doing it again gives the same file, so an undo stopped midway is
+// finished by doing all of it again.
+bool remet(const Garde& g, const std::string& compte) {
+    switch (g.genre) {
+    case Garde::absent:
+        return !fichier_ordinaire(g.nom.c_str()) || supprime_fichier(g.nom.c_str());
+    case Garde::lien: {
+        std::string octets;
+        if (!lit_fichier(g.garde.c_str(), octets)) return false;
+        if (g.nom == compte) sauvegarde_avant_remplacement(g.nom.c_str());
+        if (remplace_fichier(g.nom.c_str(), octets.data(), octets.size())) return true;
+        if (g.nom == compte) remplacement_manque(g.nom.c_str());
+        return false;
+    }
+    case Garde::en_place:
+        if (g.nom == compte) sauvegarde_avant_ecriture(g.nom.c_str());
+        return remet_en_place(g.nom, g.entete, g.taille);
+    }
+    return false;
+}
+
+// The companion file's text: one line per file, fields separated by tabs (names hold none).
+std::string texte_intention(const Changement_fait& c) {
+    std::string texte;
+    for (const Garde& g : c.gardes) {
+        switch (g.genre) {
+        case Garde::absent:
+            texte += "A\t" + g.nom + "\n";
+            break;
+        case Garde::lien:
+            texte += "L\t" + g.nom + "\t" + g.garde + "\n";
+            break;
+        case Garde::en_place: {
+            texte += "P\t" + g.nom + "\t" + std::to_string(g.taille) + "\t";
+            static const char HEX[] = "0123456789abcdef";
+            for (unsigned char o : g.entete) {
+                texte.push_back(HEX[o >> 4]);
+                texte.push_back(HEX[o & 15]);
+            }
+            texte += "\n";
+            break;
+        }
+        }
+    }
+    return texte;
+}
+
+// The companion file read back; false when a line cannot be read.
+bool lit_intention(const std::string& texte, Changement_fait& c) {
+    std::istringstream lignes(texte);
+    std::string ligne;
+    while (std::getline(lignes, ligne)) {
+        std::vector<std::string> champs;
+        std::size_t debut = 0;
+        for (std::size_t tab; (tab = ligne.find('\t', debut)) != std::string::npos; debut = tab + 1)
+            champs.push_back(ligne.substr(debut, tab - debut));
+        champs.push_back(ligne.substr(debut));
+        Garde g;
+        g.nom = champs[0].size() == 1 && champs.size() > 1 ? champs[1] : "";
+        if (champs[0] == "A" && champs.size() == 2) {
+            g.genre = Garde::absent;
+        } else if (champs[0] == "L" && champs.size() == 3) {
+            g.genre = Garde::lien;
+            g.garde = champs[2];
+        } else if (champs[0] == "P" && champs.size() == 4 && champs[3].size() % 2 == 0) {
+            g.genre = Garde::en_place;
+            char* fin = nullptr;
+            g.taille = std::strtol(champs[2].c_str(), &fin, 10);
+            if (fin == champs[2].c_str() || *fin != '\0' || g.taille < 0) return false;
+            for (std::size_t i = 0; i < champs[3].size(); i += 2)
+                g.entete.push_back(
+                    static_cast<char>(std::strtol(champs[3].substr(i, 2).c_str(), nullptr, 16)));
+        } else {
+            return false;
+        }
+        if (g.nom.empty()) return false;
+        c.gardes.push_back(g);
+    }
+    return true;
+}
+
+// Everything c keeps put back, the companion file written first and removed last. false
+// when a write failed: the companion file, if written, is left for the next opening.
+bool annule_changement(const Changement_fait& c) {
+    const std::string& compte = etat().compte;
+    const std::string intention = nom_annulation(compte);
+    const std::string texte = texte_intention(c);
+    if (!remplace_fichier(intention.c_str(), texte.data(), texte.size())) return false;
+    for (const Garde& g : c.gardes)
+        if (!remet(g, compte)) return false;
+    if (!supprime_fichier(intention.c_str())) return false;
+    oublie_gardes(c);
+    return true;
+}
+
+// The name shown for a change: its operation, and the entry it recorded when only one.
+std::string nom_du_changement(const Etat& e, const char* nom) {
+    std::string texte = e.nom_donne.empty() ? nom : e.nom_donne;
+    if (e.fiches == 1) {
+        char libelle[LONG_LIBELLE + 1];
+        std::snprintf(libelle, sizeof libelle, "%.*s", LONG_LIBELLE, e.derniere.libelle);
+        std::string objet = libelle;
+        while (!objet.empty() && objet.back() == ' ')
+            objet.pop_back();
+        texte += " du " + texte_date_longue(e.derniere.Date_Op) + " " +
+                 texte_montant(e.derniere.montant) + " " + objet;
+    } else if (e.fiches > 1) {
+        texte += " : " + std::to_string(e.fiches) + " \x82" + "critures";
+    }
+    while (!texte.empty() && texte.back() == ' ')
+        texte.pop_back();
+    if (texte.size() > LONG_NOM_CHANGEMENT) texte.resize(LONG_NOM_CHANGEMENT);
+    return texte;
+}
+
+} // namespace
+
+Changement::Changement(const char* nom) {
+    Etat& e = etat();
+    if (e.ouvert || nom == nullptr) {
+        nom_ = nullptr;
+        return;
+    }
+    nom_ = nom;
+    e.ouvert = true;
+    e.en_cours = Changement_fait{};
+    e.fait = false;
+    e.fiches = 0;
+    e.nom_donne.clear();
+    e.impossible = false;
+}
+
+Changement::~Changement() {
+    if (nom_ == nullptr) return;
+    Etat& e = etat();
+    e.ouvert = false;
+    std::vector<Garde> confirmees;
+    for (Garde& g : e.en_cours.gardes) {
+        if (g.confirmee) {
+            g.apres = empreinte(g.nom);
+            confirmees.push_back(g);
+        } else if (g.genre == Garde::lien) {
+            supprime_fichier(g.garde.c_str());
+        }
+    }
+    if (!e.fait || confirmees.empty()) return;
+    // Part of it could not be put back: neither can the changes before it, which it may hide.
+    if (e.impossible) {
+        const std::string compte = e.compte;
+        for (const Garde& g : confirmees)
+            if (g.genre == Garde::lien) supprime_fichier(g.garde.c_str());
+        annulation_oublie();
+        e.compte = compte;
+        return;
+    }
+    e.histoire.push_back(Changement_fait{nom_du_changement(e, nom_), confirmees});
+}
+
+void annulation_garde_en_place(const char* nom, std::size_t entete) {
+    Etat& e = etat();
+    if (!e.ouvert || e.compte.empty()) return;
+    const std::string chemin = chemin_systeme(nom);
+    if (const Garde* g = garde_de(chemin)) {
+        if (g->confirmee) return;
+        retire_garde(chemin);
+    }
+    Garde g;
+    g.nom = chemin;
+    std::string octets;
+    if (!fichier_ordinaire(chemin.c_str())) {
+        g.genre = Garde::absent;
+    } else {
+        std::FILE* f = ouvre_fichier(chemin.c_str(), "rb");
+        if (f == nullptr) return;
+        g.genre = Garde::en_place;
+        g.entete.resize(entete);
+        g.entete.resize(std::fread(&g.entete[0], 1, entete, f));
+        long taille = -1;
+        if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+        std::fclose(f);
+        if (taille < 0) return;
+        g.taille = taille;
+    }
+    e.en_cours.gardes.push_back(g);
+}
+
+void annulation_garde_remplacement(const char* nom) {
+    Etat& e = etat();
+    if (!e.ouvert || e.compte.empty()) return;
+    const std::string chemin = chemin_systeme(nom);
+    if (Garde* g = garde_de(chemin)) {
+        if (!g->confirmee) {
+            retire_garde(chemin);
+        } else {
+            // Written in place earlier in this change: the old file is the one now, cut back
+            // to its old size under its old header; kept as a file of its own.
+            if (g->genre != Garde::en_place) return;
+            std::string octets;
+            if (!lit_fichier(chemin.c_str(), octets)) return;
+            octets.resize(static_cast<std::size_t>(g->taille));
+            octets.replace(0, std::min(g->entete.size(), octets.size()), g->entete);
+            const std::string garde = nouveau_nom_garde();
+            if (!remplace_fichier(garde.c_str(), octets.data(), octets.size())) return;
+            g->genre = Garde::lien;
+            g->garde = garde;
+            return;
+        }
+    }
+    Garde g;
+    g.nom = chemin;
+    if (!fichier_ordinaire(chemin.c_str())) {
+        g.genre = Garde::absent;
+    } else {
+        g.genre = Garde::lien;
+        g.garde = nouveau_nom_garde();
+        if (!lie_fichier(chemin.c_str(), g.garde.c_str())) {
+            e.impossible = true;
+            gotoxy(1, 14);
+            cprintf("%s", SANS_ANNULATION);
+            return;
+        }
+    }
+    e.en_cours.gardes.push_back(g);
+}
+
+void annulation_fait(const Fiche* fiche) {
+    Etat& e = etat();
+    if (!e.ouvert) return;
+    for (Garde& g : e.en_cours.gardes)
+        g.confirmee = true;
+    e.fait = true;
+    if (fiche != nullptr) {
+        ++e.fiches;
+        e.derniere = *fiche;
+    }
+}
+
+void annulation_nomme(const char* nom) {
+    etat().nom_donne = nom;
+}
+
+void annulation_oublie() {
+    Etat& e = etat();
+    for (const Changement_fait& c : e.histoire)
+        oublie_gardes(c);
+    e.histoire.clear();
+    e.compte.clear();
+    e.compteur = 0;
+}
+
+void annulation_nouvelle_execution() {
+    etat() = Etat{};
+}
+
+void annulation_ouverture(const char* nom_fichier) {
+    Etat& e = etat();
+    const std::string compte = chemin_systeme(nom_fichier);
+    if (compte == e.compte) return;
+    annulation_oublie();
+    e.compte = compte;
+
+    const std::string intention = nom_annulation(compte);
+    std::string texte;
+    if (fichier_ordinaire(intention.c_str()) && lit_fichier(intention.c_str(), texte)) {
+        Changement_fait c;
+        bool fini = lit_intention(texte, c);
+        for (const Garde& g : c.gardes)
+            fini = fini && remet(g, compte);
+        if (fini)
+            supprime_fichier(intention.c_str());
+        else {
+            gotoxy(1, 14);
+            cprintf("Annulation inachev\x82"
+                    "e : reprise \x85 la prochaine ouverture du compte");
+            return;
+        }
+    }
+    // Second names left by a run that stopped.
+    const std::size_t separateur = compte.find_last_of('/');
+    const std::string dossier =
+        separateur == std::string::npos ? "." : compte.substr(0, separateur);
+    const std::string prefixe =
+        (separateur == std::string::npos ? compte : compte.substr(separateur + 1)) + ".ann";
+    for (const std::string& n : liste_dossier(dossier.c_str()))
+        if (n.size() > prefixe.size() && n.compare(0, prefixe.size(), prefixe) == 0 &&
+            n.find_first_not_of("0123456789", prefixe.size()) == std::string::npos)
+            supprime_fichier((dossier + "/" + n).c_str());
+}
+
+int annulations_possibles() {
+    return static_cast<int>(etat().histoire.size());
+}
+
+void annulation(pctxt contexte) {
+    Etat& e = etat();
+    eff_esp_trav();
+    gotoxy(1, LIGNE_QUESTION);
+    if (e.histoire.empty() || e.compte != chemin_systeme(contexte->nom_fichier)) {
+        cprintf("Rien \x85 annuler depuis l'ouverture du compte");
+        return;
+    }
+    // A change with its files left half written is completed first; while it cannot be, the
+    // files are not what the history knows.
+    if (Reprise_intention(contexte->nom_fichier) == -1) {
+        cprintf("Annulation impossible : un changement reste \x85 terminer");
+        return;
+    }
+    const Changement_fait& dernier = e.histoire.back();
+    const std::string question = "Annuler : " + dernier.nom + " (O/N) ";
+    const int reponse = question_oui_non(LIGNE_QUESTION, question.c_str(), "N");
+    eff_esp_trav();
+    if (reponse != 1) return;
+    gotoxy(1, LIGNE_QUESTION);
+    for (const Garde& g : dernier.gardes)
+        if (!meme_empreinte(g.apres, empreinte(g.nom))) {
+            cprintf("Annulation impossible : %.50s a chang\x82", g.nom.c_str());
+            const std::string compte = e.compte;
+            annulation_oublie();
+            e.compte = compte;
+            return;
+        }
+    if (!annule_changement(dernier)) {
+        cprintf("Annulation non faite : \x82"
+                "criture impossible");
+        gotoxy(1, LIGNE_MESSAGE);
+        if (fichier_ordinaire(nom_annulation(e.compte).c_str()))
+            cprintf("Elle sera reprise \x85 la prochaine ouverture du compte");
+        return;
+    }
+    const std::string nom = dernier.nom;
+    e.histoire.pop_back();
+    Lecture_entete(contexte->nom_fichier, *contexte);
+    // The view may be shorter: none of its old lines left.
+    eff_esp_fich();
+    gotoxy(1, LIGNE_QUESTION);
+    cprintf("Annul\x82 : %s", nom.c_str());
+}

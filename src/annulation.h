@@ -1,0 +1,58 @@
+// Undo (F4): the changes made to the current account since it was opened, newest last, each
+// with how to put back every file it wrote as it was just before it.
+//
+// Older states are kept cheaply: a file replaced whole keeps its old self under a second name
+// (a hard link: nothing is copied); a file written in place (an entry appended past its end,
+// its header) keeps its old size and its old first bytes; a file the change made is noted as
+// absent. Undoing is exactly once whatever moment the program is stopped at: what is to be
+// put back is first written, synced, into a companion file of the account, then put back,
+// then that file removed; the next opening of the account finishes an undo it finds there.
+#pragma once
+
+#include "type_def.h"
+
+#include <cstddef>
+#include <string>
+
+// The change being made, from here to the end of the scope: before its first write to each
+// file, the commits keep how to put that file back. Once a commit is done (annulation_fait),
+// the change joins the history when the scope ends, named `nom` unless the operation named it.
+// A null `nom` opens none: what is written then is not kept, and F4 does not undo it.
+class Changement {
+  public:
+    explicit Changement(const char* nom);
+    ~Changement();
+    Changement(const Changement&) = delete;
+    Changement& operator=(const Changement&) = delete;
+
+  private:
+    const char* nom_; // null for a change opened inside another, which it belongs to
+};
+
+// Before `nom` is written in place: its size and its first `entete` bytes now. Nothing
+// outside a change, or when the change already keeps that file.
+void annulation_garde_en_place(const char* nom, std::size_t entete);
+// Before `nom` is replaced whole, or made: the file now, under a second name, or absent.
+// When that name cannot be made, line 14 says that F4 will not undo the change.
+void annulation_garde_remplacement(const char* nom);
+// The write announced is done; `fiche`, when given, is the entry it recorded, named in the
+// history. A write that failed is never told: what was kept for it is then dropped.
+void annulation_fait(const Fiche* fiche);
+// The name the open change takes in the history, instead of the one given at its start.
+void annulation_nomme(const char* nom);
+
+// The account nom_fichier is opened: when it is another one than the history's, the history
+// ends, an undo stopped midway on it is finished, and what an earlier run kept is removed.
+void annulation_ouverture(const char* nom_fichier);
+
+// The history ends (the run ends): what it kept is removed, and the next opening of an
+// account finishes an undo stopped midway on it.
+void annulation_oublie();
+// A run starts: no history. What a run that stopped kept is removed at the next opening of
+// its account.
+void annulation_nouvelle_execution();
+
+// F4 at the main menu: the last change named, and on O undone; "nothing to undo" said so.
+void annulation(pctxt contexte);
+// The number of changes F4 can undo now.
+int annulations_possibles();

@@ -1,0 +1,214 @@
+// A transfer between two accounts, both or neither; see virement.h for the protocol.
+#include "virement.h"
+
+#include "fct_base.h"
+#include "fichiers.h"
+#include "verrou.h"
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+constexpr std::size_t TAILLE_ENTETE = 93;
+
+static_assert(std::is_trivially_copyable<Virement_stocke>::value, "stored as its bytes");
+
+std::uint64_t controle(const Virement_stocke& v) {
+    const unsigned char* octets = reinterpret_cast<const unsigned char*>(&v);
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < offsetof(Virement_stocke, controle); ++i) {
+        h ^= octets[i];
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+// The transfer a copy holds; false when the file is missing or is not a whole copy.
+bool lit_virement(const std::string& nom, Virement_stocke& v) {
+    std::string octets;
+    if (!lit_fichier(nom.c_str(), octets) || octets.size() != sizeof v) return false;
+    std::memcpy(&v, octets.data(), sizeof v);
+    return std::memcmp(v.signature, SIGNATURE_VIREMENT, sizeof v.signature) == 0 &&
+           v.controle == controle(v) && v.debit.nom_fichier[LONG_NOM] == '\0' &&
+           v.credit.nom_fichier[LONG_NOM] == '\0';
+}
+
+bool meme_virement(const Virement_stocke& a, const Virement_stocke& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the copy `nom` holds the transfer v.
+bool copie_de(const std::string& nom, const Virement_stocke& v) {
+    Virement_stocke lu;
+    return lit_virement(nom, lu) && meme_virement(lu, v);
+}
+
+bool retire(const std::string& nom) {
+    return supprime_fichier(nom.c_str());
+}
+
+enum class Etat_cote { avant, apres, change, illisible };
+
+Etat_cote etat_de(const Cote_virement& cote) {
+    ctxt lu{};
+    if (Lecture_entete(cote.nom_fichier, lu) != 0) return Etat_cote::illisible;
+    if (std::memcmp(&lu, cote.avant, TAILLE_ENTETE) == 0) return Etat_cote::avant;
+    if (std::memcmp(&lu, cote.apres, TAILLE_ENTETE) == 0) return Etat_cote::apres;
+    return Etat_cote::change;
+}
+
+// The side's entry in its account, added when the account still has its header before; false
+// when it could not be written, or the account cannot be read.
+bool ajoute_cote(const Cote_virement& cote) {
+    switch (etat_de(cote)) {
+    case Etat_cote::avant: {
+        ctxt contexte{};
+        std::memcpy(static_cast<void*>(&contexte), cote.apres, TAILLE_ENTETE);
+        std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "%s", cote.nom_fichier);
+        return Ajout_fiche(contexte, cote.fiche) == 0;
+    }
+    case Etat_cote::apres:
+    case Etat_cote::change:
+        return true;
+    case Etat_cote::illisible:
+        break;
+    }
+    return false;
+}
+
+// One side of the transfer: its header before, and after the entry `montant` of `fiche`.
+bool prepare_cote(const ctxt& contexte, const Fiche& fiche, const TMontant& montant,
+                  Cote_virement& cote) {
+    ctxt stocke{};
+    if (Lecture_entete(contexte.nom_fichier, stocke) != 0 || stocke.suivant >= SUIVANT_MAX ||
+        !somme_exacte(stocke.solde_reel, montant))
+        return false;
+    std::snprintf(cote.nom_fichier, sizeof cote.nom_fichier, "%s", contexte.nom_fichier);
+    std::memcpy(cote.avant, &stocke, TAILLE_ENTETE);
+    ctxt apres = stocke;
+    apres.date_sys = contexte.date_sys;
+    apres.suivant = static_cast<std::int16_t>(stocke.suivant + 1);
+    apres.solde_reel += montant;
+    std::memcpy(cote.apres, &apres, TAILLE_ENTETE);
+    cote.fiche = fiche;
+    cote.fiche.montant = montant;
+    return true;
+}
+
+// The credited side of a transfer whose ".vcr" lies beside its account (its lock held).
+Reprise_virement reprend_credit(const std::string& nom, const Virement_stocke& v) {
+    Reprise_virement reprise;
+    reprise.virement = v;
+    const bool decide = copie_de(nom_virement_debit(v.debit.nom_fichier), v);
+    if (decide && !ajoute_cote(v.credit)) {
+        reprise.etat = Reprise_virement::bloquee;
+        return reprise;
+    }
+    reprise.etat = decide ? Reprise_virement::terminee : Reprise_virement::annulee;
+    if (!retire(nom) || !decide) return reprise;
+    // The debited side too, when no other program holds it.
+    Verrou verrou;
+    if (verrou.prend(v.debit.nom_fichier) == Verrou::Prise::prise && ajoute_cote(v.debit))
+        retire(nom_virement_debit(v.debit.nom_fichier));
+    return reprise;
+}
+
+// The debiting side of a transfer whose ".vde" lies beside its account (its lock held).
+Reprise_virement reprend_debit(const std::string& nom, const Virement_stocke& v) {
+    Reprise_virement reprise;
+    reprise.virement = v;
+    if (!ajoute_cote(v.debit)) {
+        reprise.etat = Reprise_virement::bloquee;
+        return reprise;
+    }
+    const std::string credit = nom_virement_credit(v.credit.nom_fichier);
+    if (copie_de(credit, v)) {
+        Verrou verrou;
+        reprise.etat = Reprise_virement::en_attente;
+        if (verrou.prend(v.credit.nom_fichier) != Verrou::Prise::prise || !ajoute_cote(v.credit) ||
+            !retire(credit))
+            return reprise;
+    }
+    reprise.etat = Reprise_virement::terminee;
+    retire(nom);
+    return reprise;
+}
+
+} // namespace
+
+std::string nom_virement_debit(const char* compte) {
+    return std::string(compte) + ".vde";
+}
+
+std::string nom_virement_credit(const char* compte) {
+    return std::string(compte) + ".vcr";
+}
+
+Reprise_virement Reprise_virements(const char* compte) {
+    Reprise_virement reprise;
+    Virement_stocke v;
+    // A copy's temporary file left by a stop: only the holder of this account's lock writes them.
+    for (const std::string& copie : {nom_virement_credit(compte), nom_virement_debit(compte)}) {
+        const std::string temporaire = copie + ".tmp";
+        if (fichier_ordinaire(temporaire.c_str())) retire(temporaire);
+    }
+    // Written by a rename, a copy is whole or absent: other bytes there are none of ours.
+    const std::string credit = nom_virement_credit(compte);
+    if (fichier_ordinaire(credit.c_str())) {
+        if (!lit_virement(credit, v))
+            retire(credit);
+        else
+            reprise = reprend_credit(credit, v);
+        if (reprise.etat == Reprise_virement::bloquee) return reprise;
+    }
+    const std::string debit = nom_virement_debit(compte);
+    if (fichier_ordinaire(debit.c_str())) {
+        if (!lit_virement(debit, v)) {
+            retire(debit);
+            return reprise;
+        }
+        const Reprise_virement de_debit = reprend_debit(debit, v);
+        if (de_debit.etat != Reprise_virement::terminee || reprise.etat == Reprise_virement::rien)
+            reprise = de_debit;
+    }
+    return reprise;
+}
+
+Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche,
+                                   const TMontant& montant) {
+    Virement_stocke v{};
+    std::memcpy(v.signature, SIGNATURE_VIREMENT, sizeof v.signature);
+    if (!prepare_cote(debit, fiche, -montant, v.debit) ||
+        !prepare_cote(credit, fiche, montant, v.credit))
+        return Issue_virement::non_fait;
+    v.controle = controle(v);
+    // The debited account as it is, to put back should the credited one not take its entry.
+    std::string ancien;
+    if (!lit_fichier(debit.nom_fichier, ancien)) return Issue_virement::non_fait;
+
+    const std::string copie_credit = nom_virement_credit(credit.nom_fichier);
+    const std::string copie_debit = nom_virement_debit(debit.nom_fichier);
+    if (!remplace_fichier(copie_credit.c_str(), &v, sizeof v)) return Issue_virement::non_fait;
+    if (!remplace_fichier(copie_debit.c_str(), &v, sizeof v)) {
+        retire(copie_credit);
+        return Issue_virement::non_fait;
+    }
+    // From here on the transfer is decided: taken back only while this program can say so.
+    bool fait = ajoute_cote(v.debit);
+    if (fait && !ajoute_cote(v.credit)) {
+        fait = false;
+        if (!remplace_fichier(debit.nom_fichier, ancien.data(), ancien.size()))
+            return Issue_virement::en_attente;
+    }
+    if (!fait) {
+        if (!retire(copie_debit)) return Issue_virement::en_attente;
+        retire(copie_credit);
+        return Issue_virement::non_fait;
+    }
+    if (retire(copie_credit)) retire(copie_debit);
+    std::memcpy(static_cast<void*>(&debit), v.debit.apres, TAILLE_ENTETE);
+    std::memcpy(static_cast<void*>(&credit), v.credit.apres, TAILLE_ENTETE);
+    return Issue_virement::fait;
+}

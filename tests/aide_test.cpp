@@ -1,0 +1,155 @@
+// F1: the help page of the screen the user is on, over the whole screen; any key gives the
+// screen back exactly (every cell and attribute, the cursor, its shape).
+#include "aide.h"
+#include "console.h"
+#include "part1.h"
+#include "screen.h"
+#include "test_support.h"
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scripted console keeping the screen as it stood at each key awaited.
+class ConsoleGardee : public ConsoleVirtuelle {
+  public:
+    std::vector<Ecran> ecrans;
+    std::vector<std::string> lignes_1; // line 1 of each, as text
+    int lire_touche(const Ecran& e) override {
+        ecrans.push_back(e);
+        lignes_1.push_back(ligne_nette(1));
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+};
+
+bool meme_ecran(const Ecran& a, const Ecran& b) {
+    for (std::size_t y = 0; y < a.cellules.size(); ++y)
+        for (std::size_t x = 0; x < a.cellules[y].size(); ++x)
+            if (a.cellules[y][x].caractere != b.cellules[y][x].caractere ||
+                a.cellules[y][x].attribut != b.cellules[y][x].attribut)
+                return false;
+    return a.x == b.x && a.y == b.y && a.forme_curseur == b.forme_curseur &&
+           a.attribut == b.attribut;
+}
+
+class Aide : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
+        fs::create_directory("compte");
+        ctxt c{};
+        std::snprintf(c.numero_compte, sizeof c.numero_compte, "%s", "12345");
+        c.date_creation = TDate(1, 1, 2026);
+        c.suivant = 1;
+        c.solde_banque = c.solde_banque_init = TMontant(10, 0);
+        c.solde_reel = c.solde_reel_init = TMontant(10, 0);
+        c.date_sys = TDate(5, 12, 2026);
+        ecrit_fichier("compte/ABC.cpt", std::string(reinterpret_cast<const char*>(&c), 93));
+        ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
+        ecrit_fichier("code.gec", "000000001\r\n601      \r\n");
+    }
+    // The whole program on `touches`; the screens at each key awaited.
+    std::vector<Ecran> lance(const std::vector<int>& touches, std::vector<std::string>* titres) {
+        ConsoleGardee ecran;
+        textattr(ATTR_NORMAL);
+        clrscr();
+        for (int t : touches)
+            ecran.touche(t);
+        std::ostringstream erreurs;
+        EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+        if (titres != nullptr) *titres = ecran.lignes_1;
+        return ecran.ecrans;
+    }
+};
+
+// F1, then any key, at the main menu, inside DEBIT (a field: the cursor shown) and inside
+// MARQUAGE (the search it starts with, then its own date): the page of that screen, then the
+// screen as it was.
+TEST_F(Aide, LaPageDeLEcranPuisLEcranTelQuIlEtait) {
+    struct Cas {
+        const char* quoi;
+        std::vector<int> avant; // keys before F1
+        const char* titre;
+    };
+    const Cas cas[] = {
+        {"main menu", {}, "AIDE : MENU PRINCIPAL"},
+        {"DEBIT, its day", {key::enter}, "AIDE : DEBIT ET CREDIT"},
+        {"DEBIT, its payment type",
+         {key::enter, key::enter, key::enter, key::enter},
+         "AIDE : DEBIT ET CREDIT"},
+        {"the search of MARQUAGE", {key::right, key::right, key::enter}, "AIDE : RECHERCHE"},
+        {"FICHIER", {key::left, key::left, key::enter}, "AIDE : FICHIER"},
+        {"MODIFICATION's menu",
+         {key::right, key::right, key::right, key::enter},
+         "AIDE : MODIFICATION"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::vector<int> touches = c.avant;
+        touches.push_back(key::f1);
+        touches.push_back('x');
+        std::vector<std::string> titres;
+        const std::vector<Ecran> ecrans = lance(touches, &titres);
+        const std::size_t f1 = c.avant.size();
+        ASSERT_EQ(ecrans.size(), f1 + 3);
+        EXPECT_EQ(titres[f1 + 1], c.titre);
+        const Ecran& page = ecrans[f1 + 1];
+        for (int x = 0; x < CONSOLE_COLONNES; ++x)
+            EXPECT_EQ(page.cellules[0][static_cast<std::size_t>(x)].attribut, ATTR_SURBRILLANCE);
+        EXPECT_EQ(page.forme_curseur, CURSEUR_CACHE);
+        EXPECT_TRUE(meme_ecran(ecrans[f1], ecrans[f1 + 2])) << "the screen is back as it was";
+        EXPECT_FALSE(meme_ecran(ecrans[f1], page));
+    }
+    // F1 inside the help is the key that leaves it.
+    const std::vector<Ecran> ecrans = lance({key::f1, key::f1}, nullptr);
+    ASSERT_EQ(ecrans.size(), 3u);
+    EXPECT_TRUE(meme_ecran(ecrans[0], ecrans[2]));
+}
+
+// The page of MARQUAGE's own questions, once its search is done.
+TEST_F(Aide, MarquageApresSaRecherche) {
+    Fiche f{};
+    f.Date_Op = TDate(2, 12, 2026);
+    f.mode_paiement.type = TYPE_CB;
+    std::snprintf(f.libelle, sizeof f.libelle, "%s", "PAIN");
+    f.montant = TMontant(-2, 0);
+    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+    f.Date_Marquage = TDate(1, 1, 1970);
+    ctxt c{};
+    const std::string entete = contenu_fichier("compte/ABC.cpt");
+    std::memcpy(static_cast<void*>(&c), entete.data(), 93);
+    c.suivant = 2;
+    c.solde_reel = TMontant(8, 0);
+    ecrit_fichier("compte/ABC.cpt", std::string(reinterpret_cast<const char*>(&c), 93) +
+                                        std::string(reinterpret_cast<const char*>(&f), 60));
+    std::vector<std::string> titres;
+    // MARQUAGE, by number (the last entry, offered), then F1 at the day of the marking date.
+    lance({key::right, key::right, key::enter, key::enter, key::enter, key::f1, 'x'}, &titres);
+    ASSERT_EQ(titres.size(), 8u);
+    EXPECT_EQ(titres[6], "AIDE : MARQUAGE");
+}
+
+// Every page fits the screen: a title, at most 21 lines of at most 78 characters under it,
+// every character in code page 437.
+TEST(PagesAide, ToutesTiennentDansLEcran) {
+    for (int p = 0; p < NB_PAGES_AIDE; ++p) {
+        SCOPED_TRACE(p);
+        const std::vector<std::string>& lignes = lignes_aide(static_cast<Page_aide>(p));
+        ASSERT_FALSE(lignes.empty());
+        EXPECT_EQ(lignes.front().substr(0, 7), "AIDE : ");
+        EXPECT_LE(lignes.size(), 22u);
+        for (const std::string& ligne : lignes) {
+            EXPECT_LE(ligne.size(), 78u) << ligne;
+            EXPECT_EQ(ligne.find('?'), std::string::npos) << "a character code page 437 lacks";
+        }
+    }
+}
+
+} // namespace

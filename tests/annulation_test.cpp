@@ -1,0 +1,369 @@
+// F4 through the whole program: after each kind of change, every file it wrote back byte for
+// byte; F4 twice; nothing to undo; the history ending with the account; an undo stopped at
+// each of its write points, finished (or not begun) at the next start, never half done.
+#include "annulation.h"
+#include "auto_op.h"
+#include "console.h"
+#include "fichiers.h"
+#include "part1.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char COMPTE[] = "compte/ABC.cpt";
+
+// The files of the folder by name, bytes for each; the backups, the lock files, and the
+// temporary files and old states kept for undo that the next opening removes, are left out.
+using Etat = std::map<std::string, std::string>;
+Etat etat_du_dossier() {
+    Etat etat;
+    for (const auto& entree : fs::recursive_directory_iterator(".")) {
+        if (!entree.is_regular_file()) continue;
+        const std::string nom = fs::relative(entree.path(), ".").generic_string();
+        if (nom.find("sauvegardes/") != std::string::npos || nom == "imprimante.prn" ||
+            std::regex_search(nom, std::regex("\\.(verrou|tmp|ann[0-9]+)$")))
+            continue;
+        etat[nom] = contenu_fichier(entree.path().string());
+    }
+    return etat;
+}
+
+std::string differences(const Etat& a, const Etat& b) {
+    std::ostringstream texte;
+    for (const auto& [nom, octets] : a)
+        if (b.count(nom) == 0)
+            texte << nom << " only before\n";
+        else if (b.at(nom) != octets)
+            texte << nom << " differs\n";
+    for (const auto& [nom, octets] : b)
+        if (a.count(nom) == 0) texte << nom << " only after\n";
+    return texte.str();
+}
+
+Fiche entree(unsigned jour, const char* libelle, const TMontant& montant, bool marquee = false) {
+    Fiche f{};
+    f.Date_Op = TDate(jour, 12, 2026);
+    f.mode_paiement.type = TYPE_CB;
+    std::snprintf(f.libelle, sizeof f.libelle, "%s", libelle);
+    f.montant = montant;
+    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+    f.Date_Marquage = marquee ? TDate(20, 12, 2026) : TDate(1, 1, 1970);
+    return f;
+}
+
+// compte\ABC.cpt: a marked debit, a salary of 2100.00 on 01/12 not marked, a debit on 10/12.
+void compte_abc() {
+    fs::create_directory("compte");
+    const Fiche fiches[] = {entree(1, "SALAIRE", TMontant(2100, 0)),
+                            entree(3, "BOULANGERIE", TMontant(-4, -50), true),
+                            entree(10, "PHARMACIE", TMontant(-12, 0))};
+    ctxt c{};
+    std::snprintf(c.numero_compte, sizeof c.numero_compte, "%s", "12345");
+    c.date_creation = TDate(1, 1, 2026);
+    c.suivant = 4;
+    c.solde_banque_init = TMontant(1000, 0);
+    c.solde_reel_init = TMontant(900, 0);
+    c.solde_banque = TMontant(995, 50);
+    c.solde_reel = TMontant(2983, 50);
+    c.date_sys = TDate(12, 12, 2026);
+    c.date_utilisation = TDate(1, 1, 2026);
+    std::string octets(reinterpret_cast<const char*>(&c), 93);
+    for (const Fiche& f : fiches)
+        octets.append(reinterpret_cast<const char*>(&f), sizeof f);
+    ecrit_fichier(COMPTE, octets);
+    ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
+    ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
+    ecrit_fichier("releve.qif", "!Type:Bank\nD01/12/2026\nT2100.00\nPVIR SALAIRE\n^\n");
+}
+
+// A monthly rent due since 01/11/2026: the start applies 01/11 and 01/12.
+void loyer_du() {
+    Op_Auto op;
+    op.Frequence = 1;
+    op.Date_Suivant = TDate(1, 11, 2026);
+    op.Fiche_auto = entree(1, "LOYER", TMontant(-500, 0));
+    op.Fiche_auto.Date_Op = TDate(1, 11, 2026);
+    ecrit_fichier("compte/ABC.aut", std::string(reinterpret_cast<const char*>(&op), sizeof op));
+}
+
+// Keys of each change, from the main menu with DEBIT selected.
+void debit_du_12(ConsoleVirtuelle& e) {
+    e.touche(key::enter).touche(key::ctrl_del).tape("12\r\r\r");
+    ctxt c{};
+    Mode_Paiement ignore{};
+    const int courant = Mode_paiement(&c, ignore, 1, 0);
+    e.touche(key::right, (1 - courant + 6) % 6).touche(key::enter);
+    e.tape("SUPERMARCHE\r45.30\r601\r");
+}
+void debit_du_2(ConsoleVirtuelle& e) {
+    e.touche(key::enter).touche(key::ctrl_del).tape("2\r\r\r");
+    e.touche(key::enter).tape("AVANT TOUT\r7\r601\r"); // the payment type chosen last
+}
+void credit(ConsoleVirtuelle& e) {
+    e.touche(key::right).touche(key::enter).touche(key::ctrl_del).tape("15\r\r\r");
+    e.touche(key::enter).tape("REMBOURSEMENT\r30\r601\r");
+    e.touche(key::left); // DEBIT selected again
+}
+// The search by number as the menu offers it first (criterion 0 at the start of a run).
+void par_numero(ConsoleVirtuelle& e, int numero) {
+    e.touche(key::enter).touche(key::ctrl_del).tape(std::to_string(numero) + "\r");
+    if (numero != 3) e.tape("O\r");
+}
+void marquage(ConsoleVirtuelle& e) {
+    e.touche(key::right, 2).touche(key::enter);
+    par_numero(e, 3);
+    e.touche(key::ctrl_del).tape("20\r\r\r");
+    e.touche(key::left, 2);
+}
+void modification(ConsoleVirtuelle& e) {
+    e.touche(key::right, 3).touche(key::enter).touche(key::enter); // DONNEE TALVINE
+    par_numero(e, 3);
+    e.touche(key::enter).touche(key::ctrl_del).tape("2\r\r\r"); // DATE: before every entry
+    e.touche(key::enter);                                       // RETOUR MENU
+    e.touche(key::left, 3);
+}
+void suppression(ConsoleVirtuelle& e) {
+    e.touche(key::right, 3).touche(key::enter).touche(key::enter);
+    par_numero(e, 2);
+    e.touche(key::del).tape("O\r");
+    e.touche(key::left, 3);
+}
+void rapprochement(ConsoleVirtuelle& e) {
+    e.touche(key::f5).touche(key::ctrl_del).tape("releve.qif\r");
+    e.touche(key::enter); // the salary: marked
+}
+void correction(ConsoleVirtuelle& e) {
+    e.touche(key::left, 2).touche(key::enter).touche(key::alt_enter);
+    e.touche(key::enter);                               // the same number
+    e.touche(key::ctrl_del).tape("1100\r").tape("O\r"); // bank: 100.00 more
+    e.touche(key::ctrl_del).tape("850\r").tape("O\r");  // real: 50.00 less
+    e.touche(key::right, 2);
+}
+void f4_oui(ConsoleVirtuelle& e) {
+    e.touche(key::f4).tape("O\r");
+}
+
+class Annulation : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        TDate::SetPrintOption(TDate::EuropeanNumbers);
+        compte_abc();
+    }
+    // The whole program on keys `touches`, until they run out.
+    void lance(const std::function<void(ConsoleVirtuelle&)>& touches) {
+        ConsoleVirtuelle ecran;
+        textattr(ATTR_NORMAL);
+        clrscr();
+        touches(ecran);
+        std::ostringstream erreurs;
+        EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+        capture = ecran.capture();
+        ligne_16 = ecran.ligne_nette(16);
+    }
+    std::string capture;
+    std::string ligne_16;
+};
+
+struct Cas {
+    const char* quoi;
+    std::function<void()> prepare;
+    std::function<void(ConsoleVirtuelle&)> change;
+    const char* question; // the change as F4 names it
+};
+
+const std::vector<Cas>& cas() {
+    static const std::vector<Cas> tous = {
+        {"debit after the last entry", [] {}, debit_du_12,
+         "DEBIT du 12/12/2026 -45.30 SUPERMARCHE"},
+        {"debit before every entry", [] {}, debit_du_2, "DEBIT du 02/12/2026 -7.00 AVANT TOUT"},
+        {"credit", [] {}, credit, "CREDIT du 15/12/2026 30.00 REMBOURSEMENT"},
+        {"marking", [] {}, marquage, "MARQUAGE du 10/12/2026 -12.00 PHARMACIE"},
+        {"modification", [] {}, modification, "MODIFICATION du 02/12/2026 -12.00 PHARMACIE"},
+        {"deletion", [] {}, suppression, "SUPPRESSION du 03/12/2026 -4.50 BOULANGERIE"},
+        {"recurring catch-up", loyer_du, [](ConsoleVirtuelle&) {},
+         "OPERATIONS AUTOMATIQUES : 2 \x82"
+         "critures"},
+        {"reconciliation", [] {}, rapprochement, "RAPPROCHEMENT du 01/12/2026 2100.00 SALAIRE"},
+        {"correction of the account", [] {}, correction, "CORRECTION du compte"},
+    };
+    return tous;
+}
+
+// Each change, then F4 and O: every file as before the change, byte for byte.
+TEST_F(Annulation, ChaqueChangementEstDefaitOctetPourOctet) {
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        const auto remet = [&] {
+            for (const auto& f : fs::directory_iterator("."))
+                fs::remove_all(f.path());
+            compte_abc();
+            c.prepare();
+        };
+        remet();
+        const Etat avant = etat_du_dossier();
+        lance(c.change);
+        ASSERT_NE(differences(avant, etat_du_dossier()), "") << "the change writes\n" << capture;
+
+        remet();
+        lance([&](ConsoleVirtuelle& e) {
+            c.change(e);
+            e.touche(key::f4);
+        });
+        EXPECT_EQ(ligne_16, std::string("Annuler : ") + c.question + " (O/N) \xcd\xcd> N")
+            << capture;
+
+        remet();
+        lance([&](ConsoleVirtuelle& e) {
+            c.change(e);
+            f4_oui(e);
+        });
+        EXPECT_EQ(ligne_16, std::string("Annul\x82 : ") + c.question) << capture;
+        EXPECT_EQ(differences(avant, etat_du_dossier()), "") << capture;
+    }
+}
+
+TEST_F(Annulation, DeuxFoisPuisPlusRien) {
+    const Etat avant = etat_du_dossier();
+    lance([](ConsoleVirtuelle& e) { e.touche(key::f4); });
+    EXPECT_EQ(ligne_16, "Rien \x85 annuler depuis l'ouverture du compte");
+
+    lance([](ConsoleVirtuelle& e) { debit_du_12(e); });
+    const Etat un_debit = etat_du_dossier();
+
+    compte_abc();
+    lance([](ConsoleVirtuelle& e) {
+        debit_du_12(e);
+        debit_du_2(e);
+        f4_oui(e);
+    });
+    EXPECT_EQ(ligne_16, "Annul\x82 : DEBIT du 02/12/2026 -7.00 AVANT TOUT");
+    EXPECT_EQ(differences(un_debit, etat_du_dossier()), "");
+
+    compte_abc();
+    lance([](ConsoleVirtuelle& e) {
+        debit_du_12(e);
+        debit_du_2(e);
+        f4_oui(e);
+        f4_oui(e);
+        e.touche(key::f4);
+    });
+    EXPECT_EQ(ligne_16, "Rien \x85 annuler depuis l'ouverture du compte");
+    EXPECT_EQ(differences(avant, etat_du_dossier()), "");
+
+    // N and Esc at the question change nothing.
+    compte_abc();
+    lance([](ConsoleVirtuelle& e) {
+        debit_du_12(e);
+        e.touche(key::f4).tape("N\r");
+        e.touche(key::f4).touche(key::esc);
+    });
+    EXPECT_EQ(differences(un_debit, etat_du_dossier()), "");
+}
+
+// Another account opened ends the history, and so does a new run.
+TEST_F(Annulation, LHistoireFinitAvecLeCompte) {
+    lance([](ConsoleVirtuelle& e) {
+        debit_du_12(e);
+        e.touche(key::left, 2).touche(key::enter).touche(key::ctrl_del).tape("AUTRE\rO\r");
+        e.tape("9\r").touche(key::enter, 3).tape("10\r\r");
+        e.touche(key::enter).touche(key::ctrl_del).tape("ABC\r"); // FICHIER again
+        e.touche(key::f4);
+    });
+    EXPECT_EQ(ligne_16, "Rien \x85 annuler depuis l'ouverture du compte") << capture;
+    lance([](ConsoleVirtuelle& e) { e.touche(key::f4); });
+    EXPECT_EQ(ligne_16, "Rien \x85 annuler depuis l'ouverture du compte");
+    // Nothing kept is left behind.
+    for (const auto& f : fs::directory_iterator("compte"))
+        EXPECT_FALSE(std::regex_search(f.path().string(), std::regex("\\.ann[0-9]*$"))) << f.path();
+}
+
+// Arms the write seam as the answer to F4's question is read: from then on, write point `rang`
+// fails and every later one too, as in a program killed there (0: none fails, they are counted).
+class PanneALAnnulation : public ConsoleVirtuelle {
+  public:
+    explicit PanneALAnnulation(int rang) : rang_(rang) {}
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == 1 && texte(1, 16, 10) == "Annuler : ")
+            simule_panne_ecriture(rang_, rang_ != 0);
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+
+  private:
+    int rang_;
+};
+
+// The undo stopped at each of its write points, then the next opening of the account: every
+// file as before the change or as after it, never a mixture, and nothing of the undo left.
+TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        const auto remet = [&] {
+            for (const auto& f : fs::directory_iterator("."))
+                fs::remove_all(f.path());
+            compte_abc();
+            c.prepare();
+        };
+        const auto change_puis_annule = [&](int rang) {
+            PanneALAnnulation ecran(rang);
+            textattr(ATTR_NORMAL);
+            clrscr();
+            c.change(ecran);
+            f4_oui(ecran);
+            std::ostringstream erreurs;
+            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            const int points = points_ecriture();
+            simule_panne_ecriture(0, false);
+            return points;
+        };
+        remet();
+        const Etat avant = etat_du_dossier();
+        lance(c.change);
+        const Etat apres = etat_du_dossier();
+
+        remet();
+        const int points = change_puis_annule(0);
+        ASSERT_GT(points, 2);
+        ASSERT_EQ(differences(avant, etat_du_dossier()), "");
+        // Stopped before its companion file is whole, the undo has not begun; after, the next
+        // opening finishes it: both are met.
+        int finies = 0;
+        int pas_commencees = 0;
+        for (int rang = 1; rang <= points; ++rang) {
+            SCOPED_TRACE(rang);
+            remet();
+            change_puis_annule(rang);
+            // The next start opens the account.
+            annulation_nouvelle_execution();
+            annulation_ouverture("compte\\ABC.cpt");
+            const Etat maintenant = etat_du_dossier();
+            finies += differences(maintenant, avant).empty();
+            pas_commencees += differences(maintenant, apres).empty();
+            EXPECT_TRUE(differences(maintenant, avant).empty() ||
+                        differences(maintenant, apres).empty())
+                << "from before:\n"
+                << differences(avant, maintenant) << "from after:\n"
+                << differences(apres, maintenant);
+            for (const auto& f : fs::directory_iterator("compte"))
+                EXPECT_FALSE(std::regex_search(f.path().string(), std::regex("\\.ann[0-9]*$")))
+                    << f.path();
+        }
+        EXPECT_GT(finies, 0);
+        EXPECT_GT(pas_commencees, 0);
+        annulation_nouvelle_execution();
+    }
+}
+
+} // namespace

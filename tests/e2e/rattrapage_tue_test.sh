@@ -59,9 +59,13 @@ for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025
         [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
         sleep 0.01
     done
-    # The killed faketime could not remove its shared memory and semaphore, named after its
-    # process number: a later faketime given that number again would refuse to start.
-    rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
+    # A killed faketime leaves its shared memory and semaphore, named after its process
+    # number: a later faketime given that number again would refuse to start. Those of
+    # processes that are gone are removed.
+    for reste in /dev/shm/faketime_shm_*; do
+        numero="${reste##*_}"
+        kill -0 "$numero" 2>/dev/null || rm -f "$reste" "/dev/shm/sem.faketime_sem_$numero"
+    done
     [ -e "$dossier/compte/PLEIN.cpt.int" ] && restees=$((restees + 1))
     start "$dossier" || { echo "FAIL: the start after the kill at $delai s failed" >&2; exit 1; }
     e2e_python - "$dossier" "$delai" <<'EOF' || exit 1

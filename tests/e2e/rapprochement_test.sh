@@ -84,7 +84,7 @@ tm_quitte
 
 e2e_python - "$WORK" <<'EOF' || tm_fail "the files written are wrong"
 import os, struct, sys
-from compte_e2e import attendu
+from compte_e2e import attendu, julien
 os.chdir(sys.argv[1])
 cpt = open("compte/ABC.cpt", "rb").read()
 attendu("size", len(cpt), 93 + 10 * 60)
@@ -101,6 +101,9 @@ for n in range(10):
 attendu("bank balance = opening + marked amounts", 100000 + total, 194326)
 rap = open("compte/ABC.rap", "rb").read()
 jours = (1, 2, 3, 5, 6, 8, 9, 11, 12, 15)
-attendu("compte/ABC.rap", rap, b"".join(b"F E2E%02d\r\n" % j for j in jours))
+# Each line with the day numbers of its entry: the entry's date and its marking date.
+attendu("compte/ABC.rap", rap, b"".join(b"F E2E%02d\t%d %d\r\n" % (j, julien(j, 12, 2026),
+                                                                   julien(j + 1, 12, 2026))
+                                        for j in jours))
 EOF
 echo "PASS"

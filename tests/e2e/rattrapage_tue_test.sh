@@ -8,7 +8,11 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh" || exit 1
 e2e_programme TALVINE talvine
-e2e_exige python3 faketime
+e2e_exige python3
+# The faked clock is preloaded directly: the faketime wrapper, killed with its child, would
+# leave its shared semaphore behind, and a later wrapper given the same process number fails.
+LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
+[ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
 
 mkdir -p "$WORK/modele/compte"
 : >"$WORK/vide.txt"
@@ -38,9 +42,12 @@ for i in range(10):
 open("compte/PLEIN.aut", "wb").write(aut)
 EOF
 
-# start DOSSIER: talvine started there on the faked day. faketime runs it as its child: each
-# job has a process group of its own (set -m), which the kill takes whole.
-start() { (cd "$1" && exec faketime "$AUJOURDHUI" "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1); }
+# start DOSSIER: talvine started there on the faked day. Each job has a process group of its
+# own (set -m), which the kill takes whole.
+start() {
+    (cd "$1" && LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$AUJOURDHUI" \
+        exec "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1)
+}
 set -m
 
 restees=0
@@ -58,13 +65,6 @@ for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025
         essais=$((essais - 1))
         [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
         sleep 0.01
-    done
-    # A killed faketime leaves its shared memory and semaphore, named after its process
-    # number: a later faketime given that number again would refuse to start. Those of
-    # processes that are gone are removed.
-    for reste in /dev/shm/faketime_shm_*; do
-        numero="${reste##*_}"
-        kill -0 "$numero" 2>/dev/null || rm -f "$reste" "/dev/shm/sem.faketime_sem_$numero"
     done
     [ -e "$dossier/compte/PLEIN.cpt.int" ] && restees=$((restees + 1))
     start "$dossier" || { echo "FAIL: the start after the kill at $delai s failed" >&2; exit 1; }

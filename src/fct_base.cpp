@@ -529,6 +529,15 @@ int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
     return remplace_en_place(contexte, numero, fiche);
 }
 
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
+    if (!somme_exacte(contexte->solde_banque, marquee.montant)) return -2;
+    ctxt apres = *contexte;
+    apres.solde_banque += TMontant(marquee.montant);
+    if (Remplace_fiche(apres, numero, marquee) != 0) return -1;
+    *contexte = apres;
+    return 0;
+}
+
 int Supprime_fiche(ctxt& contexte, int numero) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return supprime_en_place(contexte, numero);

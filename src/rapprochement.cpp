@@ -4,11 +4,11 @@
 #include "rapprochement.h"
 
 #include "annulation.h"
+#include "auto_op.h"
 #include "code.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "libelle.h"
-#include "part1.h"
 #include "textes.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ int nom_compagnon(const char* nom_fichier, char* nom) {
 }
 
 bool Lignes_traitees::lit(const char* nom) {
-    cles_.clear();
+    lignes_.clear();
     termine_ = true;
     errno = 0;
     std::FILE* f = ouvre_fichier(nom, "rb");
@@ -89,44 +89,66 @@ bool Lignes_traitees::lit(const char* nom) {
     for (;;) {
         const std::size_t fin = octets.find('\n', debut);
         if (fin == std::string::npos) break;
-        std::string ligne = octets.substr(debut, fin - debut);
+        std::string texte = octets.substr(debut, fin - debut);
         debut = fin + 1;
-        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-        const std::size_t tab = ligne.find('\t');
-        std::optional<Fiche_traitee> traitee;
-        if (tab != std::string::npos) {
-            unsigned long op = 0;
-            unsigned long marquage = 0;
-            char reste = 0;
-            if (std::sscanf(ligne.c_str() + tab + 1, "%lu %lu%c", &op, &marquage, &reste) == 2)
-                traitee = Fiche_traitee{static_cast<std::uint32_t>(op),
-                                        static_cast<std::uint32_t>(marquage)};
-            ligne.resize(tab);
+        if (!texte.empty() && texte.back() == '\r') texte.pop_back();
+        const std::size_t tab = texte.find('\t');
+        const std::string cle = texte.substr(0, tab);
+        if (cle.empty()) continue;
+        Ligne& ligne = lignes_[cle];
+        if (tab == std::string::npos) {
+            ligne.confirmee = true;
+            continue;
         }
-        if (ligne.empty()) continue;
-        cles_[ligne] = traitee;
+        unsigned long op = 0;
+        unsigned long marquage = 0;
+        char reste = 0;
+        if (std::sscanf(texte.c_str() + tab + 1, "%lu %lu%c", &op, &marquage, &reste) != 2)
+            continue;
+        ligne.fiche =
+            Fiche_traitee{static_cast<std::uint32_t>(op), static_cast<std::uint32_t>(marquage)};
+        ligne.confirmee = false;
     }
     return true;
 }
 
 const Fiche_traitee* Lignes_traitees::fiche(const std::string& cle) const {
-    const auto trouve = cles_.find(cle);
-    return trouve == cles_.end() || !trouve->second ? nullptr : &*trouve->second;
+    const auto trouve = lignes_.find(cle);
+    return trouve == lignes_.end() || !trouve->second.fiche ? nullptr : &*trouve->second.fiche;
+}
+
+bool Lignes_traitees::confirmee(const std::string& cle) const {
+    const auto trouve = lignes_.find(cle);
+    return trouve != lignes_.end() && trouve->second.confirmee;
+}
+
+bool Lignes_traitees::ecrit(const char* nom, const std::string& texte, bool synchronise) {
+    // What a stop cut short before it ends here, so that it spoils no line.
+    const std::string octets = (termine_ ? "" : "\r\n") + texte + "\r\n";
+    // Undone by cutting the file back to its size now (or removing it when it is not there).
+    annulation_garde_en_place(nom, 0);
+    if (!ajoute_au_fichier(nom, octets.data(), octets.size(), synchronise)) {
+        termine_ = false;
+        return false;
+    }
+    annulation_fait(nullptr);
+    termine_ = true;
+    return true;
 }
 
 bool Lignes_traitees::ajoute(const char* nom, const std::string& cle, const Fiche& fiche) {
+    const Fiche_traitee traitee{TDate(fiche.Date_Op).Julian(), TDate(fiche.Date_Marquage).Julian()};
     char jours[32];
-    std::snprintf(jours, sizeof jours, "\t%lu %lu\r\n",
-                  static_cast<unsigned long>(TDate(fiche.Date_Op).Julian()),
-                  static_cast<unsigned long>(TDate(fiche.Date_Marquage).Julian()));
-    // What a stop cut short before it ends here, so that it spoils no line.
-    const std::string octets = (termine_ ? "" : "\r\n") + cle + jours;
-    // Undone by cutting the file back to its size now (or removing it when it is not there).
-    annulation_garde_en_place(nom, 0);
-    if (!ajoute_au_fichier(nom, octets.data(), octets.size())) return false;
-    annulation_fait(nullptr);
-    termine_ = true;
-    cles_[cle] = Fiche_traitee{TDate(fiche.Date_Op).Julian(), TDate(fiche.Date_Marquage).Julian()};
+    std::snprintf(jours, sizeof jours, "\t%lu %lu", static_cast<unsigned long>(traitee.jour_op),
+                  static_cast<unsigned long>(traitee.jour_marquage));
+    if (!ecrit(nom, cle + jours, true)) return false;
+    lignes_[cle] = Ligne{traitee, false};
+    return true;
+}
+
+bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
+    if (!ecrit(nom, cle, false)) return false;
+    lignes_[cle].confirmee = true;
     return true;
 }
 
@@ -202,7 +224,7 @@ std::vector<int> Correspondances::deja_marquees(int k) const {
     return numeros;
 }
 
-bool Correspondances::reclame(int k, const Fiche_traitee* traitee) {
+bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirmee) {
     for (const int numero : deja_marquees(k)) {
         const Fiche& fiche = fiches_.at(numero);
         if (traitee == nullptr || (TDate(fiche.Date_Op).Julian() == traitee->jour_op &&
@@ -211,8 +233,7 @@ bool Correspondances::reclame(int k, const Fiche_traitee* traitee) {
             return true;
         }
     }
-    // A line an older version wrote once its entry was: handled, whatever became of it.
-    return traitee == nullptr;
+    return confirmee;
 }
 
 void Correspondances::prend(int numero) {

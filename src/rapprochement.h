@@ -39,25 +39,36 @@ struct Fiche_traitee {
     std::uint32_t jour_marquage;
 };
 
-// The lines handled, as the companion file lists them: one a line, CR LF, its key, then a tab
-// and the two day numbers of the entry that answers for it (a file of an older version has the
-// keys alone). A line is written before the change of the account it stands for, so that a
-// stop between the two leaves a line whose entry is not there: the next import offers it again
-// (see Correspondances). A last line without its line end, cut short by a stop, is no line.
+// The lines handled, as the companion file lists them, one a line, CR LF. A line is first
+// written with its key, a tab and the two day numbers of the entry that will answer for it,
+// synced, before the account changes; once the account holds the change, its key is written
+// alone (as an older version wrote every line). A stop between the two leaves a line whose
+// entry decides: there, the line is handled; not there, it is offered again (see
+// Correspondances). A line written alone is handled whatever became of its entry since (a
+// deletion included). A last line without its line end, cut short by a stop, is no line.
 class Lignes_traitees {
   public:
     // false when the file is there but cannot be read; no file is no line.
     bool lit(const char* nom);
-    bool contient(const std::string& cle) const { return cles_.count(cle) != 0; }
-    // The entry the file names for the line, null when it names none (or no such line). The
-    // last one written counts.
+    bool contient(const std::string& cle) const { return lignes_.count(cle) != 0; }
+    // The entry the file names for the line (the last one written), null when none.
     const Fiche_traitee* fiche(const std::string& cle) const;
-    // The line added at the end of the file, with `fiche`, the entry that answers for it, and
-    // synced. false, the line not added, when it could not be written.
+    // Whether the account held the line's change when the line was last written.
+    bool confirmee(const std::string& cle) const;
+    // The line added at the end of the file with `fiche`, the entry that will answer for it,
+    // and synced. false, the line not added, when it could not be written.
     bool ajoute(const char* nom, const std::string& cle, const Fiche& fiche);
+    // The line's change made: its key added alone (not synced: a stop that loses it leaves the
+    // line to its entry). false when it could not be written.
+    bool confirme(const char* nom, const std::string& cle);
 
   private:
-    std::map<std::string, std::optional<Fiche_traitee>> cles_;
+    struct Ligne {
+        std::optional<Fiche_traitee> fiche;
+        bool confirmee = false;
+    };
+    bool ecrit(const char* nom, const std::string& texte, bool synchronise);
+    std::map<std::string, Ligne> lignes_;
     bool termine_ = true; // the file ends with a line end (or is empty)
 };
 
@@ -75,10 +86,10 @@ class Correspondances {
     // The marked entries of line k that answer for no line yet, closest first.
     std::vector<int> deja_marquees(int k) const;
     const Fiche& fiche(int numero) const { return fiches_.at(numero); }
-    // A line of the companion file: its entry (the one `traitee` names, or for a line of an
-    // older file the closest marked one) answers for it now. false when the file names an entry
-    // that is not there: the change of the account it stood for never happened.
-    bool reclame(int k, const Fiche_traitee* traitee);
+    // A line of the companion file: its entry (the one `traitee` names, or without one the
+    // closest marked one) answers for it now. false when that entry is not there and the line
+    // is not `confirmee`: the change of the account it stood for never happened.
+    bool reclame(int k, const Fiche_traitee* traitee, bool confirmee);
     // Entry `numero` answers for a line from now on: passed as already marked, or marked on
     // `date`.
     void prend(int numero);
@@ -110,7 +121,7 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 
 // Marks entry `numero`, read into `fiche`, on `date`: the entry is written first, and only
 // once it is written does its amount go into the bank balance. 0 marked; -1 the entry could
-// not be written (nothing changed, the reason said on line 21); -2 a date in 1970, which
+// not be written (nothing changed, the reason said at the cursor); -2 a date in 1970, which
 // would read as not marked, refused; -3 the entry is marked already; -4 the bank balance could
 // not take its amount exactly (nothing changed).
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date);

@@ -54,10 +54,15 @@ struct Operation {
 
 const TDate NON_MARQUEE(1, 1, 1970);
 
-// A line of the companion file: the key, then the dates of the entry that answers for it.
+// A line of the companion file written before the account changes: the key, then the dates of
+// the entry that will answer for it.
 std::string traitee(const std::string& cle, const TDate& op, const TDate& marquage) {
     return cle + "\t" + std::to_string(op.Julian()) + " " + std::to_string(marquage.Julian()) +
            "\r\n";
+}
+// A line handled: that line, then its key alone once the account holds the change.
+std::string faite(const std::string& cle, const TDate& op, const TDate& marquage) {
+    return traitee(cle, op, marquage) + cle + "\r\n";
 }
 
 // The account: two November card payments at the same shop, marked, with two codes; then
@@ -298,10 +303,10 @@ TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBank
               "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2289.60");
     EXPECT_EQ(console.ligne_nette(19), "Ecart (relev\x82 moins solde banque) : -12.00");
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
-                  traitee("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +
-                  traitee("F 2026120601", TDate(5, 12, 2026), TDate(6, 12, 2026)) +
-                  traitee("F 2026121501", TDate(15, 12, 2026), TDate(15, 12, 2026)));
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
+                  faite("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +
+                  faite("F 2026120601", TDate(5, 12, 2026), TDate(6, 12, 2026)) +
+                  faite("F 2026121501", TDate(15, 12, 2026), TDate(15, 12, 2026)));
 }
 
 // The same statement again: what was handled is passed over; only the line left is offered.
@@ -390,7 +395,7 @@ TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
     ASSERT_TRUE(lance());
     EXPECT_EQ(marquage(6), "08/12/2026");
     const std::string premiere =
-        traitee("L 20261208 -12.00 CB BOULANGERIE", TDate(8, 12, 2026), TDate(8, 12, 2026));
+        faite("L 20261208 -12.00 CB BOULANGERIE", TDate(8, 12, 2026), TDate(8, 12, 2026));
     EXPECT_EQ(contenu_fichier(COMPAGNON), premiere);
 
     ecrit_fichier("deux.qif", "!Type:Bank\r\nD08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n"
@@ -403,8 +408,8 @@ TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              premiere + traitee("L 20261208 -12.00 CB BOULANGERIE #2", TDate(10, 12, 2026),
-                                 TDate(8, 12, 2026)));
+              premiere + faite("L 20261208 -12.00 CB BOULANGERIE #2", TDate(10, 12, 2026),
+                               TDate(8, 12, 2026)));
 }
 
 TEST_F(Rapprochement, QifStatementReconcilesLikeTheOfxOne) {
@@ -649,7 +654,7 @@ TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
     EXPECT_EQ(marquage(3), "01/12/2026");
     EXPECT_EQ(texte(entete().solde_banque), "3008.80");
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
 }
 
 // A line whose amount a balance cannot take exactly is left, said, whether it would mark an
@@ -891,7 +896,7 @@ TEST_F(Rapprochement, ALineMarkedByHandIsShownAsSuchAndPassedForGood) {
               "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
     EXPECT_EQ(contenu_fichier(DISQUE), marque);
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              traitee("F 2026120101", TDate(1, 12, 2026), TDate(2, 12, 2026)));
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(2, 12, 2026)));
 
     nomme("decembre.ofx");
     EXPECT_FALSE(lance());
@@ -959,7 +964,21 @@ TEST_F(Rapprochement, ALineCutShortInTheCompanionFileIsNoLine) {
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(COMPAGNON),
               "F 2026120101\t24613\r\n" +
-                  traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
+                  faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
+}
+
+// A line handled whose entry is deleted afterwards stays handled: the companion file said it
+// done, so the next import does not offer it again.
+TEST_F(Rapprochement, ALineDoneStaysDoneWhenItsEntryIsDeleted) {
+    nomme("decembre.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    ASSERT_EQ(marquage(3), "01/12/2026");
+    ASSERT_EQ(Supprime_fiche(ctx, 3), 0);
     nomme("decembre.ofx");
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16),

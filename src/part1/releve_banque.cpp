@@ -98,8 +98,9 @@ int saisie_code(pctxt contexte, std::string defaut, char* code) {
 
 // One line of the statement being walked: where it is remembered once handled, and the
 // entries it may be. Every change is remembered first, with the entry that will answer for it,
-// then made: a stop between the two leaves a remembered line whose entry is not there, which
-// the next import offers again; a failed write of the companion file changes nothing.
+// then made, then said done: a stop before it is done leaves a remembered line that its entry
+// decides (not there: the next import offers it again); a failed write of the companion file
+// changes nothing.
 struct Ligne_en_cours {
     const Ligne_releve& ligne;
     int k;
@@ -213,6 +214,8 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         Fiche marquee = fiche;
         marquee.Date_Marquage = l.ligne.Date_Op;
         if (!memorise(l, marquee)) return Issue::panne;
+        // A failed write says why at the cursor, on the last line of the work area.
+        gotoxy(1, LIGNE_REPONSE);
         const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op);
         if (marque == 0) {
             l.correspondances.marque(numeros[i], l.ligne.Date_Op);
@@ -335,7 +338,8 @@ void rapprochement(pctxt contexte) {
     std::vector<bool> passees(releve.lignes.size(), false);
     for (int k = 0; k < total; ++k)
         passees[static_cast<std::size_t>(k)] =
-            traitees.contient(cles[k]) && correspondances.reclame(k, traitees.fiche(cles[k]));
+            traitees.contient(cles[k]) &&
+            correspondances.reclame(k, traitees.fiche(cles[k]), traitees.confirmee(cles[k]));
     Bilan bilan;
     bilan.laissees = static_cast<int>(releve.refusees.size());
     bilan.interrompu = !montre_refusees(releve);
@@ -355,7 +359,11 @@ void rapprochement(pctxt contexte) {
                                    traitees,
                                    correspondances,
                                    bilan.panne};
-        switch (traite_ligne(contexte, ligne, total)) {
+        const Issue issue = traite_ligne(contexte, ligne, total);
+        // Done: said in the companion file, which a stop before it leaves to the entry.
+        if (issue == Issue::rapprochee || issue == Issue::enregistree || issue == Issue::passee)
+            traitees.confirme(compagnon, cles[k]);
+        switch (issue) {
         case Issue::rapprochee:
             ++bilan.rapprochees;
             affiche_soldes(*contexte);

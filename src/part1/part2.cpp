@@ -327,7 +327,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         const int entree = menu(Contexte, c, Ligne_Aff);
         const bool connue = entree <= ANNULATION;
         const Aide_courante page(connue ? aide_entree[entree] : Page_aide::menu_principal);
-        const Changement changement(connue ? nom_changement[entree] : nullptr);
+        // Of COMPTES, only a transfer changes files.
+        const Changement changement(entree == COMPTES ? "VIREMENT"
+                                    : connue          ? nom_changement[entree]
+                                                      : nullptr);
         switch (entree) {
         case DEBIT:
             debit(&Contexte);

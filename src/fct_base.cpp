@@ -415,7 +415,7 @@ std::vector<unsigned char> fusionne(const ctxt& entete, const std::vector<unsign
 // The account file replaced whole by `octets`, its old self kept for the backups and undo.
 bool remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
     sauvegarde_avant_remplacement(nom);
-    annulation_garde_remplacement(nom);
+    annulation_garde_remplacement(nom, true);
     if (remplace_fichier(nom, octets.data(), octets.size())) return true;
     remplacement_manque(nom);
     return false;
@@ -440,7 +440,7 @@ int ajoute_fiches(ctxt& contexte, std::vector<Fiche> nouvelles, bool synchronise
     Fiche derniere;
     if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
                          !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
-        annulation_garde_en_place(nom, static_cast<std::size_t>(Offset_Ctxt));
+        annulation_garde_en_place(nom, static_cast<std::size_t>(Offset_Ctxt), true);
         if (ajoute_en_fin(nom, stocke, entete, nouvelles.data(), nombre, synchronise) != 0)
             return -1;
     } else {
@@ -527,6 +527,15 @@ int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches) {
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return remplace_en_place(contexte, numero, fiche);
+}
+
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
+    if (!somme_exacte(contexte->solde_banque, marquee.montant)) return -2;
+    ctxt apres = *contexte;
+    apres.solde_banque += TMontant(marquee.montant);
+    if (Remplace_fiche(apres, numero, marquee) != 0) return -1;
+    *contexte = apres;
+    return 0;
 }
 
 int Supprime_fiche(ctxt& contexte, int numero) {

@@ -89,6 +89,11 @@ int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches);
 // the header of contexte (suivant that of the file), in one whole replacement of the file.
 // 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
+// Entry `numero` replaced by `marquee` (the same entry with its marking date) and its amount
+// added to solde_banque, both recorded in the file at once. 0 done; -1 nothing changed, the
+// file as before, contexte too; -2 nothing changed, solde_banque could not take the amount
+// exactly (it would pass an amount's limit).
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
 // Entry `numero` taken out of the account file, the entries after it moving up one number,
 // with the header of contexte (suivant then one less than the file's), in one whole
 // replacement of the file. 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).

@@ -4,11 +4,11 @@
 #include "rapprochement.h"
 
 #include "annulation.h"
+#include "auto_op.h"
 #include "code.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "libelle.h"
-#include "part1.h"
 #include "textes.h"
 
 #include <algorithm>

@@ -121,7 +121,7 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 
 // Marks entry `numero`, read into `fiche`, on `date`: the entry is written first, and only
 // once it is written does its amount go into the bank balance. 0 marked; -1 the entry could
-// not be written (nothing changed, the reason said on line 21); -2 a date in 1970, which
+// not be written (nothing changed, the reason said at the cursor); -2 a date in 1970, which
 // would read as not marked, refused; -3 the entry is marked already; -4 the bank balance could
 // not take its amount exactly (nothing changed).
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date);

@@ -214,6 +214,8 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         Fiche marquee = fiche;
         marquee.Date_Marquage = l.ligne.Date_Op;
         if (!memorise(l, marquee)) return Issue::panne;
+        // A failed write says why at the cursor, on the last line of the work area.
+        gotoxy(1, LIGNE_REPONSE);
         const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op);
         if (marque == 0) {
             l.correspondances.marque(numeros[i], l.ligne.Date_Op);

@@ -42,22 +42,24 @@ for i in range(10):
 open("compte/PLEIN.aut", "wb").write(aut)
 EOF
 
-# start DOSSIER: talvine started there on the faked day. Each job has a process group of its
-# own (set -m), which the kill takes whole.
+# start DOSSIER: talvine started there on the faked day.
 start() {
     (cd "$1" && LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$AUJOURDHUI" \
         exec "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1)
 }
+# Each killed job has a process group of its own (set -m), which the kill takes whole. Its
+# leader stays (sleeping) once talvine has ended, so that the group the kill names is still
+# this one: the number of a group that has ended could be another program's by then.
 set -m
 
 restees=0
 for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025 0.030 0.040 0.060 0.100; do
     dossier="$WORK/run-$delai"
     cp -r "$WORK/modele" "$dossier"
-    start "$dossier" &
+    (start "$dossier"; exec sleep 60) &
     pid=$!
     sleep "$delai"
-    kill -KILL -- "-$pid" 2>/dev/null
+    kill -KILL -- "-$pid"
     wait "$pid" 2>/dev/null
     # Nothing of that start may still run beside the next one.
     essais=500

@@ -140,6 +140,9 @@ TEST_F(VirementTest, LesDeuxComptesRecoiventLeurEcritureATaPlace) {
     // The table shows both new balances at once.
     EXPECT_EQ(console.ligne_nette(2).substr(0, 33), "* COURANT.cpt  111              6");
     EXPECT_EQ(console.ligne_nette(3).substr(0, 33), "  LIVRET.cpt   222              4");
+    // And the current account's real balance on line 15 has moved already.
+    EXPECT_NE(console.ligne_nette(15).find("SOLDE REEL:       4699.50"), std::string::npos)
+        << console.ligne_nette(15);
 
     const std::string courant = contenu_fichier(DISQUE_COURANT);
     const std::string livret = contenu_fichier(DISQUE_LIVRET);

@@ -2,8 +2,11 @@
 // in a full account, and the reading of a statement of 30 to 100,000 lines, with the memory
 // that reading takes.
 #include "compte_plein.h"
+#include "console.h"
+#include "part1.h"
 #include "rapprochement.h"
 #include "releve.h"
+#include "virtual_console.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,18 @@
 namespace {
 
 using Dossier = Dossier_banc;
+
+// An OFX statement around its transactions.
+const char DEBUT_OFX[] = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\n"
+                         "ENCODING:USASCII\r\nCHARSET:1252\r\nCOMPRESSION:NONE\r\n"
+                         "OLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS>"
+                         "<STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261220<LANGUAGE>FRA"
+                         "</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS>"
+                         "<CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM>"
+                         "<BANKID>1<BRANCHID>1<ACCTID>1<ACCTTYPE>CHECKING</BANKACCTFROM>"
+                         "<BANKTRANLIST><DTSTART>19900101<DTEND>20261231\r\n";
+const char FIN_OFX[] = "</BANKTRANLIST><LEDGERBAL><BALAMT>0.00<DTASOF>20261231</LEDGERBAL></STMTRS>"
+                       "</STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 
 // A full account: 32766 card payments of 12.50, one a day from 1 January 1990.
 ctxt compte_plein() {
@@ -63,14 +78,7 @@ BENCHMARK(BM_candidats_compte_plein)->Arg(0)->Arg(1);
 void BM_lit_releve_ofx(benchmark::State& state) {
     Dossier dossier;
     {
-        std::string ofx = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\n"
-                          "ENCODING:USASCII\r\nCHARSET:1252\r\nCOMPRESSION:NONE\r\n"
-                          "OLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS>"
-                          "<STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261220<LANGUAGE>FRA"
-                          "</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS>"
-                          "<CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM>"
-                          "<BANKID>1<BRANCHID>1<ACCTID>1<ACCTTYPE>CHECKING</BANKACCTFROM>"
-                          "<BANKTRANLIST><DTSTART>20260101<DTEND>20261231\r\n";
+        std::string ofx = DEBUT_OFX;
         for (int i = 0; i < state.range(0); ++i) {
             char ligne[200];
             std::snprintf(ligne, sizeof ligne,
@@ -80,8 +88,7 @@ void BM_lit_releve_ofx(benchmark::State& state) {
                           i % 12 + 1, i % 28 + 1, i, i % 99 + 1, i, i);
             ofx += ligne;
         }
-        ofx += "</BANKTRANLIST><LEDGERBAL><BALAMT>0.00<DTASOF>20261231</LEDGERBAL></STMTRS>"
-               "</STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+        ofx += FIN_OFX;
         std::FILE* f = std::fopen("releve.ofx", "wb");
         std::fwrite(ofx.data(), 1, ofx.size(), f);
         std::fclose(f);
@@ -123,5 +130,63 @@ BENCHMARK(BM_lit_releve_ofx)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// F5 on the full account with a statement of `range` card payments of 12.50, the last days of
+// the account, every line accepted on the entry proposed first: each line marks one entry
+// (one replacement of the account) and is remembered (one append to the companion file). The
+// time is that of the whole walk; "ms_par_ligne" divides it by the lines. Run with TMPDIR on a
+// memory file system for the time beside the syncs.
+void BM_F5_compte_plein_tout_accepte(benchmark::State& state) {
+    const int lignes = static_cast<int>(state.range(0));
+    Dossier dossier;
+    std::string ofx = DEBUT_OFX;
+    for (int i = 0; i < lignes; ++i) {
+        // The date of entry 32766 - lignes + i + 1 of compte_plein().
+        TDate jour;
+        const std::uint32_t julien =
+            TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(32766 - lignes + i + 1);
+        std::memcpy(static_cast<void*>(&jour), &julien, sizeof julien);
+        char ligne[160];
+        std::snprintf(ligne, sizeof ligne,
+                      "<STMTTRN><TRNTYPE>POS<DTPOSTED>%04u%02u%02u<TRNAMT>-12.50<FITID>T%d"
+                      "<NAME>CB MAGASIN %d</STMTTRN>\r\n",
+                      jour.Year(), jour.Month(), jour.DayOfMonth(), i, i);
+        ofx += ligne;
+    }
+    ofx += FIN_OFX;
+    std::FILE* f = std::fopen("releve.ofx", "wb");
+    std::fwrite(ofx.data(), 1, ofx.size(), f);
+    std::fclose(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ctxt contexte = compte_plein();
+        std::remove("bench.rap");
+        ConsoleVirtuelle console;
+        console.touche(key::ctrl_del).tape("releve.ofx").touche(key::enter);
+        console.touche(key::enter, lignes);
+        state.ResumeTiming();
+        try {
+            rapprochement(&contexte);
+        } catch (const FinDuScript&) {
+            state.SkipWithError(("the walk asked more: " + console.capture()).c_str());
+            break;
+        }
+        state.PauseTiming();
+        if (console.touches_restantes() != 0 ||
+            console.ligne_nette(17).find("Rapproch\x82"
+                                         "es : " +
+                                         std::to_string(lignes)) != 0)
+            state.SkipWithError("the walk did not accept every line");
+        state.ResumeTiming();
+    }
+    state.counters["ms_par_ligne"] = benchmark::Counter(
+        static_cast<double>(lignes) * 1e-3,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_F5_compte_plein_tout_accepte)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 } // namespace

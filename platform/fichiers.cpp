@@ -397,6 +397,21 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
     return false;
 }
 
+bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille, bool synchronise) {
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    const bool existait = ::stat(chemin.c_str(), &etat) == 0;
+    std::FILE* f = ouvre_fichier(nom, "ab");
+    if (f == nullptr) return false;
+    if (ecrit_octets(f, octets, taille) && (!synchronise || synchronise_fichier(f)))
+        return ferme_fichier(f) && (existait || !synchronise || synchronise_dossier(nom));
+    // Cut back to its old size, or removed when it was made for these bytes.
+    const bool coupe = tronque_fichier(f, existait ? static_cast<long>(etat.st_size) : 0L);
+    ferme_fichier(f);
+    if (coupe && !existait) supprime_fichier(nom);
+    return false;
+}
+
 void simule_panne_ecriture(int rang, bool suivantes, std::size_t octets_ecrits) {
     points_passes = 0;
     rang_panne = rang;

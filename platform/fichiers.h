@@ -73,6 +73,12 @@ bool synchronise_dossier(const char* nom);
 // f (open for writing) flushed and cut to `taille` bytes; a write point. false on failure.
 bool tronque_fichier(std::FILE* f, long taille);
 
+// `taille` bytes added at the end of `nom` (made when missing), with `synchronise` synced
+// before the return. false on failure, the file then cut back to its old size, or removed
+// when it was made for them (a process killed midway may still leave part of the bytes).
+bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille,
+                       bool synchronise = true);
+
 // Test seam: write point `rang` (1 is the next one) fails, and with `suivantes` every one
 // after it too, as if the process had been killed there. 0 clears it. When the failing point
 // is an ecrit_octets, its first `octets_ecrits` bytes still reach the file, as on a disk that

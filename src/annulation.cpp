@@ -10,6 +10,7 @@
 #include "questions.h"
 #include "sauvegarde.h"
 #include "textes.h"
+#include "verrou.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -47,6 +48,7 @@ struct Garde {
     long taille = 0;        // en_place: the old size
     std::string entete;     // en_place: the old first bytes
     bool confirmee = false; // false until a write it was kept for is done
+    bool compte = false;    // an account file
     Empreinte apres;
 };
 
@@ -54,6 +56,14 @@ struct Changement_fait {
     std::string nom;
     std::vector<Garde> gardes;
 };
+
+// The accounts a change wrote besides `compte` (a transfer's other account).
+std::vector<std::string> autres_comptes(const Changement_fait& c, const std::string& compte) {
+    std::vector<std::string> autres;
+    for (const Garde& g : c.gardes)
+        if (g.compte && g.nom != compte) autres.push_back(g.nom);
+    return autres;
+}
 
 struct Etat {
     std::string compte; // the account of the history, as this system spells it
@@ -67,6 +77,8 @@ struct Etat {
     Fiche derniere{};
     std::string nom_donne;
     bool impossible = false; // a file of the open change could not be kept
+    Fiche premiere{};
+    bool premiere_fiche = false; // named by its first entry, however many it recorded
 };
 
 Etat& etat() {
@@ -104,9 +116,21 @@ bool meme_empreinte(const Empreinte& a, const Empreinte& b) {
     return a.existe == b.existe && a.taille == b.taille && a.hachage == b.hachage;
 }
 
+// `nom` removed, or already absent.
+bool retire(const std::string& nom) {
+    return !fichier_ordinaire(nom.c_str()) || supprime_fichier(nom.c_str());
+}
+
 // The companion file that holds an undo being made.
 std::string nom_annulation(const std::string& compte) {
     return compte + ".ann";
+}
+
+// A file of the open change cannot be kept: said on line 14; F4 will not undo the change.
+void impossible() {
+    etat().impossible = true;
+    gotoxy(1, 14);
+    cprintf("%s", SANS_ANNULATION);
 }
 
 Garde* garde_de(const std::string& nom) {
@@ -165,10 +189,14 @@ bool remet(const Garde& g, const std::string& compte) {
     return false;
 }
 
-// The companion file's text: one line per file, fields separated by tabs (names hold none).
-std::string texte_intention(const Changement_fait& c) {
-    std::string texte;
+// The companion file's text: the account that decides the undo ("D"), then one line per
+// file, fields separated by tabs (names hold none); an account's line starts in lower case.
+// The same text lies beside every other account the change wrote, written before the
+// deciding one and removed before it.
+std::string texte_intention(const Changement_fait& c, const std::string& compte) {
+    std::string texte = "D\t" + compte + "\n";
     for (const Garde& g : c.gardes) {
+        if (g.compte) texte += "c";
         switch (g.genre) {
         case Garde::absent:
             texte += "A\t" + g.nom + "\n";
@@ -191,17 +219,25 @@ std::string texte_intention(const Changement_fait& c) {
     return texte;
 }
 
-// The companion file read back; false when a line cannot be read.
-bool lit_intention(const std::string& texte, Changement_fait& c) {
+// The companion file read back, its deciding account in `decide`; false when a line cannot
+// be read.
+bool lit_intention(const std::string& texte, Changement_fait& c, std::string& decide) {
     std::istringstream lignes(texte);
     std::string ligne;
+    if (!std::getline(lignes, ligne) || ligne.compare(0, 2, "D\t") != 0 || ligne.size() < 3)
+        return false;
+    decide = ligne.substr(2);
     while (std::getline(lignes, ligne)) {
+        Garde g;
+        if (!ligne.empty() && ligne[0] == 'c') {
+            g.compte = true;
+            ligne.erase(0, 1);
+        }
         std::vector<std::string> champs;
         std::size_t debut = 0;
         for (std::size_t tab; (tab = ligne.find('\t', debut)) != std::string::npos; debut = tab + 1)
             champs.push_back(ligne.substr(debut, tab - debut));
         champs.push_back(ligne.substr(debut));
-        Garde g;
         g.nom = champs[0].size() == 1 && champs.size() > 1 ? champs[1] : "";
         if (champs[0] == "A" && champs.size() == 2) {
             g.genre = Garde::absent;
@@ -225,31 +261,106 @@ bool lit_intention(const std::string& texte, Changement_fait& c) {
     return true;
 }
 
-// Everything c keeps put back, the companion file written first and removed last. false
-// when a write failed: the companion file, if written, is left for the next opening.
-bool annule_changement(const Changement_fait& c) {
-    const std::string& compte = etat().compte;
-    const std::string intention = nom_annulation(compte);
-    const std::string texte = texte_intention(c);
-    if (!remplace_fichier(intention.c_str(), texte.data(), texte.size())) return false;
+// Every file of c put back, the other accounts' locks in `verrous`; false when one could not
+// be.
+bool remet_tout(const Changement_fait& c, const std::string& compte) {
     for (const Garde& g : c.gardes)
         if (!remet(g, compte)) return false;
-    if (!supprime_fichier(intention.c_str())) return false;
-    oublie_gardes(c);
     return true;
+}
+
+// The locks of `comptes` taken into `verrous`; the first that another program holds (or
+// that cannot be made) in `occupe`, when any.
+bool verrouille(const std::vector<std::string>& comptes, std::vector<Verrou>& verrous,
+                std::string& occupe) {
+    for (const std::string& autre : comptes) {
+        verrous.emplace_back();
+        if (verrous.back().prend(autre.c_str()) != Verrou::Prise::prise) {
+            occupe = autre;
+            return false;
+        }
+    }
+    return true;
+}
+
+// How an undo went.
+enum class Issue_annulation { faite, non_faite, compte_occupe, echec };
+
+// Everything c keeps put back: the companion file written beside every other account, then
+// beside this one (from then on the undo is decided), the files put back, then the companion
+// files removed, this one's last. echec when a write failed after the decision: the companion
+// files are left, and the next opening of one of the accounts finishes the undo.
+Issue_annulation annule_changement(const Changement_fait& c, std::string& occupe) {
+    const std::string& compte = etat().compte;
+    const std::vector<std::string> autres = autres_comptes(c, compte);
+    std::vector<Verrou> verrous;
+    if (!verrouille(autres, verrous, occupe)) return Issue_annulation::compte_occupe;
+    const std::string texte = texte_intention(c, compte);
+    for (const std::string& autre : autres) {
+        const std::string copie = nom_annulation(autre);
+        // An undo of that account's own is still to be finished there first.
+        if (fichier_ordinaire(copie.c_str()) ||
+            !remplace_fichier(copie.c_str(), texte.data(), texte.size())) {
+            for (const std::string& faite : autres)
+                if (faite != autre) supprime_fichier(nom_annulation(faite).c_str());
+            return Issue_annulation::non_faite;
+        }
+    }
+    const std::string intention = nom_annulation(compte);
+    if (!remplace_fichier(intention.c_str(), texte.data(), texte.size())) {
+        for (const std::string& autre : autres)
+            supprime_fichier(nom_annulation(autre).c_str());
+        return Issue_annulation::non_faite;
+    }
+    if (!remet_tout(c, compte)) return Issue_annulation::echec;
+    for (const std::string& autre : autres)
+        if (!supprime_fichier(nom_annulation(autre).c_str())) return Issue_annulation::echec;
+    if (!supprime_fichier(intention.c_str())) return Issue_annulation::echec;
+    oublie_gardes(c);
+    return Issue_annulation::faite;
+}
+
+// An undo left by a stopped program in the companion file beside `compte` (its lock held),
+// taken up: finished when it was decided (its deciding account's companion there), dropped
+// when it was not. false when it is still pending: an account it needs is held elsewhere, or
+// a write failed.
+bool reprend_annulation(const std::string& compte) {
+    const std::string intention = nom_annulation(compte);
+    std::string texte;
+    if (!fichier_ordinaire(intention.c_str()) || !lit_fichier(intention.c_str(), texte))
+        return true;
+    Changement_fait c;
+    std::string decide;
+    // Written by a rename, a companion file is whole: other bytes there are none of ours.
+    if (!lit_intention(texte, c, decide)) return supprime_fichier(intention.c_str());
+    const std::string decision = nom_annulation(decide);
+    std::string texte_decision;
+    const bool decidee = decide == compte ||
+                         (fichier_ordinaire(decision.c_str()) &&
+                          lit_fichier(decision.c_str(), texte_decision) && texte_decision == texte);
+    if (!decidee) return supprime_fichier(intention.c_str());
+    std::vector<std::string> autres = autres_comptes(c, decide);
+    if (decide != compte) autres.push_back(decide);
+    std::vector<Verrou> verrous;
+    std::string occupe;
+    if (!verrouille(autres, verrous, occupe) || !remet_tout(c, decide)) return false;
+    for (const std::string& autre : autres_comptes(c, decide))
+        if (!retire(nom_annulation(autre))) return false;
+    return retire(decision);
 }
 
 // The name shown for a change: its operation, and the entry it recorded when only one.
 std::string nom_du_changement(const Etat& e, const char* nom) {
     std::string texte = e.nom_donne.empty() ? nom : e.nom_donne;
-    if (e.fiches == 1) {
+    if (e.fiches == 1 || (e.fiches > 1 && e.premiere_fiche)) {
+        const Fiche& fiche = e.fiches == 1 ? e.derniere : e.premiere;
         char libelle[LONG_LIBELLE + 1];
-        std::snprintf(libelle, sizeof libelle, "%.*s", LONG_LIBELLE, e.derniere.libelle);
+        std::snprintf(libelle, sizeof libelle, "%.*s", LONG_LIBELLE, fiche.libelle);
         std::string objet = libelle;
         while (!objet.empty() && objet.back() == ' ')
             objet.pop_back();
-        texte += " du " + texte_date_longue(e.derniere.Date_Op) + " " +
-                 texte_montant(e.derniere.montant) + " " + objet;
+        texte += " du " + texte_date_longue(fiche.Date_Op) + " " + texte_montant(fiche.montant) +
+                 " " + objet;
     } else if (e.fiches > 1) {
         texte += " : " + std::to_string(e.fiches) + " \x82" + "critures";
     }
@@ -274,6 +385,7 @@ Changement::Changement(const char* nom) {
     e.fiches = 0;
     e.nom_donne.clear();
     e.impossible = false;
+    e.premiere_fiche = false;
 }
 
 Changement::~Changement() {
@@ -302,7 +414,7 @@ Changement::~Changement() {
     e.histoire.push_back(Changement_fait{nom_du_changement(e, nom_), confirmees});
 }
 
-void annulation_garde_en_place(const char* nom, std::size_t entete) {
+void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte) {
     Etat& e = etat();
     if (!e.ouvert || e.compte.empty()) return;
     const std::string chemin = chemin_systeme(nom);
@@ -312,25 +424,26 @@ void annulation_garde_en_place(const char* nom, std::size_t entete) {
     }
     Garde g;
     g.nom = chemin;
-    std::string octets;
+    g.compte = compte;
     if (!fichier_ordinaire(chemin.c_str())) {
         g.genre = Garde::absent;
     } else {
         std::FILE* f = ouvre_fichier(chemin.c_str(), "rb");
-        if (f == nullptr) return;
-        g.genre = Garde::en_place;
-        g.entete.resize(entete);
-        g.entete.resize(std::fread(&g.entete[0], 1, entete, f));
         long taille = -1;
-        if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
-        std::fclose(f);
-        if (taille < 0) return;
+        if (f != nullptr) {
+            g.entete.resize(entete);
+            g.entete.resize(std::fread(&g.entete[0], 1, entete, f));
+            if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+            std::fclose(f);
+        }
+        if (taille < 0) return impossible();
+        g.genre = Garde::en_place;
         g.taille = taille;
     }
     e.en_cours.gardes.push_back(g);
 }
 
-void annulation_garde_remplacement(const char* nom) {
+void annulation_garde_remplacement(const char* nom, bool compte) {
     Etat& e = etat();
     if (!e.ouvert || e.compte.empty()) return;
     const std::string chemin = chemin_systeme(nom);
@@ -342,11 +455,11 @@ void annulation_garde_remplacement(const char* nom) {
             // to its old size under its old header; kept as a file of its own.
             if (g->genre != Garde::en_place) return;
             std::string octets;
-            if (!lit_fichier(chemin.c_str(), octets)) return;
+            if (!lit_fichier(chemin.c_str(), octets)) return impossible();
             octets.resize(static_cast<std::size_t>(g->taille));
             octets.replace(0, std::min(g->entete.size(), octets.size()), g->entete);
             const std::string garde = nouveau_nom_garde();
-            if (!remplace_fichier(garde.c_str(), octets.data(), octets.size())) return;
+            if (!remplace_fichier(garde.c_str(), octets.data(), octets.size())) return impossible();
             g->genre = Garde::lien;
             g->garde = garde;
             return;
@@ -354,17 +467,13 @@ void annulation_garde_remplacement(const char* nom) {
     }
     Garde g;
     g.nom = chemin;
+    g.compte = compte;
     if (!fichier_ordinaire(chemin.c_str())) {
         g.genre = Garde::absent;
     } else {
         g.genre = Garde::lien;
         g.garde = nouveau_nom_garde();
-        if (!lie_fichier(chemin.c_str(), g.garde.c_str())) {
-            e.impossible = true;
-            gotoxy(1, 14);
-            cprintf("%s", SANS_ANNULATION);
-            return;
-        }
+        if (!lie_fichier(chemin.c_str(), g.garde.c_str())) return impossible();
     }
     e.en_cours.gardes.push_back(g);
 }
@@ -376,13 +485,20 @@ void annulation_fait(const Fiche* fiche) {
         g.confirmee = true;
     e.fait = true;
     if (fiche != nullptr) {
-        ++e.fiches;
+        if (e.fiches++ == 0) e.premiere = *fiche;
         e.derniere = *fiche;
     }
 }
 
-void annulation_nomme(const char* nom) {
+void annulation_abandonne() {
+    Etat& e = etat();
+    if (!e.ouvert) return;
+    e.fait = false;
+}
+
+void annulation_nomme(const char* nom, bool premiere_fiche) {
     etat().nom_donne = nom;
+    etat().premiere_fiche = premiere_fiche;
 }
 
 void annulation_oublie() {
@@ -405,21 +521,11 @@ void annulation_ouverture(const char* nom_fichier) {
     annulation_oublie();
     e.compte = compte;
 
-    const std::string intention = nom_annulation(compte);
-    std::string texte;
-    if (fichier_ordinaire(intention.c_str()) && lit_fichier(intention.c_str(), texte)) {
-        Changement_fait c;
-        bool fini = lit_intention(texte, c);
-        for (const Garde& g : c.gardes)
-            fini = fini && remet(g, compte);
-        if (fini)
-            supprime_fichier(intention.c_str());
-        else {
-            gotoxy(1, 14);
-            cprintf("Annulation inachev\x82"
-                    "e : reprise \x85 la prochaine ouverture du compte");
-            return;
-        }
+    if (!reprend_annulation(compte)) {
+        gotoxy(1, 14);
+        cprintf("Annulation inachev\x82"
+                "e : reprise \x85 la prochaine ouverture du compte");
+        return;
     }
     // Second names left by a run that stopped.
     const std::size_t separateur = compte.find_last_of('/');
@@ -465,12 +571,22 @@ void annulation(pctxt contexte) {
             e.compte = compte;
             return;
         }
-    if (!annule_changement(dernier)) {
+    std::string occupe;
+    switch (annule_changement(dernier, occupe)) {
+    case Issue_annulation::faite:
+        break;
+    case Issue_annulation::compte_occupe:
+        cprintf("Annulation impossible : %.40s est ouvert ailleurs", occupe.c_str());
+        return;
+    case Issue_annulation::non_faite:
+        cprintf("Annulation non faite : \x82"
+                "criture impossible");
+        return;
+    case Issue_annulation::echec:
         cprintf("Annulation non faite : \x82"
                 "criture impossible");
         gotoxy(1, LIGNE_MESSAGE);
-        if (fichier_ordinaire(nom_annulation(e.compte).c_str()))
-            cprintf("Elle sera reprise \x85 la prochaine ouverture du compte");
+        cprintf("Elle sera reprise \x85 la prochaine ouverture du compte");
         return;
     }
     const std::string nom = dernier.nom;

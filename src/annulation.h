@@ -31,15 +31,20 @@ class Changement {
 
 // Before `nom` is written in place: its size and its first `entete` bytes now. Nothing
 // outside a change, or when the change already keeps that file.
-void annulation_garde_en_place(const char* nom, std::size_t entete);
+// `compte`: nom is an account, whose lock undo takes when it is not the open one.
+void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte = false);
 // Before `nom` is replaced whole, or made: the file now, under a second name, or absent.
 // When that name cannot be made, line 14 says that F4 will not undo the change.
-void annulation_garde_remplacement(const char* nom);
+void annulation_garde_remplacement(const char* nom, bool compte = false);
 // The write announced is done; `fiche`, when given, is the entry it recorded, named in the
 // history. A write that failed is never told: what was kept for it is then dropped.
 void annulation_fait(const Fiche* fiche);
-// The name the open change takes in the history, instead of the one given at its start.
-void annulation_nomme(const char* nom);
+// The open change did not happen after all (what its writes did was taken back by other
+// means): it does not join the history.
+void annulation_abandonne();
+// The name the open change takes in the history, instead of the one given at its start; with
+// `premiere_fiche`, followed by its first entry however many it recorded (a transfer).
+void annulation_nomme(const char* nom, bool premiere_fiche = false);
 
 // The account nom_fichier is opened: when it is another one than the history's, the history
 // ends, an undo stopped midway on it is finished, and what an earlier run kept is removed.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -149,6 +150,24 @@ int Op_Auto::Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences, const 
         cr = 1;
     }
     return cr;
+}
+
+int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
+    const size_t longueur = strnlen(nom_fichier, LONG_NOM + 1);
+    size_t fin = longueur; // where ".aut" goes: the extension's "." or the end
+    for (size_t i = longueur; i > 0; --i) {
+        if (nom_fichier[i] == '.') {
+            fin = i;
+            break;
+        }
+        if (nom_fichier[i] == '\\' || nom_fichier[i] == '/') break;
+    }
+    if (longueur > static_cast<size_t>(LONG_NOM) || fin + 4 > static_cast<size_t>(LONG_NOM)) {
+        Nom_auto[0] = '\0';
+        return -1;
+    }
+    std::snprintf(Nom_auto, LONG_NOM + 1, "%.*s.aut", static_cast<int>(fin), nom_fichier);
+    return 0;
 }
 
 int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops) {

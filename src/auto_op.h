@@ -69,6 +69,10 @@ int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops);
 // The file `nom` replaced by ops, 66 bytes a record, or left as it was; false on failure.
 bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops);
 
+// Nom_auto (LONG_NOM + 1 bytes): nom_fichier with its extension, or at its end, ".aut".
+// -1, Nom_auto empty, when that name would be longer than LONG_NOM.
+int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
+
 // At start and after FICHIER: applies the recurring operations of Nom_auto that have fallen
 // due, in one commit of the account, and writes their advanced dates back, the pair exactly
 // once whatever stops the program. 1 when the file held at least one record (the

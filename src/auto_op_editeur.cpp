@@ -8,7 +8,6 @@
 #include "console.h"
 #include "fct_base.h"
 #include "intention.h"
-#include "part1.h"
 #include "questions.h"
 #include "saisie.h"
 #include "textes.h"

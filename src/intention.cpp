@@ -3,9 +3,9 @@
 #include "intention.h"
 
 #include "annulation.h"
+#include "auto_op.h"
 #include "fct_base.h"
 #include "fichiers.h"
-#include "part1.h"
 #include "rapprochement.h"
 #include "sauvegarde.h"
 

@@ -2,10 +2,9 @@
 // name, its parameters and a line of help, and the function that carries it out.
 #pragma once
 
-#include <iosfwd>
+#include "session.h"
 
-// Exit status of a command line that is not understood.
-constexpr int STATUT_USAGE = 2;
+#include <iosfwd>
 
 // Carries out the command line `arguments` (the `nombre` words after the program's name, at
 // least one); its text goes to `sortie`, its messages to `erreurs`. The exit status: 0 done,

@@ -1,7 +1,10 @@
 // The account operations of talvine: start-up and the main menu, one operation per menu
-// entry (src/part1/, one file each).
+// entry (src/part1/, one file each). The questions they share (questions.h) and the recurring
+// operations (auto_op.h) come with this header.
 #pragma once
 
+#include "auto_op.h"
+#include "questions.h"
 #include "type_def.h"
 #include "verrou.h"
 
@@ -23,10 +26,6 @@ int part2(const char* fich_code, std::ostream& erreurs);
 void affiche_date_systeme(const TDate& date_sys);
 // Both balances on line 15, as the main screen shows them.
 void affiche_soldes(const ctxt& contexte);
-
-// Nom_auto (LONG_NOM + 1 bytes): nom_fichier with its extension, or at its end, ".aut".
-// -1, Nom_auto empty, when that name would be longer than LONG_NOM.
-int derive_Nom_auto(const char* nom_fichier, char* Nom_auto);
 
 // Account files.
 int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could not be made
@@ -53,8 +52,7 @@ int corrige_compte(pctxt contexte);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 
-// Debits and credits, and the payment type question they share with later operations.
-int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);
+// Debits and credits.
 void debit(pctxt contexte);
 void credit(pctxt contexte);
 
@@ -66,17 +64,6 @@ inline constexpr char MARQUAGE_NON_ENREGISTRE[] = "Marquage non enregistr\x82 : 
                                                   "criture impossible dans le fichier";
 inline constexpr char COMPTE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
                                            "e";
-
-// Longest typed amount: "-2147483648.99".
-constexpr int LONG_MONTANT = 14;
-
-// Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
-// most 14 characters, val_defaut or none as default), until its text parses; each text that
-// does not parse is announced on line ligne_message, as too large when its francs do not fit.
-// 0 with the amount, -1 on Esc; with `vide` non-zero the field may be left empty, which gives
-// 1 and leaves montant as it was.
-int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
-                   char* tampon, TMontant& montant, int vide = 0);
 
 // Finding one entry: a criterion (the one chosen last, without the menu when `again` is
 // set), a value, then the matching entries offered from the newest one. The entry's number,
@@ -92,11 +79,6 @@ void marquage(pctxt contexte);
 // Saisie_date for a marking date: a date of 1970, which would read as not marked, is
 // refused on line 21 and asked again, and leaves the working date as it was.
 int Saisie_date_marquage(pctxt contexte, TDate& date, int mode);
-// Entry `numero` replaced by `marquee` (the same entry with its marking date) and its amount
-// added to solde_banque, both recorded in the file at once. 0 done; -1 nothing changed, the
-// file as before, contexte too; -2 nothing changed, solde_banque could not take the amount
-// exactly (it would pass an amount's limit).
-int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
 
 // MODIFICATION: its menu, then the entry editor or the codes editor.
 void modification(pctxt contexte);

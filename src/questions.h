@@ -1,8 +1,10 @@
 // The questions the operations ask the same way: O or N, a choice on one line of the work
-// area, an accounting code of the codes file.
+// area, an accounting code of the codes file, the payment type and an amount.
 #pragma once
 
 #include "type_def.h"
+
+#include <cstdint>
 
 // `question` at column 1 of `ligne`, then a one-character answer (`defaut` offered), asked
 // again until it is O or N in either case: 1 yes, 0 no, -1 Esc.
@@ -22,3 +24,26 @@ extern const char QUESTION_CODE[];
 // (LONG_CODE + 1 bytes, upper case, blank-padded), false on Esc with `code` as it was.
 bool question_code(const ctxt& contexte, int ligne, const char* question, const char* defaut,
                    char* code, void (*refus)());
+
+// The payment type on line 18 under its title on line 17: Left and Right, then Enter (the
+// type chosen last, without the menu, when `again` is set); for a cheque with saisie_cheque
+// non-zero and again at most 1, its number asked on line 17. The type's index (0 cheque .. 5
+// other), its type and number in mode_paiement; -1 on Esc.
+int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int saisie_cheque);
+// The cheque number after `num_chq`, which a debit by cheque offers or takes.
+std::int32_t cheque_suivant(std::int32_t num_chq);
+// Whether a cheque number fits the 8 characters of its field and of the TYPE column.
+bool cheque_tient(long numero);
+
+// Longest typed amount: "-2147483648.99".
+constexpr int LONG_MONTANT = 14;
+// The refusal of an amount past the limit of the amount type.
+extern const char MONTANT_TROP_GRAND[];
+
+// Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
+// most 14 characters, val_defaut or none as default), until its text parses; each text that
+// does not parse is announced on line ligne_message, as too large when its francs do not fit.
+// 0 with the amount, -1 on Esc; with `vide` non-zero the field may be left empty, which gives
+// 1 and leaves montant as it was.
+int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
+                   char* tampon, TMontant& montant, int vide = 0);

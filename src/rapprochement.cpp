@@ -4,11 +4,11 @@
 #include "rapprochement.h"
 
 #include "annulation.h"
+#include "auto_op.h"
 #include "code.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "libelle.h"
-#include "part1.h"
 #include "textes.h"
 
 #include <algorithm>
@@ -34,33 +34,11 @@ std::string sans_controle(const std::string& texte) {
 } // namespace
 
 std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
-    struct Candidat {
-        long ecart;
-        int numero;
-    };
-    std::vector<Candidat> trouves;
-    const long date_ligne = static_cast<long>(ligne.Date_Op.Julian());
-    Lecteur_fiches lecteur(contexte.nom_fichier);
-    for (int numero = 1; numero < contexte.suivant; ++numero) {
-        const Fiche* fiche = lecteur.fiche(numero);
-        if (fiche == nullptr) break;
-        if (est_marquee(*fiche) || !(TMontant(fiche->montant) == ligne.montant)) continue;
-        const Mode_Paiement mode = fiche->mode_paiement;
-        if (ligne.numero_chq != 0 &&
-            (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
-            continue;
-        const long ecart = static_cast<long>(TDate(fiche->Date_Op).Julian()) - date_ligne;
-        if (std::labs(ecart) <= ECART_MAX_JOURS) trouves.push_back({ecart, numero});
-    }
-    std::stable_sort(trouves.begin(), trouves.end(), [](const Candidat& a, const Candidat& b) {
-        if (std::labs(a.ecart) != std::labs(b.ecart))
-            return std::labs(a.ecart) < std::labs(b.ecart);
-        return a.ecart < b.ecart;
-    });
-    std::vector<int> numeros;
-    for (const Candidat& c : trouves)
-        numeros.push_back(c.numero);
-    return numeros;
+    Releve releve;
+    releve.lignes.push_back(ligne);
+    Correspondances correspondances;
+    if (!correspondances.lit(contexte, releve)) return {};
+    return correspondances.libres(0);
 }
 
 std::vector<std::string> cles_des_lignes(const Releve& releve) {
@@ -94,7 +72,7 @@ int nom_compagnon(const char* nom_fichier, char* nom) {
 
 bool Lignes_traitees::lit(const char* nom) {
     lignes_.clear();
-    cles_.clear();
+    termine_ = true;
     errno = 0;
     std::FILE* f = ouvre_fichier(nom, "rb");
     if (f == nullptr) return errno == ENOENT;
@@ -106,31 +84,187 @@ bool Lignes_traitees::lit(const char* nom) {
     const bool lu = std::ferror(f) == 0;
     std::fclose(f);
     if (!lu) return false;
+    termine_ = octets.empty() || octets.back() == '\n';
     std::size_t debut = 0;
-    while (debut < octets.size()) {
-        std::size_t fin = octets.find('\n', debut);
-        if (fin == std::string::npos) fin = octets.size();
-        std::string ligne = octets.substr(debut, fin - debut);
+    for (;;) {
+        const std::size_t fin = octets.find('\n', debut);
+        if (fin == std::string::npos) break;
+        std::string texte = octets.substr(debut, fin - debut);
         debut = fin + 1;
-        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-        if (ligne.empty()) continue;
-        lignes_.push_back(ligne);
-        cles_.insert(ligne);
+        if (!texte.empty() && texte.back() == '\r') texte.pop_back();
+        const std::size_t tab = texte.find('\t');
+        const std::string cle = texte.substr(0, tab);
+        if (cle.empty()) continue;
+        Ligne& ligne = lignes_[cle];
+        if (tab == std::string::npos) {
+            ligne.confirmee = true;
+            continue;
+        }
+        unsigned long op = 0;
+        unsigned long marquage = 0;
+        char reste = 0;
+        if (std::sscanf(texte.c_str() + tab + 1, "%lu %lu%c", &op, &marquage, &reste) != 2)
+            continue;
+        ligne.fiche =
+            Fiche_traitee{static_cast<std::uint32_t>(op), static_cast<std::uint32_t>(marquage)};
+        ligne.confirmee = false;
     }
     return true;
 }
 
-bool Lignes_traitees::ajoute(const char* nom, const std::string& cle) {
-    std::string octets;
-    for (const std::string& ligne : lignes_)
-        octets += ligne + "\r\n";
-    octets += cle + "\r\n";
-    annulation_garde_remplacement(nom);
-    if (!remplace_fichier(nom, octets.data(), octets.size())) return false;
+const Fiche_traitee* Lignes_traitees::fiche(const std::string& cle) const {
+    const auto trouve = lignes_.find(cle);
+    return trouve == lignes_.end() || !trouve->second.fiche ? nullptr : &*trouve->second.fiche;
+}
+
+bool Lignes_traitees::confirmee(const std::string& cle) const {
+    const auto trouve = lignes_.find(cle);
+    return trouve != lignes_.end() && trouve->second.confirmee;
+}
+
+bool Lignes_traitees::ecrit(const char* nom, const std::string& texte, bool synchronise) {
+    // What a stop cut short before it ends here, so that it spoils no line.
+    const std::string octets = (termine_ ? "" : "\r\n") + texte + "\r\n";
+    // Undone by cutting the file back to its size now (or removing it when it is not there).
+    annulation_garde_en_place(nom, 0);
+    if (!ajoute_au_fichier(nom, octets.data(), octets.size(), synchronise)) {
+        termine_ = false;
+        return false;
+    }
     annulation_fait(nullptr);
-    lignes_.push_back(cle);
-    cles_.insert(cle);
+    termine_ = true;
     return true;
+}
+
+bool Lignes_traitees::ajoute(const char* nom, const std::string& cle, const Fiche& fiche) {
+    const Fiche_traitee traitee{TDate(fiche.Date_Op).Julian(), TDate(fiche.Date_Marquage).Julian()};
+    char jours[32];
+    std::snprintf(jours, sizeof jours, "\t%lu %lu", static_cast<unsigned long>(traitee.jour_op),
+                  static_cast<unsigned long>(traitee.jour_marquage));
+    if (!ecrit(nom, cle + jours, true)) return false;
+    lignes_[cle] = Ligne{traitee, false};
+    return true;
+}
+
+bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
+    if (!ecrit(nom, cle, false)) return false;
+    lignes_[cle].confirmee = true;
+    return true;
+}
+
+bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
+    par_ligne_.assign(releve.lignes.size(), {});
+    fiches_.clear();
+    prises_.clear();
+    jours_.clear();
+    // The lines by amount, so that each entry is compared with the lines of its amount only.
+    std::map<std::int64_t, std::vector<int>> par_montant;
+    const auto centimes = [](const TMontant& m) {
+        return static_cast<std::int64_t>(m.Francs) * 100 + m.Centimes;
+    };
+    for (std::size_t k = 0; k < releve.lignes.size(); ++k)
+        par_montant[centimes(releve.lignes[k].montant)].push_back(static_cast<int>(k));
+    struct Candidat {
+        long ecart;
+        int numero;
+    };
+    std::vector<std::vector<Candidat>> trouves(releve.lignes.size());
+    Lecteur_fiches lecteur(contexte.nom_fichier);
+    for (int numero = 1; numero < contexte.suivant; ++numero) {
+        const Fiche* fiche = lecteur.fiche(numero);
+        if (fiche == nullptr) {
+            par_ligne_.assign(releve.lignes.size(), {});
+            fiches_.clear();
+            jours_.clear();
+            return false;
+        }
+        const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
+        jours_.push_back(jour);
+        const TMontant montant = fiche->montant;
+        const auto lignes = par_montant.find(centimes(montant));
+        if (lignes == par_montant.end()) continue;
+        for (const int k : lignes->second) {
+            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(k)];
+            if (!(montant == ligne.montant)) continue;
+            const Mode_Paiement mode = fiche->mode_paiement;
+            if (ligne.numero_chq != 0 &&
+                (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
+                continue;
+            const long ecart = static_cast<long>(jour) - static_cast<long>(ligne.Date_Op.Julian());
+            if (std::labs(ecart) > ECART_MAX_JOURS) continue;
+            trouves[static_cast<std::size_t>(k)].push_back({ecart, numero});
+            fiches_[numero] = *fiche;
+        }
+    }
+    for (std::size_t k = 0; k < trouves.size(); ++k) {
+        std::stable_sort(trouves[k].begin(), trouves[k].end(),
+                         [](const Candidat& a, const Candidat& b) {
+                             if (std::labs(a.ecart) != std::labs(b.ecart))
+                                 return std::labs(a.ecart) < std::labs(b.ecart);
+                             return a.ecart < b.ecart;
+                         });
+        for (const Candidat& c : trouves[k])
+            par_ligne_[k].push_back(c.numero);
+    }
+    return true;
+}
+
+std::vector<int> Correspondances::libres(int k) const {
+    std::vector<int> numeros;
+    for (const int numero : par_ligne_.at(static_cast<std::size_t>(k)))
+        if (!est_marquee(fiches_.at(numero))) numeros.push_back(numero);
+    return numeros;
+}
+
+std::vector<int> Correspondances::deja_marquees(int k) const {
+    std::vector<int> numeros;
+    for (const int numero : par_ligne_.at(static_cast<std::size_t>(k)))
+        if (est_marquee(fiches_.at(numero)) && prises_.count(numero) == 0)
+            numeros.push_back(numero);
+    return numeros;
+}
+
+bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirmee) {
+    for (const int numero : deja_marquees(k)) {
+        const Fiche& fiche = fiches_.at(numero);
+        if (traitee == nullptr || (TDate(fiche.Date_Op).Julian() == traitee->jour_op &&
+                                   TDate(fiche.Date_Marquage).Julian() == traitee->jour_marquage)) {
+            prises_.insert(numero);
+            return true;
+        }
+    }
+    return confirmee;
+}
+
+void Correspondances::prend(int numero) {
+    prises_.insert(numero);
+}
+
+void Correspondances::marque(int numero, const TDate& date) {
+    fiches_.at(numero).Date_Marquage = date;
+    prises_.insert(numero);
+}
+
+void Correspondances::insere(const Fiche& fiche) {
+    // Where Ajout_fiche puts it: after the last entry, back past those dated after it.
+    const std::uint32_t jour = TDate(fiche.Date_Op).Julian();
+    std::size_t place = jours_.size();
+    while (place > 0 && jour < jours_[place - 1])
+        --place;
+    jours_.insert(jours_.begin() + static_cast<std::ptrdiff_t>(place), jour);
+    const int numero = static_cast<int>(place) + 1;
+    const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
+    for (std::vector<int>& numeros : par_ligne_)
+        for (int& n : numeros)
+            n = decale(n);
+    std::map<int, Fiche> fiches;
+    for (const auto& [n, f] : fiches_)
+        fiches.emplace(decale(n), f);
+    fiches_ = std::move(fiches);
+    std::set<int> prises;
+    for (const int n : prises_)
+        prises.insert(decale(n));
+    prises_ = std::move(prises);
 }
 
 bool commence_de_meme(const char* libelle1, const char* libelle2) {

@@ -6,6 +6,9 @@
 #include "releve.h"
 #include "type_def.h"
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,19 +32,77 @@ std::vector<std::string> cles_des_lignes(const Releve& releve);
 // beside compte\ABC.cpt), into nom (LONG_NOM + 1 bytes). -1 when it would not fit.
 int nom_compagnon(const char* nom_fichier, char* nom);
 
-// The lines already handled, as the companion file lists them: one key a line, CR LF.
+// The entry that answers for a handled line, as the companion file names it: its date and
+// its marking date (day numbers).
+struct Fiche_traitee {
+    std::uint32_t jour_op;
+    std::uint32_t jour_marquage;
+};
+
+// The lines handled, as the companion file lists them, one a line, CR LF. A line is first
+// written with its key, a tab and the two day numbers of the entry that will answer for it,
+// synced, before the account changes; once the account holds the change, its key is written
+// alone (as an older version wrote every line). A stop between the two leaves a line whose
+// entry decides: there, the line is handled; not there, it is offered again (see
+// Correspondances). A line written alone is handled whatever became of its entry since (a
+// deletion included). A last line without its line end, cut short by a stop, is no line.
 class Lignes_traitees {
   public:
     // false when the file is there but cannot be read; no file is no line.
     bool lit(const char* nom);
-    bool contient(const std::string& cle) const { return cles_.count(cle) != 0; }
-    // The key added and the whole file written again, safely (temporary file, then rename).
-    // false, the key not added and the file as it was, when it could not be written.
-    bool ajoute(const char* nom, const std::string& cle);
+    bool contient(const std::string& cle) const { return lignes_.count(cle) != 0; }
+    // The entry the file names for the line (the last one written), null when none.
+    const Fiche_traitee* fiche(const std::string& cle) const;
+    // Whether the account held the line's change when the line was last written.
+    bool confirmee(const std::string& cle) const;
+    // The line added at the end of the file with `fiche`, the entry that will answer for it,
+    // and synced. false, the line not added, when it could not be written.
+    bool ajoute(const char* nom, const std::string& cle, const Fiche& fiche);
+    // The line's change made: its key added alone (not synced: a stop that loses it leaves the
+    // line to its entry). false when it could not be written.
+    bool confirme(const char* nom, const std::string& cle);
 
   private:
-    std::vector<std::string> lignes_;
-    std::set<std::string> cles_;
+    struct Ligne {
+        std::optional<Fiche_traitee> fiche;
+        bool confirmee = false;
+    };
+    bool ecrit(const char* nom, const std::string& texte, bool synchronise);
+    std::map<std::string, Ligne> lignes_;
+    bool termine_ = true; // the file ends with a line end (or is empty)
+};
+
+// For every line of a statement, the entries of its amount (and cheque number) dated within
+// ECART_MAX_JOURS of it, marked or not, from one pass over the account, then kept as the walk
+// marks and records: each marked entry answers for one line at most, so that two real lines of
+// one amount stay two, and a line whose marked entry answers for no other line is known as
+// already marked.
+class Correspondances {
+  public:
+    // false, nothing held, when the account cannot be read whole.
+    bool lit(const ctxt& contexte, const Releve& releve);
+    // The unmarked entries line k may be, in the order of candidats().
+    std::vector<int> libres(int k) const;
+    // The marked entries of line k that answer for no line yet, closest first.
+    std::vector<int> deja_marquees(int k) const;
+    const Fiche& fiche(int numero) const { return fiches_.at(numero); }
+    // A line of the companion file: its entry (the one `traitee` names, or without one the
+    // closest marked one) answers for it now. false when that entry is not there and the line
+    // is not `confirmee`: the change of the account it stood for never happened.
+    bool reclame(int k, const Fiche_traitee* traitee, bool confirmee);
+    // Entry `numero` answers for a line from now on: passed as already marked, or marked on
+    // `date`.
+    void prend(int numero);
+    void marque(int numero, const TDate& date);
+    // `fiche`, recorded (Ajout_fiche) for a line, answers for it; the entries it passes are
+    // numbered one more.
+    void insere(const Fiche& fiche);
+
+  private:
+    std::vector<std::vector<int>> par_ligne_; // closest first
+    std::map<int, Fiche> fiches_;             // the entries named by par_ligne_
+    std::set<int> prises_;                    // the marked entries that answer for a line
+    std::vector<std::uint32_t> jours_;        // every entry's date, for the place of an insert
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks
@@ -60,7 +121,7 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 
 // Marks entry `numero`, read into `fiche`, on `date`: the entry is written first, and only
 // once it is written does its amount go into the bank balance. 0 marked; -1 the entry could
-// not be written (nothing changed, the reason said on line 21); -2 a date in 1970, which
+// not be written (nothing changed, the reason said at the cursor); -2 a date in 1970, which
 // would read as not marked, refused; -3 the entry is marked already; -4 the bank balance could
 // not take its amount exactly (nothing changed).
 int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date);

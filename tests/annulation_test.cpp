@@ -7,6 +7,7 @@
 #include "fichiers.h"
 #include "part1.h"
 #include "test_support.h"
+#include "verrou.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,21 @@ void loyer_du() {
     ecrit_fichier("compte/ABC.aut", std::string(reinterpret_cast<const char*>(&op), sizeof op));
 }
 
+// A second account, LIVRET: one entry.
+void livret() {
+    const Fiche f = entree(2, "OUVERTURE", TMontant(50, 0));
+    ctxt c{};
+    std::snprintf(c.numero_compte, sizeof c.numero_compte, "%s", "999");
+    c.date_creation = TDate(1, 1, 2026);
+    c.suivant = 2;
+    c.solde_banque_init = c.solde_banque = TMontant(0, 0);
+    c.solde_reel_init = TMontant(0, 0);
+    c.solde_reel = TMontant(50, 0);
+    c.date_sys = TDate(2, 12, 2026);
+    ecrit_fichier("compte/LIVRET.cpt", std::string(reinterpret_cast<const char*>(&c), 93) +
+                                           std::string(reinterpret_cast<const char*>(&f), 60));
+}
+
 // Keys of each change, from the main menu with DEBIT selected.
 void debit_du_12(ConsoleVirtuelle& e) {
     e.touche(key::enter).touche(key::ctrl_del).tape("12\r\r\r");
@@ -151,6 +167,13 @@ void correction(ConsoleVirtuelle& e) {
     e.touche(key::ctrl_del).tape("850\r").tape("O\r");  // real: 50.00 less
     e.touche(key::right, 2);
 }
+// From COMPTES, the other account (below the current one), V: 100.00 on the 12th.
+void virement(ConsoleVirtuelle& e) {
+    e.touche(key::f8).touche(key::down).touche('v');
+    e.touche(key::ctrl_del).tape("12\r\r\r");
+    e.tape("EPARGNE\r100\r601\r");
+    e.touche(key::esc); // back to the main menu
+}
 void f4_oui(ConsoleVirtuelle& e) {
     e.touche(key::f4).tape("O\r");
 }
@@ -198,6 +221,7 @@ const std::vector<Cas>& cas() {
          "critures"},
         {"reconciliation", [] {}, rapprochement, "RAPPROCHEMENT du 01/12/2026 2100.00 SALAIRE"},
         {"correction of the account", [] {}, correction, "CORRECTION du compte"},
+        {"transfer to another account", livret, virement, "VIREMENT du 12/12/2026 -100.00 EPARGNE"},
     };
     return tous;
 }
@@ -345,9 +369,15 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
             SCOPED_TRACE(rang);
             remet();
             change_puis_annule(rang);
-            // The next start opens the account.
-            annulation_nouvelle_execution();
-            annulation_ouverture("compte\\ABC.cpt");
+            // The next start opens the account; after a transfer both accounts are opened,
+            // in turn one first then the other.
+            const bool virement = fs::exists("compte/LIVRET.cpt");
+            const char* ordre[2] = {"compte\\ABC.cpt", "compte\\LIVRET.cpt"};
+            if (rang % 2 == 1) std::swap(ordre[0], ordre[1]);
+            for (int i = 0; i < (virement ? 2 : 1); ++i) {
+                annulation_nouvelle_execution();
+                annulation_ouverture(virement ? ordre[i] : "compte\\ABC.cpt");
+            }
             const Etat maintenant = etat_du_dossier();
             finies += differences(maintenant, avant).empty();
             pas_commencees += differences(maintenant, apres).empty();
@@ -364,6 +394,48 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
         EXPECT_GT(pas_commencees, 0);
         annulation_nouvelle_execution();
     }
+}
+
+// Another program opens the other account once the keys left are those of F4, O and Enter.
+class LivretOuvertAilleurs : public ConsoleVirtuelle {
+  public:
+    Verrou ailleurs;
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == 3 && !ailleurs.tenu()) {
+            EXPECT_EQ(ailleurs.prend("compte\\LIVRET.cpt"), Verrou::Prise::prise);
+        }
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+};
+
+// A transfer is undone in both accounts, and only while no other program holds the other one.
+TEST_F(Annulation, UnVirementAttendLAutreCompte) {
+    livret();
+    const Etat avant = etat_du_dossier();
+    {
+        LivretOuvertAilleurs ecran;
+        textattr(ATTR_NORMAL);
+        clrscr();
+        virement(ecran);
+        f4_oui(ecran);
+        std::ostringstream erreurs;
+        EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(16),
+                  "Annulation impossible : compte/LIVRET.cpt est ouvert ailleurs");
+        EXPECT_NE(differences(avant, etat_du_dossier()), "");
+        // Once the other program has left, the same undo goes through.
+        ecran.ailleurs.rend();
+    }
+    for (const auto& f : fs::directory_iterator("."))
+        fs::remove_all(f.path());
+    compte_abc();
+    livret();
+    lance([](ConsoleVirtuelle& e) {
+        virement(e);
+        f4_oui(e);
+    });
+    EXPECT_EQ(ligne_16, "Annul\x82 : VIREMENT du 12/12/2026 -100.00 EPARGNE") << capture;
+    EXPECT_EQ(differences(avant, etat_du_dossier()), "");
 }
 
 } // namespace

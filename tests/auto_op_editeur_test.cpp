@@ -6,6 +6,7 @@
 #include "compte_auto.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "questions.h"
 
 #include <functional>
 #include <string>

@@ -4,6 +4,7 @@
 #include "console.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "questions.h"
 #include "test_support.h"
 
 #include <cstdio>

@@ -218,6 +218,40 @@ TEST_F(MarquageTest, UneEcritureQuiEchoueNeChangeNiLaFicheNiLeSolde) {
     verifie_soldes();
 }
 
+// The commit of a marking leaves the cursor where its caller put it, and the screen as it was
+// but for what a failed write says there.
+TEST_F(MarquageTest, LaValidationDUnMarquageLaisseLeCurseurOuIlEst) {
+    ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+    const std::string avant = contenu_fichier(DISQUE);
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    Fiche marquee = fiche(1);
+    marquee.Date_Marquage = TDate(15, 12, 2026);
+
+    gotoxy(7, 5);
+    simule_panne_ecriture(1, true);
+    EXPECT_EQ(Marque_fiche(&ctx, 1, marquee), -1);
+    simule_panne_ecriture(0, false);
+    EXPECT_EQ(ecran.curseur_y(), 5);
+    for (int y = 1; y <= 25; ++y)
+        if (y != 5) {
+            EXPECT_EQ(ecran.ligne_nette(y), "") << y;
+        }
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_TRUE(meme_montant(ctx.solde_banque, 100, 0));
+
+    clrscr();
+    gotoxy(7, 5);
+    ASSERT_EQ(Marque_fiche(&ctx, 1, marquee), 0);
+    EXPECT_EQ(ecran.curseur_x(), 7);
+    EXPECT_EQ(ecran.curseur_y(), 5);
+    for (int y = 1; y <= 25; ++y)
+        EXPECT_EQ(ecran.ligne_nette(y), "") << y;
+    EXPECT_EQ(octets_fiche(1),
+              std::string(reinterpret_cast<const char*>(&marquee), sizeof marquee));
+    EXPECT_TRUE(meme_montant(ctx.solde_banque, -200, 0));
+    verifie_soldes();
+}
+
 // An amount the bank balance cannot take exactly is refused before its date is asked:
 // the balance would stop at its limit and no longer be the opening balance plus the marked
 // entries. An amount it can take is marked.

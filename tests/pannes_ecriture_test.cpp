@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "questions.h"
 #include "sauvegarde.h"
 #include "test_support.h"
 

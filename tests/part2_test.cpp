@@ -2,6 +2,7 @@
 // scripted, the screen and the files read back.
 #include "part1.h"
 
+#include "auto_op.h"
 #include "fichiers.h"
 #include "test_support.h"
 

@@ -10,11 +10,13 @@
 #include "rapprochement.h"
 #include "sauvegarde.h"
 #include "test_support.h"
+#include "verrou.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +53,17 @@ struct Operation {
 };
 
 const TDate NON_MARQUEE(1, 1, 1970);
+
+// A line of the companion file written before the account changes: the key, then the dates of
+// the entry that will answer for it.
+std::string traitee(const std::string& cle, const TDate& op, const TDate& marquage) {
+    return cle + "\t" + std::to_string(op.Julian()) + " " + std::to_string(marquage.Julian()) +
+           "\r\n";
+}
+// A line handled: that line, then its key alone once the account holds the change.
+std::string faite(const std::string& cle, const TDate& op, const TDate& marquage) {
+    return traitee(cle, op, marquage) + cle + "\r\n";
+}
 
 // The account: two November card payments at the same shop, marked, with two codes; then
 // December: the salary, a cheque, a card payment, two card payments of 12.00 two days apart
@@ -290,7 +303,10 @@ TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBank
               "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2289.60");
     EXPECT_EQ(console.ligne_nette(19), "Ecart (relev\x82 moins solde banque) : -12.00");
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              "F 2026120101\r\nF 2026120401\r\nF 2026120601\r\nF 2026121501\r\n");
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
+                  faite("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +
+                  faite("F 2026120601", TDate(5, 12, 2026), TDate(6, 12, 2026)) +
+                  faite("F 2026121501", TDate(15, 12, 2026), TDate(15, 12, 2026)));
 }
 
 // The same statement again: what was handled is passed over; only the line left is offered.
@@ -378,7 +394,9 @@ TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(marquage(6), "08/12/2026");
-    EXPECT_EQ(contenu_fichier(COMPAGNON), "L 20261208 -12.00 CB BOULANGERIE\r\n");
+    const std::string premiere =
+        faite("L 20261208 -12.00 CB BOULANGERIE", TDate(8, 12, 2026), TDate(8, 12, 2026));
+    EXPECT_EQ(contenu_fichier(COMPAGNON), premiere);
 
     ecrit_fichier("deux.qif", "!Type:Bank\r\nD08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n"
                               "D08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n");
@@ -390,7 +408,8 @@ TEST_F(Rapprochement, QifLinesAreKnownByDateAmountAndLabelEqualLinesCounted) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(COMPAGNON),
-              "L 20261208 -12.00 CB BOULANGERIE\r\nL 20261208 -12.00 CB BOULANGERIE #2\r\n");
+              premiere + faite("L 20261208 -12.00 CB BOULANGERIE #2", TDate(10, 12, 2026),
+                               TDate(8, 12, 2026)));
 }
 
 TEST_F(Rapprochement, QifStatementReconcilesLikeTheOfxOne) {
@@ -586,44 +605,56 @@ TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
 }
 
 // A marking that cannot be written leaves the entry and the bank balance as they were and
-// stops the walk, saying why.
+// stops the walk, saying why; the line remembered before it is offered again.
 TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     const std::string avant = contenu_fichier(DISQUE);
     const TMontant banque_avant = ctx.solde_banque;
-    simule_panne_ecriture(1, true);
+    // Write points 1 to 3: the line added to the companion file (open, write, close).
+    simule_panne_ecriture(4, true);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     simule_panne_ecriture(0, false);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
-    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
     EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
                                        "criture impossible dans le fichier");
+
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/5 du relev\x82 : 01/12/2026  2100.00")
+        << console.capture();
+    EXPECT_EQ(console.ligne(19), ligne_fiche(3));
 }
 
-// The entry is marked and the balances written, but the companion file cannot be: the walk
-// stops and says so; the companion file is as it was.
+// The companion file cannot be written: the walk stops and says so before the entry is
+// marked, and the account and the companion file are as they were.
 TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
-    // The run has already kept its backup of the account: the write points are the operation's own.
-    sauvegarde_avant_ecriture(ctx.nom_fichier);
-    // Write points: the account file replaced with the marked entry and its balance (open,
-    // write, close and rename of its temporary file), then the companion file replaced the
-    // same way, its rename made to fail.
-    simule_panne_ecriture(8, false);
+    const std::string avant = contenu_fichier(DISQUE);
+    // Write point 2: the line written to the companion file (1 is its open).
+    simule_panne_ecriture(2, false);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     simule_panne_ecriture(0, false);
-    EXPECT_EQ(marquage(3), "01/12/2026");
-    EXPECT_EQ(texte(entete().solde_banque), texte(ctx.solde_banque));
-    EXPECT_EQ(texte(ctx.solde_banque), "3008.80");
+    EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    EXPECT_EQ(texte(ctx.solde_banque), "908.80");
     EXPECT_FALSE(fichier_existe(COMPAGNON));
-    EXPECT_FALSE(fichier_existe(std::string(COMPAGNON) + ".tmp"));
     EXPECT_EQ(console.ligne_nette(21), "Ligne non m\x82moris\x82"
                                        "e : \x82"
                                        "criture impossible de compte\\ABC.rap");
+
+    // The next import offers the line as the first did, and marks it once.
+    nomme("decembre.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(marquage(3), "01/12/2026");
+    EXPECT_EQ(texte(entete().solde_banque), "3008.80");
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
 }
 
 // A line whose amount a balance cannot take exactly is left, said, whether it would mark an
@@ -698,6 +729,260 @@ TEST_F(Rapprochement, F5AtTheMainMenu) {
     EXPECT_EQ(texte(entete().solde_banque), "3008.80");
     EXPECT_EQ(console.attribut(21, 22), ATTR_SURBRILLANCE) << "CREDIT is still selected";
     EXPECT_EQ(console.attribut(1, 22), ATTR_NORMAL);
+}
+
+// A console that answers what the walk asks, line by line of the statement: 'O' accepts the
+// first entry proposed, 'R' refuses every proposal and records the line; it notes the lines
+// offered and whether any was shown as already marked.
+class ConsoleQuiRepond : public ConsoleVirtuelle {
+  public:
+    explicit ConsoleQuiRepond(std::string choix) : choix_(std::move(choix)) {}
+    std::set<int> offertes;
+    bool deja_marquee_montree = false;
+
+    int lire_touche(const Ecran& ecran) override {
+        if (touches_restantes() == 0) repond();
+        return ConsoleVirtuelle::lire_touche(ecran);
+    }
+
+  private:
+    void repond() {
+        int k = 0;
+        // A walk asking without end gets no answer: the script ends, the test fails.
+        if (++reponses_ > 200 || std::sscanf(ligne(16).c_str(), "Ligne %d/", &k) != 1) return;
+        const char choix = k >= 1 && k <= static_cast<int>(choix_.size()) ? choix_[k - 1] : 'O';
+        if (ligne_nette(21).rfind("Est-ce cette op", 0) == 0) {
+            offertes.insert(k);
+            if (choix == 'O')
+                touche(key::enter);
+            else
+                touche(key::ctrl_del).tape("N").touche(key::enter);
+        } else if (ligne_nette(20).rfind("Code compta.", 0) == 0) {
+            touche(key::ctrl_del).tape("ALIM").touche(key::enter);
+        } else if (ligne_nette(19).rfind("Enregistrer comme nouvelle", 0) == 0) {
+            offertes.insert(k);
+            touche(key::ctrl_del).tape("O").touche(key::enter);
+        } else if (ligne_nette(21).rfind("Passer cette ligne", 0) == 0) {
+            deja_marquee_montree = true;
+            touche(key::enter);
+        } else if (ligne_nette(21).rfind("Une touche pour continuer", 0) == 0) {
+            touche(key::enter);
+        }
+    }
+    std::string choix_;
+    int reponses_ = 0;
+};
+
+struct CasArret {
+    const char* nom;
+    const char* choix; // for the five lines of the statement
+};
+
+void PrintTo(const CasArret& cas, std::ostream* os) {
+    *os << cas.nom;
+}
+
+class ArretPendantF5 : public Rapprochement, public ::testing::WithParamInterface<CasArret> {
+  protected:
+    // The walk of the December statement on the account as SetUp made it, stopped at write
+    // point `rang` and every one after it as by a kill (0: not stopped); ctx then reads the
+    // account again as a new start would, after taking its lock. The lines offered.
+    std::set<int> import(int rang, bool& deja_marquee) {
+        ConsoleQuiRepond reponses(GetParam().choix);
+        reponses.touche(key::ctrl_del).tape("decembre.ofx").touche(key::enter);
+        simule_panne_ecriture(rang, true);
+        try {
+            rapprochement(&ctx);
+        } catch (const FinDuScript&) {
+            ADD_FAILURE() << "the walk asked what the test does not answer:\n"
+                          << reponses.capture();
+        }
+        points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        ctx = ctx_initial;
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        deja_marquee = reponses.deja_marquee_montree;
+        return reponses.offertes;
+    }
+    int points = 0; // write points passed by the last import
+
+    // The lines of the statement whose change the account holds: lines 1 to 4 mark entries
+    // 3, 4, 5 and 7 (or are entries of their own when recorded); line 5 is always recorded.
+    std::set<int> faites() const {
+        std::set<int> lignes;
+        const int fiches = static_cast<int>(ctx.suivant) - 1;
+        const int nouvelles = fiches - 8;
+        const std::vector<std::pair<TDate, TMontant>> attendues = {
+            {TDate(1, 12, 2026), TMontant(2100, 0)},
+            {TDate(4, 12, 2026), TMontant(-650, 0)},
+            {TDate(6, 12, 2026), TMontant(-45, -30)},
+            {TDate(10, 12, 2026), TMontant(-12, 0)},
+            {TDate(15, 12, 2026), TMontant(-23, -90)}};
+        for (int k = 1; k <= 5; ++k) {
+            int trouvees = 0;
+            for (int n = 1; n <= fiches; ++n) {
+                const Fiche f = fiche(n);
+                if (TDate(f.Date_Marquage).Julian() == attendues[k - 1].first.Julian() &&
+                    TMontant(f.montant) == attendues[k - 1].second)
+                    ++trouvees;
+            }
+            EXPECT_LE(trouvees, 1) << "line " << k << " done twice";
+            if (trouvees == 1) lignes.insert(k);
+        }
+        EXPECT_LE(nouvelles, 2);
+        return lignes;
+    }
+};
+
+// A stop at each write point of a walk that marks and records, then a second import: every
+// line the account holds is passed over without a question, every other one offered once,
+// and the account ends as one walk without a stop leaves it. A third import offers nothing.
+TEST_P(ArretPendantF5, EachLineOnceWhateverWritePointTheWalkStopsAt) {
+    bool deja_marquee = false;
+    ASSERT_EQ(import(0, deja_marquee).size(), 5u);
+    const int points_walk = points;
+    const std::string sans_arret = contenu_fichier(DISQUE);
+    ASSERT_EQ(faites(), (std::set<int>{1, 2, 3, 4, 5}));
+    ASSERT_GT(points_walk, 10);
+
+    for (int rang = 1; rang <= points_walk; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        fs::remove_all("compte/sauvegardes");
+        sauvegardes_nouvelle_execution();
+        import(rang, deja_marquee);
+        const std::set<int> avant = faites();
+        const std::set<int> offertes = import(0, deja_marquee);
+        EXPECT_FALSE(deja_marquee) << "a line remembered with its entry is not asked about";
+        for (const int k : offertes)
+            EXPECT_EQ(avant.count(k), 0u) << "line " << k << " offered again";
+        EXPECT_EQ(avant.size() + offertes.size(), 5u);
+        EXPECT_EQ(contenu_fichier(DISQUE), sans_arret);
+        EXPECT_EQ(import(0, deja_marquee).size(), 0u);
+        EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".tmp"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArretPendantF5,
+                         ::testing::Values(CasArret{"MarkedAndAppended", "OOOOO"},
+                                           CasArret{"RecordedAmongTheEntries", "OOORO"}));
+
+// An entry marked by hand with MARQUAGE: its line is shown as already marked, passed without
+// any change to the account, and passed over without a question from then on.
+TEST_F(Rapprochement, ALineMarkedByHandIsShownAsSuchAndPassedForGood) {
+    Fiche salaire = fiche(3);
+    salaire.Date_Marquage = TDate(2, 12, 2026);
+    ASSERT_EQ(Marque_fiche(&ctx, 3, salaire), 0);
+    const std::string marque = contenu_fichier(DISQUE);
+
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/5 du relev\x82 : 01/12/2026  2100.00");
+    EXPECT_EQ(console.ligne_nette(18), "Ligne d\x82j\x85 marqu\x82"
+                                       "e : fiche 3");
+    EXPECT_EQ(console.ligne(19), ligne_fiche(3));
+    EXPECT_EQ(console.attribut(1, 19), ATTR_SURBRILLANCE);
+    EXPECT_EQ(console.ligne_nette(21),
+              "Passer cette ligne une fois pour toutes (O/N) " + FLECHE + "O");
+
+    nomme("decembre.ofx");
+    console.touche(key::enter); // passed
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
+    EXPECT_EQ(contenu_fichier(DISQUE), marque);
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(2, 12, 2026)));
+
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567")
+        << "passed over";
+    nomme("decembre.ofx");
+    console.touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 4   D\x82j\x85 trait\x82"
+                                       "es : 1");
+}
+
+// Two real lines of one amount, one entry of it marked already: the first line passes as
+// marked, the second, which that entry cannot answer for too, is recorded; the next import
+// knows each line by its own entry.
+TEST_F(Rapprochement, TwoRealLinesOfOneAmountStayTwo) {
+    ecrit_fichier("deux.qif", "!Type:Bank\r\nD28/11/2026\r\nT-30,00\r\nPCB CARREFOUR 27/11\r\n^\r\n"
+                              "D29/11/2026\r\nT-30,00\r\nPCB CARREFOUR 28/11\r\n^\r\n");
+    nomme("deux.qif");
+    console.touche(key::enter); // the first passed as marked (entry 1)
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 2/2 du relev\x82 : 29/11/2026  -30.00");
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+
+    // The first line is remembered: the walk starts again at the second.
+    nomme("deux.qif");
+    reponse("O");
+    reponse("DIVERS");
+    ASSERT_TRUE(lance());
+    ASSERT_EQ(nombre_fiches(), 9);
+    EXPECT_EQ(marquage(1), "30/11/2026");
+    EXPECT_EQ(TDate(fiche(2).Date_Op).Julian(), TDate(29, 11, 2026).Julian());
+    EXPECT_EQ(marquage(2), "29/11/2026");
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 1   Laiss\x82"
+                                       "es : 0   D\x82j\x85 trait\x82"
+                                       "es : 1");
+
+    const std::string apres = contenu_fichier(DISQUE);
+    nomme("deux.qif");
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
+                                       "es : 0   Enregistr\x82"
+                                       "es : 0   Laiss\x82"
+                                       "es : 0   D\x82j\x85 trait\x82"
+                                       "es : 2");
+    EXPECT_EQ(contenu_fichier(DISQUE), apres);
+}
+
+// A companion file whose last line a stop cut short: that line counts for nothing, and the
+// next one written after it stays whole.
+TEST_F(Rapprochement, ALineCutShortInTheCompanionFileIsNoLine) {
+    ecrit_fichier(COMPAGNON, "F 2026120101\t24613");
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/5 du relev\x82 : 01/12/2026  2100.00");
+    nomme("decembre.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              "F 2026120101\t24613\r\n" +
+                  faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
+}
+
+// A line handled whose entry is deleted afterwards stays handled: the companion file said it
+// done, so the next import does not offer it again.
+TEST_F(Rapprochement, ALineDoneStaysDoneWhenItsEntryIsDeleted) {
+    nomme("decembre.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    ASSERT_EQ(marquage(3), "01/12/2026");
+    ASSERT_EQ(Supprime_fiche(ctx, 3), 0);
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Ligne 2/5 du relev\x82 : 04/12/2026  -650.00  ch\x8aque 1234567");
 }
 
 // During the walk, line 15 shows the balances as each accepted line leaves them: after a

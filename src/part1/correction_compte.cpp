@@ -130,7 +130,8 @@ int corrige_compte(pctxt contexte) {
         return 1;
     }
     gotoxy(1, LIGNE_MESSAGE);
-    annulation_garde_en_place(contexte->nom_fichier, static_cast<std::size_t>(taille_entete()));
+    annulation_garde_en_place(contexte->nom_fichier, static_cast<std::size_t>(taille_entete()),
+                              true);
     const int ecrit = Ecriture_entete(apres);
     if (ecrit == 0) {
         annulation_fait(nullptr);

@@ -4,11 +4,12 @@
 #include "part1.h"
 
 #include "aide.h"
-
+#include "auto_op.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "questions.h"
 #include "rapprochement.h"
 #include "saisie.h"
 #include "sauvegarde.h"

@@ -1,6 +1,6 @@
 // MARQUAGE: one entry not yet cleared by the bank gets the date of the bank statement it
 // appeared on, and its amount then counts in the bank balance. Also the marking-date question
-// and the recording of a marking that the reconciliation shares.
+// that MODIFICATION shares.
 #include "part1.h"
 
 #include "console.h"
@@ -35,17 +35,6 @@ int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
         efface_ligne(LIGNE_REFUS);
         cprintf("%s", DATE_1970);
     }
-}
-
-int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
-    if (!somme_exacte(contexte->solde_banque, marquee.montant)) return -2;
-    ctxt apres = *contexte;
-    apres.solde_banque += TMontant(marquee.montant);
-    // The file layer reports its failures at the cursor: on the last line of the work area.
-    gotoxy(1, LIGNE_REFUS);
-    if (Remplace_fiche(apres, numero, marquee) != 0) return -1;
-    *contexte = apres;
-    return 0;
 }
 
 void marquage(pctxt contexte) {
@@ -85,6 +74,8 @@ void marquage(pctxt contexte) {
 
     // The entry reads as marked in the file exactly when its amount counts in the bank balance.
     eff_esp_trav();
+    // The file layer reports its failures at the cursor: on the last line of the work area.
+    gotoxy(1, LIGNE_REFUS);
     if (Marque_fiche(contexte, numero, fiche) != 0) {
         eff_esp_trav();
         gotoxy(1, 16);

@@ -242,24 +242,6 @@ void affiche_date_systeme(const TDate& date_sys) {
                 date_sys.Year());
 }
 
-int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
-    const size_t longueur = strnlen(nom_fichier, LONG_NOM + 1);
-    size_t fin = longueur; // where ".aut" goes: the extension's "." or the end
-    for (size_t i = longueur; i > 0; --i) {
-        if (nom_fichier[i] == '.') {
-            fin = i;
-            break;
-        }
-        if (nom_fichier[i] == '\\' || nom_fichier[i] == '/') break;
-    }
-    if (longueur > static_cast<size_t>(LONG_NOM) || fin + 4 > static_cast<size_t>(LONG_NOM)) {
-        Nom_auto[0] = '\0';
-        return -1;
-    }
-    std::snprintf(Nom_auto, LONG_NOM + 1, "%.*s.aut", static_cast<int>(fin), nom_fichier);
-    return 0;
-}
-
 int part2(const char* fich_code) {
     return part2(fich_code, std::cerr);
 }
@@ -345,7 +327,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         const int entree = menu(Contexte, c, Ligne_Aff);
         const bool connue = entree <= ANNULATION;
         const Aide_courante page(connue ? aide_entree[entree] : Page_aide::menu_principal);
-        const Changement changement(connue ? nom_changement[entree] : nullptr);
+        // Of COMPTES, only a transfer changes files.
+        const Changement changement(entree == COMPTES ? "VIREMENT"
+                                    : connue          ? nom_changement[entree]
+                                                      : nullptr);
         switch (entree) {
         case DEBIT:
             debit(&Contexte);

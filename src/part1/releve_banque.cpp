@@ -22,6 +22,7 @@ namespace {
 const char QUESTION_FICHIER[] = "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)";
 const char QUESTION_PROPOSITION[] = "Est-ce cette op\x82ration (O/N) ";
 const char QUESTION_NOUVELLE[] = "Enregistrer comme nouvelle op\x82ration (O/N) ";
+const char QUESTION_DEJA_MARQUEE[] = "Passer cette ligne une fois pour toutes (O/N) ";
 const char AUCUNE[] = "Aucune op\x82ration du compte ne correspond \x85 cette ligne";
 const char AUCUNE_AUTRE[] = "Aucune autre op\x82ration du compte ne correspond \x85 cette ligne";
 const char DATE_1970[] = "Ligne dat\x82"
@@ -45,7 +46,7 @@ constexpr int LIGNE_CODE = 20;
 constexpr int LIGNE_ANNONCE = 20; // a message to be read before the walk goes on
 constexpr int LIGNE_REPONSE = 21;
 
-enum class Issue { rapprochee, enregistree, laissee, arret, panne };
+enum class Issue { rapprochee, enregistree, passee, laissee, arret, panne };
 
 struct Bilan {
     int rapprochees = 0;
@@ -95,67 +96,136 @@ int saisie_code(pctxt contexte, std::string defaut, char* code) {
     return lu ? 0 : -1;
 }
 
-// The line offered as a new entry: recorded, marked on its posting date.
-Issue propose_nouvelle(pctxt contexte, const Ligne_releve& ligne, bool aucune, std::string& panne) {
+// One line of the statement being walked: where it is remembered once handled, and the
+// entries it may be. Every change is remembered first, with the entry that will answer for it,
+// then made, then said done: a stop before it is done leaves a remembered line that its entry
+// decides (not there: the next import offers it again); a failed write of the companion file
+// changes nothing.
+struct Ligne_en_cours {
+    const Ligne_releve& ligne;
+    int k;
+    const std::string& cle;
+    const char* compagnon;
+    Lignes_traitees& traitees;
+    Correspondances& correspondances;
+    std::string& panne;
+};
+
+// Remembers the line, `fiche` answering for it; false, said in `panne`, when it cannot be.
+bool memorise(const Ligne_en_cours& l, const Fiche& fiche) {
+    if (l.traitees.ajoute(l.compagnon, l.cle, fiche)) return true;
+    char texte[CONSOLE_COLONNES * 2];
+    std::snprintf(texte, sizeof texte,
+                  "Ligne non m\x82moris\x82"
+                  "e : \x82"
+                  "criture impossible de %.30s",
+                  l.compagnon);
+    l.panne = texte;
+    return false;
+}
+
+void efface_propositions() {
     for (int y = LIGNE_PROPOSITION; y <= LIGNE_REPONSE; ++y)
         efface_ligne(y);
+}
+
+// `titre` on the proposal line, entry `numero` under it highlighted.
+void propose_fiche(const std::string& titre, const Fiche& fiche, int numero) {
+    efface_propositions();
+    ecrit_ligne(LIGNE_PROPOSITION, titre);
+    char ligne_fiche[LONG_LIGNE_FICHE + 1];
+    formatte_fiche(fiche, ligne_fiche, numero);
+    gotoxy(1, LIGNE_FICHE);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", ligne_fiche);
+    textattr(ATTR_NORMAL);
+}
+
+// The line offered as a new entry: recorded, marked on its posting date.
+Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
+    efface_propositions();
     ecrit_ligne(LIGNE_PROPOSITION, aucune ? AUCUNE : AUCUNE_AUTRE);
     const int reponse = question_oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
     if (reponse < 0) return Issue::arret;
     if (reponse == 0) return Issue::laissee;
     char code[LONG_CODE + 1];
-    if (saisie_code(contexte, code_propose(*contexte, ligne.libelle), code) != 0)
+    if (saisie_code(contexte, code_propose(*contexte, l.ligne.libelle), code) != 0)
         return Issue::arret;
     // A failed write says why at the cursor, on the last line of the work area.
     efface_ligne(LIGNE_REPONSE);
-    switch (enregistre_fiche(contexte, fiche_de_ligne(ligne, code))) {
+    const Fiche fiche = fiche_de_ligne(l.ligne, code);
+    // Refused before the line is remembered.
+    if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
+    if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
+        !somme_exacte(contexte->solde_banque, fiche.montant))
+        return annonce_et_attend(SOLDE_HORS_LIMITE);
+    if (!memorise(l, fiche)) return Issue::panne;
+    switch (enregistre_fiche(contexte, fiche)) {
     case 0:
+        l.correspondances.insere(fiche);
         return Issue::enregistree;
     case -2:
         return annonce_et_attend(FICHIER_PLEIN);
     case -4:
         return annonce_et_attend(SOLDE_HORS_LIMITE);
     default:
-        panne = OPERATION_NON_ENREGISTREE;
+        l.panne = OPERATION_NON_ENREGISTREE;
         return Issue::panne;
     }
 }
 
-Issue traite_ligne(pctxt contexte, const Ligne_releve& ligne, int rang, int total,
-                   std::string& panne) {
+Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     eff_esp_trav();
-    affiche_ligne_releve(ligne, rang, total);
-    if (ligne.Date_Op.Year() == ANNEE_NON_MARQUEE) return annonce_et_attend(DATE_1970);
+    affiche_ligne_releve(l.ligne, l.k + 1, total);
+    if (l.ligne.Date_Op.Year() == ANNEE_NON_MARQUEE) return annonce_et_attend(DATE_1970);
 
-    const std::vector<int> numeros = candidats(*contexte, ligne);
+    // An entry of this amount marked already, by hand or by a walk stopped before its line was
+    // remembered, answering for no other line: the line can be passed for good.
+    for (const int numero : l.correspondances.deja_marquees(l.k)) {
+        const Fiche& fiche = l.correspondances.fiche(numero);
+        propose_fiche("Ligne d\x82j\x85 marqu\x82"
+                      "e : fiche " +
+                          std::to_string(numero),
+                      fiche, numero);
+        const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_DEJA_MARQUEE, "O");
+        if (reponse < 0) return Issue::arret;
+        if (reponse == 0) continue;
+        efface_ligne(LIGNE_REPONSE);
+        if (!memorise(l, fiche)) return Issue::panne;
+        l.correspondances.prend(numero);
+        return Issue::passee;
+    }
+
+    const std::vector<int> numeros = l.correspondances.libres(l.k);
     const int nombre = static_cast<int>(numeros.size());
     for (int i = 0; i < nombre; ++i) {
-        Fiche fiche{};
-        if (!Lecture_ligne_entiere(contexte->nom_fichier, numeros[i], fiche)) continue;
-        for (int y = LIGNE_PROPOSITION; y <= LIGNE_REPONSE; ++y)
-            efface_ligne(y);
+        Fiche fiche = l.correspondances.fiche(numeros[i]);
         char texte[CONSOLE_COLONNES + 1];
         std::snprintf(texte, sizeof texte,
                       "Op\x82ration du compte propos\x82"
                       "e (%d/%d) :",
                       i + 1, nombre);
-        ecrit_ligne(LIGNE_PROPOSITION, texte);
-        char ligne_fiche[LONG_LIGNE_FICHE + 1];
-        formatte_fiche(fiche, ligne_fiche, numeros[i]);
-        gotoxy(1, LIGNE_FICHE);
-        textattr(ATTR_SURBRILLANCE);
-        cprintf("%s", ligne_fiche);
-        textattr(ATTR_NORMAL);
+        propose_fiche(texte, fiche, numeros[i]);
         const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
-        const int marque = marque_fiche(contexte, numeros[i], fiche, ligne.Date_Op);
-        if (marque == 0) return Issue::rapprochee;
+        if (!somme_exacte(contexte->solde_banque, fiche.montant))
+            return annonce_et_attend(SOLDE_HORS_LIMITE);
+        Fiche marquee = fiche;
+        marquee.Date_Marquage = l.ligne.Date_Op;
+        if (!memorise(l, marquee)) return Issue::panne;
+        // A failed write says why at the cursor, on the last line of the work area.
+        gotoxy(1, LIGNE_REPONSE);
+        const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op);
+        if (marque == 0) {
+            l.correspondances.marque(numeros[i], l.ligne.Date_Op);
+            return Issue::rapprochee;
+        }
         if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);
-        panne = MARQUAGE_NON_ENREGISTRE;
+        l.panne = MARQUAGE_NON_ENREGISTRE;
         return Issue::panne;
     }
-    return propose_nouvelle(contexte, ligne, nombre == 0, panne);
+    return propose_nouvelle(contexte, l, nombre == 0);
 }
 
 // The lines of the file that cannot be reconciled, each with why, four to a screen: a key goes
@@ -256,13 +326,25 @@ void rapprochement(pctxt contexte) {
         return;
     }
 
+    Correspondances correspondances;
+    if (!correspondances.lit(*contexte, releve)) {
+        annonce(COMPTE_ENDOMMAGE);
+        return;
+    }
     const std::vector<std::string> cles = cles_des_lignes(releve);
     const int total = static_cast<int>(releve.lignes.size());
+    // The lines handled before take their entries first; one whose entry is not there (the
+    // walk that remembered it was stopped before the change) is offered again.
+    std::vector<bool> passees(releve.lignes.size(), false);
+    for (int k = 0; k < total; ++k)
+        passees[static_cast<std::size_t>(k)] =
+            traitees.contient(cles[k]) &&
+            correspondances.reclame(k, traitees.fiche(cles[k]), traitees.confirmee(cles[k]));
     Bilan bilan;
     bilan.laissees = static_cast<int>(releve.refusees.size());
     bilan.interrompu = !montre_refusees(releve);
     for (int k = 0; k < total; ++k) {
-        if (traitees.contient(cles[k])) {
+        if (passees[static_cast<std::size_t>(k)]) {
             ++bilan.passees;
             continue;
         }
@@ -270,30 +352,39 @@ void rapprochement(pctxt contexte) {
             ++bilan.laissees;
             continue;
         }
-        const Issue issue = traite_ligne(contexte, releve.lignes[k], k + 1, total, bilan.panne);
-        if (issue == Issue::laissee) {
+        const Ligne_en_cours ligne{releve.lignes[static_cast<std::size_t>(k)],
+                                   k,
+                                   cles[k],
+                                   compagnon,
+                                   traitees,
+                                   correspondances,
+                                   bilan.panne};
+        const Issue issue = traite_ligne(contexte, ligne, total);
+        // Done: said in the companion file, which a stop before it leaves to the entry.
+        if (issue == Issue::rapprochee || issue == Issue::enregistree || issue == Issue::passee)
+            traitees.confirme(compagnon, cles[k]);
+        switch (issue) {
+        case Issue::rapprochee:
+            ++bilan.rapprochees;
+            affiche_soldes(*contexte);
+            break;
+        case Issue::enregistree:
+            ++bilan.enregistrees;
+            affiche_soldes(*contexte);
+            break;
+        case Issue::passee:
+            ++bilan.passees;
+            break;
+        case Issue::laissee:
             ++bilan.laissees;
-            continue;
-        }
-        if (issue == Issue::arret || issue == Issue::panne) {
+            break;
+        case Issue::arret:
+        case Issue::panne:
             ++bilan.laissees;
             bilan.interrompu = true;
-            continue;
+            break;
         }
-        ++(issue == Issue::rapprochee ? bilan.rapprochees : bilan.enregistrees);
-        affiche_soldes(*contexte);
-        // The balances went to the file with the entry; the line is remembered once its entry
-        // is written, and a write that fails stops the walk.
         efface_ligne(LIGNE_REPONSE);
-        if (traitees.ajoute(compagnon, cles[k])) continue;
-        char texte[CONSOLE_COLONNES * 2];
-        std::snprintf(texte, sizeof texte,
-                      "Ligne non m\x82moris\x82"
-                      "e : \x82"
-                      "criture impossible de %.30s",
-                      compagnon);
-        bilan.panne = texte;
-        bilan.interrompu = true;
     }
     affiche_bilan(*contexte, releve, bilan);
 }

@@ -3,6 +3,7 @@
 // user is told when an account is opened and a transfer stopped midway is taken up.
 #include "part1.h"
 
+#include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
@@ -181,7 +182,13 @@ int virement(pctxt contexte, const char* autre) {
     if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, code_incorrect))
         return abandon();
 
-    switch (Enregistre_virement(*contexte, credit, fiche, montant)) {
+    const Issue_virement issue = Enregistre_virement(*contexte, credit, fiche, montant);
+    // Undone by F4 only when whole in both accounts.
+    if (issue == Issue_virement::fait)
+        annulation_nomme("VIREMENT", true);
+    else
+        annulation_abandonne();
+    switch (issue) {
     case Issue_virement::fait:
         eff_esp_trav();
         message("Virement enregistr\x82 : -" + texte_montant(montant) + " ici, " +

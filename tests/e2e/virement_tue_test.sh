@@ -78,15 +78,17 @@ print(*trouves)
 EOF
 }
 
-# Each job has a process group of its own (set -m), which the kill takes whole.
+# Each job has a process group of its own (set -m), which the kill takes whole. Its leader
+# stays (sleeping) once talvine has ended, so that the group the kill names is still this one:
+# the number of a group that has ended could be another program's by then.
 set -m
 faits=0
 for delai in 0 0.005 0.01 0.015 0.02 0.025 0.03 0.04 0.05 0.06 0.08 0.1 0.12 0.15 0.2 0.3; do
     dossier="$WORK/run-$delai"
     cp -r "$WORK/modele" "$dossier"
-    (cd "$dossier" && exec "$TALVINE" --replay "$WORK/virement.txt" >/dev/null 2>&1) &
+    (cd "$dossier" && "$TALVINE" --replay "$WORK/virement.txt" >/dev/null 2>&1; exec sleep 60) &
     sleep "$delai"
-    kill -KILL -- -$! 2>/dev/null
+    kill -KILL -- -$!
     wait $! 2>/dev/null
     # The next start, on the current account one time, on the other the next; then on the
     # account not opened yet.

@@ -7,6 +7,7 @@
 #include "comptes_dossier.h"
 #include "console.h"
 #include "part1.h"
+#include "questions.h"
 #include "test_support.h"
 #include "type_def.h"
 

@@ -1,0 +1,179 @@
+// The arrows of the includes run down only: the command line (options, main) above the session
+// (session, the scripted run), above the operations (src/part1/, part1.h), above the modules
+// they share (the rest of src/), above platform/. The companions use the shared modules and
+// platform/ only. Read from the sources themselves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Couche { plateforme, module, operation, session, commande, compagnon };
+
+const char* nom_couche(Couche couche) {
+    switch (couche) {
+    case Couche::plateforme:
+        return "platform";
+    case Couche::module:
+        return "shared module";
+    case Couche::operation:
+        return "operation";
+    case Couche::session:
+        return "session";
+    case Couche::commande:
+        return "command line";
+    case Couche::compagnon:
+        return "companion";
+    }
+    return "?";
+}
+
+// The layer of a source or header, by its path from the root of the sources.
+Couche couche_de(const std::string& chemin) {
+    const std::string dossier = fs::path(chemin).parent_path().generic_string();
+    const std::string nom = fs::path(chemin).stem().string();
+    if (dossier == "platform") return Couche::plateforme;
+    if (dossier == "amount_check" || dossier == "code_editor") return Couche::compagnon;
+    if (dossier == "src/part1" || chemin == "src/part1.h") return Couche::operation;
+    if (nom == "options" || nom == "main") return Couche::commande;
+    if (nom == "session" || nom == "rejeu") return Couche::session;
+    return Couche::module;
+}
+
+// Whether a file of layer `de` may include a header of layer `vers`.
+bool permis(Couche de, Couche vers) {
+    if (vers == Couche::compagnon) return de == Couche::compagnon;
+    if (de == Couche::compagnon) return vers == Couche::plateforme || vers == Couche::module;
+    return static_cast<int>(vers) <= static_cast<int>(de);
+}
+
+// Where the header `nom` that `chemin` includes is found: beside it first, then in src/ and
+// platform/, as the build looks for it. Empty when it is in none of them.
+std::string entete_de(const fs::path& racine, const std::string& chemin, const std::string& nom) {
+    const std::string dossier = fs::path(chemin).parent_path().generic_string();
+    for (const std::string& lieu : {dossier, std::string("src"), std::string("platform")})
+        if (fs::exists(racine / lieu / nom)) return (fs::path(lieu) / nom).generic_string();
+    return std::string();
+}
+
+struct Fleche {
+    std::string de;
+    std::string vers;
+};
+
+// Every `#include "..."` of the sources and headers of talvine and its companions.
+std::vector<Fleche> fleches(const fs::path& racine, std::vector<std::string>& introuvables) {
+    std::vector<Fleche> trouvees;
+    for (const char* dossier : {"src", "platform", "amount_check", "code_editor"}) {
+        for (const fs::directory_entry& entree :
+             fs::recursive_directory_iterator(racine / dossier)) {
+            const std::string extension = entree.path().extension().string();
+            if (!entree.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+            const std::string chemin = fs::relative(entree.path(), racine).generic_string();
+            std::ifstream source(entree.path());
+            std::string ligne;
+            while (std::getline(source, ligne)) {
+                const std::string debut = "#include \"";
+                if (ligne.compare(0, debut.size(), debut) != 0) continue;
+                const std::size_t fin = ligne.find('"', debut.size());
+                if (fin == std::string::npos) continue;
+                const std::string nom = ligne.substr(debut.size(), fin - debut.size());
+                const std::string entete = entete_de(racine, chemin, nom);
+                if (entete.empty())
+                    introuvables.push_back(chemin + " -> " + nom);
+                else
+                    trouvees.push_back({chemin, entete});
+            }
+        }
+    }
+    return trouvees;
+}
+
+fs::path racine_des_sources() {
+    return fs::path(TALVINE_FIXTURES).parent_path().parent_path();
+}
+
+TEST(Importations, LaCoucheDeChaqueFichier) {
+    const struct {
+        const char* chemin;
+        Couche couche;
+    } cas[] = {
+        {"platform/console.h", Couche::plateforme},
+        {"platform/virtual_console.cpp", Couche::plateforme},
+        {"src/fct_base.cpp", Couche::module},
+        {"src/rapprochement.cpp", Couche::module},
+        {"src/auto_op_editeur.cpp", Couche::module},
+        {"src/part1.h", Couche::operation},
+        {"src/part1/marquage.cpp", Couche::operation},
+        {"src/session.cpp", Couche::session},
+        {"src/rejeu.h", Couche::session},
+        {"src/options.h", Couche::commande},
+        {"src/main.cpp", Couche::commande},
+        {"code_editor/saisie.h", Couche::compagnon},
+        {"amount_check/main.cpp", Couche::compagnon},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(couche_de(c.chemin), c.couche) << c.chemin;
+}
+
+TEST(Importations, LesFlechesPermises) {
+    const struct {
+        const char* de;
+        const char* vers;
+        bool permise;
+    } cas[] = {
+        {"src/rapprochement.cpp", "src/part1.h", false},
+        {"src/auto_op_editeur.cpp", "src/part1.h", false},
+        {"src/rejeu.cpp", "src/options.h", false},
+        {"src/fct_base.cpp", "src/session.h", false},
+        {"src/part1/marquage.cpp", "src/options.h", false},
+        {"src/part1/part2.cpp", "src/rejeu.h", false},
+        {"platform/console.cpp", "src/fct_base.h", false},
+        {"platform/terminal.cpp", "src/part1.h", false},
+        {"src/fct_base.cpp", "code_editor/code.h", false},
+        {"code_editor/code.cpp", "src/part1.h", false},
+        {"amount_check/main.cpp", "src/options.h", false},
+        {"src/part1/marquage.cpp", "src/fct_base.h", true},
+        {"src/part1/marquage.cpp", "src/part1.h", true},
+        {"src/rapprochement.cpp", "src/fct_base.h", true},
+        {"src/fct_base.cpp", "platform/fichiers.h", true},
+        {"src/session.cpp", "src/part1.h", true},
+        {"src/rejeu.cpp", "src/session.h", true},
+        {"src/options.cpp", "src/rejeu.h", true},
+        {"platform/virtual_console.h", "platform/console.h", true},
+        {"code_editor/code.cpp", "src/code_editeur.h", true},
+        {"code_editor/code.cpp", "code_editor/saisie.h", true},
+        {"amount_check/main.cpp", "src/montant.h", true},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(permis(couche_de(c.de), couche_de(c.vers)), c.permise)
+            << c.de << " -> " << c.vers;
+}
+
+TEST(Importations, AucuneFlecheNeRemonte) {
+    const fs::path racine = racine_des_sources();
+    std::vector<std::string> introuvables;
+    const std::vector<Fleche> toutes = fleches(racine, introuvables);
+    for (const std::string& introuvable : introuvables)
+        ADD_FAILURE() << "header found nowhere: " << introuvable;
+
+    // The walk read the tree: an arrow every build needs is among those found.
+    bool vue = false;
+    for (const Fleche& f : toutes)
+        vue = vue || (f.de == "src/part1/marquage.cpp" && f.vers == "src/fct_base.h");
+    EXPECT_TRUE(vue) << "no include read below " << racine;
+
+    for (const Fleche& f : toutes) {
+        const Couche de = couche_de(f.de);
+        const Couche vers = couche_de(f.vers);
+        EXPECT_TRUE(permis(de, vers)) << f.de << " (" << nom_couche(de) << ") includes " << f.vers
+                                      << " (" << nom_couche(vers) << ")";
+    }
+}
+
+} // namespace

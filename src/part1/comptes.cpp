@@ -278,7 +278,7 @@ int comptes(pctxt contexte, Verrou* verrou) {
         case 'V':
             if (utilisable(compte)) {
                 const std::string autre = compte.nom;
-                virement(contexte, autre.c_str());
+                if (virement(contexte, autre.c_str()) == 0) affiche_soldes(*contexte);
                 liste = lit_comptes(*contexte);
                 choisi = std::min(choisi, static_cast<int>(liste.size()) - 1);
             }

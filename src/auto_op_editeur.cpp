@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "intention.h"
+#include "menus.h"
 #include "questions.h"
 #include "saisie.h"
 #include "textes.h"
@@ -65,12 +66,6 @@ struct Editeur {
     int premier; // index of the first record shown
 };
 
-void en_surbrillance(const std::string& texte) {
-    textattr(ATTR_SURBRILLANCE);
-    cprintf("%.*s", CONSOLE_COLONNES, texte.c_str());
-    textattr(ATTR_NORMAL);
-}
-
 void message(int ligne, const char* texte) {
     efface_ligne(ligne);
     cprintf("%s", texte);
@@ -95,8 +90,7 @@ std::string barre_titres() {
 }
 
 void affiche_liste(const Editeur& e) {
-    gotoxy(1, 1);
-    en_surbrillance(barre_titres());
+    ligne_en_surbrillance(1, barre_titres().c_str());
     const int nombre = static_cast<int>(e.ops.size());
     for (int i = 0; i < LIGNES_LISTE; ++i) {
         efface_ligne(2 + i);
@@ -126,45 +120,6 @@ bool enregistre(Editeur& e, const std::vector<Op_Auto>& avant) {
     e.premier = 0;
     message(LIGNE_MESSAGE, NON_ECRIT);
     return false;
-}
-
-// Moves the selection through items drawn by `dessine` until Enter (true, the item in c) or
-// Esc (false). Left and Right step, and Up, Down and Space go to the other line when there
-// are two.
-template <typename Dessin> bool choisit(int& c, int nombre, int par_ligne, Dessin dessine) {
-    for (;;) {
-        c = (c % nombre + nombre) % nombre;
-        dessine(c);
-        switch (getkey()) {
-        case key::enter:
-            return true;
-        case key::esc:
-            return false;
-        case key::left:
-            --c;
-            break;
-        case key::right:
-            ++c;
-            break;
-        case key::up:
-        case key::down:
-        case key::space:
-            if (nombre > par_ligne) c += par_ligne;
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void dessine_items(const char* const* textes, int nombre, int c, int x0, int pas, int y0,
-                   int par_ligne) {
-    for (int i = 0; i < nombre; ++i) {
-        gotoxy(x0 + i % par_ligne * pas, y0 + i / par_ligne);
-        textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-        cprintf("%s", textes[i]);
-    }
-    textattr(ATTR_NORMAL);
 }
 
 // A number of months of 1 to 999 asked at column 1 of `ligne`, again until it is one; false
@@ -202,8 +157,7 @@ bool saisie_code(pctxt contexte, int ligne, const char* question, char* code,
 int choisit_sens() {
     static const char* const sens[2] = {"DEBIT   ", "CREDIT  "};
     int c = 0;
-    const bool choisi =
-        choisit(c, 2, 2, [](int choix) { dessine_items(sens, 2, choix, 1, 10, LIGNE_SENS, 2); });
+    const bool choisi = menu_grille(sens, 2, 2, 10, LIGNE_SENS, c) == key::enter;
     efface_ligne(LIGNE_SENS);
     return choisi ? c : -1;
 }
@@ -315,17 +269,12 @@ int choisit_numero(const Editeur& e, const char* verbe) {
 }
 
 void affiche_operation(const Op_Auto& op, int rang) {
-    efface_ligne(LIGNE_OPERATION);
-    en_surbrillance(ligne_op(op, rang + 1));
+    ligne_en_surbrillance(LIGNE_OPERATION, ligne_op(op, rang + 1).c_str());
 }
 
 // A field action begins: the record on line 20, the current value on line 16.
 void debut_champ(const Op_Auto& op, int rang, const std::string& valeur) {
-    eff_esp_trav();
-    affiche_operation(op, rang);
-    gotoxy(1, 16);
-    cprintf("Modification de ");
-    en_surbrillance(valeur);
+    entete_champ(ligne_op(op, rang + 1).c_str(), valeur);
 }
 
 // One field of the working copy `op` changed; Esc leaves it as it was.
@@ -406,13 +355,7 @@ void change_op(Editeur& e) {
     int c = FREQUENCE;
     for (;;) {
         eff_esp_trav();
-        const bool choisi = choisit(c, NB_CHAMPS, 4, [&](int choix) {
-            affiche_operation(op, rang);
-            gotoxy(1, 16);
-            cprintf("Que voulez-vous modifier ?");
-            dessine_items(champs, NB_CHAMPS, choix, 1, 20, 17, 4);
-        });
-        if (!choisi) {
+        if (menu_champs(ligne_op(op, rang + 1).c_str(), champs, NB_CHAMPS, c) != key::enter) {
             eff_esp_trav();
             return;
         }
@@ -490,7 +433,7 @@ void edite_op_auto(pctxt contexte) {
         int touche = 0;
         for (;;) {
             c = (c + NB_ACTIONS) % NB_ACTIONS;
-            dessine_items(actions, NB_ACTIONS, c, 1, 20, LIGNE_MENU, NB_ACTIONS);
+            dessine_grille(actions, NB_ACTIONS, NB_ACTIONS, 20, LIGNE_MENU, c);
             touche = getkey();
             if (touche == key::left) --c;
             if (touche == key::right) ++c;

@@ -1,6 +1,7 @@
 // COMPTES (F8) run through the whole program on a folder of accounts built byte by byte: the
 // lines and the totals on the screen, the pages, the switch to another account as FICHIER
 // makes it, the printed table, and files that are not accounts listed and never written.
+#include "compte_base.h"
 #include "comptes_dossier.h"
 #include "console.h"
 #include "fichiers.h"
@@ -18,15 +19,9 @@ using namespace comptes_test;
 
 namespace {
 
-class ComptesTest : public DossierTemporaire {
+class ComptesTest : public compte_base::DossierComptes {
   protected:
-    void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        fs::create_directory("compte");
-        ecrit_fichier("code.gec", octets_codes({"601", "LOYER"}));
-    }
+    ComptesTest() : DossierComptes({"601", "LOYER"}) {}
 
     void ecrit(const std::string& nom, const std::string& octets) {
         ecrit_fichier(nom, octets);

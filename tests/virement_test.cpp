@@ -2,6 +2,7 @@
 // questions and their refusals, Esc at each question, the other account held by a second
 // program, and a stop at every write point of a transfer followed by the next open of either
 // account: both entries or neither, exactly once.
+#include "compte_base.h"
 #include "comptes_dossier.h"
 #include "console.h"
 #include "export.h"
@@ -66,14 +67,12 @@ std::vector<std::string> restes() {
     return noms;
 }
 
-class VirementTest : public DossierTemporaire {
+class VirementTest : public compte_base::DossierComptes {
   protected:
+    VirementTest() : DossierComptes({"601", "EPARGNE", "LOYER"}) {}
+
     void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        fs::create_directory("compte");
-        ecrit_fichier("code.gec", octets_codes({"601", "EPARGNE", "LOYER"}));
+        DossierComptes::SetUp();
         prepare();
     }
 

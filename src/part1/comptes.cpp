@@ -22,10 +22,6 @@
 
 namespace {
 
-const char DOSSIER_COMPTES[] = "compte";
-const char PREFIXE_COMPTES[] = "compte\\";
-const char EXTENSION_COMPTE[] = ".cpt";
-
 constexpr int LIGNES_PAGE = 12;
 constexpr int PREMIERE_LIGNE = 2;                          // of the table, on the screen
 constexpr int LIGNE_TOTAUX = PREMIERE_LIGNE + LIGNES_PAGE; // 14

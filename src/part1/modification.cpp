@@ -35,7 +35,6 @@ const char* const champs[NB_CHAMPS] = {"DATE            ", "TYPE DE PAIEMENT", "
 const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
 const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
                                   "e : un solde d\x82passerait sa limite";

@@ -176,13 +176,20 @@ void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
             "e");
 }
 
-// Whether the account of the line can be chosen or credited; why not said on line 21.
+// Whether the account of the line can be chosen or credited; why not said on line 21. A name
+// longer than the program keeps would be cut short: another file, unlocked, would be used.
 bool utilisable(const Compte_liste& compte) {
+    const bool nom_trop_long = compte.nom.size() > static_cast<std::size_t>(LONG_NOM);
     if (compte.etat == -2)
         annonce_pas_un_compte(LIGNE_MESSAGE);
     else if (compte.etat != 0)
         message("Lecture impossible du fichier");
-    return compte.etat == 0;
+    else if (nom_trop_long) {
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("Nom de fichier trop long (%i caract\x8ares au plus, dossier et extension compris)",
+                LONG_NOM);
+    }
+    return compte.etat == 0 && !nom_trop_long;
 }
 
 void affiche(const std::vector<Compte_liste>& comptes, int choisi) {

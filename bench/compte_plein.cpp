@@ -21,7 +21,9 @@ TDate jour_numero(std::uint32_t julien) {
     return date;
 }
 
-Fiche fiche_numero(int i, int nombre) {
+} // namespace
+
+Fiche fiche_variee(int i, int nombre) {
     Fiche fiche{};
     fiche.Date_Op = jour_numero(TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(i / 3));
     const int type = i % 6;
@@ -31,15 +33,25 @@ Fiche fiche_numero(int i, int nombre) {
     const std::int32_t francs = 1 + i % 997;
     const std::int16_t centimes = static_cast<std::int16_t>(i % 100);
     fiche.montant = i % 10 == 0 ? TMontant(francs * 9, centimes) : TMontant(-francs, -centimes);
-    std::snprintf(fiche.code, sizeof fiche.code, "C%03d     ", (i * 7) % CODES_PLEIN);
+    std::snprintf(fiche.code, sizeof fiche.code, "C%03u     ",
+                  static_cast<unsigned>(i * 7) % CODES_PLEIN);
     fiche.Date_Marquage =
         i <= nombre - NON_MARQUEES ? jour_numero(fiche.Date_Op.Julian() + 5) : TDate(1, 1, 1970);
     return fiche;
 }
 
-} // namespace
+Fiche paiement_du_jour(int numero, int) {
+    Fiche fiche{};
+    fiche.Date_Op = jour_numero(TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(numero));
+    fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
+    std::snprintf(fiche.libelle, sizeof fiche.libelle, "CB MAGASIN %d", numero);
+    fiche.montant = TMontant(-12, -50);
+    std::snprintf(fiche.code, sizeof fiche.code, "C000     ");
+    fiche.Date_Marquage = TDate(1, 1, 1970);
+    return fiche;
+}
 
-ctxt ecrit_compte_plein(int nombre) {
+ctxt ecrit_compte_plein(int nombre, Fiche_generee fiche_de) {
     ctxt contexte{};
     std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
     static char codes[MAX_CODES][LONG_CODE + 1];
@@ -64,7 +76,7 @@ ctxt ecrit_compte_plein(int nombre) {
     std::vector<Fiche> fiches;
     fiches.reserve(static_cast<std::size_t>(nombre));
     for (int i = 1; i <= nombre; ++i) {
-        const Fiche fiche = fiche_numero(i, nombre);
+        const Fiche fiche = fiche_de(i, nombre);
         contexte.solde_reel += fiche.montant;
         if (fiche.Date_Marquage.Year() != 1970) contexte.solde_banque += fiche.montant;
         if (fiche.mode_paiement.numero_chq != 0) contexte.num_chq = fiche.mode_paiement.numero_chq;
@@ -79,6 +91,17 @@ ctxt ecrit_compte_plein(int nombre) {
         !remplace_fichier("fichier", pointeur.data(), pointeur.size()))
         return ctxt{};
     return contexte;
+}
+
+long lit_compte(const ctxt& contexte) {
+    Lecteur_fiches lecteur(contexte.nom_fichier);
+    long francs = 0;
+    for (int i = 1; i < contexte.suivant; ++i) {
+        const Fiche* fiche = lecteur.fiche(i);
+        if (fiche == nullptr) std::abort();
+        francs += fiche->montant.Francs;
+    }
+    return francs;
 }
 
 Dossier_banc::Dossier_banc() {

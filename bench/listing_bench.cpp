@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int NB_FICHES = 32766;
-constexpr int NB_CODES = 500;
 const char RAPPORT[] = "rapport.prn";
 
 using Dossier = Dossier_banc;
@@ -47,37 +45,6 @@ class Touches : public ConsoleBackend {
     ConsoleBackend* precedent_;
 };
 
-// The full account: entries one day apart, their codes taken in turn from the 500 codes.
-ctxt compte_plein() {
-    static char table[NB_CODES][LONG_CODE + 1];
-    for (int i = 0; i < NB_CODES; ++i)
-        std::snprintf(table[i], sizeof table[i], "C%08d", i);
-    ctxt contexte{};
-    std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
-    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "plein.cpt");
-    contexte.nb_code = NB_CODES;
-    contexte.suivant = NB_FICHES + 1;
-    contexte.date_sys = TDate(10, 12, 2026);
-    Enregistre_codes(&contexte, table);
-
-    std::FILE* f = std::fopen("plein.cpt", "wb");
-    std::fwrite(&contexte, 1, static_cast<std::size_t>(taille_entete()), f);
-    const std::uint32_t premier_jour = TDate(1, 1, 1990).Julian();
-    for (int i = 1; i <= NB_FICHES; ++i) {
-        Fiche fiche{};
-        const std::uint32_t jour = premier_jour + static_cast<std::uint32_t>(i);
-        std::memcpy(static_cast<void*>(&fiche.Date_Op), &jour, sizeof jour);
-        fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
-        std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %d", i);
-        fiche.montant = TMontant(i % 3 == 0 ? 1234 : -56, i % 3 == 0 ? 50 : -78);
-        std::memcpy(fiche.code, table[(i * 7) % NB_CODES], sizeof fiche.code);
-        fiche.Date_Marquage = i % 2 == 0 ? TDate(1, 1, 1970) : TDate(2, 1, 1990);
-        std::fwrite(&fiche, 1, sizeof fiche, f);
-    }
-    std::fclose(f);
-    return contexte;
-}
-
 std::uintmax_t taille_rapport() {
     std::error_code ignore;
     const std::uintmax_t taille = std::filesystem::file_size(RAPPORT, ignore);
@@ -87,7 +54,7 @@ std::uintmax_t taille_rapport() {
 // One listing per iteration, each into an empty printer file.
 void mesure_listing(benchmark::State& state, std::initializer_list<int> touches) {
     Dossier dossier;
-    ctxt contexte = compte_plein();
+    ctxt contexte = ecrit_compte_plein();
     setenv("TALVINE_IMPRIMANTE", RAPPORT, 1);
     Touches clavier;
     std::uintmax_t octets = 0;
@@ -120,14 +87,9 @@ BENCHMARK(BM_Listing_intervalle_complet)->Unit(benchmark::kMillisecond);
 // One sequential read of the whole account file, a block at a time.
 void BM_Lecture_sequentielle_compte(benchmark::State& state) {
     Dossier dossier;
-    const ctxt contexte = compte_plein();
-    for (auto _ : state) {
-        Lecteur_fiches lecteur(contexte.nom_fichier);
-        long somme = 0;
-        for (int i = 1; i < contexte.suivant; ++i)
-            somme += lecteur.fiche(i)->libelle[7];
-        benchmark::DoNotOptimize(somme);
-    }
+    const ctxt contexte = ecrit_compte_plein();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lit_compte(contexte));
 }
 BENCHMARK(BM_Lecture_sequentielle_compte)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +102,7 @@ void BM_Ecriture_octets_rapport(benchmark::State& state) {
         std::filesystem::remove(RAPPORT);
         state.ResumeTiming();
         std::FILE* f = std::fopen(RAPPORT, "ab");
-        for (int i = 0; i < NB_FICHES; ++i)
+        for (int i = 0; i < FICHES_PLEIN; ++i)
             std::fwrite(ligne.data(), 1, ligne.size(), f);
         std::fclose(f);
     }

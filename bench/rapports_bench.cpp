@@ -54,13 +54,8 @@ BENCHMARK(BM_Evolution_compte_plein)->Unit(benchmark::kMillisecond);
 void BM_Lecture_compte_plein(benchmark::State& state) {
     Dossier_banc dossier;
     const ctxt contexte = compte();
-    for (auto _ : state) {
-        Lecteur_fiches lecteur(contexte.nom_fichier);
-        long somme = 0;
-        for (int i = 1; i < contexte.suivant; ++i)
-            somme += lecteur.fiche(i)->montant.Francs;
-        benchmark::DoNotOptimize(somme);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lit_compte(contexte));
 }
 BENCHMARK(BM_Lecture_compte_plein)->Unit(benchmark::kMillisecond);
 

@@ -36,27 +36,9 @@ const char DEBUT_OFX[] = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURI
 const char FIN_OFX[] = "</BANKTRANLIST><LEDGERBAL><BALAMT>0.00<DTASOF>20261231</LEDGERBAL></STMTRS>"
                        "</STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 
-// A full account: 32766 card payments of 12.50, one a day from 1 January 1990.
+// The full account of card payments of 12.50, one a day.
 ctxt compte_plein() {
-    ctxt contexte{};
-    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "bench.cpt");
-    contexte.suivant = 32767;
-    std::string octets(reinterpret_cast<const char*>(&contexte), 93);
-    for (int i = 1; i < contexte.suivant; ++i) {
-        Fiche fiche{};
-        const std::uint32_t jour = TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(i);
-        std::memcpy(static_cast<void*>(&fiche.Date_Op), &jour, sizeof jour);
-        fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
-        std::snprintf(fiche.libelle, sizeof fiche.libelle, "CB MAGASIN %d", i);
-        fiche.montant = TMontant(-12, -50);
-        std::snprintf(fiche.code, sizeof fiche.code, "ALIM     ");
-        fiche.Date_Marquage = TDate(1, 1, 1970);
-        octets.append(reinterpret_cast<const char*>(&fiche), sizeof fiche);
-    }
-    std::FILE* f = std::fopen("bench.cpt", "wb");
-    std::fwrite(octets.data(), 1, octets.size(), f);
-    std::fclose(f);
-    return contexte;
+    return ecrit_compte_plein(FICHES_PLEIN, paiement_du_jour);
 }
 
 // One statement line against the full account: an amount no entry has (the whole file read,
@@ -141,11 +123,8 @@ void BM_F5_compte_plein_tout_accepte(benchmark::State& state) {
     Dossier dossier;
     std::string ofx = DEBUT_OFX;
     for (int i = 0; i < lignes; ++i) {
-        // The date of entry 32766 - lignes + i + 1 of compte_plein().
-        TDate jour;
-        const std::uint32_t julien =
-            TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(32766 - lignes + i + 1);
-        std::memcpy(static_cast<void*>(&jour), &julien, sizeof julien);
+        // The date of entry FICHES_PLEIN - lignes + i + 1 of compte_plein().
+        const TDate jour = paiement_du_jour(FICHES_PLEIN - lignes + i + 1, FICHES_PLEIN).Date_Op;
         char ligne[160];
         std::snprintf(ligne, sizeof ligne,
                       "<STMTTRN><TRNTYPE>POS<DTPOSTED>%04u%02u%02u<TRNAMT>-12.50<FITID>T%d"
@@ -160,7 +139,7 @@ void BM_F5_compte_plein_tout_accepte(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ctxt contexte = compte_plein();
-        std::remove("bench.rap");
+        std::remove("compte/PLEIN.rap");
         ConsoleVirtuelle console;
         console.touche(key::ctrl_del).tape("releve.ofx").touche(key::enter);
         console.touche(key::enter, lignes);

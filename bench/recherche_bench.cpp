@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int COMPTE_PLEIN = 32766;
-
 using Dossier = Dossier_banc;
 
 // The keys of the search, given in order; installed for its lifetime.
@@ -50,35 +48,16 @@ class Clavier : public ConsoleBackend {
     ConsoleBackend* precedent_;
 };
 
-// An account file of `nombre` card debits dated one day apart, all coded ALIM.
-ctxt compte_de(int nombre) {
-    ctxt contexte{};
-    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "bench.cpt");
-    contexte.suivant = static_cast<std::int16_t>(nombre + 1);
-    std::FILE* f = std::fopen("bench.cpt", "wb");
-    if (f == nullptr) std::abort();
-    std::fwrite(&contexte, 1, static_cast<std::size_t>(taille_entete()), f);
-    for (int i = 1; i <= nombre; ++i) {
-        Fiche fiche{};
-        const std::uint32_t jour = TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(i);
-        std::memcpy(reinterpret_cast<unsigned char*>(&fiche) + offsetof(Fiche, Date_Op), &jour,
-                    sizeof jour);
-        fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
-        std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %d", i);
-        fiche.montant = TMontant(-12, -50);
-        std::memcpy(fiche.code, "ALIM     ", sizeof fiche.code);
-        fiche.Date_Marquage = TDate(1, 1, 1970);
-        std::fwrite(&fiche, 1, sizeof fiche, f);
-    }
-    std::fclose(f);
-    return contexte;
+// The full account of card payments of 12.50, one a day.
+ctxt compte_plein() {
+    return ecrit_compte_plein(FICHES_PLEIN, paiement_du_jour);
 }
 
 // A search by accounting code for a code no entry has: every entry is read and compared,
 // none is offered.
 void BM_Recherche_ligne_sans_resultat(benchmark::State& state) {
     Dossier dossier;
-    ctxt contexte = compte_de(COMPTE_PLEIN);
+    ctxt contexte = compte_plein();
     Clavier clavier;
     // The criterion menu opens on the entry number at the first search of the run: Left takes
     // the code, which the searches then reuse as Ctrl+A does.
@@ -97,32 +76,24 @@ void BM_Recherche_ligne_sans_resultat(benchmark::State& state) {
         clavier.tape("ZZZ\r");
         benchmark::DoNotOptimize(Recherche_ligne(&contexte, fiche, 0));
     }
-    state.SetItemsProcessed(state.iterations() * COMPTE_PLEIN);
+    state.SetItemsProcessed(state.iterations() * FICHES_PLEIN);
 }
 BENCHMARK(BM_Recherche_ligne_sans_resultat)->Unit(benchmark::kMillisecond);
 
 // One sequential read of the whole file, a block at a time, each entry looked at once.
 void BM_Lecture_sequentielle(benchmark::State& state) {
     Dossier dossier;
-    const ctxt contexte = compte_de(COMPTE_PLEIN);
-    for (auto _ : state) {
-        Lecteur_fiches lecteur(contexte.nom_fichier);
-        long francs = 0;
-        for (int i = 1; i < contexte.suivant; ++i) {
-            const Fiche* fiche = lecteur.fiche(i);
-            if (fiche == nullptr) std::abort();
-            francs += fiche->montant.Francs;
-        }
-        benchmark::DoNotOptimize(francs);
-    }
-    state.SetItemsProcessed(state.iterations() * COMPTE_PLEIN);
+    const ctxt contexte = compte_plein();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lit_compte(contexte));
+    state.SetItemsProcessed(state.iterations() * FICHES_PLEIN);
 }
 BENCHMARK(BM_Lecture_sequentielle)->Unit(benchmark::kMillisecond);
 
 // The same file read entry by entry, one open and close each: what the block scan avoids.
 void BM_Lecture_fiche_par_fiche(benchmark::State& state) {
     Dossier dossier;
-    const ctxt contexte = compte_de(COMPTE_PLEIN);
+    const ctxt contexte = compte_plein();
     for (auto _ : state) {
         long francs = 0;
         Fiche fiche{};
@@ -132,7 +103,7 @@ void BM_Lecture_fiche_par_fiche(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(francs);
     }
-    state.SetItemsProcessed(state.iterations() * COMPTE_PLEIN);
+    state.SetItemsProcessed(state.iterations() * FICHES_PLEIN);
 }
 BENCHMARK(BM_Lecture_fiche_par_fiche)->Unit(benchmark::kMillisecond);
 

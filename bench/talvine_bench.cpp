@@ -1,4 +1,4 @@
-// Speed of what touches the files once per record: code lookup, the account view, the sort;
+// Speed of what touches the files once per record: code lookup and the account view;
 // and of a new entry written with its whole file.
 #include "code.h"
 #include "compte_plein.h"
@@ -27,33 +27,6 @@ void ecrit_codes(int nombre) {
     Enregistre_codes(&contexte, table);
 }
 
-Fiche fiche_du(unsigned jour_depuis_1990) {
-    Fiche fiche{};
-    std::uint32_t jour = TDate(1, 1, 1990).Julian() + jour_depuis_1990;
-    std::memcpy(static_cast<void*>(&fiche.Date_Op), &jour, sizeof jour);
-    fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
-    std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %u", jour_depuis_1990);
-    fiche.montant = TMontant(-12, -50);
-    std::snprintf(fiche.code, sizeof fiche.code, "ALIM     ");
-    fiche.Date_Marquage = TDate(1, 1, 1970);
-    return fiche;
-}
-
-// An account file of `nombre` entries dated one day apart.
-ctxt compte_de(int nombre) {
-    ctxt contexte{};
-    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "bench.cpt");
-    std::FILE* f = std::fopen("bench.cpt", "wb");
-    std::fwrite(&contexte, 1, static_cast<std::size_t>(taille_entete()), f);
-    for (int i = 1; i <= nombre; ++i) {
-        Fiche fiche = fiche_du(static_cast<unsigned>(i) + 1);
-        std::fwrite(&fiche, 1, sizeof fiche, f);
-    }
-    std::fclose(f);
-    contexte.suivant = static_cast<std::int16_t>(nombre + 1);
-    return contexte;
-}
-
 void BM_Code_bon(benchmark::State& state) {
     Dossier dossier;
     const int nombre = static_cast<int>(state.range(0));
@@ -69,7 +42,7 @@ BENCHMARK(BM_Code_bon)->Arg(12)->Arg(500);
 
 void BM_Affiche_compte_12(benchmark::State& state) {
     Dossier dossier;
-    ctxt contexte = compte_de(100);
+    ctxt contexte = ecrit_compte_plein(100, paiement_du_jour);
     for (auto _ : state)
         Affiche_compte(contexte.nom_fichier, 89, 100, 2);
 }
@@ -80,10 +53,10 @@ BENCHMARK(BM_Affiche_compte_12);
 void BM_Ajout_fiche(benchmark::State& state) {
     Dossier dossier;
     const int nombre = static_cast<int>(state.range(0));
-    const Fiche nouvelle = fiche_du(static_cast<unsigned>(nombre - 10) + 1);
+    const Fiche nouvelle = paiement_du_jour(nombre - 10, nombre);
     for (auto _ : state) {
         state.PauseTiming();
-        ctxt contexte = compte_de(nombre);
+        ctxt contexte = ecrit_compte_plein(nombre, paiement_du_jour);
         Ecriture_ligne(contexte.nom_fichier, 0, contexte);
         state.ResumeTiming();
         if (Ajout_fiche(contexte, nouvelle) != 0) state.SkipWithError("not added");

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "intention.h"
+#include "menus.h"
 #include "questions.h"
 #include "saisie.h"
 #include "textes.h"
@@ -49,14 +50,9 @@ constexpr int LONG_NUMERO = 5;
 const char QUESTION_FREQUENCE[] = "Fr\x82quence en mois (1 mensuelle, 3 trimestrielle, 12 "
                                   "annuelle) ";
 const char FREQUENCE_INCORRECTE[] = "Fr\x82quence incorrecte : un nombre de mois de 1 \x85 999";
-const char QUESTION_DEBIT[] = "D\x82"
-                              "bit ";
-const char QUESTION_CREDIT[] = "Cr\x82"
-                               "dit ";
 const char NON_ECRIT[] = "Erreur d'\x82"
                          "criture : op\x82rations automatiques inchang\x82"
                          "es";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char AUCUNE[] = "Aucune op\x82ration automatique";
 
 struct Editeur {
@@ -64,17 +60,6 @@ struct Editeur {
     std::vector<Op_Auto> ops;
     int premier; // index of the first record shown
 };
-
-void en_surbrillance(const std::string& texte) {
-    textattr(ATTR_SURBRILLANCE);
-    cprintf("%.*s", CONSOLE_COLONNES, texte.c_str());
-    textattr(ATTR_NORMAL);
-}
-
-void message(int ligne, const char* texte) {
-    efface_ligne(ligne);
-    cprintf("%s", texte);
-}
 
 // The 80 columns of record `numero` in the list: the columns of the title bar.
 std::string ligne_op(const Op_Auto& op, int numero) {
@@ -95,8 +80,7 @@ std::string barre_titres() {
 }
 
 void affiche_liste(const Editeur& e) {
-    gotoxy(1, 1);
-    en_surbrillance(barre_titres());
+    ligne_en_surbrillance(1, barre_titres().c_str());
     const int nombre = static_cast<int>(e.ops.size());
     for (int i = 0; i < LIGNES_LISTE; ++i) {
         efface_ligne(2 + i);
@@ -124,47 +108,8 @@ bool enregistre(Editeur& e, const std::vector<Op_Auto>& avant) {
     if (Ecriture_op_auto(e.contexte->Nom_auto, e.ops)) return true;
     e.ops = avant;
     e.premier = 0;
-    message(LIGNE_MESSAGE, NON_ECRIT);
+    ecrit_sur_ligne(LIGNE_MESSAGE, NON_ECRIT);
     return false;
-}
-
-// Moves the selection through items drawn by `dessine` until Enter (true, the item in c) or
-// Esc (false). Left and Right step, and Up, Down and Space go to the other line when there
-// are two.
-template <typename Dessin> bool choisit(int& c, int nombre, int par_ligne, Dessin dessine) {
-    for (;;) {
-        c = (c % nombre + nombre) % nombre;
-        dessine(c);
-        switch (getkey()) {
-        case key::enter:
-            return true;
-        case key::esc:
-            return false;
-        case key::left:
-            --c;
-            break;
-        case key::right:
-            ++c;
-            break;
-        case key::up:
-        case key::down:
-        case key::space:
-            if (nombre > par_ligne) c += par_ligne;
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void dessine_items(const char* const* textes, int nombre, int c, int x0, int pas, int y0,
-                   int par_ligne) {
-    for (int i = 0; i < nombre; ++i) {
-        gotoxy(x0 + i % par_ligne * pas, y0 + i / par_ligne);
-        textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-        cprintf("%s", textes[i]);
-    }
-    textattr(ATTR_NORMAL);
 }
 
 // A number of months of 1 to 999 asked at column 1 of `ligne`, again until it is one; false
@@ -185,7 +130,7 @@ bool saisie_frequence(int ligne, const char* question, std::int16_t& frequence,
             frequence = static_cast<std::int16_t>(valeur);
             return true;
         }
-        message(LIGNE_MESSAGE, FREQUENCE_INCORRECTE);
+        ecrit_sur_ligne(LIGNE_MESSAGE, FREQUENCE_INCORRECTE);
         annonce = true;
     }
 }
@@ -195,15 +140,14 @@ bool saisie_frequence(int ligne, const char* question, std::int16_t& frequence,
 bool saisie_code(pctxt contexte, int ligne, const char* question, char* code,
                  const char* val_defaut) {
     return question_code(*contexte, ligne, question, val_defaut, code,
-                         [] { message(LIGNE_MESSAGE, "Code compta incorrect"); });
+                         [] { ecrit_sur_ligne(LIGNE_MESSAGE, CODE_INCORRECT); });
 }
 
 // Debit (true) or credit, chosen on line 19; -1 on Esc.
 int choisit_sens() {
     static const char* const sens[2] = {"DEBIT   ", "CREDIT  "};
     int c = 0;
-    const bool choisi =
-        choisit(c, 2, 2, [](int choix) { dessine_items(sens, 2, choix, 1, 10, LIGNE_SENS, 2); });
+    const bool choisi = menu_grille(sens, 2, 2, 10, LIGNE_SENS, c) == key::enter;
     efface_ligne(LIGNE_SENS);
     return choisi ? c : -1;
 }
@@ -217,7 +161,7 @@ bool saisie_sens(int ligne, const char* question, const char* actuel, bool debit
         if (Saisie_montant(ligne, question, actuel, LIGNE_MESSAGE, tampon, montant) != 0)
             return false;
         if (dans_le_sens(montant, debit)) return true;
-        message(LIGNE_MESSAGE, MONTANT_TROP_GRAND);
+        ecrit_sur_ligne(LIGNE_MESSAGE, MONTANT_TROP_GRAND);
     }
 }
 
@@ -277,7 +221,7 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
 
 void ajoute_op(Editeur& e) {
     if (e.ops.size() >= static_cast<std::size_t>(MAX_OP_AUTO)) {
-        message(LIGNE_MESSAGE, "Plus de place disponible");
+        ecrit_sur_ligne(LIGNE_MESSAGE, "Plus de place disponible");
         return;
     }
     Op_Auto op;
@@ -292,7 +236,7 @@ int choisit_numero(const Editeur& e, const char* verbe) {
     eff_esp_trav();
     const int nombre = static_cast<int>(e.ops.size());
     if (nombre == 0) {
-        message(LIGNE_MESSAGE, AUCUNE);
+        ecrit_sur_ligne(LIGNE_MESSAGE, AUCUNE);
         return -1;
     }
     for (;;) {
@@ -310,22 +254,17 @@ int choisit_numero(const Editeur& e, const char* verbe) {
             eff_esp_trav();
             return static_cast<int>(numero) - 1;
         }
-        message(LIGNE_MESSAGE, "Num\x82ro incorrect");
+        ecrit_sur_ligne(LIGNE_MESSAGE, "Num\x82ro incorrect");
     }
 }
 
 void affiche_operation(const Op_Auto& op, int rang) {
-    efface_ligne(LIGNE_OPERATION);
-    en_surbrillance(ligne_op(op, rang + 1));
+    ligne_en_surbrillance(LIGNE_OPERATION, ligne_op(op, rang + 1).c_str());
 }
 
 // A field action begins: the record on line 20, the current value on line 16.
 void debut_champ(const Op_Auto& op, int rang, const std::string& valeur) {
-    eff_esp_trav();
-    affiche_operation(op, rang);
-    gotoxy(1, 16);
-    cprintf("Modification de ");
-    en_surbrillance(valeur);
+    entete_champ(ligne_op(op, rang + 1).c_str(), valeur);
 }
 
 // One field of the working copy `op` changed; Esc leaves it as it was.
@@ -406,13 +345,7 @@ void change_op(Editeur& e) {
     int c = FREQUENCE;
     for (;;) {
         eff_esp_trav();
-        const bool choisi = choisit(c, NB_CHAMPS, 4, [&](int choix) {
-            affiche_operation(op, rang);
-            gotoxy(1, 16);
-            cprintf("Que voulez-vous modifier ?");
-            dessine_items(champs, NB_CHAMPS, choix, 1, 20, 17, 4);
-        });
-        if (!choisi) {
+        if (menu_champs(ligne_op(op, rang + 1).c_str(), champs, NB_CHAMPS, c) != key::enter) {
             eff_esp_trav();
             return;
         }
@@ -456,8 +389,8 @@ void supprime_op(Editeur& e) {
 // A reason the editor cannot run, left on screen until a key is pressed.
 void refuse(const char* raison) {
     eff_esp_trav();
-    message(LIGNE_QUESTION, raison);
-    message(LIGNE_QUESTION + 1, "Appuyez sur une touche");
+    ecrit_sur_ligne(LIGNE_QUESTION, raison);
+    ecrit_sur_ligne(LIGNE_QUESTION + 1, "Appuyez sur une touche");
     getkey();
     eff_esp_trav();
 }
@@ -490,7 +423,7 @@ void edite_op_auto(pctxt contexte) {
         int touche = 0;
         for (;;) {
             c = (c + NB_ACTIONS) % NB_ACTIONS;
-            dessine_items(actions, NB_ACTIONS, c, 1, 20, LIGNE_MENU, NB_ACTIONS);
+            dessine_grille(actions, NB_ACTIONS, NB_ACTIONS, 20, LIGNE_MENU, c);
             touche = getkey();
             if (touche == key::left) --c;
             if (touche == key::right) ++c;

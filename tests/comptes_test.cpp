@@ -1,6 +1,7 @@
 // COMPTES (F8) run through the whole program on a folder of accounts built byte by byte: the
 // lines and the totals on the screen, the pages, the switch to another account as FICHIER
 // makes it, the printed table, and files that are not accounts listed and never written.
+#include "compte_base.h"
 #include "comptes_dossier.h"
 #include "console.h"
 #include "fichiers.h"
@@ -18,15 +19,9 @@ using namespace comptes_test;
 
 namespace {
 
-class ComptesTest : public DossierTemporaire {
+class ComptesTest : public compte_base::DossierComptes {
   protected:
-    void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        fs::create_directory("compte");
-        ecrit_fichier("code.gec", octets_codes({"601", "LOYER"}));
-    }
+    ComptesTest() : DossierComptes({"601", "LOYER"}) {}
 
     void ecrit(const std::string& nom, const std::string& octets) {
         ecrit_fichier(nom, octets);
@@ -164,6 +159,28 @@ TEST_F(ComptesTest, EntreeRendLeCompteCourantCommeFICHIER) {
     EXPECT_EQ(contenu_fichier("compte/MAISON.AUT").substr(2, 4),
               Octets().date(TDate(5, 1, 2027)).s);
     EXPECT_EQ(contenu_fichier("compte/ABIME.cpt"), fichiers["compte/ABIME.cpt"]);
+}
+
+// An account whose name with its folder is longer than the program keeps is listed, but
+// neither chosen nor credited: cut short, the name would be another file, never locked.
+TEST_F(ComptesTest, UnNomTropLongNEstNiChoisiNiCredite) {
+    menage();
+    const std::string long_nom = "compte/" + std::string(74, 'L') + ".cpt";
+    ecrit(long_nom, compte_de("30000003", 1, 100, 100).octets());
+    const char TROP_LONG[] =
+        "Nom de fichier trop long (80 caract\x8ares au plus, dossier et extension compris)";
+    for (int touche : {int{key::enter}, int{'v'}}) {
+        SCOPED_TRACE(touche);
+        console.touche(key::f8).touche(key::down, 2).touche(touche);
+        lance();
+        EXPECT_EQ(console.ligne_nette(4).substr(0, 26), "  LLLLLLLLLLL~ 30000003   ")
+            << console.capture();
+        EXPECT_EQ(console.ligne_nette(21), TROP_LONG) << console.capture();
+        EXPECT_EQ(console.ligne(1), TITRES) << "still in COMPTES";
+        rien_d_ecrit();
+        EXPECT_EQ(contenu_fichier("fichier"), "compte\\VIDE.cpt\r\n");
+        EXPECT_FALSE(fs::exists("compte/" + std::string(73, 'L') + ".verrou"));
+    }
 }
 
 // 30 accounts and the current one: pages of 12, the chosen line moving with the keys.

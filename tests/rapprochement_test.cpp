@@ -81,15 +81,12 @@ const std::vector<Operation> OPERATIONS = {
     {TDate(12, 12, 2026), TYPE_PREL, 0, "EDF", TMontant(-80, 0), "ENERGIE", NON_MARQUEE},
 };
 
-class Rapprochement : public DossierTemporaire {
+class Rapprochement : public compte_base::DossierComptes {
   protected:
+    Rapprochement() : DossierComptes({"ALIM", "DIVERS", "ENERGIE", "LOYER", "SALAIRE", "SANTE"}) {}
+
     void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        fs::create_directory("compte");
-        ecrit_fichier("code.gec",
-                      octets_codes({"ALIM", "DIVERS", "ENERGIE", "LOYER", "SALAIRE", "SANTE"}));
+        DossierComptes::SetUp();
         std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "00012345678");
         ctx.date_creation = TDate(1, 11, 2026);
         ctx.suivant = 1;

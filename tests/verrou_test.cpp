@@ -251,6 +251,29 @@ TEST_F(UnProgrammeParCompte, AtStartAnotherAccountCanBeChosenInstead) {
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), abc);
 }
 
+// Alt+Enter at the name asked at a refused start does not correct the account offered: it is
+// the other program's, whose header in memory would then be written over the correction.
+TEST_F(UnProgrammeParCompte, AtStartTheAccountHeldElsewhereIsNotCorrected) {
+    Verrou autre_programme;
+    ASSERT_EQ(autre_programme.prend("compte\\ABC.cpt"), Prise::prise);
+    const auto avant = fichiers();
+    std::string refus;
+    std::string libre;
+    // Alt+Enter while the other program runs, then once it has ended, then Esc.
+    ecran.pause(1, [&] {
+        refus = ecran.capture();
+        autre_programme.rend();
+        ecran.pause(1, [&] { libre = ecran.capture(); });
+    });
+    ecran.touche(key::alt_enter).touche(key::alt_enter).touche(key::esc);
+
+    EXPECT_EQ(part2("code.gec", erreurs), 1);
+    EXPECT_NE(refus.find(OCCUPE), std::string::npos) << refus;
+    EXPECT_EQ(refus.find("Correction du compte"), std::string::npos) << refus;
+    EXPECT_NE(libre.find("Compte non ouvert"), std::string::npos) << libre;
+    EXPECT_EQ(fichiers(), avant) << "the header of the account held elsewhere is not written";
+}
+
 // FICHIER refuses an account held elsewhere, and takes it once it is free; the account left
 // is free again at once, and everything is free after FIN.
 TEST_F(UnProgrammeParCompte, FichierRefusesAnAccountHeldElsewhereUntilItIsFree) {

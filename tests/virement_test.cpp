@@ -2,6 +2,7 @@
 // questions and their refusals, Esc at each question, the other account held by a second
 // program, and a stop at every write point of a transfer followed by the next open of either
 // account: both entries or neither, exactly once.
+#include "compte_base.h"
 #include "comptes_dossier.h"
 #include "console.h"
 #include "export.h"
@@ -66,14 +67,12 @@ std::vector<std::string> restes() {
     return noms;
 }
 
-class VirementTest : public DossierTemporaire {
+class VirementTest : public compte_base::DossierComptes {
   protected:
+    VirementTest() : DossierComptes({"601", "EPARGNE", "LOYER"}) {}
+
     void SetUp() override {
-        DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        fs::create_directory("compte");
-        ecrit_fichier("code.gec", octets_codes({"601", "EPARGNE", "LOYER"}));
+        DossierComptes::SetUp();
         prepare();
     }
 
@@ -140,6 +139,9 @@ TEST_F(VirementTest, LesDeuxComptesRecoiventLeurEcritureATaPlace) {
     // The table shows both new balances at once.
     EXPECT_EQ(console.ligne_nette(2).substr(0, 33), "* COURANT.cpt  111              6");
     EXPECT_EQ(console.ligne_nette(3).substr(0, 33), "  LIVRET.cpt   222              4");
+    // And the current account's real balance on line 15 has moved already.
+    EXPECT_NE(console.ligne_nette(15).find("SOLDE REEL:       4699.50"), std::string::npos)
+        << console.ligne_nette(15);
 
     const std::string courant = contenu_fichier(DISQUE_COURANT);
     const std::string livret = contenu_fichier(DISQUE_LIVRET);

@@ -21,10 +21,6 @@
 
 namespace {
 
-const char FICHIER_POINTEUR[] = "fichier";
-const char DOSSIER_COMPTES[] = "compte";
-const char PREFIXE_COMPTES[] = "compte\\";
-const char EXTENSION_COMPTE[] = ".cpt";
 const char QUESTION_REEL[] = "Solde r\x82"
                              "el du compte au ";
 const char CREATION_IMPOSSIBLE[] = "Cr\x82"
@@ -260,6 +256,21 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
         if (Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 1) == -1) {
+            // Only the account this program holds is corrected: the one offered at a start
+            // refused by its lock is another program's, which would write its header over it.
+            if (verrou != nullptr && !verrou->est_celui_de(contexte->nom_fichier)) {
+                Verrou essai;
+                const Verrou::Prise prise = verrouille(contexte->nom_fichier, verrou, essai);
+                efface_ligne(20);
+                if (prise != Verrou::Prise::prise)
+                    annonce_compte_verrouille(19, prise);
+                else {
+                    efface_ligne(19);
+                    cprintf("Compte non ouvert : Entr\x82"
+                            "e l'ouvre, puis FICHIER et Alt-Entree le corrigent");
+                }
+                continue;
+            }
             // A file that is no account cannot be corrected: the name is asked again.
             if (corrige_compte(contexte) == -2) continue;
             return 1;

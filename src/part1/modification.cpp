@@ -9,8 +9,10 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "menus.h"
 #include "questions.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <cstdint>
@@ -27,14 +29,13 @@ const char* const choix[NB_CHOIX] = {"DONNEE TALVINE", "CODES COMPTA. ", "OP. AU
 void (*const actions[NB_CHOIX])(pctxt) = {modification_ligne, edite_code, edite_op_auto};
 
 enum Champ { DATE, TYPE, OBJET, CREDIT, DEBIT, CODE, MARQUAGE, RETOUR_MENU, NB_CHAMPS };
-const char champs[NB_CHAMPS][17] = {"DATE            ", "TYPE DE PAIEMENT", "OBJET           ",
-                                    "CREDIT          ", "DEBIT           ", "CODE COMPTA.    ",
-                                    "MARQUAGE        ", "RETOUR MENU     "};
+const char* const champs[NB_CHAMPS] = {"DATE            ", "TYPE DE PAIEMENT", "OBJET           ",
+                                       "CREDIT          ", "DEBIT           ", "CODE COMPTA.    ",
+                                       "MARQUAGE        ", "RETOUR MENU     "};
 
 const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
 const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
                                   "e : un solde d\x82passerait sa limite";
@@ -55,10 +56,6 @@ struct Modification {
     std::int64_t modif_solde_banque;
 };
 
-std::int64_t en_centimes(const TMontant& montant) {
-    return std::int64_t{montant.Francs} * 100 + montant.Centimes;
-}
-
 // `solde` corrected by `correction` centimes, when that is still an amount.
 bool solde_corrige(const TMontant& solde, std::int64_t correction, TMontant& corrige) {
     const std::int64_t centimes = en_centimes(solde) + correction;
@@ -76,14 +73,11 @@ bool soldes_possibles(const Modification& m, std::int64_t reel, std::int64_t ban
            solde_corrige(m.contexte->solde_banque, m.modif_solde_banque + banque, corrige);
 }
 
-// The working copy's entry line at column 1 of line 20, highlighted.
-void affiche_fiche(const Modification& m) {
+// The working copy's entry line.
+std::string texte_fiche(const Modification& m) {
     char ligne[LONG_LIGNE_FICHE + 1];
     formatte_fiche(m.fiche, ligne, m.num_enr);
-    efface_ligne(LIGNE_FICHE);
-    textattr(ATTR_SURBRILLANCE);
-    cprintf("%s", ligne);
-    textattr(ATTR_NORMAL);
+    return ligne;
 }
 
 // What the field menu was left with.
@@ -91,53 +85,21 @@ enum class Sortie { champ, echap, suppression };
 
 // The field menu until Enter (the field in c), Esc or Del (the entry to be deleted).
 Sortie menu_champs(const Modification& m, int& c) {
-    for (;;) {
-        c = (c + NB_CHAMPS) % NB_CHAMPS;
-        affiche_fiche(m);
-        gotoxy(1, 16);
-        cprintf("Que voulez-vous modifier ?");
-        for (int i = 0; i < NB_CHAMPS; ++i) {
-            gotoxy(i % 4 * 20 + 1, 17 + i / 4);
-            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-            cprintf("%s", champs[i]);
-        }
-        textattr(ATTR_NORMAL);
-        gotoxy(1, LIGNE_MESSAGE);
-        cprintf("Suppr : supprimer cette fiche");
-        affiche_date_systeme(m.contexte->date_sys);
-        switch (getkey()) {
-        case key::enter:
-            return Sortie::champ;
-        case key::esc:
-            return Sortie::echap;
-        case key::del:
-            return Sortie::suppression;
-        case key::space:
-        case key::up:
-        case key::down:
-            c += 4;
-            break;
-        case key::left:
-            --c;
-            break;
-        case key::right:
-            ++c;
-            break;
-        default:
-            break;
-        }
-    }
+    const int touche = ::menu_champs(
+        texte_fiche(m).c_str(), champs, NB_CHAMPS, c,
+        [&m] {
+            gotoxy(1, LIGNE_MESSAGE);
+            cprintf("Suppr : supprimer cette fiche");
+            affiche_date_systeme(m.contexte->date_sys);
+        },
+        true);
+    if (touche == key::enter) return Sortie::champ;
+    return touche == key::esc ? Sortie::echap : Sortie::suppression;
 }
 
 // What every field action shows first: the entry, and the field's value highlighted.
 void entete_champ(const Modification& m, const std::string& valeur) {
-    eff_esp_trav();
-    affiche_fiche(m);
-    gotoxy(1, LIGNE_VALEUR);
-    cprintf("Modification de ");
-    textattr(ATTR_SURBRILLANCE);
-    cprintf("%s", valeur.c_str());
-    textattr(ATTR_NORMAL);
+    ::entete_champ(texte_fiche(m).c_str(), valeur);
 }
 
 void change_type(Modification& m) {
@@ -195,7 +157,7 @@ void change_code(Modification& m) {
     char actuel[LONG_CODE + 1];
     std::snprintf(actuel, sizeof actuel, "%.*s", LONG_CODE, m.fiche.code);
     entete_champ(m, actuel);
-    char question[sizeof champs[CODE] + 1];
+    char question[24];
     std::snprintf(question, sizeof question, "%s ", champs[CODE]);
     question_code(*m.contexte, LIGNE_QUESTION, question, actuel, m.fiche.code, [] {
         gotoxy(1, LIGNE_MESSAGE);

@@ -20,7 +20,6 @@
 
 namespace {
 
-const char FICHIER_POINTEUR[] = "fichier";
 const char BARRE_TITRES[] =
     " No  DATE    TYPE       OBJET                 CREDIT    DEBIT    CODE      MARQ.";
 static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills line 1");

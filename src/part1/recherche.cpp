@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "libelle.h"
+#include "menus.h"
 #include "questions.h"
 #include "saisie.h"
 
@@ -45,7 +46,6 @@ const char NON_TROUVEE[] = "Donn\x82"
                            "e non trouv\x82"
                            "e";
 const char ILLISIBLE[] = "Lecture impossible dans le fichier";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 
 constexpr int LIGNE_QUESTION = 16;
 constexpr int LIGNE_MESSAGE = 17;
@@ -60,35 +60,10 @@ constexpr int LIGNES_VUE = 12;
 bool choisit_critere(int& c) {
     gotoxy(1, LIGNE_QUESTION);
     cprintf("Choisissez le moyen d'identification");
-    for (;;) {
-        c = (c + NB_CRITERES) % NB_CRITERES;
-        for (int i = 0; i < NB_CRITERES; ++i) {
-            gotoxy(i % 3 * 20 + 1, 17 + i / 3);
-            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-            cprintf("%s", pm[i].libelle);
-        }
-        textattr(ATTR_NORMAL);
-        switch (getkey()) {
-        case key::enter:
-            return true;
-        case key::esc:
-            return false;
-        case key::space:
-        case key::up:
-        case key::down:
-            // The other line, same column.
-            c += NB_CRITERES / 2;
-            break;
-        case key::left:
-            --c;
-            break;
-        case key::right:
-            ++c;
-            break;
-        default:
-            break;
-        }
-    }
+    static const char* const libelles[NB_CRITERES] = {pm[0].libelle, pm[1].libelle, pm[2].libelle,
+                                                      pm[3].libelle, pm[4].libelle, pm[5].libelle};
+    // Up, Down and Space: the other line, same column.
+    return menu_grille(libelles, NB_CRITERES, NB_CRITERES / 2, 20, 17, c) == key::enter;
 }
 
 void annonce(const char* texte) {

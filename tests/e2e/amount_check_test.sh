@@ -1,14 +1,14 @@
 #!/bin/bash
 # amount_check prints exactly nine spaces and 0.89, without a line end, whatever its arguments.
 set -u
-programme="$1/amount_check"
-dossier=$(mktemp -d)
-trap 'rm -rf "$dossier"' EXIT
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme PROGRAMME amount_check
+dossier="$WORK"
 echec=0
 
 for arguments in "" "-v" "un deux trois"; do
     # shellcheck disable=SC2086
-    "$programme" $arguments >"$dossier/sortie" 2>"$dossier/erreur" </dev/null
+    "$PROGRAMME" $arguments >"$dossier/sortie" 2>"$dossier/erreur" </dev/null
     statut=$?
     if [ "$statut" -ne 0 ]; then
         echo "amount_check $arguments: exit status $statut" >&2

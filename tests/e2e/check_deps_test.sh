@@ -5,10 +5,8 @@
 # install. Each case: which target, which tools are gone, who runs it; then the status, the
 # apt-get calls made and what is said.
 set -u
-SOURCES="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
 SCRIPT="$SOURCES/tools/check_deps.sh"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -21,7 +19,7 @@ done
 
 # A fresh bin/ for one case: the real tools except those named, and the stand-ins.
 prepare() {
-    rm -rf "$WORK/bin" "$WORK/apt.log"
+    rm -rf "${WORK:?}/bin" "$WORK/apt.log"
     mkdir "$WORK/bin"
     for outil in $REELS; do
         case " $* " in *" $outil "*) continue ;; esac

@@ -4,13 +4,10 @@
 # the file whole and Esc ends it without a change; a backup that cannot be made is said on
 # the error stream.
 set -u
-BUILD="${1:?usage: code_editor_test.sh BUILD_FOLDER}"
-PROGRAMME="$(cd "$BUILD" && pwd)/code_editor"
-[ -x "$PROGRAMME" ] || { echo "FAIL: $PROGRAMME is not built" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme PROGRAMME code_editor
 
-dossier=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$dossier"' EXIT
+dossier="$WORK"
 attendu="$dossier/attendu"
 printf '000000002\r\nAA       \r\nZYQ      \r\n' >"$attendu"
 

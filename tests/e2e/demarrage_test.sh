@@ -5,13 +5,9 @@
 # touched; and at the first "Code 1" of a first start, Esc with no code reaches the editor's
 # menu, where Esc ends the program.
 set -u
-BUILD="${1:?usage: demarrage_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
 
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
 chmod 755 "$WORK"
 mkdir "$WORK/terminal" "$WORK/illisible" "$WORK/premier"
 

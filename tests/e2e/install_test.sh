@@ -4,12 +4,7 @@
 # the page; the installed programs run (options, amount_check, talvine and code_editor on a
 # real terminal); the page renders with no warning; make uninstall removes all four files.
 set -u
-BUILD="${1:?usage: install_test.sh BUILD_FOLDER}"
-SOURCES="$(cd "$(dirname "$0")/../.." && pwd)"
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
 DEST="$WORK/racine de test"
 PREFIX=/opt/talvine
 BIN="$DEST$PREFIX/bin"

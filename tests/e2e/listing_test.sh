@@ -4,37 +4,24 @@
 # that holds the report back until Esc has been pressed: the report stops there, without its
 # balance lines, and the program goes on to FIN.
 set -u
-BUILD="${1:?usage: listing_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to write the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
 mkdir "$WORK/compte"
 
 # An account of $1 card debits, entry n labelled "ACHAT n", dated one day apart.
-python3 - "$WORK" 10000 <<'EOF'
-import struct, sys
+e2e_python - "$WORK" 10000 <<'EOF'
+import sys
+from compte_e2e import codes, entete, fiche, julien
 dossier, nombre = sys.argv[1], int(sys.argv[2])
-def jour(d, m, y):
-    a = (14 - m) // 12
-    y, m = y + 4800 - a, m + 12 * a - 3
-    return d + (153 * m + 2) // 5 + 365 * y + y // 4 - y // 100 + y // 400 - 32045
-def montant(francs, centimes):
-    return struct.pack("<ihb", francs, centimes, 1)
-entete = (b"12345".ljust(13, b"\0") + struct.pack("<Ihh", jour(1, 1, 2026), nombre + 1, 0)
-          + montant(1000, 0) * 4 + struct.pack("<IiIh", jour(10, 12, 2026), 0, jour(1, 1, 2026), 0)
-          + b"\0" * 30)
 with open(dossier + "/compte/LONG.cpt", "wb") as f:
-    f.write(entete)
+    f.write(entete(b"12345", julien(1, 1, 2026), nombre + 1, 100000, 100000, 100000, 100000,
+                   julien(10, 12, 2026)))
     for n in range(1, nombre + 1):
-        f.write(struct.pack("<IiB", jour(1, 1, 1990) + n, 0, 0x81)
-                + ("ACHAT %d" % n).encode().ljust(30, b"\0") + montant(-1, 0)
-                + b"ALIM     \0" + struct.pack("<I", jour(1, 1, 1970)))
+        f.write(fiche(julien(1, 1, 1990) + n, 0, 0x81, b"ACHAT %d" % n, -100, b"ALIM     "))
 with open(dossier + "/code.gec", "wb") as f:
-    f.write(b"000000001\r\nALIM     \r\n")
+    f.write(codes(b"ALIM"))
 with open(dossier + "/fichier", "wb") as f:
     f.write(b"compte\\LONG.cpt\r\n")
 EOF
@@ -46,7 +33,7 @@ entry_line() {
 # The printer: a command that takes the report only once the file "go" exists, and says when it
 # is done with it (the file "fini").
 tm_start
-tm_run "cd '$WORK' && TALVINE_IMPRIMANTE='|while [ ! -e go ]; do sleep 0.05; done; cat > rapport.prn; touch fini' '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK" "TALVINE_IMPRIMANTE='|while [ ! -e go ]; do sleep 0.05; done; cat > rapport.prn; touch fini'"
 tm_wait_for "TALVINE 10.0b2"
 
 # LISTING on the screen, entries 1 to 13.
@@ -95,7 +82,7 @@ done
 # FIN, no statement.
 tm_keys Right Right Enter
 tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-python3 - "$WORK/rapport.prn" <<'EOF' || tm_fail "the printed report is not a report stopped by Esc"
+e2e_python - "$WORK/rapport.prn" <<'EOF' || tm_fail "the printed report is not a report stopped by Esc"
 import sys
 octets = open(sys.argv[1], "rb").read()
 assert octets.startswith(b"\rLISTING DES LIGNES 1 A 10000 LE :10/12/2026\r\r\r"), octets[:60]

@@ -4,31 +4,16 @@
 # account) append it once per month that has come, never twice. The account and ".aut" files
 # are checked byte by byte from outside at the end.
 set -u
-BUILD="${1:?usage: op_auto_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
-command -v faketime >/dev/null || { echo "FAIL: faketime is not installed" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
-mkdir "$WORK/compte"
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3 faketime
 
 # A codes file, the pointer file and an empty account with 1000.00 on both balances.
-python3 - "$WORK" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
+e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
+import sys, os
+from compte_e2e import compte_vide, julien
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-open("code.gec", "wb").write(b"000000002\r\n601      \r\nLOYER    \r\n")
-open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
-solde = struct.pack("<ihb", 1000, 0, 1)
-entete = (b"12345".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 1, 2027), 1, 0) +
-          solde * 4 + struct.pack("<IiIh", julien(1, 1, 2027), 0, julien(1, 1, 2027), 0) +
-          bytes(30))
-assert len(entete) == 93
-open("compte/ABC.cpt", "wb").write(entete)
+compte_vide(b"12345", julien(1, 1, 2027), julien(1, 1, 2027), b"601", b"LOYER")
 EOF
 
 # start N DATE: talvine started on DATE at noon, waiting for its main screen.
@@ -41,12 +26,7 @@ fin() {
     local n="$1"
     shift
     tm_keys "$@" Enter
-    tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-    tm_type O
-    tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-    tm_type N
-    tm_wait_match "^STATUS$n=[0-9]+$"
-    [ "$(tm_screen | grep "^STATUS$n=")" = "STATUS$n=0" ] || tm_fail "start $n did not end with status 0"
+    tm_quitte "STATUS$n"
 }
 # gone TEXT: waits (bounded) until the pane no longer shows TEXT.
 gone() {
@@ -129,14 +109,10 @@ start 5 2027-04-10
 entries 3
 fin 5 Left
 
-python3 - "$WORK" <<'EOF' || tm_fail "the files written are wrong"
-import datetime, struct, sys, os
+e2e_python - "$WORK" <<'EOF' || tm_fail "the files written are wrong"
+import struct, sys, os
+from compte_e2e import NON_MARQUEE, attendu, julien
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-def attendu(nom, reel, lu):
-    if reel != lu:
-        sys.exit(f"{nom}: {reel!r}, expected {lu!r}")
 cpt = open("compte/ABC.cpt", "rb").read()
 attendu("account size", len(cpt), 93 + 3 * 60)
 attendu("suivant", struct.unpack_from("<h", cpt, 17)[0], 4)
@@ -149,7 +125,7 @@ for n, mois in enumerate((2, 3, 4)):
     attendu(f"entry {n + 1} label", fiche[9:15], b"Loyer\0")
     attendu(f"entry {n + 1} amount", struct.unpack_from("<ihb", fiche, 39), (-650, 0, 1))
     attendu(f"entry {n + 1} code", fiche[46:56], b"LOYER    \0")
-    attendu(f"entry {n + 1} marking", struct.unpack_from("<I", fiche, 56)[0], julien(1, 1, 1970))
+    attendu(f"entry {n + 1} marking", struct.unpack_from("<I", fiche, 56)[0], NON_MARQUEE)
 aut = open("compte/ABC.aut", "rb").read()
 attendu("aut size", len(aut), 66)
 (frequence, suivant, date_op) = struct.unpack_from("<hII", aut, 0)
@@ -157,6 +133,6 @@ attendu("Frequence", frequence, 1)
 attendu("Date_Suivant", suivant, julien(5, 5, 2027))
 attendu("Date_Op", date_op, julien(5, 2, 2027))
 attendu("record", aut[10:], struct.pack("<iB", 0, 0x82) + b"Loyer".ljust(30, b"\0") +
-        struct.pack("<ihb", -650, 0, 1) + b"LOYER    \0" + struct.pack("<I", julien(1, 1, 1970)))
+        struct.pack("<ihb", -650, 0, 1) + b"LOYER    \0" + struct.pack("<I", NON_MARQUEE))
 EOF
 echo "PASS"

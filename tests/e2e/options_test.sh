@@ -4,13 +4,10 @@
 # account to a file, to a full disk (the version too), and of a missing or damaged file. Each case checks the
 # exit status, the standard output and the standard error apart.
 set -u
-BUILD="${1:?usage: options_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to write the account" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
 echec=0
 fail() {
@@ -58,23 +55,12 @@ $essayez
 "
 
 # An account of two entries: a marked debit with an accented label, a cheque not marked.
-python3 - <<'EOF'
-import datetime, struct
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-def montant(francs, centimes):
-    return struct.pack("<ihb", francs, centimes, 1)
-entete = (struct.pack("<13sIhh", b"777", julien(1, 3, 2026), 3, 0) + montant(200, 0)
-          + montant(100, 0) + montant(210, 0) + montant(150, 0)
-          + struct.pack("<IiIh30s", julien(1, 3, 2026), 42, julien(1, 3, 2026), 0, b""))
-def fiche(date, cheque, type_paiement, libelle, francs, centimes, code, marquage):
-    return (struct.pack("<IiB30s", date, cheque, type_paiement, libelle)
-            + montant(francs, centimes) + struct.pack("<10sI", code, marquage))
-octets = (entete
-          + fiche(julien(2, 3, 2026), 0, 0x81, b"Caf\x82", -10, 0, b"ALIM     ",
-                  julien(4, 3, 2026))
-          + fiche(julien(3, 3, 2026), 42, 0x80, b"Loyer", -50, 0, b"LOYER    ",
-                  julien(1, 1, 1970)))
+e2e_python - <<'EOF'
+from compte_e2e import entete, fiche, julien
+octets = (entete(b"777", julien(1, 3, 2026), 3, 20000, 10000, 21000, 15000, julien(1, 3, 2026),
+                 num_chq=42)
+          + fiche(julien(2, 3, 2026), 0, 0x81, b"Caf\x82", -1000, b"ALIM     ", julien(4, 3, 2026))
+          + fiche(julien(3, 3, 2026), 42, 0x80, b"Loyer", -5000, b"LOYER    "))
 assert len(octets) == 93 + 2 * 60
 open("compte.cpt", "wb").write(octets)
 EOF

@@ -3,26 +3,18 @@
 # the period's totals by code with their bars, the budgets view after a budget is set (the
 # budgets file read from outside), then the last 12 months, as a person sees them.
 set -u
-BUILD="${1:?usage: rapports_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to write the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
 mkdir "$WORK/compte"
 
 # Opening balances 1000.00, working date 24 December 2026; five entries, the salary marked.
-python3 - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
+e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
+import sys, os
+from compte_e2e import NON_MARQUEE, codes, entete, fiche, julien
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-def montant(centimes):
-    signe = -1 if centimes < 0 else 1
-    return struct.pack("<ihb", signe * (abs(centimes) // 100), signe * (abs(centimes) % 100), 1)
-open("code.gec", "wb").write(b"000000003\r\n601      \r\nALIM     \r\nLOYER    \r\n")
+open("code.gec", "wb").write(codes(b"601", b"ALIM", b"LOYER"))
 open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
 entrees = [((28, 11, 2026), "LOYER NOVEMBRE", -65000, b"LOYER    ", None),
            ((1, 12, 2026), "MARCHE", -2050, b"ALIM     ", None),
@@ -31,29 +23,16 @@ entrees = [((28, 11, 2026), "LOYER NOVEMBRE", -65000, b"LOYER    ", None),
            ((24, 12, 2026), "SUPERMARCHE", -12345, b"ALIM     ", None)]
 reel = 100000 + sum(e[2] for e in entrees)
 banque = 100000 + sum(e[2] for e in entrees if e[4])
-entete = (b"E2E".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 1, 2026), len(entrees) + 1, 0)
-          + montant(banque) + montant(reel) + montant(100000) * 2
-          + struct.pack("<IiIh", julien(24, 12, 2026), 0, julien(1, 1, 2026), 0) + b"\0" * 30)
 with open("compte/ABC.cpt", "wb") as f:
-    f.write(entete)
+    f.write(entete(b"E2E", julien(1, 1, 2026), len(entrees) + 1, banque, reel, 100000, 100000,
+                   julien(24, 12, 2026)))
     for (j, m, a), libelle, centimes, code, marque in entrees:
-        f.write(struct.pack("<IiB", julien(j, m, a), 0, 0x81) + libelle.encode().ljust(30, b"\0")
-                + montant(centimes) + code + b"\0"
-                + struct.pack("<I", julien(*marque) if marque else julien(1, 1, 1970)))
+        f.write(fiche(julien(j, m, a), 0, 0x81, libelle.encode(), centimes, code,
+                      julien(*marque) if marque else NON_MARQUEE))
 EOF
 
-# A date offered as it is: day, month, year.
-date_offerte() {
-    tm_wait_for "Jour (2 caract. max.)"
-    tm_keys Enter
-    tm_wait_for "Mois (2 caract. max.)"
-    tm_keys Enter
-    tm_wait_for "Année (4 caract. max.)"
-    tm_keys Enter
-}
-
 tm_start
-tm_run "cd '$WORK' && '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK"
 tm_wait_for "TALVINE 10.0b2"
 
 # BILAN from 01/12/2026 to 24/12/2026, as offered.
@@ -107,9 +86,5 @@ tm_wait_for "OBJET"
 
 # FIN, no statement.
 tm_keys Left Enter
-tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-tm_type O
-tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-tm_type N
-tm_wait_for "STATUS=0"
+tm_quitte
 echo "PASS: rapports_test"

@@ -5,23 +5,17 @@
 # account file and the companion file are checked byte by byte after FIN. A second import of
 # the same statement passes over all ten lines.
 set -u
-BUILD="${1:?usage: rapprochement_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to write the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
 # The ten operations: day of December 2026, payment type, cheque number, label, centimes.
 # The bank posts each one day later.
-python3 - "$WORK" <<'EOF' || { echo "FAIL: the files could not be written" >&2; exit 1; }
-import datetime, os, struct, sys
+e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the files could not be written" >&2; exit 1; }
+import os, sys
+from compte_e2e import codes, entete, fiche, julien
 os.chdir(sys.argv[1])
 os.mkdir("compte")
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
 OPERATIONS = [
     (1, 0x83, 0, "SALAIRE", 210000), (2, 0x80, 1234501, "LOYER", -65000),
     (3, 0x81, 0, "CARREFOUR", -4530), (5, 0x81, 0, "BOULANGERIE", -1200),
@@ -29,20 +23,14 @@ OPERATIONS = [
     (9, 0x80, 1234502, "GARAGE", -31045), (11, 0x83, 0, "REMBOURSEMENT", 4000),
     (12, 0x81, 0, "LIBRAIRIE", -2399), (15, 0x82, 0, "ASSURANCE", -5610),
 ]
-def montant(centimes):
-    signe = -1 if centimes < 0 else 1
-    return struct.pack("<ihb", signe * (abs(centimes) // 100), signe * (abs(centimes) % 100), 1)
-entete = b"00012345678".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 11, 2026), 11, 0)
 reel = 100000 + sum(op[4] for op in OPERATIONS)
-entete += montant(100000) + montant(reel) + montant(100000) + montant(100000)
-entete += struct.pack("<IiIh", julien(20, 12, 2026), 1234502, julien(1, 11, 2026), 0) + bytes(30)
-fiches = b""
+octets = entete(b"00012345678", julien(1, 11, 2026), 11, 100000, reel, 100000, 100000,
+                julien(20, 12, 2026), num_chq=1234502)
 for jour, type_paiement, cheque, libelle, centimes in OPERATIONS:
-    fiches += struct.pack("<IiB", julien(jour, 12, 2026), cheque, type_paiement)
-    fiches += libelle.encode().ljust(30, b"\0") + montant(centimes)
-    fiches += b"DIVERS   \0" + struct.pack("<I", julien(1, 1, 1970))
-open("compte/ABC.cpt", "wb").write(entete + fiches)
-open("code.gec", "wb").write(b"000000001\r\nDIVERS   \r\n")
+    octets += fiche(julien(jour, 12, 2026), cheque, type_paiement, libelle.encode(), centimes,
+                    b"DIVERS   ")
+open("compte/ABC.cpt", "wb").write(octets)
+open("code.gec", "wb").write(codes(b"DIVERS"))
 open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
 TRNTYPE = {0x80: "CHECK", 0x81: "POS", 0x82: "DIRECTDEBIT", 0x83: "XFER"}
 lignes = []
@@ -66,7 +54,7 @@ open("releve.ofx", "w").write(ofx.replace("\n", "\r\n"))
 EOF
 
 tm_start
-tm_run "cd '$WORK' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK" "TALVINE_IMPRIMANTE='$WORK/imprimante.prn'"
 tm_wait_for "TALVINE 10.0b2"
 
 # F5, the statement's name, and Enter for each of the ten entries proposed.
@@ -92,21 +80,12 @@ tm_wait_for "Rapprochées : 0   Enregistrées : 0   Laissées : 0   Déjà trait
 
 # FIN, without the statement.
 tm_keys Left Enter
-tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-tm_type O
-tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-tm_type N
-tm_wait_match "^STATUS=[0-9]+$"
-[ "$(tm_screen | grep '^STATUS=')" = "STATUS=0" ] || tm_fail "talvine did not end with status 0"
+tm_quitte
 
-python3 - "$WORK" <<'EOF' || tm_fail "the files written are wrong"
-import datetime, os, struct, sys
+e2e_python - "$WORK" <<'EOF' || tm_fail "the files written are wrong"
+import os, struct, sys
+from compte_e2e import attendu, julien
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-def attendu(nom, reel, lu):
-    if reel != lu:
-        sys.exit(f"{nom}: {reel!r}, expected {lu!r}")
 cpt = open("compte/ABC.cpt", "rb").read()
 attendu("size", len(cpt), 93 + 10 * 60)
 attendu("suivant", struct.unpack_from("<h", cpt, 17)[0], 11)

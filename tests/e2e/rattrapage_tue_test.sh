@@ -6,68 +6,60 @@
 # account holds each occurrence due exactly once, in date order, its header counts them and
 # its real balance takes them, and the ".aut" file says all are done.
 set -u
-BUILD="${1:?usage: rattrapage_tue_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 # The faked clock is preloaded directly: the faketime wrapper, killed with its child, would
 # leave its shared semaphore behind, and a later wrapper given the same process number fails.
 LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
 [ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/modele/compte"
 : >"$WORK/vide.txt"
 export ASAN_OPTIONS=verify_asan_link_order=0
 AUJOURDHUI='2016-02-01 12:00:00'
 
-python3 - "$WORK/modele" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
+e2e_python - "$WORK/modele" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
+import struct, sys, os
+from compte_e2e import codes, entete, fiche, julien
 os.chdir(sys.argv[1])
-def julien(d):
-    return d.toordinal() + 1721425
-open("code.gec", "wb").write(b"000000002\r\n601      \r\nLOYER    \r\n")
+open("code.gec", "wb").write(codes(b"601", b"LOYER"))
 open("fichier", "wb").write(b"compte\\PLEIN.cpt\r\n")
 ENTREES = 30000
-debut = datetime.date(1990, 1, 1)
+debut = julien(1, 1, 1990)
 fiches = bytearray()
 for i in range(ENTREES):
-    jour = julien(debut + datetime.timedelta(days=i // 3))
-    fiches += struct.pack("<IiB30sihb10sI", jour, 0, 0x81, b"ANCIENNE %05d" % i, -1, 0, 1,
-                          b"601      ", julien(datetime.date(1970, 1, 1)))
-def solde(francs):
-    return struct.pack("<ihb", francs, 0, 1)
-entete = (b"BANC".ljust(13, b"\0") + struct.pack("<Ihh", julien(debut), ENTREES + 1, 0) +
-          solde(100000) + solde(100000 - ENTREES) + solde(100000) + solde(100000) +
-          struct.pack("<IiIh", julien(debut), 0, julien(debut), 0) + bytes(30))
-assert len(entete) == 93 and len(fiches) == 60 * ENTREES
-open("compte/PLEIN.cpt", "wb").write(entete + fiches)
+    fiches += fiche(debut + i // 3, 0, 0x81, b"ANCIENNE %05d" % i, -100, b"601      ")
+open("compte/PLEIN.cpt", "wb").write(
+    entete(b"BANC", debut, ENTREES + 1, 10000000, 100 * (100000 - ENTREES), 10000000, 10000000,
+           debut) + fiches)
 aut = bytearray()
 for i in range(10):
     n = min(i, 8)  # the last two are the same operation
-    jour = julien(datetime.date(2011, 1, 2 + 2 * n))
+    jour = julien(2 + 2 * n, 1, 2011)
     aut += struct.pack("<hIIiB30sihb10sI", 1, jour, jour, 0, 0x82, b"OP%02d" % n, -10 - n, 0, 1,
                        b"LOYER    \0", 0)
 open("compte/PLEIN.aut", "wb").write(aut)
 EOF
 
-# start DOSSIER: talvine started there on the faked day. Each job has a process group of its
-# own (set -m), which the kill takes whole.
+# start DOSSIER: talvine started there on the faked day.
 start() {
     (cd "$1" && LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$AUJOURDHUI" \
         exec "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1)
 }
+# Each killed job has a process group of its own (set -m), which the kill takes whole. Its
+# leader stays (sleeping) once talvine has ended, so that the group the kill names is still
+# this one: the number of a group that has ended could be another program's by then.
 set -m
 
 restees=0
 for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025 0.030 0.040 0.060 0.100; do
     dossier="$WORK/run-$delai"
     cp -r "$WORK/modele" "$dossier"
-    start "$dossier" &
+    (start "$dossier"; exec sleep 60) &
     pid=$!
     sleep "$delai"
-    kill -KILL -- "-$pid" 2>/dev/null
+    kill -KILL -- "-$pid"
     wait "$pid" 2>/dev/null
     # Nothing of that start may still run beside the next one.
     essais=500
@@ -78,11 +70,10 @@ for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025
     done
     [ -e "$dossier/compte/PLEIN.cpt.int" ] && restees=$((restees + 1))
     start "$dossier" || { echo "FAIL: the start after the kill at $delai s failed" >&2; exit 1; }
-    python3 - "$dossier" "$delai" <<'EOF' || exit 1
-import collections, datetime, os, struct, sys
+    e2e_python - "$dossier" "$delai" <<'EOF' || exit 1
+import collections, os, struct, sys
+from compte_e2e import julien
 os.chdir(sys.argv[1])
-def julien(d):
-    return d.toordinal() + 1721425
 def echec(quoi):
     sys.exit(f"FAIL: after a kill at {sys.argv[2]} s: {quoi}")
 ENTREES, OCCURRENCES = 30000, 610
@@ -105,7 +96,7 @@ attendues = collections.Counter()
 for i in range(10):
     n = min(i, 8)
     for mois in range(61):
-        attendues[(b"OP%02d" % n, julien(datetime.date(2011 + mois // 12, 1 + mois % 12, 2 + 2 * n)))] += 1
+        attendues[(b"OP%02d" % n, julien(2 + 2 * n, 1 + mois % 12, 2011 + mois // 12))] += 1
 if vues != attendues:
     manquent = attendues - vues
     en_trop = vues - attendues
@@ -117,7 +108,7 @@ if struct.unpack_from("<i", cpt, 28)[0] != 100000 + somme:
 aut = open("compte/PLEIN.aut", "rb").read()
 for i in range(10):
     n = min(i, 8)
-    if struct.unpack_from("<I", aut, 66 * i + 2)[0] != julien(datetime.date(2016, 2, 2 + 2 * n)):
+    if struct.unpack_from("<I", aut, 66 * i + 2)[0] != julien(2 + 2 * n, 2, 2016):
         echec(f"operation {i + 1} of the .aut file does not say all are done")
 if os.path.exists("compte/PLEIN.cpt.int"):
     echec("the intention is still there")

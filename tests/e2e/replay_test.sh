@@ -5,13 +5,10 @@
 # decimal comma). A second replay with no key shows the
 # main screen with the debit. A malformed key and a missing file: status 2 and their message.
 set -u
-BUILD="${1:?usage: replay_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
 echec=0
 fail() {
@@ -37,13 +34,9 @@ statut=$?
 [ -z "$(tr -d '\n' <ecran)" ] || fail "the screen after FIN is not blank: $(cat ecran)"
 [ ! -e imprimante.prn ] || fail "a statement was printed"
 
-python3 - <<'PY' || fail "the files written are wrong"
-import datetime, struct, sys
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-def attendu(nom, reel, lu):
-    if reel != lu:
-        sys.exit(f"{nom}: {reel!r}, expected {lu!r}")
+e2e_python - <<'PY' || fail "the files written are wrong"
+import struct, sys
+from compte_e2e import attendu, julien
 attendu("code.gec", open("code.gec", "rb").read(), b"000000002\r\n601      \r\nALIM     \r\n")
 attendu("fichier", open("fichier", "rb").read(), b"compte\\ABC.cpt\r\n")
 cpt = open("compte/ABC.cpt", "rb").read()

@@ -5,20 +5,16 @@
 # status.
 # Then a start that names no account: the message on the real standard error, status 1.
 set -u
-BUILD="${1:?usage: talvine_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
 mkdir "$WORK/premier" "$WORK/sans_compte"
 
 # tm_expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
 
 tm_start
-tm_run "cd '$WORK/premier' && umask 022 && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK/premier" "umask 022 && TALVINE_IMPRIMANTE='$WORK/imprimante.prn'"
 
 # The codes editor comes first: two codes, Esc, then RETOUR MENU.
 tm_wait_for "Code 1 (9 Caracts Max)"
@@ -57,12 +53,7 @@ for y in $(seq 2 14); do tm_expect_line "$y" ""; done
 
 # A debit by card on the working date: "Café", 12.50, code alim.
 tm_keys Enter
-tm_wait_for "Jour (2 caract. max.)"
-tm_keys Enter
-tm_wait_for "Mois (2 caract. max.)"
-tm_keys Enter
-tm_wait_for "Année (4 caract. max.)"
-tm_keys Enter
+date_offerte
 tm_wait_for "Type de paiement"
 tm_keys Right Enter
 tm_wait_for "Objet (29 Caracts. max.)"
@@ -77,23 +68,14 @@ tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE R
 
 # FIN, without the statement.
 tm_keys Left Enter
-tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-tm_type O
-tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-tm_type N
-tm_wait_match "^STATUS=[0-9]+$"
-[ "$(tm_screen | grep '^STATUS=')" = "STATUS=0" ] || tm_fail "talvine did not end with status 0"
+tm_quitte
 [ ! -e "$WORK/imprimante.prn" ] || tm_fail "a statement was printed"
 
 # The files, byte by byte.
-python3 - "$WORK/premier" <<'EOF' || tm_fail "the files written are wrong"
-import datetime, struct, sys, os
+e2e_python - "$WORK/premier" <<'EOF' || tm_fail "the files written are wrong"
+import struct, sys, os
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-def attendu(nom, reel, lu):
-    if reel != lu:
-        sys.exit(f"{nom}: {reel!r}, expected {lu!r}")
+from compte_e2e import attendu, julien
 attendu("code.gec", open("code.gec", "rb").read(), b"000000002\r\n601      \r\nALIM     \r\n")
 attendu("fichier", open("fichier", "rb").read(), b"compte\\ABC.cpt\r\n")
 cpt = open("compte/ABC.cpt", "rb").read()
@@ -130,7 +112,7 @@ autres=$(find "$WORK/premier" -mindepth 1 \( -type f ! -perm 0600 \) -o \( -type
 # No pointer file and Esc at the file name: the message reaches the real standard error once
 # the terminal is given back, and the status says that no account was opened.
 cp "$WORK/premier/code.gec" "$WORK/sans_compte/"
-tm_run "clear; cd '$WORK/sans_compte' && '$TALVINE' 2>erreurs; echo \"STATUS=\$?\""
+tm_talvine "$WORK/sans_compte" "2>erreurs"
 tm_wait_for "Nom du fichier"
 tm_keys Escape
 tm_wait_match "^STATUS=[0-9]+$"

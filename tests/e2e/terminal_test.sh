@@ -3,11 +3,8 @@
 # on screen, the code of every key, the cursor, a terminal too small, and the terminal given
 # back sane on every way out (normal end, exit(), uncaught exception, signals).
 set -u
-BUILD="${1:?usage: terminal_test.sh BUILD_FOLDER}"
-DEMO="$(cd "$BUILD" && pwd)/console_demo"
-[ -x "$DEMO" ] || { echo "FAIL: $DEMO is not built" >&2; exit 1; }
-# shellcheck source=tmux_lib.sh
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme DEMO console_demo
 
 # Without a terminal the program says so and stops.
 message=$("$DEMO" </dev/null 2>&1 >/dev/null)
@@ -209,8 +206,7 @@ expect_code 98 "a key after the resize"
 # its default action (bit 13 of the ignored signals' mask clear).
 send text:q
 tm_wait_for "dernier code 113"
-printed=$(mktemp -d)
-trap 'rm -rf "$printed"; tm_cleanup' EXIT
+printed="$WORK"
 start_demo "TALVINE_IMPRIMANTE='|echo BAVARD; grep SigIgn /proc/self/status >$printed/ignores'"
 send text:P
 expect_code 80 "printing"

@@ -4,42 +4,20 @@
 # files read from outside, the two balances of the header checked against the sums of the
 # entries, and a second start showing those same balances.
 set -u
-BUILD="${1:?usage: une_fiche_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
-mkdir "$WORK/compte"
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
 # The codes, the pointer file and an empty account: opening balances 1000.00, working date
 # 5 March 2026.
-python3 - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
+e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
+import sys, os
+from compte_e2e import compte_vide, julien
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-open("code.gec", "wb").write(b"000000002\r\n601      \r\nALIM     \r\n")
-open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
-mille = struct.pack("<ihb", 1000, 0, 1)
-entete = (b"E2E".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 3, 2026), 1, 0) + mille * 4
-          + struct.pack("<IiIh", julien(5, 3, 2026), 0, julien(1, 3, 2026), 0) + b"\0" * 30)
-assert len(entete) == 93
-open("compte/ABC.cpt", "wb").write(entete)
+compte_vide(b"E2E", julien(1, 3, 2026), julien(5, 3, 2026), b"601", b"ALIM")
 EOF
 
 # tm_expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
-# The date entry with the working date: day, month, year as offered.
-date_offerte() {
-    tm_wait_for "Jour (2 caract. max.)"
-    tm_keys Enter
-    tm_wait_for "Mois (2 caract. max.)"
-    tm_keys Enter
-    tm_wait_for "Année (4 caract. max.)"
-    tm_keys Enter
-}
 # record TYPE_KEYS LABEL AMOUNT CODE: the rest of a debit or credit after its date.
 record() {
     tm_wait_for "Type de paiement"
@@ -58,7 +36,7 @@ record() {
 }
 
 tm_start
-tm_run "cd '$WORK' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK" "TALVINE_IMPRIMANTE='$WORK/imprimante.prn'"
 tm_wait_for "TALVINE 10.0b2"
 tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:       1000.00    SOLDE REEL:       1000.00"
 
@@ -113,24 +91,15 @@ tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:        400.00    SOLDE R
 
 # FIN without the statement.
 tm_keys Down Enter
-tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-tm_type O
-tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-tm_type N
-tm_wait_match "^STATUS=[0-9]+$"
-[ "$(tm_screen | grep '^STATUS=')" = "STATUS=0" ] || tm_fail "talvine did not end with status 0"
+tm_quitte
 
 # The balances of the header against the sums of the entries, computed here; the status
 # line talvine should show at its next start.
-STATUS_LINE=$(python3 - "$WORK" <<'EOF'
+STATUS_LINE=$(e2e_python - "$WORK" <<'EOF'
 import struct, sys, os
+from compte_e2e import NON_MARQUEE, centimes_a as montant
 os.chdir(sys.argv[1])
 cpt = open("compte/ABC.cpt", "rb").read()
-def montant(octets, offset):
-    francs, centimes, valide = struct.unpack_from("<ihb", octets, offset)
-    if valide != 1:
-        sys.exit(f"amount at {offset} not valid")
-    return francs * 100 + centimes
 suivant = struct.unpack_from("<h", cpt, 17)[0]
 if suivant != 4 or len(cpt) != 93 + 3 * 60:
     sys.exit(f"suivant {suivant}, {len(cpt)} bytes")
@@ -143,9 +112,9 @@ for n in range(3):
     m = montant(fiche, 39)
     tous += m
     (marquage,) = struct.unpack_from("<I", fiche, 56)
-    if marquage != 2440588:  # 1 January 1970: not marked
+    if marquage != NON_MARQUEE:
         marques += m
-    libelles.append((fiche[9:39].split(b"\0")[0].decode("cp437"), m, marquage != 2440588))
+    libelles.append((fiche[9:39].split(b"\0")[0].decode("cp437"), m, marquage != NON_MARQUEE))
 if libelles != [("COURSES", -5000, False), ("SALAIRE", 150000, False), ("LOYER", -60000, True)]:
     sys.exit(f"entries {libelles}")
 if reel != reel_init + tous or banque != banque_init + marques:
@@ -158,15 +127,10 @@ EOF
 ) || tm_fail "the account file is wrong: $STATUS_LINE"
 
 # The next start shows those balances.
-tm_run "clear; cd '$WORK' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK" "TALVINE_IMPRIMANTE='$WORK/imprimante.prn'"
 tm_wait_for "TALVINE 10.0b2"
 tm_expect_line 15 "$STATUS_LINE"
 tm_expect_line 15 "TALVINE 10.0b2         SOLDE BANQUE:        400.00    SOLDE REEL:       1850.00"
 tm_keys Left Enter
-tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-tm_type O
-tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-tm_type N
-tm_wait_match "^STATUS=[0-9]+$"
-[ "$(tm_screen | grep '^STATUS=')" = "STATUS=0" ] || tm_fail "the second run did not end with status 0"
+tm_quitte
 echo "PASS"

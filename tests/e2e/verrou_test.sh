@@ -4,45 +4,29 @@
 # and balances the first wrote are all there. Then code.gec between code_editor and talvine's
 # codes editor, each way.
 set -u
-BUILD="${1:?usage: verrou_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-EDITEUR="$(cd "$BUILD" && pwd)/code_editor"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-[ -x "$EDITEUR" ] || { echo "FAIL: $EDITEUR is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_programme EDITEUR code_editor
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
-mkdir "$WORK/compte"
-
-python3 - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
+e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
+import sys, os
+from compte_e2e import compte_vide, julien
 os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-open("code.gec", "wb").write(b"000000002\r\n601      \r\nALIM     \r\n")
-open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
-mille = struct.pack("<ihb", 1000, 0, 1)
-entete = (b"E2E".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 3, 2026), 1, 0) + mille * 4
-          + struct.pack("<IiIh", julien(5, 3, 2026), 0, julien(1, 3, 2026), 0) + b"\0" * 30)
-assert len(entete) == 93
-open("compte/ABC.cpt", "wb").write(entete)
+compte_vide(b"E2E", julien(1, 3, 2026), julien(5, 3, 2026), b"601", b"ALIM")
 EOF
 
 # The account as the file holds it: the count of entries, the sum of their amounts and the
 # real balance of its header, in centimes.
 etat_du_compte() {
-    python3 - "$WORK/compte/ABC.cpt" <<'EOF'
+    e2e_python - "$WORK/compte/ABC.cpt" <<'EOF'
 import struct, sys
+from compte_e2e import centimes_a
 o = open(sys.argv[1], "rb").read()
 suivant = struct.unpack_from("<h", o, 17)[0]
-def centimes(d):
-    f, c, _ = struct.unpack_from("<ihb", o, d)
-    return f * 100 + c
-somme = sum(centimes(93 + 60 * i + 39) for i in range(suivant - 1))
+somme = sum(centimes_a(o, 93 + 60 * i + 39) for i in range(suivant - 1))
 assert len(o) == 93 + 60 * (suivant - 1), "size and count differ"
-print(suivant - 1, 100000 + somme, centimes(28))
+print(suivant - 1, 100000 + somme, centimes_a(o, 28))
 EOF
 }
 
@@ -65,10 +49,7 @@ lance() { # lance PANE FILE
 }
 debit() { # debit PANE LABEL AMOUNT: a card debit on the working date
     dans "$1" tm_keys Enter
-    for question in "Jour (2 caract. max.)" "Mois (2 caract. max.)" "Année (4 caract. max.)"; do
-        dans "$1" tm_wait_for "$question"
-        dans "$1" tm_keys Enter
-    done
+    dans "$1" date_offerte
     dans "$1" tm_wait_for "Type de paiement"
     dans "$1" tm_keys Right Enter
     dans "$1" tm_wait_for "Objet (29 Caracts. max.)"
@@ -83,11 +64,7 @@ debit() { # debit PANE LABEL AMOUNT: a card debit on the working date
 }
 fin() { # fin PANE [KEYS]: FIN (by Left from DEBIT, or KEYS), without the statement, status 0
     dans "$1" tm_keys "${2:-Left}" Enter
-    dans "$1" tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-    dans "$1" tm_type O
-    dans "$1" tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-    dans "$1" tm_type N
-    dans "$1" tm_wait_for "STATUS=0"
+    dans "$1" tm_quitte
 }
 refuse() { # refuse PANE: a start refused, ended with Esc
     dans "$1" tm_wait_for "Compte utilisé par un autre programme : choisissez un autre fichier"

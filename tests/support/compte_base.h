@@ -1,6 +1,6 @@
-// The account compte\T.cpt of the tests of the operations, in a fresh folder with its codes
-// file: made at SetUp from the header of ctx, grown entry by entry, read back entry by entry,
-// and its balances checked against its entries. The keys that answer the usual questions are
+// A folder for accounts with its codes file, and in it the account compte\T.cpt of the tests
+// of the operations: made at SetUp from the header of ctx, grown entry by entry, read back entry by
+// entry, and its balances checked against its entries. The keys that answer the usual questions are
 // here too.
 #pragma once
 
@@ -68,17 +68,32 @@ struct Ouverture {
     std::int32_t num_chq = 0; // the last cheque's number
 };
 
-class CompteBase : public DossierTemporaire {
+// A fresh folder for accounts: the folder "compte" and the codes file "code.gec" holding
+// `codes`, dates printed day first, text in the normal attribute.
+class DossierComptes : public DossierTemporaire {
   protected:
-    explicit CompteBase(Ouverture ouverture = {}) : ouverture_(std::move(ouverture)) {}
+    explicit DossierComptes(std::vector<std::string> codes) : codes_(std::move(codes)) {}
 
-    // Account "1", worked on 10/12/2026, no entry yet.
     void SetUp() override {
         DossierTemporaire::SetUp();
         TDate::SetPrintOption(TDate::EuropeanNumbers);
         textattr(ATTR_NORMAL);
         std::filesystem::create_directory("compte");
-        ecrit_fichier("code.gec", octets_codes(ouverture_.codes));
+        ecrit_fichier("code.gec", octets_codes(codes_));
+    }
+
+  private:
+    std::vector<std::string> codes_;
+};
+
+class CompteBase : public DossierComptes {
+  protected:
+    explicit CompteBase(Ouverture ouverture = {})
+        : DossierComptes(ouverture.codes), ouverture_(std::move(ouverture)) {}
+
+    // Account "1", worked on 10/12/2026, no entry yet.
+    void SetUp() override {
+        DossierComptes::SetUp();
         std::snprintf(ctx.numero_compte, sizeof ctx.numero_compte, "%s", "1");
         ctx.suivant = 1;
         ctx.solde_banque_init = ouverture_.banque_init;

@@ -1,0 +1,178 @@
+// Record access to an account file: one entry or the header per call, the header checked
+// before it is trusted and written back only when it changed, and what a marked entry is.
+#include "compte.h"
+
+#include "console.h"
+#include "fichiers.h"
+#include "intention.h"
+#include "sauvegarde.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// Only its layout counts: the stored header is everything that lies before nb_code.
+const ctxt Contexte_const{};
+const int Offset_Ctxt = static_cast<int>(reinterpret_cast<const char*>(&Contexte_const.nb_code) -
+                                         reinterpret_cast<const char*>(&Contexte_const));
+
+// Reads entry `numero` into fiche; -1 when the file cannot be opened, else 0 with the number
+// of bytes actually read in `lus`. A number below 1 is a caller's mistake: nothing is read.
+int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
+    lus = 0;
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    if (numero < 1)
+        cprintf("Erreur programmation");
+    else if (std::fseek(f, position_fiche(numero), SEEK_SET) == 0)
+        lus = std::fread(&fiche, 1, sizeof fiche, f);
+    std::fclose(f);
+    return 0;
+}
+
+// Writes `taille` bytes at `position`, or only says "Erreur programmation" when the record
+// number is wrong. Every failure of the file itself is reported and gives -1.
+int ecrit_enregistrement(const char* nom, bool numero_correct, long position, const void* octets,
+                         std::size_t taille) {
+    if (numero_correct) sauvegarde_avant_ecriture(nom);
+    std::FILE* f = ouvre_fichier(nom, "r+b");
+    if (f == nullptr) {
+        cprintf("Erreur ouverture fichier\n");
+        return -1;
+    }
+    if (!numero_correct) {
+        cprintf("Erreur programmation\n");
+        std::fclose(f);
+        return 0;
+    }
+    bool ecrit = std::fseek(f, position, SEEK_SET) == 0 && ecrit_octets(f, octets, taille);
+    ecrit = ferme_fichier(f) && ecrit;
+    if (!ecrit) {
+        cprintf("Erreur \x82"
+                "criture fichier\n");
+        return -1;
+    }
+    return 0;
+}
+
+static_assert(std::is_trivially_copyable<Fiche>::value && std::is_trivially_copyable<ctxt>::value,
+              "records are copied as their bytes");
+
+} // namespace
+
+// Byte offset of entry `numero` (1 or more); 64 bits, so no entry number can overflow it.
+long position_fiche(int numero) {
+    return Offset_Ctxt + (static_cast<long>(numero) - 1) * static_cast<long>(sizeof(Fiche));
+}
+
+int taille_entete() {
+    return Offset_Ctxt;
+}
+
+int Ajoute_Path(char* nom) {
+    constexpr std::size_t place = LONG_NOM + 1 - (sizeof PREFIXE_COMPTES - 1);
+    const std::size_t longueur = strnlen(nom, place);
+    if (longueur >= place) return -1;
+    char nombis[LONG_NOM + 1];
+    std::memcpy(nombis, nom, longueur + 1);
+    std::memcpy(nom, PREFIXE_COMPTES, sizeof PREFIXE_COMPTES - 1);
+    std::memcpy(nom + sizeof PREFIXE_COMPTES - 1, nombis, longueur + 1);
+    return 0;
+}
+
+int Lecture_ligne(const char* nom, int numero, Fiche& fiche) {
+    std::size_t lus;
+    return lit_fiche(nom, numero, fiche, lus);
+}
+
+bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche) {
+    std::size_t lus;
+    return lit_fiche(nom, numero, fiche, lus) == 0 && lus == sizeof fiche;
+}
+
+int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    if (numero != 0)
+        cprintf("Erreur programmation");
+    else if (std::fseek(f, 0, SEEK_SET) == 0)
+        (void)std::fread(&contexte, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    std::fclose(f);
+    return 0;
+}
+
+namespace {
+
+// Lecture_entete in one open; with `derniere`, also the date of the last entry (0 when the
+// account has none).
+int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    ctxt lu{};
+    const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const bool compte = lus == static_cast<std::size_t>(Offset_Ctxt) && lu.suivant >= 1 &&
+                        position_fiche(lu.suivant) <= taille;
+    std::uint32_t jour = 0;
+    if (compte && derniere != nullptr && lu.suivant > 1 &&
+        std::fseek(f, position_fiche(lu.suivant - 1) + static_cast<long>(offsetof(Fiche, Date_Op)),
+                   SEEK_SET) == 0 &&
+        std::fread(&jour, 1, sizeof jour, f) != sizeof jour)
+        jour = 0;
+    std::fclose(f);
+    if (!compte) return -2;
+    std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
+    if (derniere != nullptr) std::memcpy(static_cast<void*>(derniere), &jour, sizeof jour);
+    return 0;
+}
+
+} // namespace
+
+int Lecture_entete(const char* nom, ctxt& contexte) {
+    return lit_entete(nom, contexte, nullptr);
+}
+
+int Lecture_entete(const char* nom, ctxt& contexte, TDate& derniere) {
+    return lit_entete(nom, contexte, &derniere);
+}
+
+int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche) {
+    return ecrit_enregistrement(nom, numero >= 1, numero >= 1 ? position_fiche(numero) : 0, &fiche,
+                                sizeof fiche);
+}
+
+int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte) {
+    return ecrit_enregistrement(nom, numero == 0, 0, &contexte,
+                                static_cast<std::size_t>(Offset_Ctxt));
+}
+
+int Ecriture_entete(const ctxt& contexte) {
+    ctxt stocke{};
+    const int lu = Lecture_entete(contexte.nom_fichier, stocke);
+    if (lu == 0 && std::memcmp(&stocke, &contexte, static_cast<std::size_t>(Offset_Ctxt)) == 0)
+        return 0;
+    if (lu == -2) {
+        cprintf("Fichier endommag\x82 : en-t\x88te non \x82"
+                "crit\n");
+        return -1;
+    }
+    if (Reprise_intention(contexte.nom_fichier) == -1) {
+        cprintf("Erreur \x82"
+                "criture fichier\n");
+        return -1;
+    }
+    return Ecriture_ligne(contexte.nom_fichier, 0, contexte);
+}
+
+TDate date_non_marquee() {
+    return TDate(1, 1, ANNEE_NON_MARQUEE);
+}
+
+bool est_marquee(const Fiche& fiche) {
+    return TDate(fiche.Date_Marquage).Year() != ANNEE_NON_MARQUEE;
+}

@@ -1,0 +1,85 @@
+#include "menus.h"
+
+#include "console.h"
+#include "fct_base.h"
+
+namespace {
+
+constexpr int LIGNE_TITRE = 16;
+constexpr int LIGNE_CHAMPS = 17;
+constexpr int LIGNE_FICHE = 20;
+constexpr int CHAMPS_PAR_LIGNE = 4;
+constexpr int PAS_CHAMPS = 20;
+
+} // namespace
+
+void dessine_grille(const char* const* items, int nombre, int par_ligne, int pas, int ligne,
+                    int choix) {
+    for (int i = 0; i < nombre; ++i) {
+        gotoxy(1 + i % par_ligne * pas, ligne + i / par_ligne);
+        textattr(i == choix ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+        cprintf("%s", items[i]);
+    }
+    textattr(ATTR_NORMAL);
+}
+
+int menu_grille(const char* const* items, int nombre, int par_ligne, int pas, int ligne, int& choix,
+                const std::function<void()>& avant, const std::function<void()>& apres,
+                bool suppression) {
+    for (;;) {
+        choix = (choix % nombre + nombre) % nombre;
+        if (avant) avant();
+        dessine_grille(items, nombre, par_ligne, pas, ligne, choix);
+        if (apres) apres();
+        const int touche = getkey();
+        switch (touche) {
+        case key::enter:
+        case key::esc:
+            return touche;
+        case key::del:
+            if (suppression) return touche;
+            break;
+        case key::left:
+            --choix;
+            break;
+        case key::right:
+            ++choix;
+            break;
+        case key::up:
+        case key::down:
+        case key::space:
+            if (nombre > par_ligne) choix += par_ligne;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ligne_en_surbrillance(int ligne, const char* texte) {
+    efface_ligne(ligne);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%.*s", CONSOLE_COLONNES, texte);
+    textattr(ATTR_NORMAL);
+}
+
+int menu_champs(const char* fiche, const char* const* champs, int nombre, int& choix,
+                const std::function<void()>& apres, bool suppression) {
+    const auto avant = [fiche] {
+        ligne_en_surbrillance(LIGNE_FICHE, fiche);
+        gotoxy(1, LIGNE_TITRE);
+        cprintf("Que voulez-vous modifier ?");
+    };
+    return menu_grille(champs, nombre, CHAMPS_PAR_LIGNE, PAS_CHAMPS, LIGNE_CHAMPS, choix, avant,
+                       apres, suppression);
+}
+
+void entete_champ(const char* fiche, const std::string& valeur) {
+    eff_esp_trav();
+    ligne_en_surbrillance(LIGNE_FICHE, fiche);
+    gotoxy(1, LIGNE_TITRE);
+    cprintf("Modification de ");
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", valeur.c_str());
+    textattr(ATTR_NORMAL);
+}

@@ -1,0 +1,31 @@
+// The menus the editors draw the same way: items on a grid of the work area, and the field
+// menu of a record being changed with the header of each field's change.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// `nombre` items drawn `par_ligne` to a line from line `ligne`, one every `pas` columns from
+// column 1, item `choix` highlighted.
+void dessine_grille(const char* const* items, int nombre, int par_ligne, int pas, int ligne,
+                    int choix);
+// The same items as a menu: `avant` (when given) draws what goes with them before
+// they are drawn, `apres` after. Left and Right move through them, round the ends; Up, Down
+// and Space go to the other line when there are two. The key that ended it: key::enter (the
+// item in `choix`), key::esc, or key::del when `suppression` is set.
+int menu_grille(const char* const* items, int nombre, int par_ligne, int pas, int ligne, int& choix,
+                const std::function<void()>& avant = nullptr,
+                const std::function<void()>& apres = nullptr, bool suppression = false);
+
+// `texte` highlighted alone on line `ligne` (at most 80 columns of it).
+void ligne_en_surbrillance(int ligne, const char* texte);
+
+// The field menu of a record being changed: its line `fiche` highlighted on line 20,
+// "Que voulez-vous modifier ?" on line 16, the fields four to a line from line 17, 20 columns
+// apart. As menu_grille for the keys.
+int menu_champs(const char* fiche, const char* const* champs, int nombre, int& choix,
+                const std::function<void()>& apres = nullptr, bool suppression = false);
+
+// What the change of one field shows first: the work area blanked, the record's line `fiche`
+// highlighted on line 20, and "Modification de " then `valeur` highlighted on line 16.
+void entete_champ(const char* fiche, const std::string& valeur);

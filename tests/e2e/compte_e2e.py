@@ -1,0 +1,71 @@
+"""The stored records of talvine's files, for the end-to-end scripts: an account header of
+93 bytes, entries of 60, amounts of 7, the codes file, each built from its fields; and the
+check that stops a script at the first field read back wrong."""
+import datetime
+import os
+import struct
+import sys
+
+
+def julien(jour, mois, annee):
+    """The day number a stored date holds."""
+    return datetime.date(annee, mois, jour).toordinal() + 1721425
+
+
+NON_MARQUEE = julien(1, 1, 1970)  # the marking date of an entry not marked
+
+
+def montant(centimes):
+    """An amount in normal form: francs and centimes of the same sign, valid."""
+    signe = -1 if centimes < 0 else 1
+    return struct.pack("<ihb", signe * (abs(centimes) // 100), signe * (abs(centimes) % 100), 1)
+
+
+def centimes_a(octets, position):
+    """The amount stored at `position`, in centimes; the script stops if it is not valid."""
+    francs, centimes, valide = struct.unpack_from("<ihb", octets, position)
+    if valide != 1:
+        sys.exit(f"amount at {position} not valid")
+    return francs * 100 + centimes
+
+
+def entete(numero, creation, suivant, banque, reel, banque_init, reel_init, date_sys,
+           num_chq=0, utilisation=None, nb_op_auto=0):
+    """An account header: dates as day numbers, balances in centimes; the date last used is the
+    creation date unless given."""
+    octets = (numero.ljust(13, b"\0") + struct.pack("<Ihh", creation, suivant, 0)
+              + montant(banque) + montant(reel) + montant(banque_init) + montant(reel_init)
+              + struct.pack("<IiIh", date_sys, num_chq,
+                            creation if utilisation is None else utilisation, nb_op_auto)
+              + bytes(30))
+    assert len(octets) == 93
+    return octets
+
+
+def fiche(date, cheque, type_paiement, libelle, centimes, code, marquage=NON_MARQUEE):
+    """An entry: its label and its code (9 characters and a NUL) padded with NULs."""
+    octets = (struct.pack("<IiB30s", date, cheque, type_paiement, libelle) + montant(centimes)
+              + struct.pack("<10sI", code, marquage))
+    assert len(octets) == 60
+    return octets
+
+
+def codes(*noms):
+    """The codes file holding `noms`, already in order."""
+    return b"%09d\r\n" % len(noms) + b"".join(b"%-9s\r\n" % nom for nom in noms)
+
+
+def compte_vide(numero, creation, date_sys, *noms_codes):
+    """In the current folder: the codes file of `noms_codes`, the pointer file naming
+    compte\\ABC.cpt, and that account without entries, 1000.00 on every balance."""
+    os.makedirs("compte", exist_ok=True)
+    open("code.gec", "wb").write(codes(*noms_codes))
+    open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
+    open("compte/ABC.cpt", "wb").write(
+        entete(numero, creation, 1, 100000, 100000, 100000, 100000, date_sys))
+
+
+def attendu(nom, lu, voulu):
+    """Stops the script, naming the field, unless what was read is what was wanted."""
+    if lu != voulu:
+        sys.exit(f"{nom}: {lu!r}, expected {voulu!r}")

@@ -1,0 +1,75 @@
+# shellcheck shell=bash
+# The start every end-to-end script shares. Source it first, with the build folder as the
+# script's first argument:
+#   . "$(dirname "$0")/e2e_lib.sh" || exit 1
+# It gives:
+#   BUILD, SOURCES            the build folder, the source tree
+#   WORK                      a new empty folder, removed when the script exits, with the
+#                             tmux server of tmux_lib.sh (sourced here too)
+#   e2e_programme VAR NAME    VAR set to the path of program NAME of the build folder; the
+#                             script fails when it is not built
+#   e2e_exige COMMAND...      the script fails unless every COMMAND is installed
+#   e2e_python ARGS...        python3 that can `from compte_e2e import *`: the stored records
+#                             of the account files (compte_e2e.py beside this file)
+#   tm_talvine DIR [WORDS]    $TALVINE started in the pane from folder DIR on a cleared screen,
+#                             WORDS (variables, a umask, a redirection) before it; the shell
+#                             prints STATUS=<its status> when it ends
+#   date_offerte              the day, month and year asked answered as offered
+#   tm_quitte [NAME]          at FIN's question: quits, no statement; fails unless the shell
+#                             then prints NAME=0 (STATUS=0 by default)
+
+# shellcheck disable=SC2034 # SOURCES and BUILD are for the scripts
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+SOURCES="$(cd "$E2E_DIR/../.." && pwd)"
+BUILD="${1:?usage: $(basename "$0") BUILD_FOLDER}"
+[ -d "$BUILD" ] || { echo "FAIL: no build folder $BUILD" >&2; exit 1; }
+
+. "$E2E_DIR/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
+
+WORK=$(mktemp -d) || { echo "FAIL: no temporary folder" >&2; exit 1; }
+trap 'tm_cleanup; rm -rf "$WORK"' EXIT
+
+e2e_programme() {
+    local chemin
+    chemin="$(cd "$BUILD" && pwd)/$2"
+    [ -x "$chemin" ] || { echo "FAIL: $chemin is not built" >&2; exit 1; }
+    printf -v "$1" '%s' "$chemin"
+}
+
+e2e_exige() {
+    local commande
+    for commande in "$@"; do
+        command -v "$commande" >/dev/null || { echo "FAIL: $commande is not installed" >&2; exit 1; }
+    done
+}
+
+# No bytecode is written into the source tree.
+e2e_python() {
+    PYTHONPATH="$E2E_DIR${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1 python3 "$@"
+}
+
+tm_talvine() {
+    local dossier="$1"
+    shift
+    tm_run "clear; cd '$dossier' && $* '$TALVINE'; echo \"STATUS=\$?\""
+}
+
+date_offerte() {
+    tm_wait_for "Jour (2 caract. max.)"
+    tm_keys Enter
+    tm_wait_for "Mois (2 caract. max.)"
+    tm_keys Enter
+    tm_wait_for "Année (4 caract. max.)"
+    tm_keys Enter
+}
+
+# shellcheck disable=SC2120 # NAME is optional
+tm_quitte() {
+    local nom="${1:-STATUS}"
+    tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
+    tm_type O
+    tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
+    tm_type N
+    tm_wait_match "^$nom=[0-9]+$"
+    [ "$(tm_screen | grep "^$nom=")" = "$nom=0" ] || tm_fail "talvine did not end with $nom=0"
+}

@@ -334,6 +334,35 @@ Issue_annulation annule_changement(const Changement_fait& c, std::string& occupe
     return Issue_annulation::faite;
 }
 
+// The account that the stored name `nom` stands for, read beside `compte`: `compte` itself, or
+// an account file in its folder, as this run names it; empty for any other name.
+std::string compte_designe(const std::string& compte, const std::string& nom) {
+    if (!nom_stockable(nom)) return std::string();
+    if (nom == compte || chemin_systeme(nom.c_str()) == compte) return compte;
+    return compte_voisin(compte.c_str(), nom);
+}
+
+// Whether every name the companion file read beside `compte` holds is one this program writes
+// there: its deciding account `decide` and the other accounts are `compte` or account files in
+// its folder, the other files the deciding account's companions, the old states its second
+// names (".ann" and a number). The names are then the ones this run gives those files.
+bool noms_admis(const std::string& compte, Changement_fait& c, std::string& decide) {
+    const std::string anciens = nom_annulation(decide);
+    decide = compte_designe(compte, decide);
+    if (decide.empty()) return false;
+    for (Garde& g : c.gardes) {
+        g.nom = g.compte ? compte_designe(compte, g.nom) : compagnon_designe(decide.c_str(), g.nom);
+        if (g.nom.empty()) return false;
+        if (g.genre != Garde::lien) continue;
+        const std::size_t chiffres = g.garde.size() - std::min(g.garde.size(), anciens.size());
+        if (chiffres < 1 || chiffres > 10 || g.garde.compare(0, anciens.size(), anciens) != 0 ||
+            g.garde.find_first_not_of("0123456789", anciens.size()) != std::string::npos)
+            return false;
+        g.garde = nom_annulation(decide) + g.garde.substr(anciens.size());
+    }
+    return true;
+}
+
 // An undo left by a stopped program in the companion file beside `compte` (its lock held),
 // taken up: finished when it was decided (its deciding account's companion there), dropped
 // when it was not. false when it is still pending: an account it needs is held elsewhere, or
@@ -345,8 +374,14 @@ bool reprend_annulation(const std::string& compte) {
         return true;
     Changement_fait c;
     std::string decide;
-    // Written by a rename, a companion file is whole: other bytes there are none of ours.
-    if (!lit_intention(texte, c, decide)) return supprime_fichier(intention.c_str());
+    // Written by a rename, a companion file is whole: other bytes there are none of ours, nor
+    // are names this program does not give; nothing is put back from such a file.
+    if (!lit_intention(texte, c, decide) || !noms_admis(compte, c, decide)) {
+        gotoxy(1, 14);
+        cprintf("Fichier d'annulation endommag\x82 : \x82"
+                "cart\x82, aucun fichier remis");
+        return supprime_fichier(intention.c_str());
+    }
     const std::string decision = nom_annulation(decide);
     std::string texte_decision;
     const bool decidee = decide == compte ||

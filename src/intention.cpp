@@ -8,9 +8,11 @@
 #include "fichiers.h"
 #include "rapprochement.h"
 #include "sauvegarde.h"
+#include "textes.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -83,29 +85,6 @@ bool lit_intention(const std::string& s, Intention& intention) {
         intention.fichiers.push_back(std::move(f));
     }
     return debut == corps.size();
-}
-
-// The files an intention of `compte` may write: its companions beside it, named by the rules
-// that name them everywhere else.
-std::vector<std::string> compagnons(const char* compte) {
-    std::vector<std::string> noms;
-    char nom[LONG_NOM + 1];
-    if (derive_Nom_auto(compte, nom) == 0) noms.push_back(nom);
-    if (nom_compagnon(compte, nom) == 0) noms.push_back(nom);
-    return noms;
-}
-
-// The companion of `compte` that the stored name `nom` stands for, as this run names it (the
-// account may be named with other separators or letter case than when the intention was
-// written); empty when it stands for none of them.
-std::string compagnon_designe(const char* compte, const std::string& nom) {
-    if (nom.empty() || nom.size() > static_cast<std::size_t>(LONG_NOM) ||
-        nom.find('\0') != std::string::npos)
-        return std::string();
-    for (const std::string& compagnon : compagnons(compte))
-        if (nom == compagnon || chemin_systeme(nom.c_str()) == chemin_systeme(compagnon.c_str()))
-            return compagnon;
-    return std::string();
 }
 
 // Where the entries the stored header `entete` counts end, -1 when it counts none: a roll back
@@ -188,6 +167,56 @@ Etat reprend(const char* compte) {
 }
 
 } // namespace
+
+std::vector<std::string> compagnons(const char* compte) {
+    std::vector<std::string> noms;
+    char nom[LONG_NOM + 1];
+    if (derive_Nom_auto(compte, nom) == 0) noms.push_back(nom);
+    if (nom_compagnon(compte, nom) == 0) noms.push_back(nom);
+    return noms;
+}
+
+std::string compagnon_designe(const char* compte, const std::string& nom) {
+    if (!nom_stockable(nom)) return std::string();
+    for (const std::string& compagnon : compagnons(compte))
+        if (nom == compagnon || chemin_systeme(nom.c_str()) == chemin_systeme(compagnon.c_str()))
+            return compagnon;
+    return std::string();
+}
+
+bool nom_stockable(const std::string& nom) {
+    return !nom.empty() && nom.size() <= static_cast<std::size_t>(LONG_NOM) &&
+           nom.find('\0') == std::string::npos;
+}
+
+namespace {
+
+// The file name alone of `chemin` (with '/' separators) when it lies in the folder `dossier`
+// names ("" the current one, else ending with '/'); empty when it lies anywhere else.
+std::string nom_dans(const std::string& chemin, const std::string& dossier) {
+    if (chemin.size() <= dossier.size() || chemin.compare(0, dossier.size(), dossier) != 0)
+        return std::string();
+    const std::string base = chemin.substr(dossier.size());
+    return base.find('/') == std::string::npos ? base : std::string();
+}
+
+} // namespace
+
+std::string compte_voisin(const char* compte, const std::string& nom) {
+    if (!nom_stockable(nom)) return std::string();
+    const std::string ici = chemin_systeme(compte);
+    const std::string chemin = chemin_systeme(nom.c_str());
+    const std::size_t separateur = ici.find_last_of('/');
+    const std::string dossier =
+        separateur == std::string::npos ? "" : ici.substr(0, separateur + 1);
+    std::string base = nom_dans(chemin, dossier);
+    if (base.empty()) base = nom_dans(chemin, chemin_systeme(PREFIXE_COMPTES));
+    const std::size_t n = sizeof EXTENSION_COMPTE - 1;
+    if (base.size() <= n ||
+        !egal_sans_casse(std::string_view(base).substr(base.size() - n), EXTENSION_COMPTE))
+        return std::string();
+    return chemin;
+}
 
 std::string nom_intention(const char* compte) {
     return std::string(compte) + ".int";

@@ -35,6 +35,23 @@ struct Fichier_intention {
     std::string octets;
 };
 
+// The names this program gives the files of an account, to check the names a stored file
+// holds before anything is written under them (such a file may be damaged, or not ours).
+// The companions of `compte` that a change with its files may write (its ".aut", its ".rap"),
+// named by the rules that name them everywhere else.
+std::vector<std::string> compagnons(const char* compte);
+// The companion of `compte` that the stored name `nom` stands for, as this run names it (the
+// account may be named with other separators or letter case than when `nom` was stored);
+// empty when it stands for none of them.
+std::string compagnon_designe(const char* compte, const std::string& nom);
+// Whether `nom` can be a stored file name at all: not empty, no NUL, at most LONG_NOM bytes.
+bool nom_stockable(const std::string& nom);
+// The account file (".cpt", in any letter case) in the folder of `compte`, or in the account
+// folder the account list shows, that the stored name `nom` stands for, as this run names it;
+// empty when `nom` is no such file (another folder, a path that climbs, an absolute path,
+// another extension). `compte` itself can be one.
+std::string compte_voisin(const char* compte, const std::string& nom);
+
 // The name of the intention of account `compte`.
 std::string nom_intention(const char* compte);
 

@@ -3,6 +3,7 @@
 
 #include "fct_base.h"
 #include "fichiers.h"
+#include "intention.h"
 #include "verrou.h"
 
 #include <cstdio>
@@ -97,12 +98,35 @@ bool prepare_cote(const ctxt& contexte, const Fiche& fiche, const TMontant& mont
     return true;
 }
 
-// The credited side of a transfer whose ".vcr" lies beside its account (its lock held).
-Reprise_virement reprend_credit(const std::string& nom, const Virement_stocke& v) {
+// Whether the names of the copy v read beside `compte` are those this program writes there:
+// its own side (the credited one for a ".vcr") `compte`, the other an account file in its
+// folder. Into `n`, v with the names this run gives those accounts, to be written under.
+bool noms_admis(const char* compte, bool credite, const Virement_stocke& v, Virement_stocke& n) {
+    const Cote_virement& soi = credite ? v.credit : v.debit;
+    const Cote_virement& autre = credite ? v.debit : v.credit;
+    const std::string ici = chemin_systeme(compte);
+    const std::string voisin = compte_voisin(compte, autre.nom_fichier);
+    if (!nom_stockable(soi.nom_fichier) ||
+        (std::strcmp(soi.nom_fichier, compte) != 0 && chemin_systeme(soi.nom_fichier) != ici) ||
+        voisin.empty() || voisin == ici)
+        return false;
+    n = v;
+    Cote_virement& n_soi = credite ? n.credit : n.debit;
+    Cote_virement& n_autre = credite ? n.debit : n.credit;
+    const int long_soi = std::snprintf(n_soi.nom_fichier, sizeof n_soi.nom_fichier, "%s", compte);
+    const int long_autre =
+        std::snprintf(n_autre.nom_fichier, sizeof n_autre.nom_fichier, "%s", voisin.c_str());
+    return long_soi > 0 && long_soi <= LONG_NOM && long_autre > 0 && long_autre <= LONG_NOM;
+}
+
+// The credited side of a transfer whose ".vcr" lies beside its account (its lock held); v as
+// stored, n with the names to write under.
+Reprise_virement reprend_credit(const std::string& nom, const Virement_stocke& v,
+                                const Virement_stocke& n) {
     Reprise_virement reprise;
     reprise.virement = v;
-    const bool decide = copie_de(nom_virement_debit(v.debit.nom_fichier), v);
-    if (decide && !ajoute_cote(v.credit)) {
+    const bool decide = copie_de(nom_virement_debit(n.debit.nom_fichier), v);
+    if (decide && !ajoute_cote(n.credit)) {
         reprise.etat = Reprise_virement::bloquee;
         return reprise;
     }
@@ -110,24 +134,26 @@ Reprise_virement reprend_credit(const std::string& nom, const Virement_stocke& v
     if (!retire(nom) || !decide) return reprise;
     // The debited side too, when no other program holds it.
     Verrou verrou;
-    if (verrou.prend(v.debit.nom_fichier) == Verrou::Prise::prise && ajoute_cote(v.debit))
-        retire(nom_virement_debit(v.debit.nom_fichier));
+    if (verrou.prend(n.debit.nom_fichier) == Verrou::Prise::prise && ajoute_cote(n.debit))
+        retire(nom_virement_debit(n.debit.nom_fichier));
     return reprise;
 }
 
-// The debiting side of a transfer whose ".vde" lies beside its account (its lock held).
-Reprise_virement reprend_debit(const std::string& nom, const Virement_stocke& v) {
+// The debiting side of a transfer whose ".vde" lies beside its account (its lock held); v as
+// stored, n with the names to write under.
+Reprise_virement reprend_debit(const std::string& nom, const Virement_stocke& v,
+                               const Virement_stocke& n) {
     Reprise_virement reprise;
     reprise.virement = v;
-    if (!ajoute_cote(v.debit)) {
+    if (!ajoute_cote(n.debit)) {
         reprise.etat = Reprise_virement::bloquee;
         return reprise;
     }
-    const std::string credit = nom_virement_credit(v.credit.nom_fichier);
+    const std::string credit = nom_virement_credit(n.credit.nom_fichier);
     if (copie_de(credit, v)) {
         Verrou verrou;
         reprise.etat = Reprise_virement::en_attente;
-        if (verrou.prend(v.credit.nom_fichier) != Verrou::Prise::prise || !ajoute_cote(v.credit) ||
+        if (verrou.prend(n.credit.nom_fichier) != Verrou::Prise::prise || !ajoute_cote(n.credit) ||
             !retire(credit))
             return reprise;
     }
@@ -149,18 +175,24 @@ std::string nom_virement_credit(const char* compte) {
 Reprise_virement Reprise_virements(const char* compte) {
     Reprise_virement reprise;
     Virement_stocke v;
+    Virement_stocke n;
     // A copy's temporary file left by a stop: only the holder of this account's lock writes them.
     for (const std::string& copie : {nom_virement_credit(compte), nom_virement_debit(compte)}) {
         const std::string temporaire = copie + ".tmp";
         if (fichier_ordinaire(temporaire.c_str())) retire(temporaire);
     }
-    // Written by a rename, a copy is whole or absent: other bytes there are none of ours.
+    // Written by a rename, a copy is whole or absent: other bytes there are none of ours, nor
+    // are names this program does not give; nothing is written from such a copy.
     const std::string credit = nom_virement_credit(compte);
     if (fichier_ordinaire(credit.c_str())) {
-        if (!lit_virement(credit, v))
+        if (!lit_virement(credit, v)) {
             retire(credit);
-        else
-            reprise = reprend_credit(credit, v);
+        } else if (!noms_admis(compte, true, v, n)) {
+            retire(credit);
+            reprise.etat = Reprise_virement::endommagee;
+        } else {
+            reprise = reprend_credit(credit, v, n);
+        }
         if (reprise.etat == Reprise_virement::bloquee) return reprise;
     }
     const std::string debit = nom_virement_debit(compte);
@@ -169,7 +201,12 @@ Reprise_virement Reprise_virements(const char* compte) {
             retire(debit);
             return reprise;
         }
-        const Reprise_virement de_debit = reprend_debit(debit, v);
+        if (!noms_admis(compte, false, v, n)) {
+            retire(debit);
+            if (reprise.etat == Reprise_virement::rien) reprise.etat = Reprise_virement::endommagee;
+            return reprise;
+        }
+        const Reprise_virement de_debit = reprend_debit(debit, v, n);
         if (de_debit.etat != Reprise_virement::terminee || reprise.etat == Reprise_virement::rien)
             reprise = de_debit;
     }
@@ -178,6 +215,9 @@ Reprise_virement Reprise_virements(const char* compte) {
 
 Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche,
                                    const TMontant& montant) {
+    // Only an account beside the debited one: a copy naming any other would be refused.
+    if (compte_voisin(debit.nom_fichier, credit.nom_fichier).empty())
+        return Issue_virement::non_fait;
     Virement_stocke v{};
     std::memcpy(v.signature, SIGNATURE_VIREMENT, sizeof v.signature);
     if (!prepare_cote(debit, fiche, -montant, v.debit) ||

@@ -80,6 +80,8 @@ struct Reprise_virement {
         annulee,    // a transfer stopped before its decision: in neither
         en_attente, // this account holds its side, the other account is held by another program
         bloquee,    // this account's side could not be written: it must not change meanwhile
+        endommagee, // a copy beside it named files this program does not write: removed,
+                    // nothing written from it
     } etat = rien;
     Virement_stocke virement{}; // the transfer concerned, but for rien
 };

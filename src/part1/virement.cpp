@@ -109,6 +109,11 @@ int reprise_virements(const char* compte, int ligne) {
     case Reprise_virement::en_attente:
         ecrit_sur_ligne(ligne, virement + " : en attente (compte ouvert ailleurs)");
         return 0;
+    case Reprise_virement::endommagee:
+        ecrit_sur_ligne(ligne, "Fichier de virement endommag\x82 : \x82"
+                               "cart\x82, aucun compte \x82"
+                               "crit");
+        return 0;
     case Reprise_virement::bloquee:
         break;
     }

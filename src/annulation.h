@@ -7,6 +7,11 @@
 // absent. Undoing is exactly once whatever moment the program is stopped at: what is to be
 // put back is first written, synced, into a companion file of the account, then put back,
 // then that file removed; the next opening of the account finishes an undo it finds there.
+// Such a file may be damaged or made by someone else, and its names say what to remove, replace
+// or cut: it is acted on only when every name it holds is one this program writes there (the
+// account, its companions and old states, or an account file beside it; compte_voisin), under
+// the names this run gives them. Any other is removed as damaged, nothing put back from it,
+// and line 14 says so.
 #pragma once
 
 #include "type_def.h"

@@ -215,8 +215,9 @@ Reprise_virement Reprise_virements(const char* compte) {
 
 Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche,
                                    const TMontant& montant) {
-    // Only an account beside the debited one: a copy naming any other would be refused.
-    if (compte_voisin(debit.nom_fichier, credit.nom_fichier).empty())
+    // Only another account beside the debited one: a copy naming any other would be refused.
+    const std::string voisin = compte_voisin(debit.nom_fichier, credit.nom_fichier);
+    if (voisin.empty() || voisin == chemin_systeme(debit.nom_fichier))
         return Issue_virement::non_fait;
     Virement_stocke v{};
     std::memcpy(v.signature, SIGNATURE_VIREMENT, sizeof v.signature);

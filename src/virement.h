@@ -21,6 +21,10 @@
 //    ".vde" stays: the transfer is pending, and no new transfer leaves this account meanwhile.
 // An account whose header is neither the one before nor the one after has changed since its
 // side was added (only an open, which takes the transfer up first, lets it change).
+// A copy may be damaged or made by someone else, and its names say where to write: it is taken
+// up only when its own side names the account it lies beside and its other side another
+// account file beside it (compte_voisin), then written under the names this run gives them.
+// Any other copy is removed as damaged (endommagee), nothing written from it.
 #pragma once
 
 #include "type_def.h"
@@ -68,7 +72,8 @@ enum class Issue_virement {
 // working date is kept) and given to the account `credit`, each an entry of `fiche` (its
 // amount set here: negative, then positive), sorted into place and counted in the real balance.
 // Both locks must be held and both accounts taken up first (Reprise_virements). On fait, both
-// contexts hold their new header.
+// contexts hold their new header. `credit` must be another account file beside `debit`
+// (compte_voisin), else non_fait.
 Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche,
                                    const TMontant& montant);
 

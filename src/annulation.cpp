@@ -345,7 +345,9 @@ std::string compte_designe(const std::string& compte, const std::string& nom) {
 // Whether every name the companion file read beside `compte` holds is one this program writes
 // there: its deciding account `decide` and the other accounts are `compte` or account files in
 // its folder, the other files the deciding account's companions, the old states its second
-// names (".ann" and a number). The names are then the ones this run gives those files.
+// names (".ann" and a number), and `compte`, when it does not decide, one of the other accounts
+// (the only ones a copy is written beside). The names are then the ones this run gives those
+// files.
 bool noms_admis(const std::string& compte, Changement_fait& c, std::string& decide) {
     const std::string anciens = nom_annulation(decide);
     decide = compte_designe(compte, decide);
@@ -360,7 +362,9 @@ bool noms_admis(const std::string& compte, Changement_fait& c, std::string& deci
             return false;
         g.garde = nom_annulation(decide) + g.garde.substr(anciens.size());
     }
-    return true;
+    // A copy lies only beside another account the change wrote.
+    const std::vector<std::string> autres = autres_comptes(c, decide);
+    return decide == compte || std::find(autres.begin(), autres.end(), compte) != autres.end();
 }
 
 // An undo left by a stopped program in the companion file beside `compte` (its lock held),

@@ -165,6 +165,24 @@ TEST_F(NomsStockes, AnUndoFileThatNamesAnotherFileActsOnNothing) {
     annulation_nouvelle_execution();
 }
 
+// A copy beside an account that the change it undoes did not write is none of ours either.
+TEST_F(NomsStockes, AnUndoCopyBesideAnAccountItDoesNotNameActsOnNothing) {
+    const std::string texte = "D\tcompte/ABC.cpt\nA\tcompte/ABC.rap\ncA\tcompte/AUTRE.cpt\n";
+    ecrit_fichier("compte/LIVRET.cpt.ann", texte);
+    ecrit_fichier(ANN, texte);
+    auto attendu = arbre();
+    attendu.erase("compte/LIVRET.cpt.ann");
+    annulation_nouvelle_execution();
+    confine_ecritures(".");
+    annulation_ouverture(LIVRET);
+    EXPECT_EQ(ecritures_hors_dossier(), 0);
+    confine_ecritures(nullptr);
+    EXPECT_EQ(differences(arbre(), attendu), "");
+    EXPECT_EQ(console.ligne_nette(14), "Fichier d'annulation endommag\x82 : \x82"
+                                       "cart\x82, aucun fichier remis");
+    annulation_nouvelle_execution();
+}
+
 // What the undo writes is still put back, however its names are spelled: the account and its
 // companions, its old states, and an account file beside it.
 TEST_F(NomsStockes, TheNamesTheUndoWritesArePutBack) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +26,10 @@ int points_passes = 0;
 int rang_panne = 0;
 bool panne_suivantes = false;
 std::size_t octets_avant_panne = 0;
+
+std::string dossier_confine;
+bool confinement_actif = false;
+int ecritures_refusees = 0;
 
 std::vector<std::string>* journal = nullptr;
 // The name each stream was opened under, for the journal's lines; kept only while it is set.
@@ -47,6 +53,36 @@ bool point_ecriture() {
         errno = EIO;
         return false;
     }
+    return true;
+}
+
+// The file chemin names, links and ".." resolved: the whole name when it exists, else its
+// folder's and the last component; empty when neither can be resolved.
+std::string chemin_reel(const std::string& chemin) {
+    char reel[PATH_MAX];
+    if (::realpath(chemin.c_str(), reel) != nullptr) return reel;
+    const std::size_t separateur = chemin.rfind('/');
+    const std::string dossier = separateur == std::string::npos ? "."
+                                : separateur == 0               ? "/"
+                                                                : chemin.substr(0, separateur);
+    const std::string dernier =
+        separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
+    if (dernier.empty() || dernier == "." || dernier == ".." ||
+        ::realpath(dossier.c_str(), reel) == nullptr)
+        return std::string();
+    return std::string(reel) + "/" + dernier;
+}
+
+// Whether a write to chemin is refused by confine_ecritures (then counted).
+bool hors_du_dossier(const std::string& chemin) {
+    if (!confinement_actif) return false;
+    const std::string reel = chemin_reel(chemin);
+    if (!reel.empty() && !dossier_confine.empty() &&
+        (reel == dossier_confine ||
+         reel.compare(0, dossier_confine.size() + 1, dossier_confine + "/") == 0))
+        return false;
+    ++ecritures_refusees;
+    errno = EACCES;
     return true;
 }
 
@@ -154,7 +190,7 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
     const std::string chemin = chemin_systeme(nom);
     const bool ecriture = pour_ecrire(mode);
     if (ecriture && !point_ecriture()) return nullptr;
-    if (ecriture && protege(chemin)) {
+    if (ecriture && (protege(chemin) || hors_du_dossier(chemin))) {
         errno = EACCES;
         return nullptr;
     }
@@ -175,6 +211,7 @@ bool cree_dossier(const char* nom) {
     const std::string chemin = chemin_systeme(nom);
     struct stat etat;
     if (::stat(chemin.c_str(), &etat) == 0) return S_ISDIR(etat.st_mode);
+    if (hors_du_dossier(chemin)) return false;
     if (::mkdir(chemin.c_str(), DROITS_DOSSIER) != 0) return false;
     (void)::chmod(chemin.c_str(), DROITS_DOSSIER);
     return true;
@@ -229,6 +266,7 @@ void simule_fichier_protege(const char* nom) {
 int ouvre_pour_verrou(const char* nom) {
     signale_operation();
     const std::string chemin = chemin_systeme(nom);
+    if (hors_du_dossier(chemin)) return -1;
     // Made with its owner's rights only; one there already is opened as it is (and may go
     // between the two opens, when its holder gives it back).
     for (int essai = 0; essai < 3; ++essai) {
@@ -249,6 +287,7 @@ bool supprime_fichier(const char* nom) {
     signale_operation();
     if (!point_ecriture()) return false;
     const std::string chemin = chemin_systeme(nom);
+    if (hors_du_dossier(chemin)) return false;
     note("remove " + chemin);
     return std::remove(chemin.c_str()) == 0;
 }
@@ -258,6 +297,7 @@ bool renomme_fichier(const char* ancien, const char* nouveau) {
     if (!point_ecriture()) return false;
     const std::string de = chemin_systeme(ancien);
     const std::string vers = chemin_systeme(nouveau);
+    if (hors_du_dossier(de) || hors_du_dossier(vers)) return false;
     note("rename " + de + " " + vers);
     return std::rename(de.c_str(), vers.c_str()) == 0;
 }
@@ -265,7 +305,10 @@ bool renomme_fichier(const char* ancien, const char* nouveau) {
 bool lie_fichier(const char* existant, const char* nouveau) {
     signale_operation();
     if (!point_ecriture()) return false;
-    return ::link(chemin_systeme(existant).c_str(), chemin_systeme(nouveau).c_str()) == 0;
+    const std::string de = chemin_systeme(existant);
+    const std::string vers = chemin_systeme(nouveau);
+    if (hors_du_dossier(de) || hors_du_dossier(vers)) return false;
+    return ::link(de.c_str(), vers.c_str()) == 0;
 }
 
 bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
@@ -374,6 +417,19 @@ void simule_panne_ecriture(int rang, bool suivantes, std::size_t octets_ecrits) 
     rang_panne = rang;
     panne_suivantes = suivantes;
     octets_avant_panne = octets_ecrits;
+}
+
+void confine_ecritures(const char* dossier) {
+    confinement_actif = dossier != nullptr;
+    ecritures_refusees = 0;
+    dossier_confine.clear();
+    char reel[PATH_MAX];
+    if (confinement_actif && ::realpath(separateurs_traduits(dossier).c_str(), reel) != nullptr)
+        dossier_confine = reel;
+}
+
+int ecritures_hors_dossier() {
+    return ecritures_refusees;
 }
 
 void journal_fichiers(std::vector<std::string>* lignes) {

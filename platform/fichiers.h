@@ -87,6 +87,13 @@ void simule_panne_ecriture(int rang, bool suivantes, std::size_t octets_ecrits =
 // Write points passed since the last simule_panne_ecriture.
 int points_ecriture();
 
+// Test seam: while set, a write by name (open for writing, folder made, remove, rename, link,
+// lock file) to a file outside the folder `dossier` or below it, links and ".." resolved, fails
+// as for a protected file and is counted; the count starts again at 0. Null: none.
+void confine_ecritures(const char* dossier);
+// Writes refused by confine_ecritures since it was last set.
+int ecritures_hors_dossier();
+
 // Test seam: while `journal` is set, every sync, rename and removal adds one line to it, with
 // the names as this system spells them: "fsync NAME" (a file), "fsync-dossier FOLDER",
 // "rename OLD NEW", "remove NAME". Null: none.

@@ -160,7 +160,7 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
             fin = i;
             break;
         }
-        if (nom_fichier[i] == '\\') break;
+        if (nom_fichier[i] == '\\' || nom_fichier[i] == '/') break;
     }
     if (longueur > static_cast<size_t>(LONG_NOM) || fin + 4 > static_cast<size_t>(LONG_NOM)) {
         Nom_auto[0] = '\0';

@@ -3,8 +3,10 @@
 #include "intention.h"
 
 #include "annulation.h"
+#include "auto_op.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "rapprochement.h"
 #include "sauvegarde.h"
 
 #include <cstdio>
@@ -83,6 +85,52 @@ bool lit_intention(const std::string& s, Intention& intention) {
     return debut == corps.size();
 }
 
+// The files an intention of `compte` may write: its companions beside it, named by the rules
+// that name them everywhere else.
+std::vector<std::string> compagnons(const char* compte) {
+    std::vector<std::string> noms;
+    char nom[LONG_NOM + 1];
+    if (derive_Nom_auto(compte, nom) == 0) noms.push_back(nom);
+    if (nom_compagnon(compte, nom) == 0) noms.push_back(nom);
+    return noms;
+}
+
+// The companion of `compte` that the stored name `nom` stands for, as this run names it (the
+// account may be named with other separators or letter case than when the intention was
+// written); empty when it stands for none of them.
+std::string compagnon_designe(const char* compte, const std::string& nom) {
+    if (nom.empty() || nom.size() > static_cast<std::size_t>(LONG_NOM) ||
+        nom.find('\0') != std::string::npos)
+        return std::string();
+    for (const std::string& compagnon : compagnons(compte))
+        if (nom == compagnon || chemin_systeme(nom.c_str()) == chemin_systeme(compagnon.c_str()))
+            return compagnon;
+    return std::string();
+}
+
+// Where the entries the stored header `entete` counts end, -1 when it counts none: a roll back
+// cuts no further.
+std::int64_t fin_des_fiches(const unsigned char* entete) {
+    std::int16_t suivant = 0;
+    std::memcpy(&suivant, entete + offsetof(ctxt, suivant), sizeof suivant);
+    if (suivant < 1) return -1;
+    return static_cast<std::int64_t>(TAILLE_ENTETE) +
+           static_cast<std::int64_t>(suivant - 1) * static_cast<std::int64_t>(sizeof(Fiche));
+}
+
+// Whether the intention is one this program writes for `compte`: each file one of the
+// account's companions (then named as this run names it), and a size before that cuts no entry
+// the header before counts. Anything else is a damaged or foreign intention, to be dropped.
+bool admise(const char* compte, Intention& intention) {
+    const std::int64_t fin = fin_des_fiches(intention.entete.avant);
+    if (fin < 0 || intention.entete.taille_avant < fin) return false;
+    for (Fichier_intention& f : intention.fichiers) {
+        f.nom = compagnon_designe(compte, f.nom);
+        if (f.nom.empty()) return false;
+    }
+    return true;
+}
+
 // The size of the file, or -1 when it cannot be opened.
 long taille_de(const char* nom) {
     std::FILE* f = ouvre_fichier(nom, "rb");
@@ -121,6 +169,8 @@ Etat reprend(const char* compte) {
     // Written by a rename, an intention is whole or absent: other bytes are none of ours.
     if (!lit_intention(octets, intention))
         return retire(nom) ? Etat::aucune : Etat::bloquee_reculee;
+    // Its files would be written under the names it holds: only the account's own are.
+    if (!admise(compte, intention)) return retire(nom) ? Etat::etrangere : Etat::bloquee_reculee;
     ctxt lu{};
     if (Lecture_entete(compte, lu) != 0) return Etat::bloquee_reculee;
     const Entete_intention& e = intention.entete;
@@ -161,6 +211,8 @@ int Reprise_intention(const char* compte) {
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
                                          const std::vector<Fichier_intention>& fichiers) {
     const char* compte = contexte.nom_fichier;
+    for (const Fichier_intention& f : fichiers)
+        if (compagnon_designe(compte, f.nom).empty()) return Issue_intention::non_commencee;
     if (Reprise_intention(compte) == -1) return Issue_intention::non_commencee;
     ctxt stocke{};
     if (fiches.empty() || Lecture_entete(compte, stocke) != 0 ||
@@ -174,6 +226,8 @@ Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche
     std::memcpy(intention.entete.avant, &stocke, TAILLE_ENTETE);
     std::memcpy(intention.entete.apres, &apres, TAILLE_ENTETE);
     intention.entete.taille_avant = taille_de(compte);
+    if (intention.entete.taille_avant < fin_des_fiches(intention.entete.avant))
+        return Issue_intention::compte_inchange;
     intention.entete.nombre_fichiers = static_cast<std::uint32_t>(fichiers.size());
     intention.fichiers = fichiers;
     const std::string octets = octets_de(intention);

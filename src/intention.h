@@ -14,6 +14,12 @@
 //    happened, and the caller makes the change anew from what the files say.
 // Every change of the account (fct_base.h) first takes up a pending intention and is refused
 // while it cannot be completed, so no other change comes between a commit and its files.
+// An intention found beside an account may be damaged or made by someone else, and it says
+// what to write: it is taken up only when each file it holds is one of the account's own
+// companions, beside it in its folder (its ".aut", its ".rap"), then written under the name
+// this run gives that companion, and when its size before cuts no entry its header before
+// counts. Any other intention is dropped as one the account does not match, its files not
+// written.
 #pragma once
 
 #include "type_def.h"
@@ -23,7 +29,7 @@
 #include <string>
 #include <vector>
 
-// A file written whole once the account holds the change.
+// A file written whole once the account holds the change: one of the account's companions.
 struct Fichier_intention {
     std::string nom; // as the program names files ("compte\ABC.aut")
     std::string octets;
@@ -43,15 +49,17 @@ enum class Issue_intention {
 
 // The entries `fiches` added to the account contexte.nom_fichier in one commit with the
 // header of contexte (as Ajout_fiches), then the files `fichiers` written whole. contexte's
-// suivant is raised when the account changed (faite or en_attente).
+// suivant is raised when the account changed (faite or en_attente). A file that is not one of
+// the account's companions is never written: non_commencee.
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
                                          const std::vector<Fichier_intention>& fichiers);
 
 // Completes what a stopped or failed change left of account `compte`. 0 nothing was pending,
 // or it is completed now (rolled forward or back); -1 still pending, it could not be
 // completed now (the account must not change meanwhile); -2 the account holds neither
-// header (it was changed by other means): the intention is dropped and its files are not
-// written, so they may need checking.
+// header (it was changed by other means), or the intention names a file that is not one of
+// the account's companions or would cut an entry: the intention is dropped and its files are
+// not written, so they may need checking.
 int Reprise_intention(const char* compte);
 
 // The stored form of an intention, little-endian: this fixed part, then for each file a 16-bit

@@ -7,6 +7,7 @@
 #include "compte_auto.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "octets_stockes.h"
 #include "part1.h"
 
 #include <filesystem>
@@ -531,6 +532,31 @@ TEST_F(MiseAJour, QuandLeFichierAutNePeutEtreCorrigeLUtilisateurEstPrevenu) {
     EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
     EXPECT_EQ(dates_des_entrees().size(), 3u);
     attend_solde(ctx.solde_reel, 250 - 1500, 0);
+}
+
+// An intention beside the account that would write a file other than its companions is dropped
+// as damaged, even with the account at its header after: nothing of it is written, the user is
+// told to check the dates, and the update goes on from what the ".aut" file says.
+TEST_F(MiseAJour, UneIntentionQuiEcriraitAilleursEstEcartee) {
+    sauvegarde_avant_ecriture(ctx.nom_fichier);
+    ecrit_ops({Op()});
+    const std::string compte = contenu_fichier(DISQUE);
+    std::string autre = compte.substr(0, 93);
+    autre[30] ^= 1;
+    ecrit_fichier(std::string(DISQUE) + ".int",
+                  octets_stockes::octets_intention(autre, compte.substr(0, 93),
+                                                   static_cast<std::int64_t>(compte.size()),
+                                                   {{"compte\\..\\T.aut", "HOSTILE"}}));
+
+    mise_a_jour_et_entete(TDate(20, 3, 1994));
+
+    EXPECT_EQ(console.ligne_nette(21), "Fichier .aut non corrig\x82 : v\x82rifiez les dates des "
+                                       "op\x82rations automatiques");
+    EXPECT_FALSE(fichier_existe("T.aut"));
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+    EXPECT_EQ(dates_des_entrees().size(), 3u);
+    ASSERT_EQ(ops_du_fichier().size(), 1u);
+    EXPECT_EQ(ops_du_fichier()[0].suivant, TDate(15, 4, 1994));
 }
 
 // A stop at every write point of the update (that one and every later one failing, as when the

@@ -391,3 +391,71 @@ TEST_F(Fichiers, WhatIsMadeIsItsOwnersOnlyWhatIsReplacedKeepsItsRights) {
         EXPECT_EQ(lu("d\\nouveau.cpt"), "w");
     }
 }
+
+// A write confined to a folder reaches nothing outside it, by any name or link, and each
+// attempt is counted; inside it, every write goes on.
+TEST_F(Fichiers, ConfinedWritesReachNothingOutsideTheFolder) {
+    fs::create_directories("dedans/sous");
+    fs::create_directory("dehors");
+    ecrit_fichier("dedans/la", "LA");
+    ecrit_fichier("dehors/cible", "CIBLE");
+    fs::create_symlink(fs::absolute("dehors/cible"), "dedans/lien");
+    fs::create_directory_symlink(fs::absolute("dehors"), "dedans/vers_dehors");
+    const std::string absolu_dehors = fs::absolute("dehors/x").string();
+    const std::string absolu_dedans = fs::absolute("dedans/x").string();
+    struct Cas {
+        const char* quoi;
+        bool (*ecrit)(const char* nom);
+        std::string nom;
+        bool dedans;
+    };
+    const auto ouvre = [](const char* nom) {
+        std::FILE* f = ouvre_fichier(nom, "wb");
+        return f != nullptr && ferme_fichier(f);
+    };
+    const auto complete = [](const char* nom) {
+        std::FILE* f = ouvre_fichier(nom, "r+b");
+        return f != nullptr && ferme_fichier(f);
+    };
+    const auto remplace = [](const char* nom) { return remplace_fichier(nom, "R", 1); };
+    const auto dossier = [](const char* nom) { return cree_dossier(nom); };
+    const auto vers = [](const char* nom) { return renomme_fichier("dedans\\la", nom); };
+    const auto depuis = [](const char* nom) { return renomme_fichier(nom, "dedans\\venu"); };
+    const auto lie = [](const char* nom) { return lie_fichier("dedans\\la", nom); };
+    const auto retire = [](const char* nom) { return supprime_fichier(nom); };
+    const auto verrou = [](const char* nom) {
+        const int d = ouvre_pour_verrou(nom);
+        return d >= 0 && ::close(d) == 0;
+    };
+    const Cas cas[] = {
+        {"a new file inside", ouvre, "dedans\\nouveau", true},
+        {"a file below", remplace, "dedans\\sous\\x", true},
+        {"an absolute name inside", ouvre, absolu_dedans, true},
+        {"a folder inside", dossier, "dedans\\fait", true},
+        {"the folder above", ouvre, "dedans\\..\\x", false},
+        {"an absolute name outside", remplace, absolu_dehors, false},
+        {"through a link to a file outside", complete, "dedans\\lien", false},
+        {"through a link to a folder outside", remplace, "dedans\\vers_dehors\\x", false},
+        {"a missing folder outside", ouvre, "nulle\\part\\x", false},
+        {"a folder outside", dossier, "dehors\\fait", false},
+        {"renamed to outside", vers, "dehors\\la", false},
+        {"renamed from outside", depuis, "dehors\\cible", false},
+        {"linked outside", lie, "dehors\\lie", false},
+        {"removed outside", retire, "dehors\\cible", false},
+        {"a lock file outside", verrou, "dehors\\verrou", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        confine_ecritures("dedans");
+        EXPECT_EQ(c.ecrit(c.nom.c_str()), c.dedans);
+        EXPECT_EQ(ecritures_hors_dossier(), c.dedans ? 0 : 1);
+        EXPECT_EQ(contenu_fichier("dehors/cible"), "CIBLE");
+        EXPECT_EQ(contenu_fichier("dedans/la"), "LA");
+        EXPECT_FALSE(fs::exists("dehors/x") || fs::exists("x") || fs::exists("dehors/la") ||
+                     fs::exists("dehors/lie") || fs::exists("dehors/fait") ||
+                     fs::exists("dehors/verrou"));
+    }
+    confine_ecritures(nullptr);
+    EXPECT_TRUE(remplace_fichier("dehors\\x", "R", 1)) << "no longer confined";
+    EXPECT_EQ(ecritures_hors_dossier(), 0);
+}

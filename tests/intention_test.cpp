@@ -5,16 +5,20 @@
 
 #include "fct_base.h"
 #include "fichiers.h"
+#include "octets_stockes.h"
 #include "sauvegarde.h"
 #include "test_support.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+using octets_stockes::octets_intention;
 
 const char NOM[] = "compte\\ABC.cpt";
 const char DISQUE[] = "compte/ABC.cpt";
@@ -36,32 +40,6 @@ Fiche fiche_du(unsigned jour, const char* libelle) {
 
 std::string octets_de(const void* p, std::size_t n) {
     return std::string(static_cast<const char*>(p), n);
-}
-
-void pose(std::string& s, std::uint64_t valeur, int largeur) {
-    for (int i = 0; i < largeur; ++i)
-        s.push_back(static_cast<char>((valeur >> (8 * i)) & 0xff));
-}
-
-// An intention as its stored layout lies, its check computed here.
-std::string intention(const std::string& avant, const std::string& apres, std::int64_t taille,
-                      const std::vector<std::pair<std::string, std::string>>& fichiers) {
-    std::string s = "TALVINT1" + avant + apres;
-    pose(s, static_cast<std::uint64_t>(taille), 8);
-    pose(s, fichiers.size(), 4);
-    for (const auto& f : fichiers) {
-        pose(s, f.first.size(), 2);
-        s += f.first;
-        pose(s, f.second.size(), 4);
-        s += f.second;
-    }
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    pose(s, h, 8);
-    return s;
 }
 
 class Intention : public DossierTemporaire {
@@ -107,8 +85,8 @@ TEST_F(Intention, TheNextStartRollsForwardOrBack) {
     const std::string entete_avant = avant.substr(0, ENTETE);
     const std::string entete_apres = apres.substr(0, ENTETE);
     const std::string vraie =
-        intention(entete_avant, entete_apres, static_cast<std::int64_t>(avant.size()),
-                  {{NOM_AUT, "NOUVEAU"}});
+        octets_intention(entete_avant, entete_apres, static_cast<std::int64_t>(avant.size()),
+                         {{NOM_AUT, "NOUVEAU"}});
     std::string autre_entete = entete_avant;
     autre_entete[30] ^= 1;
     std::string abimee = vraie;
@@ -142,8 +120,9 @@ TEST_F(Intention, TheNextStartRollsForwardOrBack) {
 TEST_F(Intention, APendingChangeHoldsBackEveryOtherChange) {
     ecrit_fichier(DISQUE, apres);
     ecrit_fichier(DISQUE_INTENTION,
-                  intention(avant.substr(0, ENTETE), apres.substr(0, ENTETE),
-                            static_cast<std::int64_t>(avant.size()), {{NOM_AUT, "NOUVEAU"}}));
+                  octets_intention(avant.substr(0, ENTETE), apres.substr(0, ENTETE),
+                                   static_cast<std::int64_t>(avant.size()),
+                                   {{NOM_AUT, "NOUVEAU"}}));
     simule_fichier_protege(NOM_AUT);
     EXPECT_EQ(Reprise_intention(NOM), -1);
     ctxt contexte = apres_ctx;
@@ -198,6 +177,158 @@ TEST_F(Intention, TheChangeSaysHowItEnded) {
         EXPECT_EQ(fichier_existe(DISQUE_INTENTION), c.intention_restee);
         EXPECT_EQ(Reprise_intention(NOM), 0);
         EXPECT_EQ(contenu_fichier(DISQUE_AUT), c.compte_change ? "NOUVEAU" : "ANCIEN");
+    }
+}
+
+// Every file and folder below the test's folder: a short file's bytes, a longer one's size and
+// check, "/" for a folder.
+std::map<std::string, std::string> arbre() {
+    std::map<std::string, std::string> fichiers;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(".")) {
+        std::string octets = e.is_regular_file() ? contenu_fichier(e.path().string()) : "/";
+        if (octets.size() > 16) {
+            std::uint64_t h = 14695981039346656037ULL;
+            for (const char c : octets)
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            octets = std::to_string(octets.size()) + " bytes, " + std::to_string(h);
+        }
+        fichiers[e.path().string()] = octets;
+    }
+    return fichiers;
+}
+
+// Names no intention of compte\ABC.cpt may write under, for they name no companion of it
+// beside it: each would let a damaged or foreign intention write elsewhere.
+std::vector<std::pair<const char*, std::string>> noms_hostiles() {
+    const std::string ici = std::filesystem::current_path().string();
+    return {
+        {"an absolute name", ici + "/dehors.aut"},
+        {"its own .aut by an absolute name", ici + "/compte/ABC.aut"},
+        {"the folder above", "compte\\..\\ABC.aut"},
+        {"out of the test's folder", "compte\\..\\..\\ABC.aut"},
+        {"its own .aut through \"..\"", "compte\\..\\compte\\ABC.aut"},
+        {"another folder", "autre\\ABC.aut"},
+        {"a folder below", "compte\\sous\\ABC.aut"},
+        {"a separator inside the name", "compte\\AB/C.aut"},
+        {"the account itself", "compte\\ABC.cpt"},
+        {"the intention itself", "compte\\ABC.cpt.int"},
+        {"another extension", "compte\\ABC.txt"},
+        {"another account's companion", "compte\\XYZ.aut"},
+        {"no name", ""},
+        {"its .aut and blanks past the longest name", NOM_AUT + std::string(80, ' ')},
+        {"a long name", "compte\\" + std::string(2000, 'A') + ".aut"},
+        {"its .aut, a NUL and more", std::string(NOM_AUT) + std::string(1, '\0') + "\\..\\x"},
+    };
+}
+
+class IntentionHostile : public Intention {
+  protected:
+    void SetUp() override {
+        Intention::SetUp();
+        for (const char* d : {"autre", "compte/sous", "compte/AB"})
+            std::filesystem::create_directories(d);
+    }
+};
+
+// An intention that names any other file is dropped as damaged: nothing of it is written,
+// anywhere (nothing outside the test's folder either, the writes being confined to it), the
+// account is left as it is, and the user is told (-2) as for an account that matches neither
+// header.
+TEST_F(IntentionHostile, AnIntentionThatNamesAnotherFileWritesNothing) {
+    const std::string entete_avant = avant.substr(0, ENTETE);
+    const std::string entete_apres = apres.substr(0, ENTETE);
+    const auto taille = static_cast<std::int64_t>(avant.size());
+    for (const auto& [quoi, nom] : noms_hostiles()) {
+        SCOPED_TRACE(quoi);
+        for (const bool apres_fait : {true, false}) {
+            SCOPED_TRACE(apres_fait ? "the account holds the change" : "it does not");
+            ecrit_fichier(DISQUE, apres_fait ? apres : avant);
+            ecrit_fichier(DISQUE_AUT, "ANCIEN");
+            for (const auto& fichiers :
+                 {std::vector<std::pair<std::string, std::string>>{{nom, "HOSTILE"}},
+                  {{NOM_AUT, "NOUVEAU"}, {nom, "HOSTILE"}}}) {
+                ecrit_fichier(DISQUE_INTENTION,
+                              octets_intention(entete_avant, entete_apres, taille, fichiers));
+                const auto avant_reprise = arbre();
+                confine_ecritures(".");
+                EXPECT_EQ(Reprise_intention(NOM), -2);
+                EXPECT_EQ(ecritures_hors_dossier(), 0);
+                confine_ecritures(nullptr);
+                auto attendu = avant_reprise;
+                attendu.erase("./" + std::string(DISQUE_INTENTION));
+                EXPECT_EQ(arbre(), attendu) << "only the intention goes";
+                EXPECT_EQ(Reprise_intention(NOM), 0);
+            }
+        }
+    }
+}
+
+// Nor is any hostile name ever written into an intention.
+TEST_F(IntentionHostile, NoChangeIsMadeWithAFileThatIsNoCompanion) {
+    for (const auto& [quoi, nom] : noms_hostiles()) {
+        SCOPED_TRACE(quoi);
+        ecrit_fichier(DISQUE, avant);
+        const auto avant_change = arbre();
+        ctxt contexte = apres_ctx;
+        confine_ecritures(".");
+        EXPECT_EQ(Ajout_fiches_et_fichiers(contexte, {fiche_du(20, "NEW")},
+                                           {{NOM_AUT, "NOUVEAU"}, {nom, "HOSTILE"}}),
+                  Issue_intention::non_commencee);
+        EXPECT_EQ(ecritures_hors_dossier(), 0);
+        confine_ecritures(nullptr);
+        EXPECT_EQ(arbre(), avant_change);
+        EXPECT_EQ(+contexte.suivant, +apres_ctx.suivant);
+    }
+}
+
+// A roll back cuts only what no entry of the header before is: a size before that would cut
+// entries is no intention of this program.
+TEST_F(Intention, ARollBackNeverCutsAnEntry) {
+    for (const std::int64_t taille : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{ENTETE},
+                                      static_cast<std::int64_t>(avant.size()) - 1}) {
+        SCOPED_TRACE(taille);
+        ecrit_fichier(DISQUE, avant + std::string(51, 'x'));
+        ecrit_fichier(DISQUE_INTENTION,
+                      octets_intention(avant.substr(0, ENTETE), apres.substr(0, ENTETE), taille,
+                                       {{NOM_AUT, "NOUVEAU"}}));
+        EXPECT_EQ(Reprise_intention(NOM), -2);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant + std::string(51, 'x'));
+        EXPECT_EQ(contenu_fichier(DISQUE_AUT), "ANCIEN");
+        EXPECT_FALSE(fichier_existe(DISQUE_INTENTION));
+    }
+}
+
+// The account's companions are written, under the names this run gives them, whatever
+// separators or letter case the account was named with when the intention was written, and
+// nothing else is made.
+TEST_F(Intention, TheAccountsCompanionsAreWrittenHoweverItIsNamed) {
+    struct Cas {
+        const char* quoi;
+        const char* compte; // the account as this run names it
+        std::string nom;    // the file as the intention names it
+        const char* disque;
+    };
+    const Cas cas[] = {
+        {"its .aut", NOM, NOM_AUT, DISQUE_AUT},
+        {"its .rap", NOM, "compte\\ABC.rap", "compte/ABC.rap"},
+        {"its .aut with the other separator", NOM, "compte/ABC.aut", DISQUE_AUT},
+        {"the account named in another letter case", "COMPTE\\abc.CPT", NOM_AUT, DISQUE_AUT},
+        {"its .aut named in another letter case", NOM, "compte\\abc.AUT", DISQUE_AUT},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(DISQUE, apres);
+        ecrit_fichier(DISQUE_AUT, "ANCIEN");
+        ecrit_fichier("compte/ABC.rap", "ANCIEN");
+        ecrit_fichier(DISQUE_INTENTION,
+                      octets_intention(avant.substr(0, ENTETE), apres.substr(0, ENTETE),
+                                       static_cast<std::int64_t>(avant.size()),
+                                       {{c.nom, "NOUVEAU"}}));
+        auto attendu = arbre();
+        attendu.erase("./" + std::string(DISQUE_INTENTION));
+        attendu["./" + std::string(c.disque)] = "NOUVEAU";
+        EXPECT_EQ(Reprise_intention(c.compte), 0);
+        EXPECT_EQ(arbre(), attendu);
     }
 }
 

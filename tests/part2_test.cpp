@@ -834,6 +834,7 @@ TEST(NomAuto, ReplacesTheExtensionOrAppendsOne) {
         {"compte\\ABC.CPT", 0, "compte\\ABC.aut"},
         {"ABC", 0, "ABC.aut"},
         {"C:\\X.Y\\ABC", 0, "C:\\X.Y\\ABC.aut"},
+        {"compte/X.Y/ABC", 0, "compte/X.Y/ABC.aut"}, // beside it, never in the folder above
         {"ABC.", 0, "ABC.aut"},
         {".cpt", 0, ".cpt.aut"},
         {"A.B.cpt", 0, "A.B.aut"},

@@ -11,7 +11,9 @@ for cible in build-fuzz/*_fuzz; do
     mkdir -p "$corpus"
     cp fuzz/corpus/"$nom"/* "$corpus"/ 2>/dev/null || true
     echo "== $nom: $runs inputs"
-    if ! "$cible" -runs="$runs" -seed=1 -max_len=4096 "$corpus" >build-fuzz/"$nom".log 2>&1; then
+    # A failing input is kept in build-fuzz/, whatever folder the target works in.
+    if ! "$cible" -runs="$runs" -seed=1 -max_len=4096 -artifact_prefix="$PWD/build-fuzz/$nom-" \
+        "$corpus" >build-fuzz/"$nom".log 2>&1; then
         tail -40 build-fuzz/"$nom".log
         status=1
     fi

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace octets_stockes {
 
@@ -59,5 +61,26 @@ struct Octets {
         return entier(centimes / 100, 4).entier(centimes % 100, 2).entier(1, 1);
     }
 };
+
+// An intention in its stored layout: signature, the account's headers before and after, its
+// size before, each file's name and bytes, then the FNV-1a check of all that.
+inline std::string
+octets_intention(const std::string& avant, const std::string& apres, std::int64_t taille,
+                 const std::vector<std::pair<std::string, std::string>>& fichiers) {
+    std::string s = "TALVINT1" + avant + apres;
+    pose(s, taille, 8);
+    pose(s, static_cast<std::int64_t>(fichiers.size()), 4);
+    for (const auto& f : fichiers) {
+        pose(s, static_cast<std::int64_t>(f.first.size()), 2);
+        s += f.first;
+        pose(s, static_cast<std::int64_t>(f.second.size()), 4);
+        s += f.second;
+    }
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : s)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    pose(s, static_cast<std::int64_t>(h), 8);
+    return s;
+}
 
 } // namespace octets_stockes

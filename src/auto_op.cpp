@@ -76,11 +76,6 @@ bool jour_garde(const Op_Auto& op) {
            std::min(date_op.DayOfMonth(), jours_du_mois(suivant.Month(), suivant.Year()));
 }
 
-void message(int ligne, const std::string& texte) {
-    efface_ligne(ligne);
-    cprintf("%.*s", CONSOLE_COLONNES, texte.c_str());
-}
-
 // The records that cannot be followed, by their number in the file.
 void annonce_ignorees(const std::vector<Op_Auto>& ops) {
     std::vector<int> numeros;
@@ -104,7 +99,7 @@ void annonce_ignorees(const std::vector<Op_Auto>& ops) {
             texte += suite;
         }
     }
-    message(LIGNE_IGNOREES, texte);
+    ecrit_sur_ligne(LIGNE_IGNOREES, texte);
 }
 
 } // namespace
@@ -217,15 +212,15 @@ int Mise_A_Jour_Auto(pctxt contexte) {
     std::vector<Op_Auto> ops;
     const int lu = Lecture_op_auto(contexte->Nom_auto, ops);
     if (lu == -1 && repris == 0) return 0;
-    message(LIGNE_TITRE, TITRE);
+    ecrit_sur_ligne(LIGNE_TITRE, TITRE);
     if (repris == -1) {
-        message(LIGNE_ECRITURE, EN_ATTENTE);
+        ecrit_sur_ligne(LIGNE_ECRITURE, EN_ATTENTE);
         return 0;
     }
-    if (repris == -2) message(LIGNE_CORRECTION, NON_CORRIGE);
+    if (repris == -2) ecrit_sur_ligne(LIGNE_CORRECTION, NON_CORRIGE);
     if (lu == -1) return 0;
     if (lu == -2) {
-        message(LIGNE_IGNOREES, TROP_GRAND);
+        ecrit_sur_ligne(LIGNE_IGNOREES, TROP_GRAND);
         return 0;
     }
     const TDate aujourdhui;
@@ -233,7 +228,7 @@ int Mise_A_Jour_Auto(pctxt contexte) {
     contexte->date_utilisation = aujourdhui;
     annonce_ignorees(ops);
 
-    if (contexte->suivant < 1) message(LIGNE_PLEIN, ENDOMMAGE);
+    if (contexte->suivant < 1) ecrit_sur_ligne(LIGNE_PLEIN, ENDOMMAGE);
     // The account as it will be: each record takes its occurrences in file order while there
     // is room. One the real balance cannot take exactly stops its record, so that the balance
     // stays the opening balance plus the entries; the next update takes it up again.
@@ -248,14 +243,14 @@ int Mise_A_Jour_Auto(pctxt contexte) {
         limite = limite || (prevu.suivant >= 1 && prevu.suivant < SUIVANT_MAX);
     }
     if (limite)
-        message(LIGNE_PLEIN, HORS_LIMITE);
+        ecrit_sur_ligne(LIGNE_PLEIN, HORS_LIMITE);
     else if (reste && contexte->suivant >= 1)
-        message(LIGNE_PLEIN, PLEIN);
+        ecrit_sur_ligne(LIGNE_PLEIN, PLEIN);
     if (occurrences.empty()) return ops.empty() ? 0 : 1;
 
     // A ".aut" file that may not be written would hold the account back: nothing is applied.
     if (!fichier_remplacable(contexte->Nom_auto)) {
-        message(LIGNE_ECRITURE, AUT_NON_ECRIT);
+        ecrit_sur_ligne(LIGNE_ECRITURE, AUT_NON_ECRIT);
         return 1;
     }
     // A failed write of the account reports itself at the cursor, below the messages.
@@ -267,13 +262,13 @@ int Mise_A_Jour_Auto(pctxt contexte) {
         break;
     case Issue_intention::en_attente:
         *contexte = prevu;
-        message(LIGNE_ECRITURE, EN_ATTENTE);
+        ecrit_sur_ligne(LIGNE_ECRITURE, EN_ATTENTE);
         break;
     case Issue_intention::non_commencee:
-        message(LIGNE_ECRITURE, AUT_NON_ECRIT);
+        ecrit_sur_ligne(LIGNE_ECRITURE, AUT_NON_ECRIT);
         break;
     case Issue_intention::compte_inchange:
-        message(LIGNE_ECRITURE, INTERROMPUES);
+        ecrit_sur_ligne(LIGNE_ECRITURE, INTERROMPUES);
         break;
     }
     return 1;

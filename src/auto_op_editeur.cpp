@@ -50,14 +50,9 @@ constexpr int LONG_NUMERO = 5;
 const char QUESTION_FREQUENCE[] = "Fr\x82quence en mois (1 mensuelle, 3 trimestrielle, 12 "
                                   "annuelle) ";
 const char FREQUENCE_INCORRECTE[] = "Fr\x82quence incorrecte : un nombre de mois de 1 \x85 999";
-const char QUESTION_DEBIT[] = "D\x82"
-                              "bit ";
-const char QUESTION_CREDIT[] = "Cr\x82"
-                               "dit ";
 const char NON_ECRIT[] = "Erreur d'\x82"
                          "criture : op\x82rations automatiques inchang\x82"
                          "es";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char AUCUNE[] = "Aucune op\x82ration automatique";
 
 struct Editeur {
@@ -65,11 +60,6 @@ struct Editeur {
     std::vector<Op_Auto> ops;
     int premier; // index of the first record shown
 };
-
-void message(int ligne, const char* texte) {
-    efface_ligne(ligne);
-    cprintf("%s", texte);
-}
 
 // The 80 columns of record `numero` in the list: the columns of the title bar.
 std::string ligne_op(const Op_Auto& op, int numero) {
@@ -118,7 +108,7 @@ bool enregistre(Editeur& e, const std::vector<Op_Auto>& avant) {
     if (Ecriture_op_auto(e.contexte->Nom_auto, e.ops)) return true;
     e.ops = avant;
     e.premier = 0;
-    message(LIGNE_MESSAGE, NON_ECRIT);
+    ecrit_sur_ligne(LIGNE_MESSAGE, NON_ECRIT);
     return false;
 }
 
@@ -140,7 +130,7 @@ bool saisie_frequence(int ligne, const char* question, std::int16_t& frequence,
             frequence = static_cast<std::int16_t>(valeur);
             return true;
         }
-        message(LIGNE_MESSAGE, FREQUENCE_INCORRECTE);
+        ecrit_sur_ligne(LIGNE_MESSAGE, FREQUENCE_INCORRECTE);
         annonce = true;
     }
 }
@@ -150,7 +140,7 @@ bool saisie_frequence(int ligne, const char* question, std::int16_t& frequence,
 bool saisie_code(pctxt contexte, int ligne, const char* question, char* code,
                  const char* val_defaut) {
     return question_code(*contexte, ligne, question, val_defaut, code,
-                         [] { message(LIGNE_MESSAGE, "Code compta incorrect"); });
+                         [] { ecrit_sur_ligne(LIGNE_MESSAGE, CODE_INCORRECT); });
 }
 
 // Debit (true) or credit, chosen on line 19; -1 on Esc.
@@ -171,7 +161,7 @@ bool saisie_sens(int ligne, const char* question, const char* actuel, bool debit
         if (Saisie_montant(ligne, question, actuel, LIGNE_MESSAGE, tampon, montant) != 0)
             return false;
         if (dans_le_sens(montant, debit)) return true;
-        message(LIGNE_MESSAGE, MONTANT_TROP_GRAND);
+        ecrit_sur_ligne(LIGNE_MESSAGE, MONTANT_TROP_GRAND);
     }
 }
 
@@ -231,7 +221,7 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
 
 void ajoute_op(Editeur& e) {
     if (e.ops.size() >= static_cast<std::size_t>(MAX_OP_AUTO)) {
-        message(LIGNE_MESSAGE, "Plus de place disponible");
+        ecrit_sur_ligne(LIGNE_MESSAGE, "Plus de place disponible");
         return;
     }
     Op_Auto op;
@@ -246,7 +236,7 @@ int choisit_numero(const Editeur& e, const char* verbe) {
     eff_esp_trav();
     const int nombre = static_cast<int>(e.ops.size());
     if (nombre == 0) {
-        message(LIGNE_MESSAGE, AUCUNE);
+        ecrit_sur_ligne(LIGNE_MESSAGE, AUCUNE);
         return -1;
     }
     for (;;) {
@@ -264,7 +254,7 @@ int choisit_numero(const Editeur& e, const char* verbe) {
             eff_esp_trav();
             return static_cast<int>(numero) - 1;
         }
-        message(LIGNE_MESSAGE, "Num\x82ro incorrect");
+        ecrit_sur_ligne(LIGNE_MESSAGE, "Num\x82ro incorrect");
     }
 }
 
@@ -399,8 +389,8 @@ void supprime_op(Editeur& e) {
 // A reason the editor cannot run, left on screen until a key is pressed.
 void refuse(const char* raison) {
     eff_esp_trav();
-    message(LIGNE_QUESTION, raison);
-    message(LIGNE_QUESTION + 1, "Appuyez sur une touche");
+    ecrit_sur_ligne(LIGNE_QUESTION, raison);
+    ecrit_sur_ligne(LIGNE_QUESTION + 1, "Appuyez sur une touche");
     getkey();
     eff_esp_trav();
 }

@@ -11,6 +11,9 @@
 #include <iosfwd>
 #include <string>
 
+// The pointer file: the name of the current account, in the folder talvine runs in.
+inline constexpr char FICHIER_POINTEUR[] = "fichier";
+
 // The version text of the status line and of --version.
 inline constexpr char VERSION_TALVINE[] = "TALVINE 10.0b2";
 

@@ -47,6 +47,11 @@ void lit_virgule_decimale(const char* tampon, char* texte) {
 const char QUESTION_CODE[] = "Code compta. (9 Caracts. max.)";
 static_assert(LONG_CODE == 9, "the question names the length of a code");
 const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
+const char CODE_INCORRECT[] = "Code compta incorrect";
+const char QUESTION_DEBIT[] = "D\x82"
+                              "bit ";
+const char QUESTION_CREDIT[] = "Cr\x82"
+                               "dit ";
 
 int question_oui_non(int ligne, const char* question, const char* defaut) {
     for (;;) {

@@ -16,8 +16,10 @@ int question_oui_non(int ligne, const char* question, const char* defaut);
 bool menu_horizontal(const char* const* items, int nombre, const int* colonnes, int ligne,
                      int& choix);
 
-// The question DEBIT and CREDIT ask for the code.
+// The question DEBIT and CREDIT ask for the code, and the refusal of a code the codes file
+// does not hold.
 extern const char QUESTION_CODE[];
+extern const char CODE_INCORRECT[];
 
 // `question` at column 1 of `ligne`, then a code (`defaut` offered), asked again until the
 // codes file holds it, `refus` called after each other one: true with the code in `code`
@@ -39,6 +41,9 @@ bool cheque_tient(long numero);
 constexpr int LONG_MONTANT = 14;
 // The refusal of an amount past the limit of the amount type.
 extern const char MONTANT_TROP_GRAND[];
+// The amount questions of a debit and of a credit.
+extern const char QUESTION_DEBIT[];
+extern const char QUESTION_CREDIT[];
 
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that

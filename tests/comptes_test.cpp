@@ -161,6 +161,28 @@ TEST_F(ComptesTest, EntreeRendLeCompteCourantCommeFICHIER) {
     EXPECT_EQ(contenu_fichier("compte/ABIME.cpt"), fichiers["compte/ABIME.cpt"]);
 }
 
+// An account whose name with its folder is longer than the program keeps is listed, but
+// neither chosen nor credited: cut short, the name would be another file, never locked.
+TEST_F(ComptesTest, UnNomTropLongNEstNiChoisiNiCredite) {
+    menage();
+    const std::string long_nom = "compte/" + std::string(74, 'L') + ".cpt";
+    ecrit(long_nom, compte_de("30000003", 1, 100, 100).octets());
+    const char TROP_LONG[] =
+        "Nom de fichier trop long (80 caract\x8ares au plus, dossier et extension compris)";
+    for (int touche : {int{key::enter}, int{'v'}}) {
+        SCOPED_TRACE(touche);
+        console.touche(key::f8).touche(key::down, 2).touche(touche);
+        lance();
+        EXPECT_EQ(console.ligne_nette(4).substr(0, 26), "  LLLLLLLLLLL~ 30000003   ")
+            << console.capture();
+        EXPECT_EQ(console.ligne_nette(21), TROP_LONG) << console.capture();
+        EXPECT_EQ(console.ligne(1), TITRES) << "still in COMPTES";
+        rien_d_ecrit();
+        EXPECT_EQ(contenu_fichier("fichier"), "compte\\VIDE.cpt\r\n");
+        EXPECT_FALSE(fs::exists("compte/" + std::string(73, 'L') + ".verrou"));
+    }
+}
+
 // 30 accounts and the current one: pages of 12, the chosen line moving with the keys.
 TEST_F(ComptesTest, PagesDeDouzeComptes) {
     ecrit("compte/COURANT.cpt", compte_de("0", 0, 0, 0).octets());

@@ -191,4 +191,24 @@ TEST_F(ZonesEcran, TheFileAreaIsLines2To14) {
     verifie(2, 14);
 }
 
+// A text alone on its line: what the line held goes, a longer text is cut at column 80 and
+// runs onto no other line.
+TEST_F(ZonesEcran, ATextAloneOnItsLineIsCutToTheLine) {
+    const struct {
+        std::string texte;
+        std::string attendu;
+    } cas[] = {
+        {"Court", "Court"},
+        {std::string(80, 'x'), std::string(80, 'x')},
+        {std::string(80, 'y') + "zz", std::string(80, 'y')},
+        {"", ""},
+    };
+    for (const auto& c : cas) {
+        ecrit_sur_ligne(18, c.texte);
+        EXPECT_EQ(console.ligne_nette(18), c.attendu);
+        EXPECT_EQ(console.ligne_nette(17), std::string(80, '#'));
+        EXPECT_EQ(console.ligne_nette(19), std::string(80, '#'));
+    }
+}
+
 } // namespace

@@ -20,8 +20,6 @@ const ctxt Contexte_const{};
 const int Offset_Ctxt = static_cast<int>(reinterpret_cast<const char*>(&Contexte_const.nb_code) -
                                          reinterpret_cast<const char*>(&Contexte_const));
 
-constexpr char PREFIXE_COMPTE[] = "compte\\";
-
 // Reads entry `numero` into fiche; -1 when the file cannot be opened, else 0 with the number
 // of bytes actually read in `lus`. A number below 1 is a caller's mistake: nothing is read.
 int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
@@ -76,13 +74,13 @@ int taille_entete() {
 }
 
 int Ajoute_Path(char* nom) {
-    constexpr std::size_t place = LONG_NOM + 1 - (sizeof PREFIXE_COMPTE - 1);
+    constexpr std::size_t place = LONG_NOM + 1 - (sizeof PREFIXE_COMPTES - 1);
     const std::size_t longueur = strnlen(nom, place);
     if (longueur >= place) return -1;
     char nombis[LONG_NOM + 1];
     std::memcpy(nombis, nom, longueur + 1);
-    std::memcpy(nom, PREFIXE_COMPTE, sizeof PREFIXE_COMPTE - 1);
-    std::memcpy(nom + sizeof PREFIXE_COMPTE - 1, nombis, longueur + 1);
+    std::memcpy(nom, PREFIXE_COMPTES, sizeof PREFIXE_COMPTES - 1);
+    std::memcpy(nom + sizeof PREFIXE_COMPTES - 1, nombis, longueur + 1);
     return 0;
 }
 

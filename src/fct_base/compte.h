@@ -11,6 +11,11 @@ int taille_entete();
 // overflow it.
 long position_fiche(int numero);
 
+// The account folder, the prefix it gives a name, and the extension of an account file.
+inline constexpr char DOSSIER_COMPTES[] = "compte";
+inline constexpr char PREFIXE_COMPTES[] = "compte\\";
+inline constexpr char EXTENSION_COMPTE[] = ".cpt";
+
 // nom becomes "compte\" + nom. Returns -1, leaving nom as it was, when the result would not
 // fit its LONG_NOM + 1 bytes.
 int Ajoute_Path(char* nom);

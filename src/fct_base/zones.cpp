@@ -24,3 +24,8 @@ void eff_esp_trav() {
 void eff_esp_fich() {
     efface_lignes(2, 14);
 }
+
+void ecrit_sur_ligne(int ligne, const std::string& texte) {
+    efface_ligne(ligne);
+    cprintf("%.*s", CONSOLE_COLONNES, texte.c_str());
+}

@@ -18,10 +18,6 @@
 
 namespace {
 
-const char QUESTION_DEBIT[] = "D\x82"
-                              "bit ";
-const char QUESTION_CREDIT[] = "Cr\x82"
-                               "dit ";
 const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
                                  "el d\x82passerait sa limite";
 
@@ -134,7 +130,7 @@ void operation(pctxt contexte, bool debit) {
 
         if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, [] {
                 gotoxy(1, LIGNE_MESSAGE);
-                cprintf("Code compta incorrect");
+                cprintf("%s", CODE_INCORRECT);
             })) {
             eff_esp_trav();
             return;

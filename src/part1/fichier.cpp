@@ -21,10 +21,6 @@
 
 namespace {
 
-const char FICHIER_POINTEUR[] = "fichier";
-const char DOSSIER_COMPTES[] = "compte";
-const char PREFIXE_COMPTES[] = "compte\\";
-const char EXTENSION_COMPTE[] = ".cpt";
 const char QUESTION_REEL[] = "Solde r\x82"
                              "el du compte au ";
 const char CREATION_IMPOSSIBLE[] = "Cr\x82"

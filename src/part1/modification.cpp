@@ -12,6 +12,7 @@
 #include "menus.h"
 #include "questions.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <cstdint>
@@ -35,7 +36,6 @@ const char* const champs[NB_CHAMPS] = {"DATE            ", "TYPE DE PAIEMENT", "
 const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
 const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
                                   "e : un solde d\x82passerait sa limite";
@@ -55,10 +55,6 @@ struct Modification {
     std::int64_t modif_solde_reel;
     std::int64_t modif_solde_banque;
 };
-
-std::int64_t en_centimes(const TMontant& montant) {
-    return std::int64_t{montant.Francs} * 100 + montant.Centimes;
-}
 
 // `solde` corrected by `correction` centimes, when that is still an amount.
 bool solde_corrige(const TMontant& solde, std::int64_t correction, TMontant& corrige) {

@@ -46,7 +46,6 @@ const char NON_TROUVEE[] = "Donn\x82"
                            "e non trouv\x82"
                            "e";
 const char ILLISIBLE[] = "Lecture impossible dans le fichier";
-const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 
 constexpr int LIGNE_QUESTION = 16;
 constexpr int LIGNE_MESSAGE = 17;

@@ -92,7 +92,7 @@ int saisie_code(pctxt contexte, std::string defaut, char* code) {
         defaut.pop_back();
     const bool lu = question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
                                   defaut.empty() ? nullptr : defaut.c_str(), code,
-                                  [] { ecrit_ligne(LIGNE_REPONSE, "Code compta incorrect"); });
+                                  [] { ecrit_ligne(LIGNE_REPONSE, CODE_INCORRECT); });
     return lu ? 0 : -1;
 }
 

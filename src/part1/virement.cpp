@@ -3,6 +3,7 @@
 // user is told when an account is opened and a transfer stopped midway is taken up.
 #include "part1.h"
 
+#include "aide.h"
 #include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
@@ -28,14 +29,8 @@ constexpr int LIGNE_MESSAGE = 21;
 
 const char QUESTION_MONTANT[] = "Montant ";
 
-// `texte` alone on line `ligne`, cut to the line.
-void ecrit_ligne(int ligne, const std::string& texte) {
-    efface_ligne(ligne);
-    cputs_n(texte.data(), static_cast<int>(std::min<std::size_t>(texte.size(), CONSOLE_COLONNES)));
-}
-
 void message(const std::string& texte) {
-    ecrit_ligne(LIGNE_MESSAGE, texte);
+    ecrit_sur_ligne(LIGNE_MESSAGE, texte);
 }
 
 // "Virement 24/12/26 100.00 vers B.cpt" seen from the account `compte`, "... de A.cpt" from
@@ -80,7 +75,7 @@ int saisie_montant_virement(const ctxt& debit, const ctxt& credit, TMontant& mon
 }
 
 void code_incorrect() {
-    message("Code compta incorrect");
+    message(CODE_INCORRECT);
 }
 
 // Why no new transfer can start now, or empty: each account's earlier transfers taken up
@@ -105,24 +100,25 @@ int reprise_virements(const char* compte, int ligne) {
     case Reprise_virement::rien:
         return 0;
     case Reprise_virement::terminee:
-        ecrit_ligne(ligne, virement + " : termin\x82");
+        ecrit_sur_ligne(ligne, virement + " : termin\x82");
         return 0;
     case Reprise_virement::annulee:
-        ecrit_ligne(ligne, virement + " : annul\x82 (arr\x88t\x82 avant d'\x88tre \x82"
-                                      "crit)");
+        ecrit_sur_ligne(ligne, virement + " : annul\x82 (arr\x88t\x82 avant d'\x88tre \x82"
+                                          "crit)");
         return 0;
     case Reprise_virement::en_attente:
-        ecrit_ligne(ligne, virement + " : en attente (compte ouvert ailleurs)");
+        ecrit_sur_ligne(ligne, virement + " : en attente (compte ouvert ailleurs)");
         return 0;
     case Reprise_virement::bloquee:
         break;
     }
-    ecrit_ligne(ligne, virement + " : non termin\x82 (\x82"
-                                  "criture impossible)");
+    ecrit_sur_ligne(ligne, virement + " : non termin\x82 (\x82"
+                                      "criture impossible)");
     return -1;
 }
 
 int virement(pctxt contexte, const char* autre) {
+    const Aide_courante aide(Page_aide::virement);
     eff_esp_trav();
     if (meme_fichier(autre, contexte->nom_fichier)) {
         message("Virement refus\x82 : c'est le compte courant");
@@ -161,7 +157,7 @@ int virement(pctxt contexte, const char* autre) {
     const std::string titre =
         "VIREMENT vers " + nom_sans_dossier(autre) + " (compte No " +
         std::string(credit.numero_compte, strnlen(credit.numero_compte, LONG_NUMERO_COMPTE)) + ")";
-    ecrit_ligne(LIGNE_TITRE, titre);
+    ecrit_sur_ligne(LIGNE_TITRE, titre);
     Fiche fiche{};
     fiche.mode_paiement = Mode_Paiement{0, TYPE_VIR};
     fiche.Date_Marquage = date_non_marquee();
@@ -173,7 +169,7 @@ int virement(pctxt contexte, const char* autre) {
     };
     if (Saisie_date(contexte, fiche.Date_Op, 0) != 0) return abandon();
     eff_esp_trav();
-    ecrit_ligne(LIGNE_TITRE, titre + " le " + texte_date(fiche.Date_Op));
+    ecrit_sur_ligne(LIGNE_TITRE, titre + " le " + texte_date(fiche.Date_Op));
     gotoxy(1, LIGNE_OBJET);
     cprintf("Objet (%i Caracts. max.)", LONG_LIBELLE);
     Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);

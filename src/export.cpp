@@ -7,6 +7,7 @@
 #include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "somme.h"
 
 #include <charconv>
 #include <cstdint>
@@ -25,10 +26,6 @@ const char* nom_type(unsigned char type) {
     static const char* const noms[] = {"CHEQUE", "CB.", "PREL.", "VIR.", "TIP", "AUTRE"};
     if (type < TYPE_CHEQUE || type > TYPE_AUTRE) return nullptr;
     return noms[type - TYPE_CHEQUE];
-}
-
-std::int64_t centimes(const TMontant& montant) {
-    return std::int64_t{montant.Francs} * 100 + montant.Centimes;
 }
 
 // "-12.50": full stop, two decimals, a minus sign also under one franc.
@@ -151,7 +148,7 @@ class Redaction {
         texte += ',';
         texte += champ_csv(cp437_vers_utf8(fiche.libelle, sizeof fiche.libelle));
         texte += ',';
-        ajoute_centimes(texte, centimes(fiche.montant));
+        ajoute_centimes(texte, en_centimes(fiche.montant));
         texte += ',';
         texte += champ_csv(sans_blancs_finals(cp437_vers_utf8(fiche.code, sizeof fiche.code)));
         texte += ',';
@@ -163,8 +160,8 @@ class Redaction {
     // cleared balance of the bank account starts at the opening bank balance. Each part has
     // its counterpart of the same status, so the cleared postings balance by themselves too.
     void ouverture(const ctxt& entete) {
-        const std::int64_t banque_init = centimes(entete.solde_banque_init);
-        const std::int64_t reel_init = centimes(entete.solde_reel_init);
+        const std::int64_t banque_init = en_centimes(entete.solde_banque_init);
+        const std::int64_t reel_init = en_centimes(entete.solde_reel_init);
         const std::string numero = description(entete.numero_compte, sizeof entete.numero_compte);
         dates_.ajoute(texte, entete.date_creation);
         texte += " Ouverture du compte";
@@ -204,7 +201,7 @@ class Redaction {
             marquages_.ajoute(texte, fiche.Date_Marquage);
             texte += '\n';
         }
-        const std::int64_t valeur = centimes(fiche.montant);
+        const std::int64_t valeur = en_centimes(fiche.montant);
         ecriture(banque_, valeur);
         ecriture(compte_du_code(fiche.code), -valeur);
     }

@@ -9,6 +9,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "libelle.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <algorithm>
@@ -159,11 +160,8 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     jours_.clear();
     // The lines by amount, so that each entry is compared with the lines of its amount only.
     std::map<std::int64_t, std::vector<int>> par_montant;
-    const auto centimes = [](const TMontant& m) {
-        return static_cast<std::int64_t>(m.Francs) * 100 + m.Centimes;
-    };
     for (std::size_t k = 0; k < releve.lignes.size(); ++k)
-        par_montant[centimes(releve.lignes[k].montant)].push_back(static_cast<int>(k));
+        par_montant[en_centimes(releve.lignes[k].montant)].push_back(static_cast<int>(k));
     struct Candidat {
         long ecart;
         int numero;
@@ -181,7 +179,7 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
         jours_.push_back(jour);
         const TMontant montant = fiche->montant;
-        const auto lignes = par_montant.find(centimes(montant));
+        const auto lignes = par_montant.find(en_centimes(montant));
         if (lignes == par_montant.end()) continue;
         for (const int k : lignes->second) {
             const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(k)];

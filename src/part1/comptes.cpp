@@ -9,10 +9,10 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "printer.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -80,21 +80,6 @@ std::vector<Compte_liste> lit_comptes(const ctxt& contexte) {
     return comptes;
 }
 
-std::int64_t centimes(const TMontant& montant) {
-    return static_cast<std::int64_t>(montant.Francs) * 100 + montant.Centimes;
-}
-
-// "-12.50": as many digits as the value needs.
-std::string texte_centimes(std::int64_t valeur) {
-    const bool negatif = valeur < 0;
-    const std::uint64_t absolu =
-        negatif ? 0 - static_cast<std::uint64_t>(valeur) : static_cast<std::uint64_t>(valeur);
-    char texte[32];
-    std::snprintf(texte, sizeof texte, "%s%" PRIu64 ".%02" PRIu64, negatif ? "-" : "", absolu / 100,
-                  absolu % 100);
-    return texte;
-}
-
 // A damaged date is shown so, never past its column.
 std::string date_ou_tirets(const TDate& date) {
     return !date.IsValid() || date.Year() > 9999 ? "--/--/----" : texte_date_longue(date);
@@ -126,8 +111,8 @@ std::string ligne_compte(const Compte_liste& compte) {
     const int fiches = e.suivant - 1;
     place_a_droite(ligne, std::to_string(fiches), 33);
     if (fiches > 0) ligne.replace(34, 10, date_ou_tirets(compte.derniere));
-    place_a_droite(ligne, texte_centimes(centimes(e.solde_banque)), FIN_BANQUE);
-    place_a_droite(ligne, texte_centimes(centimes(e.solde_reel)), FIN_REEL);
+    place_a_droite(ligne, texte_centimes(en_centimes(e.solde_banque)), FIN_BANQUE);
+    place_a_droite(ligne, texte_centimes(en_centimes(e.solde_reel)), FIN_REEL);
     return ligne;
 }
 
@@ -146,8 +131,8 @@ std::string ligne_totaux(const std::vector<Compte_liste>& comptes) {
             continue;
         }
         ++nombre;
-        banque += centimes(compte.entete.solde_banque);
-        reel += centimes(compte.entete.solde_reel);
+        banque += en_centimes(compte.entete.solde_banque);
+        reel += en_centimes(compte.entete.solde_reel);
     }
     std::string ligne(CONSOLE_COLONNES, ' ');
     char libelle[48];

@@ -10,6 +10,7 @@
 #include "fct_base.h"
 #include "questions.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <cstdint>
@@ -31,10 +32,6 @@ const char SOLDE_HORS_LIMITE[] = "Solde refus\x82 : le solde du compte d\x82pass
 const char NON_ENREGISTREE[] = "Correction non enregistr\x82"
                                "e : \x82"
                                "criture impossible dans le fichier";
-
-std::int64_t en_centimes(const TMontant& montant) {
-    return std::int64_t{montant.Francs} * 100 + montant.Centimes;
-}
 
 // `centimes` as an amount, when it is one.
 bool en_montant(std::int64_t centimes, TMontant& montant) {

@@ -12,6 +12,7 @@
 #include "menus.h"
 #include "questions.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <cstdint>
@@ -54,10 +55,6 @@ struct Modification {
     std::int64_t modif_solde_reel;
     std::int64_t modif_solde_banque;
 };
-
-std::int64_t en_centimes(const TMontant& montant) {
-    return std::int64_t{montant.Francs} * 100 + montant.Centimes;
-}
 
 // `solde` corrected by `correction` centimes, when that is still an amount.
 bool solde_corrige(const TMontant& solde, std::int64_t correction, TMontant& corrige) {

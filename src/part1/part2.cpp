@@ -308,6 +308,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
                 return echec_ouverture(erreurs, Contexte.nom_fichier);
             continue;
         }
+        // The side of a transfer taken up may have changed the account: its header is read
+        // again, or the next change would write the one read before over it.
+        if (ctxt relu = Contexte; mise_a_jour && Lecture_entete(Contexte.nom_fichier, relu) == 0)
+            Contexte = relu;
         demarrage = false;
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {

@@ -18,9 +18,13 @@ enum class Page_aide {
     rapprochement,
     codes,
     op_auto,
-    annulation
+    annulation,
+    comptes,
+    virement,
+    bilan,
+    evolution
 };
-constexpr int NB_PAGES_AIDE = static_cast<int>(Page_aide::annulation) + 1;
+constexpr int NB_PAGES_AIDE = static_cast<int>(Page_aide::evolution) + 1;
 
 // The page F1 shows from here to the end of the scope; then the one before it again.
 class Aide_courante {

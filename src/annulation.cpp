@@ -244,7 +244,10 @@ bool lit_intention(const std::string& texte, Changement_fait& c, std::string& de
         } else if (champs[0] == "L" && champs.size() == 3) {
             g.genre = Garde::lien;
             g.garde = champs[2];
-        } else if (champs[0] == "P" && champs.size() == 4 && champs[3].size() % 2 == 0) {
+        } else if (champs[0] == "P" && champs.size() == 4 && champs[3].size() % 2 == 0 &&
+                   champs[3].find_first_not_of("0123456789abcdef") == std::string::npos &&
+                   !champs[2].empty() &&
+                   champs[2].find_first_not_of("0123456789") == std::string::npos) {
             g.genre = Garde::en_place;
             char* fin = nullptr;
             g.taille = std::strtol(champs[2].c_str(), &fin, 10);
@@ -260,6 +263,17 @@ bool lit_intention(const std::string& texte, Changement_fait& c, std::string& de
     }
     return true;
 }
+
+} // namespace
+
+std::string annulation_relue(const std::string& texte) {
+    Changement_fait c;
+    std::string decide;
+    if (!lit_intention(texte, c, decide)) return std::string();
+    return texte_intention(c, decide);
+}
+
+namespace {
 
 // Every file of c put back, the other accounts' locks in `verrous`; false when one could not
 // be.
@@ -539,6 +553,12 @@ void annulation_ouverture(const char* nom_fichier) {
             supprime_fichier((dossier + "/" + n).c_str());
 }
 
+int Reprise_annulation(const char* compte) {
+    const std::string chemin = chemin_systeme(compte);
+    if (!fichier_ordinaire(nom_annulation(chemin).c_str())) return 0;
+    return reprend_annulation(chemin) ? 1 : -1;
+}
+
 int annulations_possibles() {
     return static_cast<int>(etat().histoire.size());
 }
@@ -583,10 +603,13 @@ void annulation(pctxt contexte) {
                 "criture impossible");
         return;
     case Issue_annulation::echec:
-        cprintf("Annulation non faite : \x82"
+        // Decided: it is finished before anything else changes the account.
+        e.histoire.pop_back();
+        cprintf("Annulation inachev\x82"
+                "e : \x82"
                 "criture impossible");
         gotoxy(1, LIGNE_MESSAGE);
-        cprintf("Elle sera reprise \x85 la prochaine ouverture du compte");
+        cprintf("Elle sera finie avant tout autre changement du compte");
         return;
     }
     const std::string nom = dernier.nom;

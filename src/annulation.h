@@ -57,7 +57,18 @@ void annulation_oublie();
 // its account.
 void annulation_nouvelle_execution();
 
+// An undo of account `compte` (its lock held) left half done by a failed write, finished now
+// when it can be. 0 nothing pending; 1 finished now: the header in memory is no longer the
+// file's; -1 still pending: the account must not change meanwhile. Every change of an account
+// asks this first (Reprise_intention) and is refused unless it gives 0; the main loop asks it
+// before it reads the header.
+int Reprise_annulation(const char* compte);
+
 // F4 at the main menu: the last change named, and on O undone; "nothing to undo" said so.
 void annulation(pctxt contexte);
 // The number of changes F4 can undo now.
 int annulations_possibles();
+
+// The text of a companion file of undo made again from what it is read as: empty when it is
+// none. What is read back is written back the same.
+std::string annulation_relue(const std::string& texte);

@@ -194,6 +194,9 @@ std::string nom_intention(const char* compte) {
 }
 
 int Reprise_intention(const char* compte) {
+    // An undo that a failed write left half done comes first, and the change is refused even
+    // once it is finished: it was made from a header the undo has since replaced.
+    if (Reprise_annulation(compte) != 0) return -1;
     switch (reprend(compte)) {
     case Etat::aucune:
     case Etat::avancee:

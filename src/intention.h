@@ -54,7 +54,8 @@ enum class Issue_intention {
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
                                          const std::vector<Fichier_intention>& fichiers);
 
-// Completes what a stopped or failed change left of account `compte`. 0 nothing was pending,
+// Completes what a stopped or failed change left of account `compte` (an undo first, see
+// annulation.h). 0 nothing was pending,
 // or it is completed now (rolled forward or back); -1 still pending, it could not be
 // completed now (the account must not change meanwhile); -2 the account holds neither
 // header (it was changed by other means), or the intention names a file that is not one of

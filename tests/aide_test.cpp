@@ -52,6 +52,9 @@ class Aide : public DossierTemporaire {
         c.solde_reel = c.solde_reel_init = TMontant(10, 0);
         c.date_sys = TDate(5, 12, 2026);
         ecrit_fichier("compte/ABC.cpt", std::string(reinterpret_cast<const char*>(&c), 93));
+        // Another account, for a transfer from COMPTES.
+        std::snprintf(c.numero_compte, sizeof c.numero_compte, "%s", "999");
+        ecrit_fichier("compte/LIVRET.cpt", std::string(reinterpret_cast<const char*>(&c), 93));
         ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
         ecrit_fichier("code.gec", "000000001\r\n601      \r\n");
     }
@@ -89,6 +92,8 @@ TEST_F(Aide, LaPageDeLEcranPuisLEcranTelQuIlEtait) {
         {"MODIFICATION's menu",
          {key::right, key::right, key::right, key::enter},
          "AIDE : MODIFICATION"},
+        {"COMPTES", {key::f8}, "AIDE : COMPTES (F8)"},
+        {"a transfer from COMPTES", {key::f8, key::down, 'v'}, "AIDE : VIREMENT"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);

@@ -115,17 +115,22 @@ void livret() {
 }
 
 // Keys of each change, from the main menu with DEBIT selected.
-void debit_du_12(ConsoleVirtuelle& e) {
-    e.touche(key::enter).touche(key::ctrl_del).tape("12\r\r\r");
+// The keys that move the payment menu from the type chosen last to the card.
+void vers_la_carte(ConsoleVirtuelle& e) {
     ctxt c{};
     Mode_Paiement ignore{};
     const int courant = Mode_paiement(&c, ignore, 1, 0);
     e.touche(key::right, (1 - courant + 6) % 6).touche(key::enter);
+}
+void debit_du_12(ConsoleVirtuelle& e) {
+    e.touche(key::enter).touche(key::ctrl_del).tape("12\r\r\r");
+    vers_la_carte(e);
     e.tape("SUPERMARCHE\r45.30\r601\r");
 }
 void debit_du_2(ConsoleVirtuelle& e) {
     e.touche(key::enter).touche(key::ctrl_del).tape("2\r\r\r");
-    e.touche(key::enter).tape("AVANT TOUT\r7\r601\r"); // the payment type chosen last
+    vers_la_carte(e);
+    e.tape("AVANT TOUT\r7\r601\r");
 }
 void credit(ConsoleVirtuelle& e) {
     e.touche(key::right).touche(key::enter).touche(key::ctrl_del).tape("15\r\r\r");
@@ -316,17 +321,26 @@ TEST_F(Annulation, LHistoireFinitAvecLeCompte) {
 
 // Arms the write seam as the answer to F4's question is read: from then on, write point `rang`
 // fails and every later one too, as in a program killed there (0: none fails, they are counted).
+// With `seule`, that write point alone fails, as a full disk for a moment; `apres` keys follow
+// the answer.
 class PanneALAnnulation : public ConsoleVirtuelle {
   public:
-    explicit PanneALAnnulation(int rang) : rang_(rang) {}
+    explicit PanneALAnnulation(int rang, bool seule = false, int apres = 0)
+        : rang_(rang), seule_(seule), apres_(apres) {}
     int lire_touche(const Ecran& e) override {
-        if (touches_restantes() == 1 && texte(1, 16, 10) == "Annuler : ")
-            simule_panne_ecriture(rang_, rang_ != 0);
+        if (touches_restantes() == apres_ + 1 && texte(1, 16, 10) == "Annuler : ")
+            simule_panne_ecriture(rang_, rang_ != 0 && !seule_);
+        if (seule_ && rang_ != 0 && touches_restantes() == apres_ &&
+            texte(1, 16, 10) != "Annuler : ")
+            arme_ = true;
         return ConsoleVirtuelle::lire_touche(e);
     }
 
   private:
     int rang_;
+    bool seule_;
+    int apres_;
+    bool arme_ = false;
 };
 
 // The undo stopped at each of its write points, then the next opening of the account: every
@@ -436,6 +450,71 @@ TEST_F(Annulation, UnVirementAttendLAutreCompte) {
     });
     EXPECT_EQ(ligne_16, "Annul\x82 : VIREMENT du 12/12/2026 -100.00 EPARGNE") << capture;
     EXPECT_EQ(differences(avant, etat_du_dossier()), "");
+}
+
+// A write of the undo that fails once (not a kill): the undo is said not done, and it is
+// finished before the next change, never after it; the debit typed next is kept.
+TEST_F(Annulation, UneEcritureQuiEchoueAvantUnAutreChangement) {
+    int points = 0;
+    {
+        PanneALAnnulation ecran(0);
+        textattr(ATTR_NORMAL);
+        clrscr();
+        debit_du_2(ecran);
+        f4_oui(ecran);
+        std::ostringstream erreurs;
+        EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+        points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        capture = ecran.capture();
+    }
+    ASSERT_GT(points, 2) << capture;
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE(rang);
+        for (const auto& f : fs::directory_iterator("."))
+            fs::remove_all(f.path());
+        compte_abc();
+        {
+            std::vector<int> debit;
+            {
+                ConsoleVirtuelle compte_touches;
+                debit_du_12(compte_touches);
+                debit.resize(static_cast<std::size_t>(compte_touches.touches_restantes()));
+            }
+            PanneALAnnulation ecran(rang, true, static_cast<int>(debit.size()));
+            textattr(ATTR_NORMAL);
+            clrscr();
+            debit_du_2(ecran);
+            f4_oui(ecran);
+            debit_du_12(ecran);
+            std::ostringstream erreurs;
+            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            simule_panne_ecriture(0, false);
+        }
+        annulation_nouvelle_execution();
+        annulation_ouverture("compte\\ABC.cpt");
+        // The account: its three entries, the debit of the 12th once, the one of the 2nd once
+        // or not at all; the balances adding up.
+        const std::string octets = contenu_fichier(COMPTE);
+        ASSERT_GE(octets.size(), 93u);
+        ctxt c{};
+        std::memcpy(static_cast<void*>(&c), octets.data(), 93);
+        ASSERT_EQ(octets.size(), 93u + 60u * static_cast<std::size_t>(c.suivant - 1));
+        int supermarche = 0;
+        int avant_tout = 0;
+        long reel = 90000;
+        for (int n = 1; n < c.suivant; ++n) {
+            Fiche f;
+            std::memcpy(&f, octets.data() + 93 + 60 * (n - 1), 60);
+            supermarche += std::string(f.libelle) == "SUPERMARCHE";
+            avant_tout += std::string(f.libelle) == "AVANT TOUT";
+            reel += long{f.montant.Francs} * 100 + f.montant.Centimes;
+        }
+        EXPECT_EQ(supermarche, 1) << "the debit typed after the undo";
+        EXPECT_LE(avant_tout, 1);
+        EXPECT_EQ(static_cast<int>(c.suivant), 5 + avant_tout);
+        EXPECT_EQ(long{c.solde_reel.Francs} * 100 + c.solde_reel.Centimes, reel);
+    }
 }
 
 } // namespace

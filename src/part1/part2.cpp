@@ -37,11 +37,12 @@ const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MAR
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
 
-// The help page of each menu entry, then of F5 and F4.
-const Page_aide aide_entree[ANNULATION + 1] = {
+// The help page of each menu entry, then of F5, F4, F8, F6 and F7.
+const Page_aide aide_entree[EVOLUTION + 1] = {
     Page_aide::debit_credit,  Page_aide::debit_credit, Page_aide::marquage, Page_aide::modification,
     Page_aide::recherche,     Page_aide::listing,      Page_aide::fichier,  Page_aide::fin,
-    Page_aide::rapprochement, Page_aide::annulation};
+    Page_aide::rapprochement, Page_aide::annulation,   Page_aide::comptes,  Page_aide::bilan,
+    Page_aide::evolution};
 // The name of each in the history of changes F4 undoes.
 const char* const nom_changement[ANNULATION + 1] = {
     "DEBIT",   "CREDIT",     "MARQUAGE", "MODIFICATION",  "RECHERCHE",
@@ -292,6 +293,8 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     while (quitte == 0) {
         // Esc at the file prompt ends the program rather than asking again for ever.
         bool refuse = false;
+        // An undo a failed write left half done, finished before the header is read.
+        if (!demarrage) Reprise_annulation(Contexte.nom_fichier);
         const int charge = charge_entete(Contexte, demarrage, verrou, refuse);
         if (charge < 0 && refuse) return compte_occupe(erreurs, Contexte.nom_fichier);
         if (charge < 0)
@@ -325,7 +328,8 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         Contexte.again = 0;
         const int entree = menu(Contexte, c, Ligne_Aff);
         const bool connue = entree <= ANNULATION;
-        const Aide_courante page(connue ? aide_entree[entree] : Page_aide::menu_principal);
+        const Aide_courante page(entree <= EVOLUTION ? aide_entree[entree]
+                                                     : Page_aide::menu_principal);
         // Of COMPTES, only a transfer changes files.
         const Changement changement(entree == COMPTES ? "VIREMENT"
                                     : connue          ? nom_changement[entree]

@@ -3,6 +3,7 @@
 // user is told when an account is opened and a transfer stopped midway is taken up.
 #include "part1.h"
 
+#include "aide.h"
 #include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
@@ -117,6 +118,7 @@ int reprise_virements(const char* compte, int ligne) {
 }
 
 int virement(pctxt contexte, const char* autre) {
+    const Aide_courante aide(Page_aide::virement);
     eff_esp_trav();
     if (meme_fichier(autre, contexte->nom_fichier)) {
         message("Virement refus\x82 : c'est le compte courant");

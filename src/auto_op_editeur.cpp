@@ -4,6 +4,7 @@
 #include "auto_op.h"
 
 #include "aide.h"
+#include "annulation.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
@@ -105,7 +106,10 @@ void montre(Editeur& e, int rang) {
 // The whole file written from ops; when that fails ops goes back to `avant`, what the file
 // still holds, and the failure is said.
 bool enregistre(Editeur& e, const std::vector<Op_Auto>& avant) {
-    if (Ecriture_op_auto(e.contexte->Nom_auto, e.ops)) return true;
+    if (Ecriture_op_auto(e.contexte->Nom_auto, e.ops)) {
+        annulation_nomme("OP. AUTO.");
+        return true;
+    }
     e.ops = avant;
     e.premier = 0;
     ecrit_sur_ligne(LIGNE_MESSAGE, NON_ECRIT);

@@ -9,12 +9,7 @@ e2e_programme TALVINE talvine
 e2e_exige python3 faketime
 
 # A codes file, the pointer file and an empty account with 1000.00 on both balances.
-e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
-import sys, os
-from compte_e2e import compte_vide, julien
-os.chdir(sys.argv[1])
-compte_vide(b"12345", julien(1, 1, 2027), julien(1, 1, 2027), b"601", b"LOYER")
-EOF
+e2e_compte_vide 12345 1/1/2027 1/1/2027 601 LOYER
 
 # start N DATE: talvine started on DATE at noon, waiting for its main screen.
 start() {

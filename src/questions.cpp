@@ -22,12 +22,14 @@ const char CHEQUE_INCORRECT[] = "Num\x82ro de ch\x8aque incorrect : des chiffres
 constexpr int LIGNE_TYPE = 17;
 constexpr int LIGNE_MENU = 18;
 
-// A typed cheque number: digits, an optional sign before them, blanks around; false for an
-// answer with anything else in it.
+// A typed cheque number: digits, blanks around; false for an answer with anything else in it,
+// a sign too (a cheque numbered below 0 is none).
 bool lit_numero_cheque(const char* reponse, long& numero) {
+    while (*reponse == ' ')
+        ++reponse;
+    if (*reponse < '0' || *reponse > '9') return false;
     char* fin = nullptr;
     numero = std::strtol(reponse, &fin, 10);
-    if (fin == reponse) return false;
     while (*fin == ' ')
         ++fin;
     return *fin == '\0';

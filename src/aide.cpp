@@ -229,10 +229,6 @@ Aide_courante::~Aide_courante() {
     page_courante = precedente_;
 }
 
-Page_aide aide_courante() {
-    return page_courante;
-}
-
 const std::vector<std::string>& lignes_aide(Page_aide page) {
     static const std::array<std::vector<std::string>, NB_PAGES_AIDE> pages = [] {
         std::array<std::vector<std::string>, NB_PAGES_AIDE> lues;

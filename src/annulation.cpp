@@ -275,8 +275,8 @@ std::string annulation_relue(const std::string& texte) {
 
 namespace {
 
-// Every file of c put back, the other accounts' locks in `verrous`; false when one could not
-// be.
+// Every file of c put back (the locks of the accounts among them held); false when one could
+// not be.
 bool remet_tout(const Changement_fait& c, const std::string& compte) {
     for (const Garde& g : c.gardes)
         if (!remet(g, compte)) return false;

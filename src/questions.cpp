@@ -76,6 +76,18 @@ int question_oui_non(int ligne, const char* question, const char* defaut) {
     }
 }
 
+int question_libelle(int ligne, const char* question, const char* defaut, char* libelle) {
+    gotoxy(1, ligne);
+    cprintf("%s", question);
+    char reponse[LONG_LIBELLE + 1];
+    const int longueur = Saisie_clavier(1, LONG_LIBELLE, reponse, defaut, 0);
+    if (reponse[0] == 27) return -1;
+    if (longueur <= 0) return 0;
+    std::memset(libelle, 0, LONG_LIBELLE + 1);
+    std::memcpy(libelle, reponse, static_cast<std::size_t>(longueur));
+    return 1;
+}
+
 bool menu_horizontal(const char* const* items, int nombre, const int* colonnes, int ligne,
                      int& choix) {
     for (;;) {

@@ -3,6 +3,7 @@
 // each of its write points, finished (or not begun) at the next start, never half done.
 #include "annulation.h"
 #include "auto_op.h"
+#include "comptes_dossier.h"
 #include "console.h"
 #include "fichiers.h"
 #include "part1.h"
@@ -407,6 +408,38 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
         EXPECT_GT(finies, 0);
         EXPECT_GT(pas_commencees, 0);
         annulation_nouvelle_execution();
+    }
+}
+
+// The undo stopped at each of its write points, then the next start, where a credit is typed
+// at once: the account's balances are still those its entries give, whichever half the start
+// found done. An undo finished when the account is opened changes its header, which must not
+// be written over by the one read before.
+TEST_F(Annulation, ApresUneAnnulationArreteeLeCompteResteJuste) {
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        for (int rang = 1;; ++rang) {
+            SCOPED_TRACE(rang);
+            for (const auto& f : fs::directory_iterator("."))
+                fs::remove_all(f.path());
+            compte_abc();
+            c.prepare();
+            {
+                PanneALAnnulation ecran(rang);
+                textattr(ATTR_NORMAL);
+                clrscr();
+                c.change(ecran);
+                f4_oui(ecran);
+                std::ostringstream erreurs;
+                EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            }
+            const bool dernier = points_ecriture() < rang;
+            simule_panne_ecriture(0, false);
+            annulation_nouvelle_execution();
+            lance(credit);
+            EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+            if (dernier) break;
+        }
     }
 }
 

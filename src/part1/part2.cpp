@@ -312,6 +312,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             annulation_ouverture(Contexte.nom_fichier);
+            // A transfer or an undo taken up at the opening may have changed the account: its
+            // header is read again, or the next change would write the one read before over it.
+            if (ctxt relu = Contexte; Lecture_entete(Contexte.nom_fichier, relu) == 0)
+                Contexte = relu;
             const Changement rattrapage("OPERATIONS AUTOMATIQUES");
             if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&
                 Mise_A_Jour_Auto(&Contexte) != 0)

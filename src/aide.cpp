@@ -119,7 +119,7 @@ const char* const TEXTES[] = {
     "la valeur du compte ; Entrée la garde.",
     "Un solde tapé est montré avant d'être pris : Est-ce le bon montant (O/N).",
     "Changer un solde d'ouverture change le solde du compte de la même différence.",
-    "Enregistrer (O/N) écrit le tout en une fois ; F4 au menu principal l'annule.",
+    "Le tout est écrit en une fois ; F4 au menu principal l'annule.",
     "Échap            abandonne la correction sans rien changer.",
     nullptr,
     "AIDE : FIN",

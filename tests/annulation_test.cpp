@@ -551,3 +551,55 @@ TEST_F(Annulation, UneEcritureQuiEchoueAvantUnAutreChangement) {
 }
 
 } // namespace
+
+namespace {
+
+// Arms the write seam as the answer to F4's question is read, every write failing from point
+// `rang` on (a full disk), and clears it once `apres` keys are left: room again by then.
+class PanneALAnnulationPuisPlace : public ConsoleVirtuelle {
+  public:
+    PanneALAnnulationPuisPlace(int rang, int apres) : rang_(rang), apres_(apres) {}
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == apres_ + 1 && texte(1, 16, 10) == "Annuler : ")
+            simule_panne_ecriture(rang_, true);
+        if (touches_restantes() == apres_) simule_panne_ecriture(0, false);
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+
+  private:
+    int rang_;
+    int apres_;
+};
+
+// Each change, F4 and O on a disk that fills from each write point of the undo on, then room
+// again and a debit typed in the same run: the account's balances and count are still those
+// its entries give, whether the undo was finished before the debit, or the debit refused while
+// it could not be.
+TEST_F(Annulation, UneAnnulationInacheveeEstFinieAvantLeChangementSuivant) {
+    ConsoleVirtuelle modele;
+    debit_du_2(modele);
+    const int touches_du_debit = modele.touches_restantes();
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        for (int rang = 1; rang < 30; ++rang) {
+            SCOPED_TRACE(rang);
+            for (const auto& f : fs::directory_iterator("."))
+                fs::remove_all(f.path());
+            compte_abc();
+            c.prepare();
+            PanneALAnnulationPuisPlace ecran(rang, touches_du_debit);
+            textattr(ATTR_NORMAL);
+            clrscr();
+            c.change(ecran);
+            f4_oui(ecran);
+            debit_du_2(ecran);
+            std::ostringstream erreurs;
+            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            simule_panne_ecriture(0, false);
+            EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+            annulation_nouvelle_execution();
+        }
+    }
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "rapports.h"
 #include "somme.h"
 #include "textes.h"
+#include "verrou.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -431,6 +432,19 @@ void change_budget(Bilan& b) {
     if (b.lignes.empty()) return;
     const Ligne& ligne = b.lignes[static_cast<std::size_t>(b.choisie)];
     eff_esp_trav();
+    // Another talvine, on another account of the folder, may change the budgets too: the file
+    // is locked, then read again, so that a budget it set since is not written over.
+    Verrou verrou;
+    const Verrou::Prise prise = verrou.prend(b.nom_budgets.c_str());
+    if (prise != Verrou::Prise::prise) {
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", prise == Verrou::Prise::occupee
+                          ? "Budgets modifi\x82s par un autre programme : r\x82"
+                            "essayez plus tard"
+                          : "Verrou impossible pour le fichier des budgets");
+        return;
+    }
+    b.etat = Lecture_budgets(b.nom_budgets.c_str(), b.budgets);
     if (b.etat == EtatBudgets::endommage &&
         question_oui_non(LIGNE_QUESTION, REMPLACER_BUDGETS, "N") != 1) {
         eff_esp_trav();

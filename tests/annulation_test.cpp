@@ -320,6 +320,39 @@ TEST_F(Annulation, LHistoireFinitAvecLeCompte) {
         EXPECT_FALSE(std::regex_search(f.path().string(), std::regex("\\.ann[0-9]*$"))) << f.path();
 }
 
+// What a kill leaves while a file of the undo is being written, a temporary file beside the
+// account, goes at the next opening of that account; a name that is not one of those stays.
+TEST_F(Annulation, LOuvertureRetireLesFichiersTemporairesDUneAnnulationArretee) {
+    livret();
+    struct Cas {
+        const char* quoi;
+        const char* laisse; // the file a kill left
+        const char* ouvert; // the account opened next
+        bool retire;        // whether the opening removes it
+    };
+    const Cas cas[] = {
+        {"the companion file, before it was whole", "compte/ABC.cpt.ann.tmp", "compte\\ABC.cpt",
+         true},
+        {"an old state kept for undo", "compte/ABC.cpt.ann3.tmp", "compte\\ABC.cpt", true},
+        {"the companion beside a transfer's other account", "compte/LIVRET.cpt.ann.tmp",
+         "compte\\LIVRET.cpt", true},
+        {"another account's, when this one opens", "compte/LIVRET.cpt.ann.tmp", "compte\\ABC.cpt",
+         false},
+        {"a name of no undo", "compte/ABC.cpt.annexe.tmp", "compte\\ABC.cpt", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(c.laisse, std::string(4000, 'x'));
+        const Etat avant = etat_du_dossier();
+        annulation_nouvelle_execution();
+        annulation_ouverture(c.ouvert);
+        EXPECT_EQ(fs::exists(c.laisse), !c.retire);
+        EXPECT_EQ(differences(avant, etat_du_dossier()), "");
+        fs::remove(c.laisse);
+    }
+    annulation_nouvelle_execution();
+}
+
 // Arms the write seam as the answer to F4's question is read: from then on, write point `rang`
 // fails and every later one too, as in a program killed there (0: none fails, they are counted).
 // With `seule`, that write point alone fails, as a full disk for a moment; `apres` keys follow

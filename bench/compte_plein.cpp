@@ -44,7 +44,7 @@ Fiche paiement_du_jour(int numero, int) {
     Fiche fiche{};
     fiche.Date_Op = jour_numero(TDate(1, 1, 1990).Julian() + static_cast<std::uint32_t>(numero));
     fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
-    std::snprintf(fiche.libelle, sizeof fiche.libelle, "CB MAGASIN %d", numero);
+    std::snprintf(fiche.libelle, sizeof fiche.libelle, "ENTREE %d", numero);
     fiche.montant = TMontant(-12, -50);
     std::snprintf(fiche.code, sizeof fiche.code, "C000     ");
     fiche.Date_Marquage = TDate(1, 1, 1970);

@@ -18,7 +18,8 @@ using Fiche_generee = Fiche (*)(int numero, int nombre);
 // The entries of the full account: from 1990, three a day, of every payment type, labels and
 // codes varied, all but the last 300 cleared.
 Fiche fiche_variee(int numero, int nombre);
-// Card payments of 12.50 coded C000, not cleared, one a day: entry n on 1 January 1990 + n days.
+// Card payments of 12.50 coded C000, not cleared, one a day: entry n, "ENTREE n", on 1 January
+// 1990 + n days.
 Fiche paiement_du_jour(int numero, int nombre);
 
 // In the current folder: "code.gec" with 500 codes (C000 to C499), the pointer file "fichier"

@@ -119,7 +119,7 @@ const char* const TEXTES[] = {
     "la valeur du compte ; Entrée la garde.",
     "Un solde tapé est montré avant d'être pris : Est-ce le bon montant (O/N).",
     "Changer un solde d'ouverture change le solde du compte de la même différence.",
-    "Enregistrer (O/N) écrit le tout en une fois ; F4 au menu principal l'annule.",
+    "Le tout est écrit en une fois ; F4 au menu principal l'annule.",
     "Échap            abandonne la correction sans rien changer.",
     nullptr,
     "AIDE : FIN",
@@ -227,10 +227,6 @@ Aide_courante::Aide_courante(Page_aide page) : precedente_(page_courante) {
 
 Aide_courante::~Aide_courante() {
     page_courante = precedente_;
-}
-
-Page_aide aide_courante() {
-    return page_courante;
 }
 
 const std::vector<std::string>& lignes_aide(Page_aide page) {

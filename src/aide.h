@@ -45,5 +45,3 @@ void affiche_aide();
 // The lines of a page, in code page 437: its title first, then at most 21 lines of at most
 // 78 characters.
 const std::vector<std::string>& lignes_aide(Page_aide page);
-// The page F1 shows now.
-Page_aide aide_courante();

@@ -275,8 +275,8 @@ std::string annulation_relue(const std::string& texte) {
 
 namespace {
 
-// Every file of c put back, the other accounts' locks in `verrous`; false when one could not
-// be.
+// Every file of c put back (the locks of the accounts among them held); false when one could
+// not be.
 bool remet_tout(const Changement_fait& c, const std::string& compte) {
     for (const Garde& g : c.gardes)
         if (!remet(g, compte)) return false;
@@ -580,16 +580,24 @@ void annulation_ouverture(const char* nom_fichier) {
                 "e : reprise \x85 la prochaine ouverture du compte");
         return;
     }
-    // Second names left by a run that stopped.
+    // Second names left by a run that stopped, and the temporary files (".tmp") of a companion
+    // file or of an old state it was writing: with the lock held, no other program writes them.
     const std::size_t separateur = compte.find_last_of('/');
     const std::string dossier =
         separateur == std::string::npos ? "." : compte.substr(0, separateur);
     const std::string prefixe =
         (separateur == std::string::npos ? compte : compte.substr(separateur + 1)) + ".ann";
-    for (const std::string& n : liste_dossier(dossier.c_str()))
-        if (n.size() > prefixe.size() && n.compare(0, prefixe.size(), prefixe) == 0 &&
-            n.find_first_not_of("0123456789", prefixe.size()) == std::string::npos)
+    const std::string tmp = ".tmp";
+    for (const std::string& n : liste_dossier(dossier.c_str())) {
+        if (n.size() <= prefixe.size() || n.compare(0, prefixe.size(), prefixe) != 0) continue;
+        std::string suite = n.substr(prefixe.size());
+        const bool temporaire = suite.size() >= tmp.size() &&
+                                suite.compare(suite.size() - tmp.size(), tmp.size(), tmp) == 0;
+        if (temporaire) suite.resize(suite.size() - tmp.size());
+        if ((temporaire || !suite.empty()) &&
+            suite.find_first_not_of("0123456789") == std::string::npos)
             supprime_fichier((dossier + "/" + n).c_str());
+    }
 }
 
 int Reprise_annulation(const char* compte) {

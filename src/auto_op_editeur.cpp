@@ -4,6 +4,7 @@
 #include "auto_op.h"
 
 #include "aide.h"
+#include "annulation.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
@@ -105,7 +106,10 @@ void montre(Editeur& e, int rang) {
 // The whole file written from ops; when that fails ops goes back to `avant`, what the file
 // still holds, and the failure is said.
 bool enregistre(Editeur& e, const std::vector<Op_Auto>& avant) {
-    if (Ecriture_op_auto(e.contexte->Nom_auto, e.ops)) return true;
+    if (Ecriture_op_auto(e.contexte->Nom_auto, e.ops)) {
+        annulation_nomme("OP. AUTO.");
+        return true;
+    }
     e.ops = avant;
     e.premier = 0;
     ecrit_sur_ligne(LIGNE_MESSAGE, NON_ECRIT);
@@ -165,14 +169,6 @@ bool saisie_sens(int ligne, const char* question, const char* actuel, bool debit
     }
 }
 
-// A label as the record stores it: its text, then zero bytes up to the end of the field (the
-// field editor may leave older characters behind the terminator).
-void pose_libelle(char* libelle, const char* texte) {
-    const std::size_t longueur = strnlen(texte, LONG_LIBELLE);
-    std::memmove(libelle, texte, longueur);
-    std::memset(libelle + longueur, 0, LONG_LIBELLE + 1 - longueur);
-}
-
 bool abandon() {
     eff_esp_trav();
     return false;
@@ -200,12 +196,10 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
     gotoxy(1, LIGNE_TYPE);
     cprintf("%s", mode2str(fiche.mode_paiement));
 
-    gotoxy(1, LIGNE_OBJET);
-    cprintf("Objet (%i Caracts. max.)", LONG_LIBELLE);
-    char libelle[LONG_LIBELLE + 1];
-    Saisie_clavier(1, LONG_LIBELLE, libelle, nullptr, 0);
-    if (libelle[0] == 27) return abandon();
-    pose_libelle(fiche.libelle, libelle);
+    char question_objet[32];
+    std::snprintf(question_objet, sizeof question_objet, "Objet (%i Caracts. max.)", LONG_LIBELLE);
+    // A new record's label is all zero bytes: an empty answer leaves it so.
+    if (question_libelle(LIGNE_OBJET, question_objet, nullptr, fiche.libelle) < 0) return abandon();
 
     const int sens = choisit_sens();
     if (sens < 0) return abandon();
@@ -306,11 +300,7 @@ void change_champ(pctxt contexte, Op_Auto& op, int rang, int champ) {
         char actuel[LONG_LIBELLE + 1];
         std::snprintf(actuel, sizeof actuel, "%.*s", LONG_LIBELLE, fiche.libelle);
         debut_champ(op, rang, actuel);
-        gotoxy(1, LIGNE_CHAMP);
-        cprintf("%s", question);
-        char libelle[LONG_LIBELLE + 1];
-        Saisie_clavier(1, LONG_LIBELLE, libelle, actuel, 0);
-        if (libelle[0] != 27 && libelle[0] != '\0') pose_libelle(fiche.libelle, libelle);
+        question_libelle(LIGNE_CHAMP, question, actuel, fiche.libelle);
         break;
     }
     case CREDIT:

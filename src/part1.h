@@ -103,13 +103,16 @@ void rapprochement(pctxt contexte);
 // F8 at the main menu: every account of the account folder with its balances, the current one
 // first; Enter makes another one current as FICHIER does, with `verrou` (1 returned: its
 // recurring operations are then due), V records a transfer from the current account to the
-// one chosen, P prints the table.
+// one chosen (1 returned when it is left pending: the current account is to be opened again),
+// P prints the table.
 int comptes(pctxt contexte, Verrou* verrou = nullptr);
 // The file name of a path, without its folder ("ABC.cpt" for "compte\ABC.cpt").
 std::string nom_sans_dossier(const char* chemin);
 // A transfer from the current account to the account file `autre`: date, label, amount and
 // code asked, then a VIR. debit here and a VIR. credit there, both or neither. 0 recorded, -1
-// not (refused, left with Esc, or not written: said on line 21).
+// not (refused, left with Esc, or not written: said on line 21), 1 left pending: the account's
+// file may hold its side while `contexte` does not, so the account is to be opened again (its
+// header read, the transfer taken up) before anything else changes it.
 int virement(pctxt contexte, const char* autre);
 // What transfers stopped midway left beside the account `compte` (its lock held) taken up,
 // the user told on line `ligne`. 0 the account may be used; -1 its side of a transfer could

@@ -22,12 +22,14 @@ const char CHEQUE_INCORRECT[] = "Num\x82ro de ch\x8aque incorrect : des chiffres
 constexpr int LIGNE_TYPE = 17;
 constexpr int LIGNE_MENU = 18;
 
-// A typed cheque number: digits, an optional sign before them, blanks around; false for an
-// answer with anything else in it.
+// A typed cheque number: digits, blanks around; false for an answer with anything else in it,
+// a sign too (a cheque numbered below 0 is none).
 bool lit_numero_cheque(const char* reponse, long& numero) {
+    while (*reponse == ' ')
+        ++reponse;
+    if (*reponse < '0' || *reponse > '9') return false;
     char* fin = nullptr;
     numero = std::strtol(reponse, &fin, 10);
-    if (fin == reponse) return false;
     while (*fin == ' ')
         ++fin;
     return *fin == '\0';
@@ -72,6 +74,18 @@ int question_oui_non(int ligne, const char* question, const char* defaut) {
             break;
         }
     }
+}
+
+int question_libelle(int ligne, const char* question, const char* defaut, char* libelle) {
+    gotoxy(1, ligne);
+    cprintf("%s", question);
+    char reponse[LONG_LIBELLE + 1];
+    const int longueur = Saisie_clavier(1, LONG_LIBELLE, reponse, defaut, 0);
+    if (reponse[0] == 27) return -1;
+    if (longueur <= 0) return 0;
+    std::memset(libelle, 0, LONG_LIBELLE + 1);
+    std::memcpy(libelle, reponse, static_cast<std::size_t>(longueur));
+    return 1;
 }
 
 bool menu_horizontal(const char* const* items, int nombre, const int* colonnes, int ligne,

@@ -16,6 +16,12 @@ int question_oui_non(int ligne, const char* question, const char* defaut);
 bool menu_horizontal(const char* const* items, int nombre, const int* colonnes, int ligne,
                      int& choix);
 
+// `question` at column 1 of `ligne`, then a label of at most 29 characters (`defaut` offered,
+// the field may be left empty). 1 with the text in `libelle` as a record stores it: the text,
+// then zero bytes to the end of its 30 bytes; 0 for an empty answer and -1 on Esc, `libelle`
+// then as it was.
+int question_libelle(int ligne, const char* question, const char* defaut, char* libelle);
+
 // The question DEBIT and CREDIT ask for the code, and the refusal of a code the codes file
 // does not hold.
 extern const char QUESTION_CODE[];

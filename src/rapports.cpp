@@ -43,6 +43,14 @@ std::string a_droite(const std::string& texte, int largeur) {
     return texte.size() >= n ? texte : std::string(n - texte.size(), ' ') + texte;
 }
 
+void ligne_rapport(int y, const std::string& texte, int attribut) {
+    const std::string ligne = cadre(texte, CONSOLE_COLONNES);
+    gotoxy(1, y);
+    textattr(attribut);
+    cputs_n(ligne.data(), CONSOLE_COLONNES);
+    textattr(ATTR_NORMAL);
+}
+
 bool imprime_rapport(const std::string& octets, int ligne) {
     std::FILE* imprimante = ouvre_imprimante();
     const char* message = "Imprimante non disponible";

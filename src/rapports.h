@@ -32,6 +32,9 @@ std::string cadre(std::string texte, int largeur);
 // The text right-aligned in `largeur` bytes (never cut).
 std::string a_droite(const std::string& texte, int largeur);
 
+// Screen line `y` holding `texte` cut or padded to its 80 columns, in `attribut`.
+void ligne_rapport(int y, const std::string& texte, int attribut);
+
 // Hands the report's bytes to the printer device, then says on line `ligne` of the work area
 // how it went; true when the report was printed.
 bool imprime_rapport(const std::string& octets, int ligne);

@@ -5,10 +5,8 @@
 #include "console.h"
 #include "cp437.h"
 #include "fichiers.h"
-#include "part1.h"
 #include "screen.h"
 #include "session.h"
-#include "tdate.h"
 #include "textes.h"
 #include "virtual_console.h"
 
@@ -206,13 +204,8 @@ int rejoue(const char* nom, std::ostream& sortie, std::ostream& erreurs) {
         ConsoleVirtuelle console;
         for (const int touche : touches)
             console.touche(touche);
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textmode(3);
-        textattr(ATTR_NORMAL);
-        clrscr();
-        _setcursortype(CURSEUR_CACHE);
         try {
-            resultat = part2("code.gec", messages);
+            resultat = lance_session(messages);
         } catch (const FinDuScript&) {
             resultat = 0;
         }

@@ -141,6 +141,99 @@ TEST_F(Aide, MarquageApresSaRecherche) {
     EXPECT_EQ(titres[6], "AIDE : MARQUAGE");
 }
 
+// The first start, with no pointer file: the name of the first account and the questions of
+// its creation are FICHIER's, and so is their page.
+TEST_F(Aide, AuPremierDemarrageLeNomDuCompteALaPageDeFichier) {
+    fs::remove("fichier");
+    struct Cas {
+        const char* quoi;
+        std::vector<int> avant; // keys before F1
+        const char* question;   // line 16 as F1 is pressed
+    };
+    const Cas cas[] = {
+        {"the name of the account",
+         {},
+         "Nom du fichier "
+         "\xcd\xcd>"},
+        {"its number", {'N', 'E', 'U', 'F', key::enter}, "Num\x82ro de compte (12 caract. max.)"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::vector<int> touches = c.avant;
+        touches.push_back(key::f1);
+        touches.push_back('x');
+        std::vector<std::string> titres;
+        const std::vector<Ecran> ecrans = lance(touches, &titres);
+        const std::size_t f1 = c.avant.size();
+        ASSERT_EQ(ecrans.size(), f1 + 3);
+        EXPECT_EQ(titres[f1 + 1], "AIDE : FICHIER");
+        EXPECT_TRUE(meme_ecran(ecrans[f1], ecrans[f1 + 2])) << "the screen is back as it was";
+        std::string ligne;
+        for (const Cellule& cellule : ecrans[f1].cellules[15])
+            ligne.push_back(cellule.caractere);
+        EXPECT_EQ(ligne.substr(0, std::strlen(c.question)), c.question);
+    }
+}
+
+// A question a page names, "... (O/N)" after a colon, a wide blank or the start of its line,
+// is one its screen asks: the page of the account's correction and that of the search, each
+// gone through to its end.
+TEST_F(Aide, LesQuestionsNommeesParLaPageSontPoseesALEcran) {
+    struct Cas {
+        Page_aide page;
+        std::vector<int> touches;
+    };
+    const Cas cas[] = {
+        // FICHIER, Alt+Enter, the number kept, a bank balance of 20 confirmed, the real kept.
+        {Page_aide::correction_compte,
+         {key::left, key::left, key::enter, key::alt_enter, key::enter, key::ctrl_del, '2', '0',
+          key::enter, 'O', key::enter}},
+        // RECHERCHE by number: the first of the two entries, confirmed.
+        {Page_aide::recherche, {key::down, key::enter, key::enter, '1', key::enter, 'O'}},
+    };
+    Fiche f{};
+    f.Date_Op = TDate(2, 12, 2026);
+    f.mode_paiement.type = TYPE_CB;
+    std::snprintf(f.libelle, sizeof f.libelle, "%s", "PAIN");
+    f.montant = TMontant(-2, 0);
+    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+    f.Date_Marquage = TDate(1, 1, 1970);
+    ctxt entete{};
+    std::memcpy(static_cast<void*>(&entete), contenu_fichier("compte/ABC.cpt").data(), 93);
+    entete.suivant = 3;
+    entete.solde_reel = TMontant(6, 0);
+    const std::string fiche(reinterpret_cast<const char*>(&f), 60);
+    ecrit_fichier("compte/ABC.cpt",
+                  std::string(reinterpret_cast<const char*>(&entete), 93) + fiche + fiche);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(lignes_aide(c.page).front());
+        std::vector<std::string> posees;
+        for (const Ecran& e : lance(c.touches, nullptr))
+            for (const auto& rang : e.cellules) {
+                std::string ligne;
+                for (const Cellule& cellule : rang)
+                    ligne.push_back(cellule.caractere);
+                posees.push_back(ligne);
+            }
+        int nommees = 0;
+        for (const std::string& ligne : lignes_aide(c.page)) {
+            const std::size_t fin = ligne.find("(O/N)");
+            if (fin == std::string::npos) continue;
+            std::size_t debut = ligne.rfind(": ", fin);
+            debut = debut == std::string::npos ? 0 : debut + 2;
+            const std::size_t blanc = ligne.rfind("  ", fin);
+            if (blanc != std::string::npos && blanc + 2 > debut) debut = blanc + 2;
+            const std::string question = ligne.substr(debut, fin + 5 - debut);
+            ++nommees;
+            bool vue = false;
+            for (const std::string& l : posees)
+                vue = vue || l.find(question) != std::string::npos;
+            EXPECT_TRUE(vue) << "the page names \"" << question << "\", never asked";
+        }
+        EXPECT_GT(nommees, 0);
+    }
+}
+
 // Every page fits the screen: a title, at most 21 lines of at most 78 characters under it,
 // every character in code page 437.
 TEST(PagesAide, ToutesTiennentDansLEcran) {

@@ -3,6 +3,7 @@
 // each of its write points, finished (or not begun) at the next start, never half done.
 #include "annulation.h"
 #include "auto_op.h"
+#include "comptes_dossier.h"
 #include "console.h"
 #include "fichiers.h"
 #include "part1.h"
@@ -319,6 +320,39 @@ TEST_F(Annulation, LHistoireFinitAvecLeCompte) {
         EXPECT_FALSE(std::regex_search(f.path().string(), std::regex("\\.ann[0-9]*$"))) << f.path();
 }
 
+// What a kill leaves while a file of the undo is being written, a temporary file beside the
+// account, goes at the next opening of that account; a name that is not one of those stays.
+TEST_F(Annulation, LOuvertureRetireLesFichiersTemporairesDUneAnnulationArretee) {
+    livret();
+    struct Cas {
+        const char* quoi;
+        const char* laisse; // the file a kill left
+        const char* ouvert; // the account opened next
+        bool retire;        // whether the opening removes it
+    };
+    const Cas cas[] = {
+        {"the companion file, before it was whole", "compte/ABC.cpt.ann.tmp", "compte\\ABC.cpt",
+         true},
+        {"an old state kept for undo", "compte/ABC.cpt.ann3.tmp", "compte\\ABC.cpt", true},
+        {"the companion beside a transfer's other account", "compte/LIVRET.cpt.ann.tmp",
+         "compte\\LIVRET.cpt", true},
+        {"another account's, when this one opens", "compte/LIVRET.cpt.ann.tmp", "compte\\ABC.cpt",
+         false},
+        {"a name of no undo", "compte/ABC.cpt.annexe.tmp", "compte\\ABC.cpt", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(c.laisse, std::string(4000, 'x'));
+        const Etat avant = etat_du_dossier();
+        annulation_nouvelle_execution();
+        annulation_ouverture(c.ouvert);
+        EXPECT_EQ(fs::exists(c.laisse), !c.retire);
+        EXPECT_EQ(differences(avant, etat_du_dossier()), "");
+        fs::remove(c.laisse);
+    }
+    annulation_nouvelle_execution();
+}
+
 // Arms the write seam as the answer to F4's question is read: from then on, write point `rang`
 // fails and every later one too, as in a program killed there (0: none fails, they are counted).
 // With `seule`, that write point alone fails, as a full disk for a moment; `apres` keys follow
@@ -407,6 +441,38 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
         EXPECT_GT(finies, 0);
         EXPECT_GT(pas_commencees, 0);
         annulation_nouvelle_execution();
+    }
+}
+
+// The undo stopped at each of its write points, then the next start, where a credit is typed
+// at once: the account's balances are still those its entries give, whichever half the start
+// found done. An undo finished when the account is opened changes its header, which must not
+// be written over by the one read before.
+TEST_F(Annulation, ApresUneAnnulationArreteeLeCompteResteJuste) {
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        for (int rang = 1;; ++rang) {
+            SCOPED_TRACE(rang);
+            for (const auto& f : fs::directory_iterator("."))
+                fs::remove_all(f.path());
+            compte_abc();
+            c.prepare();
+            {
+                PanneALAnnulation ecran(rang);
+                textattr(ATTR_NORMAL);
+                clrscr();
+                c.change(ecran);
+                f4_oui(ecran);
+                std::ostringstream erreurs;
+                EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            }
+            const bool dernier = points_ecriture() < rang;
+            simule_panne_ecriture(0, false);
+            annulation_nouvelle_execution();
+            lance(credit);
+            EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+            if (dernier) break;
+        }
     }
 }
 
@@ -514,6 +580,58 @@ TEST_F(Annulation, UneEcritureQuiEchoueAvantUnAutreChangement) {
         EXPECT_LE(avant_tout, 1);
         EXPECT_EQ(static_cast<int>(c.suivant), 5 + avant_tout);
         EXPECT_EQ(long{c.solde_reel.Francs} * 100 + c.solde_reel.Centimes, reel);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Arms the write seam as the answer to F4's question is read, every write failing from point
+// `rang` on (a full disk), and clears it once `apres` keys are left: room again by then.
+class PanneALAnnulationPuisPlace : public ConsoleVirtuelle {
+  public:
+    PanneALAnnulationPuisPlace(int rang, int apres) : rang_(rang), apres_(apres) {}
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == apres_ + 1 && texte(1, 16, 10) == "Annuler : ")
+            simule_panne_ecriture(rang_, true);
+        if (touches_restantes() == apres_) simule_panne_ecriture(0, false);
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+
+  private:
+    int rang_;
+    int apres_;
+};
+
+// Each change, F4 and O on a disk that fills from each write point of the undo on, then room
+// again and a debit typed in the same run: the account's balances and count are still those
+// its entries give, whether the undo was finished before the debit, or the debit refused while
+// it could not be.
+TEST_F(Annulation, UneAnnulationInacheveeEstFinieAvantLeChangementSuivant) {
+    ConsoleVirtuelle modele;
+    debit_du_2(modele);
+    const int touches_du_debit = modele.touches_restantes();
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        for (int rang = 1; rang < 30; ++rang) {
+            SCOPED_TRACE(rang);
+            for (const auto& f : fs::directory_iterator("."))
+                fs::remove_all(f.path());
+            compte_abc();
+            c.prepare();
+            PanneALAnnulationPuisPlace ecran(rang, touches_du_debit);
+            textattr(ATTR_NORMAL);
+            clrscr();
+            c.change(ecran);
+            f4_oui(ecran);
+            debit_du_2(ecran);
+            std::ostringstream erreurs;
+            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            simule_panne_ecriture(0, false);
+            EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+            annulation_nouvelle_execution();
+        }
     }
 }
 

@@ -3,6 +3,10 @@
 #include "budget.h"
 #include "compte_fixture.h"
 #include "fichiers.h"
+#include "verrou.h"
+
+#include <functional>
+#include <utility>
 
 #include <sstream>
 
@@ -184,6 +188,46 @@ TEST_F(Budgets, AFileThatCannotBeWrittenKeepsItsBytes) {
                                      "criture impossible dans le fichier");
     EXPECT_EQ(contenu_fichier(BUDGETS), "LOYER     10.00\n");
     EXPECT_FALSE(fichier_existe("budget.txt.tmp"));
+}
+
+// Another talvine, on another account of the folder, changes the budgets while this one shows
+// BILAN: `avant_b` plays its part as the key B is read, after BILAN has read the budgets.
+class BudgetsDeDeuxProgrammes : public Budgets {
+  protected:
+    class Console : public ConsoleVirtuelle {
+      public:
+        std::function<void()> avant_b;
+        int lire_touche(const Ecran& e) override {
+            const int touche = ConsoleVirtuelle::lire_touche(e);
+            if (touche == 'B' && avant_b) std::exchange(avant_b, nullptr)();
+            return touche;
+        }
+    };
+    ConsoleVirtuelle& clavier() override { return autre; }
+    // B on ALIM, the first line of December's BILAN, then a budget of 100.00.
+    void b_sur_alim() {
+        periode("01/12/2026", "10/12/2026");
+        autre.tape("B");
+        reponse("100");
+        EXPECT_THROW(bilan(&ctx), FinDuScript) << autre.capture();
+    }
+    Console autre;
+};
+
+TEST_F(BudgetsDeDeuxProgrammes, ABudgetTheOtherSetMeanwhileIsKept) {
+    autre.avant_b = [] { ecrit_fichier(BUDGETS, "LOYER     500.00\n"); };
+    b_sur_alim();
+    EXPECT_EQ(contenu_fichier(BUDGETS), "ALIM      100.00\nLOYER     500.00\n");
+    EXPECT_EQ(autre.ligne_nette(21), "Budget enregistr\x82");
+}
+
+TEST_F(BudgetsDeDeuxProgrammes, WhileTheOtherWritesThemBIsRefused) {
+    Verrou ailleurs;
+    autre.avant_b = [&] { ASSERT_EQ(ailleurs.prend(BUDGETS), Verrou::Prise::prise); };
+    b_sur_alim();
+    EXPECT_EQ(autre.ligne_nette(21), "Budgets modifi\x82s par un autre programme : r\x82"
+                                     "essayez plus tard");
+    EXPECT_FALSE(fichier_existe(BUDGETS));
 }
 
 class FichierBudgets : public DossierTemporaire {};

@@ -150,14 +150,16 @@ TEST_F(OperationTest, LeNumeroDuChequeSelonLaToucheQuiAChoisiLeDebit) {
     }
 }
 
-// An answer with letters is no cheque number: asked again, never taken as a cheque numbered 0.
+// An answer with letters, or a sign, is no cheque number: asked again, never taken as a cheque
+// numbered 0 or below it.
 TEST_F(OperationTest, UnNumeroDeChequeAvecDesLettresEstRedemande) {
     struct Cas {
         const char* refuse;
         const char* accepte;
         std::int32_t cheque;
     };
-    const Cas cas[] = {{"CHEQUE", "42", 42}, {"12AB", " 43 ", 43}, {"  ", "0", 0}, {"A1", "7", 7}};
+    const Cas cas[] = {{"CHEQUE", "42", 42}, {"12AB", " 43 ", 43}, {"  ", "0", 0}, {"A1", "7", 7},
+                       {"-5", "5", 5},       {"+6", "6", 6},       {" -", "8", 8}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.refuse);
         const int numero = ctx.suivant;

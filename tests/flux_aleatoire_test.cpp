@@ -17,6 +17,7 @@
 
 #include "code.h"
 #include "fichiers.h"
+#include "octets_stockes.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -363,24 +364,7 @@ class Pilote {
 
 // ---- The files a stream starts from ----
 
-struct Octets {
-    std::string s;
-    Octets& entier(std::int64_t valeur, int largeur) {
-        for (int i = 0; i < largeur; ++i)
-            s.push_back(static_cast<char>((static_cast<std::uint64_t>(valeur) >> (8 * i)) & 0xff));
-        return *this;
-    }
-    Octets& texte(const std::string& t, std::size_t largeur) {
-        std::string champ = t.substr(0, largeur);
-        champ.resize(largeur, '\0');
-        s += champ;
-        return *this;
-    }
-    Octets& date(const TDate& d) { return entier(d.Julian(), 4); }
-    Octets& montant(std::int64_t centimes) {
-        return entier(centimes / 100, 4).entier(centimes % 100, 2).entier(1, 1);
-    }
-};
+using octets_stockes::Octets;
 
 // A valid account: `nombre` entries in date order, some marked, balances that add up.
 std::string compte_valide(Hasard& h, const std::string& numero, int nombre) {

@@ -117,4 +117,32 @@ TEST_F(Questions, CodeOffertEtEchapLaisseLeCodeTelQuel) {
     EXPECT_EQ(refus, 0);
 }
 
+// A label answer replaces the whole stored field, zero bytes after its text; an empty answer
+// and Esc leave the field as it was.
+TEST_F(Questions, UnLibelleRemplaceToutLeChamp) {
+    const struct {
+        const char* nom;
+        std::initializer_list<const char*> reponses;
+        const char* defaut;
+        int attendu;
+        const char* libelle;
+    } cas[] = {
+        {"typed", {"LOYER"}, nullptr, 1, "LOYER"},
+        {"default kept", {""}, "ASSURANCE", 1, "ASSURANCE"},
+        {"empty", {""}, nullptr, 0, "UN TRES LONG LIBELLE DEJA LA"},
+        {"Esc", {"\x1b"}, "ASSURANCE", -1, "UN TRES LONG LIBELLE DEJA LA"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        char libelle[LONG_LIBELLE + 1] = "UN TRES LONG LIBELLE DEJA LA";
+        reponses(c.reponses);
+        EXPECT_EQ(question_libelle(18, "OBJET ", c.defaut, libelle), c.attendu);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(console.texte(1, 18, 6), "OBJET ");
+        std::string attendu(c.libelle);
+        attendu.resize(sizeof libelle, '\0');
+        EXPECT_EQ(std::string(libelle, sizeof libelle), attendu);
+    }
+}
+
 } // namespace

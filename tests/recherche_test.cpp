@@ -115,12 +115,13 @@ TEST_F(RechercheTest, SansEntreeLaRechercheNeTrouveRien) {
                                          "e non trouv\x82"
                                          "e");
     }
-    // By number only Esc leaves: 0, the default, is no entry.
+    // By number only Esc leaves: 0, the default, is no entry, and the screen says so.
     choisit_critere(PAR_NUMERO);
     ecran.touche(key::enter);
     Fiche f{};
     EXPECT_THROW(Recherche_ligne(&ctx, f, 0), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(16), "N. D'ENREGISTREMENT " + FLECHE + "0");
+    EXPECT_EQ(ecran.ligne_nette(17), "Aucune fiche dans ce compte : Echap pour revenir");
 }
 
 TEST_F(RechercheTest, UnDebitSeTrouveParDAvecOuSansSigneJamaisParC) {
@@ -318,6 +319,15 @@ TEST_F(RechercheTest, ParNumeroDansLesBornesEtConfirmeQuandIlDiffereDeLOffert) {
     EXPECT_THROW(Recherche_ligne(&ctx, f, 1), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(16), "N. D'ENREGISTREMENT " + FLECHE + "4");
 
+    // Each number that is no entry is said under the question, then asked again.
+    for (const char* hors : {"5", "0", "abc"}) {
+        SCOPED_TRACE(hors);
+        choisit_critere(PAR_NUMERO);
+        reponse(hors);
+        EXPECT_THROW(Recherche_ligne(&ctx, f, 1), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(17), "Num\x82ro de fiche de 1 \x85 4");
+        EXPECT_EQ(ecran.texte(1, 16, 20), "N. D'ENREGISTREMENT ");
+    }
     choisit_critere(PAR_NUMERO);
     reponse("5");
     reponse("0");

@@ -97,16 +97,18 @@ class VirementTest : public compte_base::DossierComptes {
         return c;
     }
 
-    void reponse(const std::string& texte) {
-        console.touche(key::ctrl_del).tape(texte).touche(key::enter);
+    void reponse(const std::string& texte) { reponse_sur(console, texte); }
+    static void reponse_sur(ConsoleVirtuelle& ecran, const std::string& texte) {
+        ecran.touche(key::ctrl_del).tape(texte).touche(key::enter);
     }
     // The questions of a transfer of 250.50 on 11/12/2026, the code typed in lower case.
-    void questions(const std::string& montant = "250.50") {
-        reponse("11");
-        console.touche(key::enter, 2);
-        reponse(LIBELLE);
-        reponse(montant);
-        reponse("epargne");
+    void questions(const std::string& montant = "250.50") { questions_sur(console, montant); }
+    static void questions_sur(ConsoleVirtuelle& ecran, const std::string& montant = "250.50") {
+        reponse_sur(ecran, "11");
+        ecran.touche(key::enter, 2);
+        reponse_sur(ecran, LIBELLE);
+        reponse_sur(ecran, montant);
+        reponse_sur(ecran, "epargne");
     }
 
     // Both files: as before (no transfer entry) or with one entry each, and every balance
@@ -406,6 +408,96 @@ TEST_F(VirementTest, UnCoteQuiNePeutEtreEcritGardeLeCompteFerme) {
 
     EXPECT_THROW(part2("code.gec"), FinDuScript);
     un_ou_aucun(1);
+}
+
+} // namespace
+
+namespace {
+
+// A scripted console that ends the simulated write failures when it reads key `rang` (from 0):
+// a disk full during a transfer, with room again by the time the user types on.
+class DisqueLibere : public ConsoleVirtuelle {
+  public:
+    void libere_a(int rang) { rang_ = rang; }
+    int lire_touche(const Ecran& ecran) override {
+        if (lues_++ == rang_) simule_panne_ecriture(0, false);
+        return ConsoleVirtuelle::lire_touche(ecran);
+    }
+
+  private:
+    int rang_ = -1;
+    int lues_ = 0;
+};
+
+// A transfer broken at each write point, then a credit of 10.00 typed in the account that holds
+// the transfer's side, then both accounts opened again: both transfer entries or neither, the
+// credit once, every balance as its entries give it. The credit is typed in the same run after
+// a full disk (every write failing from that point until the user types on), or in the next
+// run started on either account after a stop there: an account whose side of a transfer is
+// written when it is opened must not be written on under the header read before.
+TEST_F(VirementTest, LeCompteResteJusteApresUnVirementInterrompu) {
+    const auto credit_tape = [](ConsoleVirtuelle& ecran) {
+        const auto repond = [&](const std::string& texte) {
+            ecran.touche(key::ctrl_del).tape(texte).touche(key::enter);
+        };
+        // Esc leaves COMPTES if still there (the main menu ignores it), then CREDIT.
+        ecran.touche(key::esc).touche(key::right).touche(key::enter);
+        repond("25");
+        ecran.touche(key::enter, 3);
+        repond("PRIME");
+        repond("10");
+        repond("601");
+    };
+    const auto verifie = [&](const char* credite) {
+        EXPECT_EQ(reprise_virements(COURANT, 14), 0);
+        EXPECT_EQ(reprise_virements(LIVRET, 14), 0);
+        const std::string courant = contenu_fichier(DISQUE_COURANT);
+        const std::string livret = contenu_fichier(DISQUE_LIVRET);
+        EXPECT_TRUE(compte_coherent(courant));
+        EXPECT_TRUE(compte_coherent(livret));
+        const std::size_t debits = virements_de(courant).size();
+        EXPECT_LE(debits, 1u);
+        EXPECT_EQ(virements_de(livret).size(), debits);
+        int primes = 0;
+        for (const std::string& f : lit(contenu_fichier(credite)).fiches)
+            primes += f.substr(9, 5) == "PRIME";
+        EXPECT_EQ(primes, 1);
+        EXPECT_EQ(restes(), std::vector<std::string>{});
+    };
+
+    for (int point = 1; point <= 40; ++point) {
+        SCOPED_TRACE("the same run, writes failing from point " + std::to_string(point));
+        prepare();
+        DisqueLibere ecran;
+        ecran.touche(key::f8).touche(key::down).touche('v');
+        questions_sur(ecran);
+        ecran.libere_a(ecran.touches_restantes());
+        credit_tape(ecran);
+        simule_panne_ecriture(point, true);
+        EXPECT_THROW(part2("code.gec"), FinDuScript);
+        simule_panne_ecriture(0, false);
+        EXPECT_EQ(ecran.touches_restantes(), 0) << ecran.capture();
+        sauvegardes_nouvelle_execution();
+        verifie(DISQUE_COURANT);
+    }
+    for (int point = 1; point <= 40; ++point) {
+        for (const char* ouvert : {COURANT, LIVRET}) {
+            SCOPED_TRACE(std::string("the next run on ") + ouvert + ", stopped at write point " +
+                         std::to_string(point));
+            prepare();
+            ctxt ctx = contexte();
+            questions();
+            simule_panne_ecriture(point, true);
+            virement(&ctx, LIVRET);
+            simule_panne_ecriture(0, false);
+            sauvegardes_nouvelle_execution();
+            ecrit_fichier("fichier", std::string(ouvert) + "\r\n");
+            credit_tape(console);
+            EXPECT_THROW(part2("code.gec"), FinDuScript);
+            EXPECT_EQ(console.touches_restantes(), 0) << console.capture();
+            verifie(ouvert == COURANT ? DISQUE_COURANT : DISQUE_LIVRET);
+        }
+    }
 }
 
 } // namespace

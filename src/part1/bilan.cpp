@@ -11,6 +11,7 @@
 #include "rapports.h"
 #include "somme.h"
 #include "textes.h"
+#include "verrou.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -331,36 +332,28 @@ std::string texte_periode(const Bilan& b) {
     return periode + " : " + debut + " -> " + fin;
 }
 
-void ecrit_ligne(int y, const std::string& texte, int attribut) {
-    const std::string ligne = cadre(texte, CONSOLE_COLONNES);
-    gotoxy(1, y);
-    textattr(attribut);
-    cputs_n(ligne.data(), CONSOLE_COLONNES);
-    textattr(ATTR_NORMAL);
-}
-
 void dessine(const Bilan& b) {
     const Table t = table(b);
-    ecrit_ligne(1, t.titres, ATTR_SURBRILLANCE);
-    ecrit_ligne(LIGNE_PERIODE, texte_periode(b), ATTR_NORMAL);
+    ligne_rapport(1, t.titres, ATTR_SURBRILLANCE);
+    ligne_rapport(LIGNE_PERIODE, texte_periode(b), ATTR_NORMAL);
     const int premiere = b.choisie / LIGNES_PAGE * LIGNES_PAGE;
     for (int k = 0; k < LIGNES_PAGE; ++k) {
         const int i = premiere + k;
         if (i >= static_cast<int>(t.lignes.size())) {
-            ecrit_ligne(PREMIERE_LIGNE + k,
-                        i == 0 ? "Aucune donn\x82"
-                                 "e trouv\x82"
-                                 "e"
-                               : std::string(),
-                        ATTR_NORMAL);
+            ligne_rapport(PREMIERE_LIGNE + k,
+                          i == 0 ? "Aucune donn\x82"
+                                   "e trouv\x82"
+                                   "e"
+                                 : std::string(),
+                          ATTR_NORMAL);
             continue;
         }
         std::string texte = t.lignes[static_cast<std::size_t>(i)];
         if (i == b.choisie) texte[0] = MARQUE_CHOIX;
         const bool depasse = b.vue_budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
-        ecrit_ligne(PREMIERE_LIGNE + k, texte, depasse ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+        ligne_rapport(PREMIERE_LIGNE + k, texte, depasse ? ATTR_SURBRILLANCE : ATTR_NORMAL);
     }
-    ecrit_ligne(LIGNE_TOTAL, t.total, ATTR_NORMAL);
+    ligne_rapport(LIGNE_TOTAL, t.total, ATTR_NORMAL);
 
     efface_ligne(LIGNE_AIDE);
     cprintf("%s", AIDE);
@@ -439,6 +432,19 @@ void change_budget(Bilan& b) {
     if (b.lignes.empty()) return;
     const Ligne& ligne = b.lignes[static_cast<std::size_t>(b.choisie)];
     eff_esp_trav();
+    // Another talvine, on another account of the folder, may change the budgets too: the file
+    // is locked, then read again, so that a budget it set since is not written over.
+    Verrou verrou;
+    const Verrou::Prise prise = verrou.prend(b.nom_budgets.c_str());
+    if (prise != Verrou::Prise::prise) {
+        efface_ligne(LIGNE_MESSAGE);
+        cprintf("%s", prise == Verrou::Prise::occupee
+                          ? "Budgets modifi\x82s par un autre programme : r\x82"
+                            "essayez plus tard"
+                          : "Verrou impossible pour le fichier des budgets");
+        return;
+    }
+    b.etat = Lecture_budgets(b.nom_budgets.c_str(), b.budgets);
     if (b.etat == EtatBudgets::endommage &&
         question_oui_non(LIGNE_QUESTION, REMPLACER_BUDGETS, "N") != 1) {
         eff_esp_trav();

@@ -266,7 +266,12 @@ int comptes(pctxt contexte, Verrou* verrou) {
         case 'V':
             if (utilisable(compte)) {
                 const std::string autre = compte.nom;
-                if (virement(contexte, autre.c_str()) == 0) affiche_soldes(*contexte);
+                const int fait = virement(contexte, autre.c_str());
+                if (fait == 1) {
+                    eff_esp_fich();
+                    return 1;
+                }
+                if (fait == 0) affiche_soldes(*contexte);
                 liste = lit_comptes(*contexte);
                 choisi = std::min(choisi, static_cast<int>(liste.size()) - 1);
             }

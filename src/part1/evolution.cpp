@@ -163,14 +163,6 @@ std::string zone_barre(const Evolution& e, std::size_t k, const Mise_en_page& m)
     return zone;
 }
 
-void ecrit_ligne(int y, const std::string& texte, int attribut) {
-    const std::string ligne = cadre(texte, CONSOLE_COLONNES);
-    gotoxy(1, y);
-    textattr(attribut);
-    cputs_n(ligne.data(), CONSOLE_COLONNES);
-    textattr(ATTR_NORMAL);
-}
-
 std::string titres(int largeur) {
     return cadre("MOIS", LARGEUR_MOIS) + " " + a_droite("SOLDE REEL", largeur) + " " +
            a_droite("SOLDE BANQUE", largeur);
@@ -178,15 +170,15 @@ std::string titres(int largeur) {
 
 void dessine(const Evolution& e) {
     const Mise_en_page m = mise_en_page(e);
-    ecrit_ligne(1, titres(m.largeur), ATTR_SURBRILLANCE);
+    ligne_rapport(1, titres(m.largeur), ATTR_SURBRILLANCE);
     for (std::size_t k = 0; k < NB_MOIS; ++k)
-        ecrit_ligne(PREMIERE_LIGNE + static_cast<int>(k),
-                    figures(e, k, m.largeur) + zone_barre(e, k, m), ATTR_NORMAL);
-    ecrit_ligne(LIGNE_LEGENDE,
-                std::string("\xdb solde r\x82"
-                            "el   \xb1 fin du solde banque   \xb3 z\x82"
-                            "ro"),
-                ATTR_NORMAL);
+        ligne_rapport(PREMIERE_LIGNE + static_cast<int>(k),
+                      figures(e, k, m.largeur) + zone_barre(e, k, m), ATTR_NORMAL);
+    ligne_rapport(LIGNE_LEGENDE,
+                  std::string("\xdb solde r\x82"
+                              "el   \xb1 fin du solde banque   \xb3 z\x82"
+                              "ro"),
+                  ATTR_NORMAL);
     efface_ligne(LIGNE_AIDE);
     cprintf("%s", AIDE);
 }

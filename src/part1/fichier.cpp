@@ -191,6 +191,7 @@ int creation_fichier(const char* nom) {
 
 void nouveau_fichier(Verrou* verrou) {
     char nom[LONG_NOM + 1];
+    const Aide_courante aide(Page_aide::fichier);
     eff_esp_trav();
     // A file that cannot be made, or named in the pointer file, is said and the name asked
     // again; Esc ends.

@@ -116,13 +116,9 @@ void change_objet(Modification& m) {
     char actuel[LONG_LIBELLE + 1];
     std::snprintf(actuel, sizeof actuel, "%.*s", LONG_LIBELLE, m.fiche.libelle);
     entete_champ(m, actuel);
-    gotoxy(1, LIGNE_QUESTION);
-    cprintf("%s ", champs[OBJET]);
-    char reponse[LONG_LIBELLE + 1];
-    const int longueur = Saisie_clavier(1, LONG_LIBELLE, reponse, actuel, 0);
-    if (reponse[0] == 27 || longueur <= 0) return;
-    std::memset(m.fiche.libelle, 0, sizeof m.fiche.libelle);
-    std::memcpy(m.fiche.libelle, reponse, static_cast<std::size_t>(longueur));
+    char question[24];
+    std::snprintf(question, sizeof question, "%s ", champs[OBJET]);
+    question_libelle(LIGNE_QUESTION, question, actuel, m.fiche.libelle);
 }
 
 // CREDIT (credit true) or DEBIT: the new amount takes that side whatever its sign.

@@ -221,6 +221,21 @@ int compte_occupe(std::ostream& erreurs, const char* nom) {
     return 1;
 }
 
+// Whether the account may change now. An undo a failed write left half done is finished first,
+// and the header it wrote read again; while it cannot be, that is said and the change is not
+// begun: it would finish the undo on its way, then write the header read before over it.
+bool compte_modifiable(ctxt& Contexte) {
+    const int reprise = Reprise_annulation(Contexte.nom_fichier);
+    if (ctxt relu = Contexte; reprise == 1 && Lecture_entete(Contexte.nom_fichier, relu) == 0)
+        Contexte = relu;
+    if (reprise != -1) return true;
+    eff_esp_trav();
+    gotoxy(1, 21);
+    cprintf("Annulation inachev\x82"
+            "e : le compte ne peut changer avant qu'elle soit finie");
+    return false;
+}
+
 } // namespace
 
 void affiche_soldes(const ctxt& contexte) {
@@ -312,6 +327,10 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             annulation_ouverture(Contexte.nom_fichier);
+            // A transfer or an undo taken up at the opening may have changed the account: its
+            // header is read again, or the next change would write the one read before over it.
+            if (ctxt relu = Contexte; Lecture_entete(Contexte.nom_fichier, relu) == 0)
+                Contexte = relu;
             const Changement rattrapage("OPERATIONS AUTOMATIQUES");
             if (derive_Nom_auto(Contexte.nom_fichier, Contexte.Nom_auto) == 0 &&
                 Mise_A_Jour_Auto(&Contexte) != 0)
@@ -336,18 +355,22 @@ int part2(const char* fich_code, std::ostream& erreurs) {
                                                       : nullptr);
         switch (entree) {
         case DEBIT:
+            if (!compte_modifiable(Contexte)) break;
             debit(&Contexte);
             Ecriture_entete(Contexte);
             break;
         case CREDIT:
+            if (!compte_modifiable(Contexte)) break;
             credit(&Contexte);
             Ecriture_entete(Contexte);
             break;
         case MARQUAGE:
+            if (!compte_modifiable(Contexte)) break;
             marquage(&Contexte);
             Ecriture_entete(Contexte);
             break;
         case MODIFICATION:
+            if (!compte_modifiable(Contexte)) break;
             modification(&Contexte);
             Ecriture_entete(Contexte);
             break;
@@ -365,6 +388,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             quitte = quitter(&Contexte);
             break;
         case RAPPROCHEMENT:
+            if (!compte_modifiable(Contexte)) break;
             rapprochement(&Contexte);
             Ecriture_entete(Contexte);
             break;

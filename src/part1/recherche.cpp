@@ -90,7 +90,7 @@ int par_numero(pctxt contexte, Fiche& fiche) {
     for (;;) {
         eff_esp_trav();
         int numero;
-        do {
+        for (;;) {
             gotoxy(1, LIGNE_QUESTION);
             cprintf("%s ", pm[PAR_NUMERO].libelle);
             Saisie_clavier(0, LONG_NUMERO, reponse, defaut, 0);
@@ -99,7 +99,15 @@ int par_numero(pctxt contexte, Fiche& fiche) {
                 return -1;
             }
             numero = static_cast<int>(std::strtol(reponse, nullptr, 10));
-        } while (numero < 1 || numero >= contexte->suivant);
+            // A number that is no entry is said, then asked again.
+            if (numero >= 1 && numero < contexte->suivant) break;
+            efface_ligne(LIGNE_MESSAGE);
+            if (contexte->suivant > 1)
+                cprintf("Num\x82ro de fiche de 1 \x85 %i", contexte->suivant - 1);
+            else
+                cprintf("Aucune fiche dans ce compte : Echap pour revenir");
+        }
+        efface_ligne(LIGNE_MESSAGE);
         if (!Lecture_ligne_entiere(contexte->nom_fichier, numero, fiche)) {
             annonce(ILLISIBLE);
             return -1;

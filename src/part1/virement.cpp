@@ -208,5 +208,5 @@ int virement(pctxt contexte, const char* autre) {
     contexte->date_sys = date_avant;
     message(
         "Virement en attente : il sera termin\x82 \x85 la prochaine ouverture d'un des comptes");
-    return -1;
+    return 1;
 }

@@ -65,6 +65,16 @@ def compte_vide(numero, creation, date_sys, *noms_codes):
         entete(numero, creation, 1, 100000, 100000, 100000, 100000, date_sys))
 
 
+def compte_ancien(numero, nombre):
+    """An account of `nombre` card debits of 1.00 coded 601, three a day from 1 January 1990,
+    none marked, after 100000.00 on every opening balance."""
+    debut = julien(1, 1, 1990)
+    fiches = b"".join(fiche(debut + i // 3, 0, 0x81, b"ANCIENNE %05d" % i, -100, b"601      ")
+                      for i in range(nombre))
+    return entete(numero, debut, nombre + 1, 10000000, 10000000 - 100 * nombre, 10000000,
+                  10000000, debut) + fiches
+
+
 def attendu(nom, lu, voulu):
     """Stops the script, naming the field, unless what was read is what was wanted."""
     if lu != voulu:

@@ -11,6 +11,10 @@
 #   e2e_exige COMMAND...      the script fails unless every COMMAND is installed
 #   e2e_python ARGS...        python3 that can `from compte_e2e import *`: the stored records
 #                             of the account files (compte_e2e.py beside this file)
+#   e2e_compte_vide NUMBER CREATED WORKING CODE...
+#                             in WORK: the codes file, the pointer file naming compte\ABC.cpt,
+#                             and that account without entries, 1000.00 on every balance;
+#                             dates as D/M/YYYY
 #   tm_talvine DIR [WORDS]    $TALVINE started in the pane from folder DIR on a cleared screen,
 #                             WORDS (variables, a umask, a redirection) before it; the shell
 #                             prints STATUS=<its status> when it ends
@@ -46,6 +50,18 @@ e2e_exige() {
 # No bytecode is written into the source tree.
 e2e_python() {
     PYTHONPATH="$E2E_DIR${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1 python3 "$@"
+}
+
+e2e_compte_vide() {
+    e2e_python - "$WORK" "$@" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
+import os, sys
+from compte_e2e import compte_vide, julien
+dossier, numero, creation, date_sys, *noms = sys.argv[1:]
+def jour(texte):
+    return julien(*map(int, texte.split("/")))
+os.chdir(dossier)
+compte_vide(numero.encode(), jour(creation), jour(date_sys), *(nom.encode() for nom in noms))
+EOF
 }
 
 tm_talvine() {

@@ -7,18 +7,17 @@ set -u
 . "$(dirname "$0")/e2e_lib.sh" || exit 1
 e2e_programme TALVINE talvine
 e2e_exige python3 faketime
+# The faked clock is preloaded directly: a faketime wrapper that another run left killed
+# leaves its shared semaphore behind, and a wrapper given the same process number then fails.
+LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
+[ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
 
 # A codes file, the pointer file and an empty account with 1000.00 on both balances.
-e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
-import sys, os
-from compte_e2e import compte_vide, julien
-os.chdir(sys.argv[1])
-compte_vide(b"12345", julien(1, 1, 2027), julien(1, 1, 2027), b"601", b"LOYER")
-EOF
+e2e_compte_vide 12345 1/1/2027 1/1/2027 601 LOYER
 
 # start N DATE: talvine started on DATE at noon, waiting for its main screen.
 start() {
-    tm_run "clear; cd '$WORK' && ASAN_OPTIONS=verify_asan_link_order=0 faketime '$2 12:00:00' '$TALVINE'; echo \"STATUS$1=\$?\""
+    tm_run "clear; cd '$WORK' && ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='$LIBFAKETIME' FAKETIME='@$2 12:00:00' '$TALVINE'; echo \"STATUS$1=\$?\""
     tm_wait_for "SOLDE REEL:"
 }
 # fin N: FIN from the entry `keys` leave selected, no statement, status 0.

@@ -21,18 +21,11 @@ AUJOURDHUI='2016-02-01 12:00:00'
 
 e2e_python - "$WORK/modele" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
 import struct, sys, os
-from compte_e2e import codes, entete, fiche, julien
+from compte_e2e import codes, compte_ancien, julien
 os.chdir(sys.argv[1])
 open("code.gec", "wb").write(codes(b"601", b"LOYER"))
 open("fichier", "wb").write(b"compte\\PLEIN.cpt\r\n")
-ENTREES = 30000
-debut = julien(1, 1, 1990)
-fiches = bytearray()
-for i in range(ENTREES):
-    fiches += fiche(debut + i // 3, 0, 0x81, b"ANCIENNE %05d" % i, -100, b"601      ")
-open("compte/PLEIN.cpt", "wb").write(
-    entete(b"BANC", debut, ENTREES + 1, 10000000, 100 * (100000 - ENTREES), 10000000, 10000000,
-           debut) + fiches)
+open("compte/PLEIN.cpt", "wb").write(compte_ancien(b"BANC", 30000))
 aut = bytearray()
 for i in range(10):
     n = min(i, 8)  # the last two are the same operation

@@ -4,39 +4,18 @@
 # with F4, and deleted again; F1 shows the help and gives the screen back. Then the file read
 # from outside: two entries, in order, and both balances adding up.
 set -u
-BUILD="${1:?usage: suppression_annulation_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
-. "$(dirname "$0")/tmux_lib.sh" || { echo "FAIL: tmux_lib.sh not found" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-trap 'tm_cleanup; rm -rf "$WORK"' EXIT
-mkdir "$WORK/compte"
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
 # The codes, the pointer file and an empty account: opening balances 1000.00, working date
 # 5 March 2026.
-python3 - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
-os.chdir(sys.argv[1])
-def julien(j, m, a):
-    return datetime.date(a, m, j).toordinal() + 1721425
-open("code.gec", "wb").write(b"000000002\r\n601      \r\nALIM     \r\n")
-open("fichier", "wb").write(b"compte\\ABC.cpt\r\n")
-mille = struct.pack("<ihb", 1000, 0, 1)
-entete = (b"E2E".ljust(13, b"\0") + struct.pack("<Ihh", julien(1, 3, 2026), 1, 0) + mille * 4
-          + struct.pack("<IiIh", julien(5, 3, 2026), 0, julien(1, 3, 2026), 0) + b"\0" * 30)
-assert len(entete) == 93
-open("compte/ABC.cpt", "wb").write(entete)
-EOF
+e2e_compte_vide E2E 1/3/2026 5/3/2026 601 ALIM
 
 # A debit on the working date: LABEL AMOUNT CODE, the payment type moved by TYPE_KEYS.
 debit() {
     tm_keys Enter
-    for part in "Jour (2 caract. max.)" "Mois (2 caract. max.)" "Année (4 caract. max.)"; do
-        tm_wait_for "$part"
-        tm_keys Enter
-    done
+    date_offerte
     tm_wait_for "Type de paiement"
     # shellcheck disable=SC2086
     tm_keys ${4:-} Enter
@@ -71,7 +50,7 @@ supprime() {
 }
 
 tm_start
-tm_run "cd '$WORK' && TALVINE_IMPRIMANTE='$WORK/imprimante.prn' '$TALVINE'; echo \"STATUS=\$?\""
+tm_talvine "$WORK" "TALVINE_IMPRIMANTE='$WORK/imprimante.prn'"
 tm_wait_for "TALVINE 10.0b2"
 
 debit COURSES 45.20 alim Right
@@ -114,20 +93,13 @@ tm_screen | grep -q "Annuler :" && tm_fail "Esc did not leave the question"
 
 # FIN without the statement.
 tm_keys Left Enter
-tm_wait_for "Voulez-vous vraiment quitter (O/N) ?"
-tm_type O
-tm_wait_for "Voulez-vous imprimer l'état (O/N) ?"
-tm_type N
-tm_wait_match "^STATUS=[0-9]+$"
-[ "$(tm_screen | grep '^STATUS=')" = "STATUS=0" ] || tm_fail "talvine did not end with status 0"
+tm_quitte
 
-RESULT=$(python3 - "$WORK" <<'EOF'
+RESULT=$(e2e_python - "$WORK" <<'EOF'
 import struct, sys, os
+from compte_e2e import centimes_a as montant
 os.chdir(sys.argv[1])
 cpt = open("compte/ABC.cpt", "rb").read()
-def montant(octets, offset):
-    francs, centimes, valide = struct.unpack_from("<ihb", octets, offset)
-    return francs * 100 + centimes
 suivant = struct.unpack_from("<h", cpt, 17)[0]
 if suivant != 3 or len(cpt) != 93 + 2 * 60:
     sys.exit(f"suivant {suivant}, {len(cpt)} bytes")

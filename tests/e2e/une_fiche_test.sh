@@ -10,12 +10,7 @@ e2e_exige python3
 
 # The codes, the pointer file and an empty account: opening balances 1000.00, working date
 # 5 March 2026.
-e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
-import sys, os
-from compte_e2e import compte_vide, julien
-os.chdir(sys.argv[1])
-compte_vide(b"E2E", julien(1, 3, 2026), julien(5, 3, 2026), b"601", b"ALIM")
-EOF
+e2e_compte_vide E2E 1/3/2026 5/3/2026 601 ALIM
 
 # tm_expect_line N TEXT: line N of the pane is TEXT (the pane drops trailing blanks).
 # record TYPE_KEYS LABEL AMOUNT CODE: the rest of a debit or credit after its date.

@@ -9,12 +9,7 @@ e2e_programme TALVINE talvine
 e2e_programme EDITEUR code_editor
 e2e_exige python3
 
-e2e_python - "$WORK" <<'EOF' || { echo "FAIL: the account could not be made" >&2; exit 1; }
-import sys, os
-from compte_e2e import compte_vide, julien
-os.chdir(sys.argv[1])
-compte_vide(b"E2E", julien(1, 3, 2026), julien(5, 3, 2026), b"601", b"ALIM")
-EOF
+e2e_compte_vide E2E 1/3/2026 5/3/2026 601 ALIM
 
 # The account as the file holds it: the count of entries, the sum of their amounts and the
 # real balance of its header, in centimes.

@@ -8,13 +8,10 @@
 # opened too, no copy of the transfer is left (one stopped before its decision leaves its copy
 # beside the account to credit until that account is opened).
 set -u
-BUILD="${1:?usage: virement_tue_test.sh BUILD_FOLDER}"
-TALVINE="$(cd "$BUILD" && pwd)/talvine"
-[ -x "$TALVINE" ] || { echo "FAIL: $TALVINE is not built" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed to read the files" >&2; exit 1; }
+. "$(dirname "$0")/e2e_lib.sh" || exit 1
+e2e_programme TALVINE talvine
+e2e_exige python3
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/modele/compte"
 : >"$WORK/vide.txt"
 export ASAN_OPTIONS=verify_asan_link_order=0
@@ -22,36 +19,20 @@ export ASAN_OPTIONS=verify_asan_link_order=0
 printf '%s' '<F8><Down>V<Ctrl+Del>15<Enter><Ctrl+Del>6<Enter><Ctrl+Del>2005<Enter>EPARGNE<Enter>123.45<Enter>601<Enter>' \
     >"$WORK/virement.txt"
 
-python3 - "$WORK/modele" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
-import datetime, struct, sys, os
+e2e_python - "$WORK/modele" <<'EOF' || { echo "FAIL: the files could not be made" >&2; exit 1; }
+import sys, os
+from compte_e2e import codes, compte_ancien
 os.chdir(sys.argv[1])
-def julien(d):
-    return d.toordinal() + 1721425
-open("code.gec", "wb").write(b"000000002\r\n601      \r\nLOYER    \r\n")
+open("code.gec", "wb").write(codes(b"601", b"LOYER"))
 open("fichier", "wb").write(b"compte\\COURANT.cpt\r\n")
-ENTREES = 30000
-debut = datetime.date(1990, 1, 1)
-def compte(nom, numero):
-    fiches = bytearray()
-    for i in range(ENTREES):
-        jour = julien(debut + datetime.timedelta(days=i // 3))
-        fiches += struct.pack("<IiB30sihb10sI", jour, 0, 0x81, b"ANCIENNE %05d" % i, -1, 0, 1,
-                              b"601      ", julien(datetime.date(1970, 1, 1)))
-    def solde(francs):
-        return struct.pack("<ihb", francs, 0, 1)
-    entete = (numero.ljust(13, b"\0") + struct.pack("<Ihh", julien(debut), ENTREES + 1, 0) +
-              solde(100000) + solde(100000 - ENTREES) + solde(100000) + solde(100000) +
-              struct.pack("<IiIh", julien(debut), 0, julien(debut), 0) + bytes(30))
-    assert len(entete) == 93 and len(fiches) == 60 * ENTREES
-    open("compte/" + nom, "wb").write(entete + fiches)
-compte("COURANT.cpt", b"111")
-compte("LIVRET.cpt", b"222")
+open("compte/COURANT.cpt", "wb").write(compte_ancien(b"111", 30000))
+open("compte/LIVRET.cpt", "wb").write(compte_ancien(b"222", 30000))
 EOF
 
 # The transfer entries of each account (0 or 1), once the files are checked whole; with a
 # second argument, no copy of a transfer may be left.
 etat() {
-    python3 - "$@" <<'EOF'
+    e2e_python - "$@" <<'EOF'
 import struct, sys, os
 os.chdir(sys.argv[1])
 trouves = []
@@ -90,6 +71,14 @@ for delai in 0 0.005 0.01 0.015 0.02 0.025 0.03 0.04 0.05 0.06 0.08 0.1 0.12 0.1
     sleep "$delai"
     kill -KILL -- -$!
     wait $! 2>/dev/null
+    # The killed talvine may still be ending (and holding its locks) after the group's leader
+    # is gone: nothing of it may run beside the next start.
+    essais=500
+    while kill -0 -- -$! 2>/dev/null; do
+        essais=$((essais - 1))
+        [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
+        sleep 0.01
+    done
     # The next start, on the current account one time, on the other the next; then on the
     # account not opened yet.
     premier='compte\COURANT.cpt' second='compte\LIVRET.cpt'

@@ -501,3 +501,34 @@ TEST_F(VirementTest, LeCompteResteJusteApresUnVirementInterrompu) {
 }
 
 } // namespace
+namespace {
+
+// A transfer whose writes fail from each point on (a full disk, room again when the user types
+// on), then F4 and O at once, then both accounts opened: both transfer entries or neither, and
+// every balance as its entries give it. Undone while a copy of it was still there, the
+// transfer came back at the next opening on one side only.
+TEST_F(VirementTest, F4ApresUnVirementGeneParLeDisque) {
+    for (int point = 1; point <= 40; ++point) {
+        SCOPED_TRACE("writes failing from point " + std::to_string(point));
+        prepare();
+        DisqueLibere ecran;
+        ecran.touche(key::f8).touche(key::down).touche('v');
+        questions_sur(ecran);
+        ecran.libere_a(ecran.touches_restantes());
+        ecran.touche(key::esc).touche(key::f4).touche(key::ctrl_del).tape("O\r");
+        simule_panne_ecriture(point, true);
+        EXPECT_THROW(part2("code.gec"), FinDuScript);
+        simule_panne_ecriture(0, false);
+        sauvegardes_nouvelle_execution();
+        EXPECT_EQ(reprise_virements(COURANT, 14), 0);
+        EXPECT_EQ(reprise_virements(LIVRET, 14), 0);
+        const std::string courant = contenu_fichier(DISQUE_COURANT);
+        const std::string livret = contenu_fichier(DISQUE_LIVRET);
+        EXPECT_TRUE(compte_coherent(courant));
+        EXPECT_TRUE(compte_coherent(livret));
+        EXPECT_EQ(virements_de(livret).size(), virements_de(courant).size());
+        EXPECT_EQ(restes(), std::vector<std::string>{});
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
+#include "virement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -393,6 +394,15 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             Ecriture_entete(Contexte);
             break;
         case ANNULATION:
+            // A transfer whose copies are still there is taken up first: undone with them left,
+            // the next opening would record its side here again, alone.
+            if (reprise_virements(Contexte.nom_fichier, 14) != 0 ||
+                fichier_ordinaire(nom_virement_debit(Contexte.nom_fichier).c_str())) {
+                eff_esp_trav();
+                gotoxy(1, 16);
+                cprintf("Annulation impossible : un virement reste \x85 terminer");
+                break;
+            }
             annulation(&Contexte);
             break;
         case BILAN:

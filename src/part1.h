@@ -41,7 +41,7 @@ int change_fichier(pctxt contexte, Verrou* verrou = nullptr);
 // The account file `nom` made the current one, as FICHIER makes it: locked into `verrou` (when
 // given), named in the pointer file, then in nom_fichier; the work and file areas blanked. 0
 // done; -1 the pointer file could not be written, -2 another program holds the account (or its
-// lock cannot be made): said on line 21, and nothing changed.
+// lock cannot be made), -3 its name holds a blank: said on line 21, and nothing changed.
 int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou = nullptr);
 // Takes the lock of the account nom_fichier into verrou; once taken, the temporary files that
 // a stopped replacement of the account, its ".aut" or its ".rap" left behind are removed.

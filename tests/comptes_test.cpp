@@ -183,6 +183,23 @@ TEST_F(ComptesTest, UnNomTropLongNEstNiChoisiNiCredite) {
     }
 }
 
+// An account whose name holds a blank, copied into the folder, is listed but not chosen, as
+// FICHIER refuses such a name: the pointer file holds one word, and the next start would read
+// the name cut at its blank.
+TEST_F(ComptesTest, UnNomAvecUnBlancNEstPasChoisi) {
+    menage();
+    ecrit("compte/MON LIVRET.cpt", compte_de("30000003", 1, 100, 100).octets());
+    console.touche(key::f8).touche(key::down, 3).touche(key::enter);
+    lance();
+    EXPECT_EQ(console.ligne_nette(5).substr(0, 26), "  MON LIVRET.~ 30000003   ")
+        << console.capture();
+    EXPECT_EQ(console.ligne_nette(21), "Pas d'espace dans un nom de fichier") << console.capture();
+    EXPECT_EQ(console.ligne(1), TITRES) << "still in COMPTES";
+    rien_d_ecrit();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\VIDE.cpt\r\n");
+    EXPECT_FALSE(fs::exists("compte/MON LIVRET.cpt.verrou"));
+}
+
 // 30 accounts and the current one: pages of 12, the chosen line moving with the keys.
 TEST_F(ComptesTest, PagesDeDouzeComptes) {
     ecrit("compte/COURANT.cpt", compte_de("0", 0, 0, 0).octets());

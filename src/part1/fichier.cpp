@@ -315,6 +315,11 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
 }
 
 int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou) {
+    // The pointer file holds one word: a name with a blank would be read back cut at it.
+    if (std::strchr(nom, ' ') != nullptr) {
+        annonce_espace(21);
+        return -3;
+    }
     // Locked before the pointer file names it; the lock of the account left goes once it is.
     Verrou nouveau;
     const Verrou::Prise prise = verrouille(nom, verrou, nouveau);

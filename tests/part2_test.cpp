@@ -58,7 +58,7 @@ struct Entete {
 // Entry n: a card debit of n francs dated the nth of November 2026, labelled
 // "LIBELLE nn".
 std::string fiche(int n) {
-    char libelle[16];
+    char libelle[20];
     std::snprintf(libelle, sizeof libelle, "LIBELLE %02d", n);
     Octets o;
     o.date(TDate(static_cast<unsigned>(n), 11, 2026)).entier(0, 4).entier(0x81, 1);

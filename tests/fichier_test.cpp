@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -405,6 +406,66 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     EXPECT_EQ(console.touches_restantes(), 0);
     EXPECT_EQ(contenu_fichier("compte/ABD.cpt"),
               entete_neuf("1", TDate(5, 3, 2025), 12, 50, 12, 50));
+}
+
+// The real balance offers the bank one: text typed in front of it ("1100" before "1000") is
+// shown as the amount it gives and confirmed, N asking again and Esc creating nothing. An
+// answer typed over the field, or the one offered, is taken at once.
+TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
+    const auto jusqu_au_reel = [&] {
+        reponse("1");
+        reponse("5");
+        reponse("3");
+        reponse("2025");
+        reponse("1000");
+    };
+    jusqu_au_reel();
+    console.tape("1100").touche(key::enter);
+    EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19),
+              "Nouveau solde : 11001000.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+
+    jusqu_au_reel();
+    console.tape("1100").touche(key::enter).tape("N").touche(key::enter);
+    EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "");
+    EXPECT_EQ(console.ligne_nette(21), "Solde r\x82"
+                                       "el du compte au 5/3/25" +
+                                           FLECHE + "1000");
+
+    jusqu_au_reel();
+    console.tape("1100").touche(key::enter).touche(key::esc);
+    EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -1);
+    EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
+
+    struct Cas {
+        const char* quoi;
+        std::function<void()> reel; // the keys at the real balance
+        int francs;
+    };
+    const Cas cas[] = {
+        {"typed in front, confirmed",
+         [&] { console.tape("1100").touche(key::enter).tape("O").touche(key::enter); }, 11001000},
+        {"typed in front, refused, then typed over",
+         [&] {
+             console.tape("1100").touche(key::enter).tape("N").touche(key::enter);
+             reponse("1100");
+         },
+         1100},
+        {"typed over", [&] { reponse("1100"); }, 1100},
+        {"the one offered", [&] { console.touche(key::enter); }, 1000},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove_all("compte");
+        jusqu_au_reel();
+        c.reel();
+        EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), 0);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier("compte/ABC.cpt"),
+                  entete_neuf("1", TDate(5, 3, 2025), 1000, 0, c.francs, 0));
+    }
 }
 
 // The longest prompts (a two-digit day and month) and the longest answers: the amount type's

@@ -102,6 +102,22 @@ int abandon_creation() {
     return -1;
 }
 
+// The text of an answer without the blanks around it.
+std::string sans_blancs_autour(const char* texte) {
+    std::string t(texte);
+    const std::size_t debut = t.find_first_not_of(' ');
+    if (debut == std::string::npos) return std::string();
+    return t.substr(debut, t.find_last_not_of(' ') - debut + 1);
+}
+
+// Whether `reponse` is text typed in front of the offered text, which it still ends with:
+// "1100" typed before "1000" reads 11001000.
+bool tape_devant(const char* reponse, const char* offert) {
+    const std::string r = sans_blancs_autour(reponse);
+    const std::string o = sans_blancs_autour(offert);
+    return !o.empty() && r.size() > o.size() && r.compare(r.size() - o.size(), o.size(), o) == 0;
+}
+
 // Said on the last line of the work area, where the name asked again leaves it visible.
 int creation_impossible(const char* nom) {
     eff_esp_trav();
@@ -169,9 +185,20 @@ int creation_fichier(const char* nom) {
         return abandon_creation();
     Contexte.solde_banque_init = Contexte.solde_banque;
 
+    // The real balance offers the bank one: text typed in front of it is shown as the amount
+    // it gives and confirmed first, N asking again.
     const std::string question_reel = QUESTION_REEL + date;
-    if (Saisie_montant(21, question_reel.c_str(), solde, 19, solde2, Contexte.solde_reel) != 0)
-        return abandon_creation();
+    for (;;) {
+        if (Saisie_montant(21, question_reel.c_str(), solde, 19, solde2, Contexte.solde_reel) != 0)
+            return abandon_creation();
+        if (!tape_devant(solde2, solde)) break;
+        const std::string question = "Nouveau solde : " + texte_montant(Contexte.solde_reel) +
+                                     "  Est-ce le bon montant (O/N) ";
+        const int confirme = question_oui_non(19, question.c_str(), "N");
+        efface_ligne(19);
+        if (confirme == -1) return abandon_creation();
+        if (confirme == 1) break;
+    }
     Contexte.solde_reel_init = Contexte.solde_reel;
 
     Contexte.suivant = 1;

@@ -228,8 +228,9 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     return propose_nouvelle(contexte, l, nombre == 0);
 }
 
-// The lines of the file that cannot be reconciled, each with why, four to a screen: a key goes
-// on, Esc stops the reconciliation. false on Esc.
+// The lines of the file that cannot be reconciled, each by its place in the file (the walk
+// after counts the sound lines only) and with why, four to a screen: a key goes on, Esc stops
+// the reconciliation. false on Esc.
 bool montre_refusees(const Releve& releve) {
     constexpr std::size_t PAR_ECRAN = 4;
     const std::vector<Ligne_refusee>& refusees = releve.refusees;
@@ -244,7 +245,8 @@ bool montre_refusees(const Releve& releve) {
         ecrit_ligne(LIGNE_RELEVE, texte);
         for (std::size_t k = 0; k < PAR_ECRAN && debut + k < refusees.size(); ++k) {
             const Ligne_refusee& ligne = refusees[debut + k];
-            std::snprintf(texte, sizeof texte, "ligne %d : %s", ligne.rang, ligne.raison.c_str());
+            std::snprintf(texte, sizeof texte, "ligne %d du fichier : %s", ligne.rang,
+                          ligne.raison.c_str());
             ecrit_ligne(LIGNE_LIBELLE + static_cast<int>(k), texte);
         }
         ecrit_ligne(LIGNE_REPONSE, SUITE);

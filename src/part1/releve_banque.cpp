@@ -148,6 +148,8 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     const int reponse = question_oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
     if (reponse < 0) return Issue::arret;
     if (reponse == 0) return Issue::laissee;
+    // Said before the code is asked for an entry that cannot be made.
+    if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     char code[LONG_CODE + 1];
     if (saisie_code(contexte, code_propose(*contexte, l.ligne.libelle), code) != 0)
         return Issue::arret;
@@ -155,7 +157,6 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     efface_ligne(LIGNE_REPONSE);
     const Fiche fiche = fiche_de_ligne(l.ligne, code);
     // Refused before the line is remembered.
-    if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
         !somme_exacte(contexte->solde_banque, fiche.montant))
         return annonce_et_attend(SOLDE_HORS_LIMITE);

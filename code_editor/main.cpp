@@ -21,7 +21,7 @@ int main() {
     Verrou verrou;
     if (verrou.prend(contexte.nom_fich_code) == Verrou::Prise::occupee) {
         std::cerr << "code_editor : " << contexte.nom_fich_code
-                  << " est modifie par un autre programme\n";
+                  << " est modifié par un autre programme\n";
         return 1;
     }
     {

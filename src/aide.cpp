@@ -99,6 +99,7 @@ const char* const TEXTES[] = {
     "IMPRIMANTE ou ECRAN (Gauche, Droite, Entrée) ; Ctrl+A reprend le choix.",
     "Voulez-vous un tri (O/N)  N : les écritures entre deux bornes ;",
     "                          O : N. DE CHEQUE, CB., CODE COMPTA. ou NON DEBITE.",
+    "Borne Inférieure D : les écritures entre deux dates au lieu de deux numéros.",
     "A l'écran, une page de 12 écritures : une touche montre la suivante, Échap",
     "arrête. L'imprimante est TALVINE_IMPRIMANTE, ou imprimante.prn.",
     "Échap            arrête le listing.",

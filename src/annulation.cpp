@@ -649,6 +649,17 @@ int annulations_possibles() {
     return static_cast<int>(etat().histoire.size());
 }
 
+namespace {
+
+// A file name as the screens show it: with the PC's backslash, as it is stored.
+std::string nom_affiche(std::string nom) {
+    for (char& c : nom)
+        if (c == '/') c = '\\';
+    return nom;
+}
+
+} // namespace
+
 void annulation(pctxt contexte) {
     Etat& e = etat();
     eff_esp_trav();
@@ -671,7 +682,7 @@ void annulation(pctxt contexte) {
     gotoxy(1, LIGNE_QUESTION);
     for (const Garde& g : dernier.gardes)
         if (!meme_empreinte(g.apres, empreinte(g.nom))) {
-            cprintf("Annulation impossible : %.50s a chang\x82", g.nom.c_str());
+            cprintf("Annulation impossible : %.50s a chang\x82", nom_affiche(g.nom).c_str());
             const std::string compte = e.compte;
             annulation_oublie();
             e.compte = compte;
@@ -682,7 +693,7 @@ void annulation(pctxt contexte) {
     case Issue_annulation::faite:
         break;
     case Issue_annulation::compte_occupe:
-        cprintf("Annulation impossible : %.40s est ouvert ailleurs", occupe.c_str());
+        cprintf("Annulation impossible : %.40s est ouvert ailleurs", nom_affiche(occupe).c_str());
         return;
     case Issue_annulation::non_faite:
         cprintf("Annulation non faite : \x82"

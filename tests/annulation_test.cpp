@@ -488,6 +488,35 @@ class LivretOuvertAilleurs : public ConsoleVirtuelle {
     }
 };
 
+// Another program writes one byte of the other account once the keys left are those of F4, O
+// and Enter.
+class LivretChangeAilleurs : public ConsoleVirtuelle {
+  public:
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == 3 && !change) {
+            std::string octets = contenu_fichier("compte/LIVRET.cpt");
+            octets[0] = '8'; // the account number
+            ecrit_fichier("compte/LIVRET.cpt", octets);
+            change = true;
+        }
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+    bool change = false;
+};
+
+// The undo's refusals name the other account as every other screen does, with the backslash.
+TEST_F(Annulation, UnRefusNommeLAutreCompteCommeLesAutresEcrans) {
+    livret();
+    LivretChangeAilleurs ecran;
+    textattr(ATTR_NORMAL);
+    clrscr();
+    virement(ecran);
+    f4_oui(ecran);
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(16), "Annulation impossible : compte\\LIVRET.cpt a chang\x82");
+}
+
 // A transfer is undone in both accounts, and only while no other program holds the other one.
 TEST_F(Annulation, UnVirementAttendLAutreCompte) {
     livret();
@@ -501,7 +530,7 @@ TEST_F(Annulation, UnVirementAttendLAutreCompte) {
         std::ostringstream erreurs;
         EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
         EXPECT_EQ(ecran.ligne_nette(16),
-                  "Annulation impossible : compte/LIVRET.cpt est ouvert ailleurs");
+                  "Annulation impossible : compte\\LIVRET.cpt est ouvert ailleurs");
         EXPECT_NE(differences(avant, etat_du_dossier()), "");
         // Once the other program has left, the same undo goes through.
         ecran.ailleurs.rend();

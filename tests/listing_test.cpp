@@ -1,5 +1,6 @@
 // LISTING driven key by key: the printer device's bytes compared whole, the screen pages read
 // in the file area, Esc between entries, and printer faults.
+#include "aide.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
@@ -33,6 +34,9 @@ enum Tri { CHEQUE, CB, CODE, NON_DEBITE };
 const std::string COLONNES =
     "No   DATE    TYPE       OBJET                 CREDIT   DEBIT     CODE      MARQ.\r"
     "---- ----- -------- ------------------------- -------- --------- --------- -----\r";
+// Line 20 while the lower bound is asked.
+const char HINT_DATES[] = "D \x85 la Borne Inf\x82rieure : les \x82"
+                          "critures entre deux dates";
 const std::string AUCUNE = "Aucune donn\x82"
                            "e trouv\x82"
                            "e\r";
@@ -209,12 +213,15 @@ TEST_F(Listing, WholeIntervalOnThePrinterAndTheAnswersOnTheWay) {
     EXPECT_EQ(clavier.ligne_nette(16), "Edition sur l'IMPRIMANTE");
     EXPECT_EQ(clavier.ligne_nette(17), "Entrez les bornes de l'intervalle");
     EXPECT_EQ(clavier.ligne_nette(18), "Borne Inf\x82rieure \xcd\xcd> 1");
+    EXPECT_EQ(clavier.ligne_nette(19), "");
+    EXPECT_EQ(clavier.ligne_nette(20), HINT_DATES);
 
     destination(IMPRIMANTE);
     reponse("N");
     clavier.touche(key::enter);
     EXPECT_THROW(listing(&ctx), FinDuScript);
     EXPECT_EQ(clavier.ligne_nette(19), "Borne Sup\x82rieure \xcd\xcd> 6");
+    EXPECT_EQ(clavier.ligne_nette(20), "") << "D is taken at the lower bound only";
 
     destination(IMPRIMANTE);
     reponse("N");
@@ -255,6 +262,16 @@ TEST_F(Listing, BoundsOutOfRangeAreAskedAgain) {
             attendu += lignes[i - 1];
         EXPECT_EQ(imprime(), attendu + SOLDES);
     }
+}
+
+// LISTING's help page says it too, beside the question that leads to the bounds.
+TEST_F(Listing, TheHelpPageSaysThatDGivesDates) {
+    bool dit = false;
+    for (const std::string& ligne : lignes_aide(Page_aide::listing))
+        dit = dit || ligne.rfind("Borne Inf\x82rieure D : les \x82"
+                                 "critures entre deux dates",
+                                 0) == 0;
+    EXPECT_TRUE(dit);
 }
 
 // D at the lower bound gives the interval as two dates: the report is the one of the numbers

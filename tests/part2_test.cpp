@@ -648,7 +648,7 @@ TEST_F(Part2, ACodesFileThatCannotBeReadIsSaidAndNothingTouched) {
     ecran.touche(key::esc);
     EXPECT_EQ(part2("code.gec", erreurs), 1);
     EXPECT_EQ(ecran.touches_restantes(), 1) << "nothing is asked";
-    EXPECT_EQ(erreurs.str(), "Le fichier code.gec existe mais ne peut pas etre lu\n");
+    EXPECT_EQ(erreurs.str(), "Le fichier code.gec existe mais ne peut pas être lu\n");
     EXPECT_TRUE(std::filesystem::is_empty("code.gec"));
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), compte);
     EXPECT_FALSE(std::filesystem::exists("compte/sauvegardes"));

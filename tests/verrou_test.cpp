@@ -234,7 +234,7 @@ TEST_F(UnProgrammeParCompte, AtStartAnAccountHeldElsewhereIsRefusedAndEscEnds) {
     EXPECT_EQ(ecran.texte(1, 17, 15), "Nom du fichier ");
     ecran.touche(key::esc);
     EXPECT_EQ(part2("code.gec", erreurs), 1);
-    EXPECT_EQ(erreurs.str(), "Compte utilise par un autre programme : compte\\ABC.cpt\n");
+    EXPECT_EQ(erreurs.str(), "Compte utilisé par un autre programme : compte\\ABC.cpt\n");
     EXPECT_EQ(fichiers(), avant) << "nothing written: no backup, no pointer, no header";
     EXPECT_TRUE(verrou_pris_ailleurs("compte\\ABC.cpt"));
 }
@@ -270,7 +270,15 @@ TEST_F(UnProgrammeParCompte, AtStartTheAccountHeldElsewhereIsNotCorrected) {
     EXPECT_EQ(part2("code.gec", erreurs), 1);
     EXPECT_NE(refus.find(OCCUPE), std::string::npos) << refus;
     EXPECT_EQ(refus.find("Correction du compte"), std::string::npos) << refus;
-    EXPECT_NE(libre.find("Compte non ouvert"), std::string::npos) << libre;
+    EXPECT_NE(libre.find("Compte non ouvert : Entr\x82"
+                         "e l'ouvre, puis FICHIER et Alt-Entr\x82"
+                         "e le corrigent"),
+              std::string::npos)
+        << libre;
+    EXPECT_NE(libre.find("Alt-Entr\x82"
+                         "e : corriger le num\x82ro et les soldes d'ouverture de ce compte"),
+              std::string::npos)
+        << libre;
     EXPECT_EQ(fichiers(), avant) << "the header of the account held elsewhere is not written";
 }
 

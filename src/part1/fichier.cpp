@@ -279,7 +279,8 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
     eff_esp_trav();
     for (;;) {
         efface_ligne(16);
-        cprintf("Alt-Entree : corriger le num\x82ro et les soldes d'ouverture de ce compte");
+        cprintf("Alt-Entr\x82"
+                "e : corriger le num\x82ro et les soldes d'ouverture de ce compte");
         efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
@@ -295,7 +296,8 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
                 else {
                     efface_ligne(19);
                     cprintf("Compte non ouvert : Entr\x82"
-                            "e l'ouvre, puis FICHIER et Alt-Entree le corrigent");
+                            "e l'ouvre, puis FICHIER et Alt-Entr\x82"
+                            "e le corrigent");
                 }
                 continue;
             }

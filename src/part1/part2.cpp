@@ -218,7 +218,7 @@ int echec_ouverture(std::ostream& erreurs, const char* nom) {
 }
 
 int compte_occupe(std::ostream& erreurs, const char* nom) {
-    erreurs << "Compte utilise par un autre programme : " << nom << "\n";
+    erreurs << "Compte utilisé par un autre programme : " << nom << "\n";
     return 1;
 }
 
@@ -279,7 +279,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     // the editor; leaving it without a saved codes file ends the program, which cannot go
     // on without codes.
     if (present_mais_illisible(fich_code)) {
-        erreurs << "Le fichier " << fich_code << " existe mais ne peut pas etre lu\n";
+        erreurs << "Le fichier " << fich_code << " existe mais ne peut pas être lu\n";
         return 1;
     }
     Contexte.nb_code = static_cast<std::int16_t>(Nombre_codes(fich_code));

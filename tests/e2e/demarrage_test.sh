@@ -28,7 +28,7 @@ if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
     avant=$(cd "$WORK/illisible" && ls -la --time-style=+%s.%N)
     tm_run "clear; cd '$WORK/illisible' && setpriv --reuid=nobody --regid=nogroup --clear-groups '$TALVINE'; echo \"STATUT \$?\""
     tm_wait_match '^STATUT [0-9]+$'
-    tm_expect_line 1 "Le fichier code.gec existe mais ne peut pas etre lu"
+    tm_expect_line 1 "Le fichier code.gec existe mais ne peut pas être lu"
     tm_expect_line 2 "STATUT 1"
     [ "$(cd "$WORK/illisible" && ls -la --time-style=+%s.%N)" = "$avant" ] ||
         tm_fail "the folder changed: $(ls -la "$WORK/illisible")"

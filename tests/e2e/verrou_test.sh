@@ -77,7 +77,7 @@ avant=$(md5sum <"$WORK/compte/ABC.cpt")
 lance autre "$WORK/pid2"
 refuse autre
 [ "$(md5sum <"$WORK/compte/ABC.cpt")" = "$avant" ] || tm_fail "the refused program wrote the account"
-dans autre tm_screen | grep -qF "Compte utilise par un autre programme : compte\\ABC.cpt" ||
+dans autre tm_screen | grep -qF "Compte utilisé par un autre programme : compte\\ABC.cpt" ||
     dans autre tm_fail "the refusal is not said on the error stream"
 
 # The first ends with FIN: the second is accepted and records its own debit.
@@ -119,7 +119,7 @@ tm_keys Enter
 tm_wait_for "RETOUR MENU"
 dans autre tm_run "clear && '$EDITEUR'; echo \"FIN_EDITEUR=\$?\""
 dans autre tm_wait_for "FIN_EDITEUR=1"
-dans autre tm_screen | grep -qF "code_editor : code.gec est modifie par un autre programme" ||
+dans autre tm_screen | grep -qF "code_editor : code.gec est modifié par un autre programme" ||
     dans autre tm_fail "code_editor does not say why it ends"
 tm_keys Escape
 tm_wait_for "TALVINE 10.0b2"

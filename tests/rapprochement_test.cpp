@@ -257,6 +257,43 @@ TEST_F(Rapprochement, ALineWithoutEntryIsOfferedAsANewEntryWithTheCodeProposed) 
     EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE.substr(0, 3));
 }
 
+// On a full account the line cannot be recorded: that is said at once after O, before any
+// code is asked, and a key goes on with the line left.
+TEST_F(Rapprochement, OnAFullAccountALineToRecordIsRefusedBeforeItsCodeIsAsked) {
+    Fiche ancienne{};
+    ancienne.Date_Op = TDate(1, 11, 2026);
+    ancienne.mode_paiement.type = TYPE_CB;
+    std::snprintf(ancienne.libelle, sizeof ancienne.libelle, "%s", "ANCIENNE");
+    ancienne.montant = TMontant(-1, 0);
+    std::snprintf(ancienne.code, sizeof ancienne.code, "%-9s", "DIVERS");
+    ancienne.Date_Marquage = TDate(2, 11, 2026);
+    const int anciennes = MAX_FICHES - (ctx.suivant - 1);
+    std::string octets(reinterpret_cast<const char*>(&ancienne), sizeof ancienne);
+    std::string toutes;
+    for (int i = 0; i < anciennes; ++i)
+        toutes += octets;
+    ctx.suivant = static_cast<std::int16_t>(MAX_FICHES + 1);
+    ctx.solde_reel -= TMontant(anciennes, 0);
+    ctx.solde_banque -= TMontant(anciennes, 0);
+    // Older entries first: the file stays in date order.
+    ecrit_fichier(DISQUE, std::string(reinterpret_cast<const char*>(&ctx), ENTETE) + toutes +
+                              compte_initial.substr(ENTETE));
+    const std::size_t taille = contenu_fichier(DISQUE).size();
+
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3); // three lines marked
+    reponse("N");
+    reponse("N");
+    reponse("O"); // neither entry of -12.00: record the line as a new one
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 4/5 du relev\x82 : 10/12/2026  -12.00");
+    EXPECT_EQ(console.ligne_nette(20), "Fichier plein : la ligne ne peut \x88tre enregistr\x82"
+                                       "e");
+    EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
+    EXPECT_EQ(contenu_fichier(DISQUE).size(), taille) << "nothing recorded";
+    EXPECT_EQ(+entete().suivant, MAX_FICHES + 1);
+}
+
 TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBankBalance) {
     const TMontant banque_avant = ctx.solde_banque;
     const TMontant reel_avant = ctx.solde_reel;
@@ -1030,10 +1067,10 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16), "2 lignes du relev\x82 laiss\x82"
                                        "es :");
-    EXPECT_EQ(console.ligne_nette(17), "ligne 2 : montant -0, ni d\x82"
+    EXPECT_EQ(console.ligne_nette(17), "ligne 2 du fichier : montant -0, ni d\x82"
                                        "bit ni cr\x82"
                                        "dit");
-    EXPECT_EQ(console.ligne_nette(18), "ligne 3 : sans date");
+    EXPECT_EQ(console.ligne_nette(18), "ligne 3 du fichier : sans date");
     EXPECT_EQ(console.ligne_nette(19), "");
     EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
 
@@ -1074,11 +1111,11 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16), "5 lignes du relev\x82 laiss\x82"
                                        "es :");
-    EXPECT_EQ(console.ligne_nette(20), "ligne 4 : sans date");
+    EXPECT_EQ(console.ligne_nette(20), "ligne 4 du fichier : sans date");
     nomme("sans_dates.qif");
     console.touche(key::space);
     EXPECT_FALSE(lance());
-    EXPECT_EQ(console.ligne_nette(17), "ligne 5 : sans date");
+    EXPECT_EQ(console.ligne_nette(17), "ligne 5 du fichier : sans date");
     EXPECT_EQ(console.ligne_nette(18), "");
     EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
 }

@@ -299,13 +299,20 @@ TEST_F(RechercheTest, EchapAuMenuOuALaValeurEffaceLaZoneDeTravail) {
         EXPECT_EQ(ecran.touches_restantes(), 0);
         zone_de_travail_vide();
     }
-    // At the confirmation question Esc leaves the entry and the question in place.
+    // At the confirmation question, of a scan or of a number other than the one offered, Esc
+    // clears the entry and the question as well.
     choisit_critere(PAR_DATE);
     date("9");
     ecran.touche(key::esc);
     EXPECT_EQ(Recherche_ligne(&ctx, f, 0), -1);
-    EXPECT_EQ(ecran.ligne(16), ligne_de(4));
-    EXPECT_EQ(ecran.texte(1, 17, 27), "Est-ce la bonne fiche (O/N)");
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
+    choisit_critere(PAR_NUMERO);
+    reponse("2");
+    ecran.touche(key::esc);
+    EXPECT_EQ(Recherche_ligne(&ctx, f, 0), -1);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    zone_de_travail_vide();
 }
 
 // By number: asked again until in bounds; the number offered (the last entry) is taken at

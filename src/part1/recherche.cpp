@@ -71,14 +71,17 @@ void annonce(const char* texte) {
     cprintf("%s", texte);
 }
 
-// Entry `numero` offered to the user: 1 accepted, 0 refused, -1 Esc.
+// Entry `numero` offered to the user: 1 accepted, 0 refused, -1 Esc, which clears the entry
+// and the question as every other Esc of the search clears its own.
 int propose(const Fiche& fiche, int numero) {
     eff_esp_trav();
     char ligne[LONG_LIGNE_FICHE + 1];
     formatte_fiche(fiche, ligne, numero);
     gotoxy(1, LIGNE_QUESTION);
     cprintf("%s", ligne);
-    return question_oui_non(17, "Est-ce la bonne fiche (O/N) ", "N");
+    const int reponse = question_oui_non(17, "Est-ce la bonne fiche (O/N) ", "N");
+    if (reponse == -1) eff_esp_trav();
+    return reponse;
 }
 
 // Criterion 0: the entry taken by its number. A number other than the one offered (the last

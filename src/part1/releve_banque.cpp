@@ -148,6 +148,8 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     const int reponse = question_oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
     if (reponse < 0) return Issue::arret;
     if (reponse == 0) return Issue::laissee;
+    // Said before the code is asked for an entry that cannot be made.
+    if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     char code[LONG_CODE + 1];
     if (saisie_code(contexte, code_propose(*contexte, l.ligne.libelle), code) != 0)
         return Issue::arret;
@@ -155,7 +157,6 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     efface_ligne(LIGNE_REPONSE);
     const Fiche fiche = fiche_de_ligne(l.ligne, code);
     // Refused before the line is remembered.
-    if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
         !somme_exacte(contexte->solde_banque, fiche.montant))
         return annonce_et_attend(SOLDE_HORS_LIMITE);
@@ -228,8 +229,9 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     return propose_nouvelle(contexte, l, nombre == 0);
 }
 
-// The lines of the file that cannot be reconciled, each with why, four to a screen: a key goes
-// on, Esc stops the reconciliation. false on Esc.
+// The lines of the file that cannot be reconciled, each by its place in the file (the walk
+// after counts the sound lines only) and with why, four to a screen: a key goes on, Esc stops
+// the reconciliation. false on Esc.
 bool montre_refusees(const Releve& releve) {
     constexpr std::size_t PAR_ECRAN = 4;
     const std::vector<Ligne_refusee>& refusees = releve.refusees;
@@ -244,7 +246,8 @@ bool montre_refusees(const Releve& releve) {
         ecrit_ligne(LIGNE_RELEVE, texte);
         for (std::size_t k = 0; k < PAR_ECRAN && debut + k < refusees.size(); ++k) {
             const Ligne_refusee& ligne = refusees[debut + k];
-            std::snprintf(texte, sizeof texte, "ligne %d : %s", ligne.rang, ligne.raison.c_str());
+            std::snprintf(texte, sizeof texte, "ligne %d du fichier : %s", ligne.rang,
+                          ligne.raison.c_str());
             ecrit_ligne(LIGNE_LIBELLE + static_cast<int>(k), texte);
         }
         ecrit_ligne(LIGNE_REPONSE, SUITE);

@@ -234,6 +234,32 @@ TEST_F(Aide, LesQuestionsNommeesParLaPageSontPoseesALEcran) {
     }
 }
 
+// The codes editor's page says what Esc at its menu does, and it does so: at a first start,
+// after one code typed, the editor is left with no file written and talvine ends.
+TEST_F(Aide, LEditeurDesCodesDitCeQueFaitEchap) {
+    fs::remove("code.gec");
+    ConsoleGardee ecran;
+    textattr(ATTR_NORMAL);
+    clrscr();
+    ecran.tape("601\r").touche(key::esc).touche(key::f1).touche('x').touche(key::esc);
+    std::ostringstream erreurs;
+    EXPECT_EQ(part2("code.gec", erreurs), 1);
+    EXPECT_FALSE(fs::exists("code.gec"));
+    bool dit = false;
+    for (std::size_t i = 0; i < ecran.ecrans.size(); ++i) {
+        if (ecran.lignes_1[i] != "AIDE : CODES COMPTA.") continue;
+        for (const auto& rang : ecran.ecrans[i].cellules) {
+            std::string ligne;
+            for (const Cellule& cellule : rang)
+                ligne.push_back(cellule.caractere);
+            dit = dit || ligne.find("\x90"
+                                    "chap            au menu : quitte sans enregistrer, "
+                                    "code.gec reste tel quel ;") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(dit);
+}
+
 // Every page fits the screen: a title, at most 21 lines of at most 78 characters under it,
 // every character in code page 437.
 TEST(PagesAide, ToutesTiennentDansLEcran) {

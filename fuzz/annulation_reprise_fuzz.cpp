@@ -3,11 +3,12 @@
 // something to reach. Whatever the text names, nothing is written outside the account folder
 // (writes are confined to it, so that a wrong check is caught before anything is written
 // elsewhere), nothing is made but the accounts' own files, no file there but an account, its
-// companions and the undo's own is changed, a file refused as damaged changes nothing, and one
-// that is not left pending is gone.
+// companions and the undo's own is changed, a file refused as damaged changes nothing, one that
+// is not left pending is gone, and an account put back in place still reads as one.
 #include "annulation.h"
 #include "console.h"
 #include "dossier_fuzz.h"
+#include "fct_base.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
 #include "screen.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +68,19 @@ bool fichier_d_annulation(const std::string& nom) {
 
 const char ENDOMMAGE[] = "Fichier d'annulation endommag\x82";
 
+// The account files of the account folder that read as accounts (their header whole, the
+// entries it counts held).
+std::vector<std::string> comptes_sains(const std::map<std::string, std::string>& fichiers) {
+    std::vector<std::string> sains;
+    for (const auto& [nom, octets] : fichiers) {
+        ctxt lu{};
+        if (nom.rfind("compte/", 0) == 0 && nom.find('/', 7) == std::string::npos &&
+            finit_par(nom, ".cpt") && Lecture_entete(nom.c_str(), lu) == 0)
+            sains.push_back(nom);
+    }
+    return sains;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -106,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     annulation_nouvelle_execution();
     reinitialise_ecran();
     const auto avant = arbre();
+    const std::vector<std::string> sains = comptes_sains(avant);
 
     confine_ecritures("compte");
     annulation_ouverture(abc ? "compte\\ABC.cpt" : "compte\\LIVRET.cpt");
@@ -125,6 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (!peut_changer(nom) || (endommage && !fichier_d_annulation(nom))))
             std::abort();
     if (ligne(14).rfind("Annulation inachev", 0) != 0 && fs::exists(ici)) std::abort();
+    // Put back in place or not at all, an account is left an account (one removed or replaced
+    // whole by an old state is another matter).
+    if (texte.find("\ncA\t") == std::string::npos && texte.find("\ncL\t") == std::string::npos)
+        for (const std::string& nom : sains) {
+            ctxt lu{};
+            if (Lecture_entete(nom.c_str(), lu) != 0) std::abort();
+        }
     annulation_nouvelle_execution();
     return 0;
 }

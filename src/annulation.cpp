@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,26 @@ Empreinte empreinte(const std::string& nom) {
 
 bool meme_empreinte(const Empreinte& a, const Empreinte& b) {
     return a.existe == b.existe && a.taille == b.taille && a.hachage == b.hachage;
+}
+
+// Where the entries that the stored account header `entete` counts end; -1 when it is no
+// account header (not a whole header, or counting no entry number).
+long fin_des_fiches(const std::string& entete) {
+    std::int16_t suivant = 0;
+    if (entete.size() != static_cast<std::size_t>(taille_entete())) return -1;
+    std::memcpy(&suivant, entete.data() + offsetof(ctxt, suivant), sizeof suivant);
+    return suivant < 1 ? -1 : position_fiche(suivant);
+}
+
+// The size of `nom`, -1 when it is no file that can be read.
+long taille_de(const std::string& nom) {
+    if (!fichier_ordinaire(nom.c_str())) return -1;
+    std::FILE* f = ouvre_fichier(nom.c_str(), "rb");
+    if (f == nullptr) return -1;
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    return taille;
 }
 
 // `nom` removed, or already absent.
@@ -367,6 +388,19 @@ bool noms_admis(const std::string& compte, Changement_fait& c, std::string& deci
     return decide == compte || std::find(autres.begin(), autres.end(), compte) != autres.end();
 }
 
+// Whether every account that c puts back in place is left an account: its stored header a
+// whole account header, and its stored size the end of the entries that header counts, which
+// the file now holds (an in-place change only ever added to it). Any other size would cut
+// entries the header counts, or leave bytes it does not.
+bool remises_admises(const Changement_fait& c) {
+    for (const Garde& g : c.gardes) {
+        if (!g.compte || g.genre != Garde::en_place) continue;
+        const long fin = fin_des_fiches(g.entete);
+        if (fin < 0 || g.taille != fin || g.taille > taille_de(g.nom)) return false;
+    }
+    return true;
+}
+
 // An undo left by a stopped program in the companion file beside `compte` (its lock held),
 // taken up: finished when it was decided (its deciding account's companion there), dropped
 // when it was not. false when it is still pending: an account it needs is held elsewhere, or
@@ -379,8 +413,9 @@ bool reprend_annulation(const std::string& compte) {
     Changement_fait c;
     std::string decide;
     // Written by a rename, a companion file is whole: other bytes there are none of ours, nor
-    // are names this program does not give; nothing is put back from such a file.
-    if (!lit_intention(texte, c, decide) || !noms_admis(compte, c, decide)) {
+    // are names this program does not give, nor an account put back as no account; nothing is
+    // put back from such a file.
+    if (!lit_intention(texte, c, decide) || !noms_admis(compte, c, decide) || !remises_admises(c)) {
         gotoxy(1, 14);
         cprintf("Fichier d'annulation endommag\x82 : \x82"
                 "cart\x82, aucun fichier remis");
@@ -492,6 +527,10 @@ void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte)
         if (taille < 0) return impossible();
         g.genre = Garde::en_place;
         g.taille = taille;
+        // Bytes past the entries its header counts (what a stopped append left) are none of
+        // the account's: it is put back without them, at the end of its entries.
+        const long fin = compte ? fin_des_fiches(g.entete) : -1;
+        if (fin >= 0 && fin < taille) g.taille = fin;
     }
     e.en_cours.gardes.push_back(g);
 }

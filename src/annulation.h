@@ -10,8 +10,10 @@
 // Such a file may be damaged or made by someone else, and its names say what to remove, replace
 // or cut: it is acted on only when every name it holds is one this program writes there (the
 // account, its companions and old states, or an account file beside it; compte_voisin), under
-// the names this run gives them. Any other is removed as damaged, nothing put back from it,
-// and line 14 says so.
+// the names this run gives them, and when every account it puts back in place is left an
+// account: its stored header a whole account header, its stored size the end of the entries
+// that header counts, no larger than the file is now. Any other is removed as damaged, nothing
+// put back from it, and line 14 says so.
 #pragma once
 
 #include "type_def.h"

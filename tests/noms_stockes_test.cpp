@@ -58,6 +58,17 @@ std::string entete_de(const char* numero, std::int16_t suivant = 1) {
     return std::string(reinterpret_cast<const char*>(&c), 93);
 }
 
+// The bytes as the undo file stores an old header.
+std::string hex(const std::string& octets) {
+    static const char CHIFFRES[] = "0123456789abcdef";
+    std::string texte;
+    for (unsigned char o : octets) {
+        texte.push_back(CHIFFRES[o >> 4]);
+        texte.push_back(CHIFFRES[o & 15]);
+    }
+    return texte;
+}
+
 // Names that none of the files of compte\ABC.cpt may be acted on under. `dedans`: the path stays
 // in the test's folder, so a file is put there for a wrong check to reach.
 struct Nom_hostile {
@@ -200,8 +211,9 @@ TEST_F(NomsStockes, TheNamesTheUndoWritesArePutBack) {
          "D\tcompte\\ABC.cpt\nL\tcompte\\abc.AUT\tcompte\\ABC.cpt.ann1\n", "compte/ABC.aut",
          "ANCIEN ETAT"},
         {"its .rap removed", "D\tcompte/ABC.cpt\nA\tcompte/ABC.rap\n", "compte/ABC.rap", nullptr},
-        {"the account cut to its header", "D\tcompte/ABC.cpt\ncP\tcompte/ABC.cpt\t93\t\n",
-         "compte/ABC.cpt", nullptr},
+        {"the account cut to its header",
+         "D\tcompte/ABC.cpt\ncP\tcompte/ABC.cpt\t93\t" + hex(abc) + "\n", "compte/ABC.cpt",
+         nullptr},
         {"another account beside it", "D\tcompte/ABC.cpt\ncA\tcompte/livret.CPT\n",
          "compte/LIVRET.cpt", nullptr},
     };
@@ -224,6 +236,111 @@ TEST_F(NomsStockes, TheNamesTheUndoWritesArePutBack) {
             EXPECT_EQ(contenu_fichier(c.fichier), c.apres);
         EXPECT_EQ(console.ligne_nette(14), "");
     }
+    annulation_nouvelle_execution();
+}
+
+// An undo file whose names are all right but that would put an account back as no account: a
+// size that cuts entries its stored header counts, leaves bytes past them, or lies past the
+// file; a stored header that is none. Removed as damaged, nothing in it put back, not even its
+// sound lines.
+TEST_F(NomsStockes, AnUndoFileThatWouldLeaveNoAccountPutsNothingBack) {
+    const std::string fiche(60, 'f');
+    ecrit_fichier("compte/ABC.cpt", entete_de("111", 3) + fiche + fiche); // 213 bytes
+    ecrit_fichier("compte/LIVRET.cpt", entete_de("222", 2) + fiche);      // 153 bytes
+    const auto remise = [](const char* compte, const std::string& entete, long taille) {
+        return std::string("cP\t") + compte + "\t" + std::to_string(taille) + "\t" + hex(entete) +
+               "\n";
+    };
+    const std::string abc_sain = remise("compte/ABC.cpt", entete_de("111", 2), 153);
+    struct Cas {
+        const char* quoi;
+        std::string lignes;
+    };
+    const Cas cas[] = {
+        {"cut to nothing", remise("compte/ABC.cpt", entete_de("111", 2), 0)},
+        {"cut inside its header", remise("compte/ABC.cpt", entete_de("111"), 92)},
+        {"one entry short", remise("compte/ABC.cpt", entete_de("111", 3), 153)},
+        {"one byte past its entries", remise("compte/ABC.cpt", entete_de("111", 2), 154)},
+        {"the entries' end, past the file", remise("compte/ABC.cpt", entete_de("111", 5), 333)},
+        {"a header counting more than the size holds",
+         remise("compte/ABC.cpt", entete_de("111", 4), 213)},
+        {"a header counting no entry number", remise("compte/ABC.cpt", entete_de("111", 0), 93)},
+        {"a header counting below zero", remise("compte/ABC.cpt", entete_de("111", -1), 93)},
+        {"a header cut short", remise("compte/ABC.cpt", entete_de("111").substr(0, 92), 93)},
+        {"a header one byte long", remise("compte/ABC.cpt", entete_de("111") + "x", 93)},
+        {"no header", remise("compte/ABC.cpt", "", 93)},
+        {"the other account of a transfer cut",
+         abc_sain + remise("compte/LIVRET.cpt", entete_de("222", 2), 93)},
+        {"the other account of a transfer past its file",
+         abc_sain + remise("compte/LIVRET.cpt", entete_de("222", 4), 273)},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const std::string texte = "D\tcompte/ABC.cpt\nA\tcompte/ABC.rap\nL\tcompte/ABC.aut\t" +
+                                  std::string(ANCIEN) + "\n" + c.lignes;
+        ecrit_fichier(ANN, texte);
+        ecrit_fichier(ANCIEN, "ANCIEN ETAT");
+        auto attendu = arbre();
+        attendu.erase(ANN);
+        attendu.erase(ANCIEN); // the old states of an earlier run go at the opening
+        clrscr();
+        annulation_nouvelle_execution();
+        confine_ecritures(".");
+        annulation_ouverture(ABC);
+        EXPECT_EQ(ecritures_hors_dossier(), 0);
+        confine_ecritures(nullptr);
+        EXPECT_EQ(differences(arbre(), attendu), "");
+        EXPECT_EQ(console.ligne_nette(14), "Fichier d'annulation endommag\x82 : \x82"
+                                           "cart\x82, aucun fichier remis");
+    }
+    annulation_nouvelle_execution();
+}
+
+// An account holding bytes past its entries (an append stopped before its header) is still
+// undone: the undo, stopped at each of its writes, is finished or not begun at the next
+// opening, never refused; finished, the account is as before the change, without those bytes.
+TEST_F(NomsStockes, AnAccountWithBytesPastItsEntriesIsStillUndone) {
+    const std::string abc = entete_de("111");
+    Fiche fiche{};
+    fiche.Date_Op = TDate(12, 12, 2026);
+    std::string apres;
+    int points = 0;
+    int finies = 0;
+    for (int rang = 0; rang == 0 || rang <= points; ++rang) {
+        SCOPED_TRACE(rang);
+        remet();
+        ecrit_fichier("compte/ABC.cpt", abc + std::string(60, 'x'));
+        annulation_nouvelle_execution();
+        annulation_ouverture(ABC);
+        ctxt contexte{};
+        ASSERT_EQ(Lecture_entete(ABC, contexte), 0);
+        std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "%s", ABC);
+        {
+            const Changement changement("DEBIT");
+            ASSERT_EQ(Ajout_fiche(contexte, fiche), 0);
+        }
+        ASSERT_EQ(annulations_possibles(), 1);
+        if (rang == 0) apres = contenu_fichier("compte/ABC.cpt");
+        console.tape("O\r");
+        simule_panne_ecriture(rang, rang != 0);
+        annulation(&contexte);
+        if (rang == 0) points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        if (rang == 0) {
+            EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), abc);
+            ASSERT_GT(points, 2);
+            continue;
+        }
+        clrscr();
+        annulation_nouvelle_execution();
+        annulation_ouverture(ABC);
+        EXPECT_EQ(console.ligne_nette(14).rfind("Fichier d'annulation", 0), std::string::npos);
+        const std::string maintenant = contenu_fichier("compte/ABC.cpt");
+        EXPECT_TRUE(maintenant == abc || maintenant == apres);
+        finies += maintenant == abc;
+        EXPECT_FALSE(fichier_existe(ANN));
+    }
+    EXPECT_GT(finies, 0);
     annulation_nouvelle_execution();
 }
 

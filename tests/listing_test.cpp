@@ -34,9 +34,6 @@ enum Tri { CHEQUE, CB, CODE, NON_DEBITE };
 const std::string COLONNES =
     "No   DATE    TYPE       OBJET                 CREDIT   DEBIT     CODE      MARQ.\r"
     "---- ----- -------- ------------------------- -------- --------- --------- -----\r";
-// Line 20 while the lower bound is asked.
-const char HINT_DATES[] = "D \x85 la Borne Inf\x82rieure : les \x82"
-                          "critures entre deux dates";
 const std::string AUCUNE = "Aucune donn\x82"
                            "e trouv\x82"
                            "e\r";
@@ -214,14 +211,13 @@ TEST_F(Listing, WholeIntervalOnThePrinterAndTheAnswersOnTheWay) {
     EXPECT_EQ(clavier.ligne_nette(17), "Entrez les bornes de l'intervalle");
     EXPECT_EQ(clavier.ligne_nette(18), "Borne Inf\x82rieure \xcd\xcd> 1");
     EXPECT_EQ(clavier.ligne_nette(19), "");
-    EXPECT_EQ(clavier.ligne_nette(20), HINT_DATES);
+    EXPECT_EQ(clavier.ligne_nette(20), "") << "the numbers' form is as it always was";
 
     destination(IMPRIMANTE);
     reponse("N");
     clavier.touche(key::enter);
     EXPECT_THROW(listing(&ctx), FinDuScript);
     EXPECT_EQ(clavier.ligne_nette(19), "Borne Sup\x82rieure \xcd\xcd> 6");
-    EXPECT_EQ(clavier.ligne_nette(20), "") << "D is taken at the lower bound only";
 
     destination(IMPRIMANTE);
     reponse("N");

@@ -301,10 +301,6 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
     char reponse[LONG_BORNE + 1];
     gotoxy(1, 17);
     cprintf("Entrez les bornes de l'intervalle");
-    // The hint stays while the lower bound is asked, the only question that takes D.
-    gotoxy(1, 20);
-    cprintf("D \x85 la Borne Inf\x82rieure : les \x82"
-            "critures entre deux dates");
     long n;
     do {
         gotoxy(1, 18);
@@ -314,7 +310,6 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
             return bornes_dates(contexte, inf, sup);
         n = nombre(reponse);
     } while (n < 1 || n >= suivant);
-    efface_ligne(20);
     inf = static_cast<int>(n);
     const std::string defaut = texte("%li", suivant - 1);
     do {

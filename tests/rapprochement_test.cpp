@@ -1067,10 +1067,10 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16), "2 lignes du relev\x82 laiss\x82"
                                        "es :");
-    EXPECT_EQ(console.ligne_nette(17), "ligne 2 du fichier : montant -0, ni d\x82"
+    EXPECT_EQ(console.ligne_nette(17), "ligne 2 : montant -0, ni d\x82"
                                        "bit ni cr\x82"
                                        "dit");
-    EXPECT_EQ(console.ligne_nette(18), "ligne 3 du fichier : sans date");
+    EXPECT_EQ(console.ligne_nette(18), "ligne 3 : sans date");
     EXPECT_EQ(console.ligne_nette(19), "");
     EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
 
@@ -1111,11 +1111,11 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16), "5 lignes du relev\x82 laiss\x82"
                                        "es :");
-    EXPECT_EQ(console.ligne_nette(20), "ligne 4 du fichier : sans date");
+    EXPECT_EQ(console.ligne_nette(20), "ligne 4 : sans date");
     nomme("sans_dates.qif");
     console.touche(key::space);
     EXPECT_FALSE(lance());
-    EXPECT_EQ(console.ligne_nette(17), "ligne 5 du fichier : sans date");
+    EXPECT_EQ(console.ligne_nette(17), "ligne 5 : sans date");
     EXPECT_EQ(console.ligne_nette(18), "");
     EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
 }

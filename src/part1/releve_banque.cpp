@@ -246,8 +246,7 @@ bool montre_refusees(const Releve& releve) {
         ecrit_ligne(LIGNE_RELEVE, texte);
         for (std::size_t k = 0; k < PAR_ECRAN && debut + k < refusees.size(); ++k) {
             const Ligne_refusee& ligne = refusees[debut + k];
-            std::snprintf(texte, sizeof texte, "ligne %d du fichier : %s", ligne.rang,
-                          ligne.raison.c_str());
+            std::snprintf(texte, sizeof texte, "ligne %d : %s", ligne.rang, ligne.raison.c_str());
             ecrit_ligne(LIGNE_LIBELLE + static_cast<int>(k), texte);
         }
         ecrit_ligne(LIGNE_REPONSE, SUITE);

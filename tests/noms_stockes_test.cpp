@@ -116,6 +116,37 @@ class NomsStockes : public DossierTemporaire {
         sauvegardes_nouvelle_execution();
     }
 
+    // The undo file `texte` of ABC and an old state of it, then the tree expected once both are
+    // removed as damaged (the old states of an earlier run go at the opening).
+    std::map<std::string, std::string> annulation_posee(const std::string& texte) {
+        ecrit_fichier(ANN, texte);
+        ecrit_fichier(ANCIEN, "ANCIEN ETAT");
+        auto attendu = arbre();
+        attendu.erase(ANN);
+        attendu.erase(ANCIEN);
+        clrscr();
+        return attendu;
+    }
+
+    // The opening of `compte` in a new run, its writes confined to the test's folder: none
+    // escapes it.
+    static void ouverture_confinee(const char* compte) {
+        annulation_nouvelle_execution();
+        confine_ecritures(".");
+        annulation_ouverture(compte);
+        EXPECT_EQ(ecritures_hors_dossier(), 0);
+        confine_ecritures(nullptr);
+    }
+
+    // The opening of `compte` removes its undo file as damaged: the tree left is `attendu`, and
+    // the user is told that nothing was put back.
+    void ouverture_refusee(const char* compte, const std::map<std::string, std::string>& attendu) {
+        ouverture_confinee(compte);
+        EXPECT_EQ(differences(arbre(), attendu), "");
+        EXPECT_EQ(console.ligne_nette(14), "Fichier d'annulation endommag\x82 : \x82"
+                                           "cart\x82, aucun fichier remis");
+    }
+
     // A file at each hostile path that stays in the test's folder: what a wrong check would
     // remove, replace or cut, holding ABC's header so that a transfer would take it too.
     void cibles() {
@@ -153,23 +184,10 @@ TEST_F(NomsStockes, AnUndoFileThatNamesAnotherFileActsOnNothing) {
         for (const Nom_hostile& h : noms_hostiles()) {
             SCOPED_TRACE(h.quoi);
             const std::string texte = role.texte(h.nom);
-            ecrit_fichier(ANN, texte);
             // Decided beside the account it names, when that lies in the folder.
             if (h.dedans && std::string(role.quoi) == "the deciding account" && h.nom != ANN)
                 ecrit_fichier(h.nom + ".ann", texte);
-            ecrit_fichier(ANCIEN, "ANCIEN ETAT");
-            auto attendu = arbre();
-            attendu.erase(ANN);
-            attendu.erase(ANCIEN); // the old states of an earlier run go at the opening
-            clrscr();
-            annulation_nouvelle_execution();
-            confine_ecritures(".");
-            annulation_ouverture(ABC);
-            EXPECT_EQ(ecritures_hors_dossier(), 0);
-            confine_ecritures(nullptr);
-            EXPECT_EQ(differences(arbre(), attendu), "");
-            EXPECT_EQ(console.ligne_nette(14), "Fichier d'annulation endommag\x82 : \x82"
-                                               "cart\x82, aucun fichier remis");
+            ouverture_refusee(ABC, annulation_posee(texte));
             if (h.dedans && h.nom != ANN) fs::remove(h.nom + ".ann");
         }
     }
@@ -183,14 +201,7 @@ TEST_F(NomsStockes, AnUndoCopyBesideAnAccountItDoesNotNameActsOnNothing) {
     ecrit_fichier(ANN, texte);
     auto attendu = arbre();
     attendu.erase("compte/LIVRET.cpt.ann");
-    annulation_nouvelle_execution();
-    confine_ecritures(".");
-    annulation_ouverture(LIVRET);
-    EXPECT_EQ(ecritures_hors_dossier(), 0);
-    confine_ecritures(nullptr);
-    EXPECT_EQ(differences(arbre(), attendu), "");
-    EXPECT_EQ(console.ligne_nette(14), "Fichier d'annulation endommag\x82 : \x82"
-                                       "cart\x82, aucun fichier remis");
+    ouverture_refusee(LIVRET, attendu);
     annulation_nouvelle_execution();
 }
 
@@ -222,11 +233,7 @@ TEST_F(NomsStockes, TheNamesTheUndoWritesArePutBack) {
         remet();
         ecrit_fichier("compte/ABC.cpt", abc + std::string(60, 'x'));
         ecrit_fichier(ANN, c.texte);
-        annulation_nouvelle_execution();
-        confine_ecritures(".");
-        annulation_ouverture(ABC);
-        EXPECT_EQ(ecritures_hors_dossier(), 0);
-        confine_ecritures(nullptr);
+        ouverture_confinee(ABC);
         EXPECT_FALSE(fichier_existe(ANN));
         if (std::string(c.fichier) == "compte/ABC.cpt")
             EXPECT_EQ(contenu_fichier(c.fichier), abc);
@@ -278,20 +285,7 @@ TEST_F(NomsStockes, AnUndoFileThatWouldLeaveNoAccountPutsNothingBack) {
         SCOPED_TRACE(c.quoi);
         const std::string texte = "D\tcompte/ABC.cpt\nA\tcompte/ABC.rap\nL\tcompte/ABC.aut\t" +
                                   std::string(ANCIEN) + "\n" + c.lignes;
-        ecrit_fichier(ANN, texte);
-        ecrit_fichier(ANCIEN, "ANCIEN ETAT");
-        auto attendu = arbre();
-        attendu.erase(ANN);
-        attendu.erase(ANCIEN); // the old states of an earlier run go at the opening
-        clrscr();
-        annulation_nouvelle_execution();
-        confine_ecritures(".");
-        annulation_ouverture(ABC);
-        EXPECT_EQ(ecritures_hors_dossier(), 0);
-        confine_ecritures(nullptr);
-        EXPECT_EQ(differences(arbre(), attendu), "");
-        EXPECT_EQ(console.ligne_nette(14), "Fichier d'annulation endommag\x82 : \x82"
-                                           "cart\x82, aucun fichier remis");
+        ouverture_refusee(ABC, annulation_posee(texte));
     }
     annulation_nouvelle_execution();
 }

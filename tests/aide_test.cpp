@@ -6,6 +6,7 @@
 #include "screen.h"
 #include "test_support.h"
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -70,6 +71,21 @@ class Aide : public DossierTemporaire {
         if (titres != nullptr) *titres = ecran.lignes_1;
         return ecran.ecrans;
     }
+    // The keys `avant`, then F1 and a key that leaves the help: the page titled `titre`, then the
+    // screen given back as F1 found it. `autour`: that screen, the page, the screen given back.
+    void page_puis_retour(const std::vector<int>& avant, const char* titre,
+                          std::vector<Ecran>& autour) {
+        std::vector<int> touches = avant;
+        touches.push_back(key::f1);
+        touches.push_back('x');
+        std::vector<std::string> titres;
+        const std::vector<Ecran> ecrans = lance(touches, &titres);
+        const std::size_t f1 = avant.size();
+        ASSERT_EQ(ecrans.size(), f1 + 3);
+        EXPECT_EQ(titres[f1 + 1], titre);
+        EXPECT_TRUE(meme_ecran(ecrans[f1], ecrans[f1 + 2])) << "the screen is back as it was";
+        autour.assign(ecrans.begin() + static_cast<std::ptrdiff_t>(f1), ecrans.end());
+    }
 };
 
 // F1, then any key, at the main menu, inside DEBIT (a field: the cursor shown) and inside
@@ -97,20 +113,13 @@ TEST_F(Aide, LaPageDeLEcranPuisLEcranTelQuIlEtait) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
-        std::vector<int> touches = c.avant;
-        touches.push_back(key::f1);
-        touches.push_back('x');
-        std::vector<std::string> titres;
-        const std::vector<Ecran> ecrans = lance(touches, &titres);
-        const std::size_t f1 = c.avant.size();
-        ASSERT_EQ(ecrans.size(), f1 + 3);
-        EXPECT_EQ(titres[f1 + 1], c.titre);
-        const Ecran& page = ecrans[f1 + 1];
+        std::vector<Ecran> autour;
+        ASSERT_NO_FATAL_FAILURE(page_puis_retour(c.avant, c.titre, autour));
+        const Ecran& page = autour[1];
         for (int x = 0; x < CONSOLE_COLONNES; ++x)
             EXPECT_EQ(page.cellules[0][static_cast<std::size_t>(x)].attribut, ATTR_SURBRILLANCE);
         EXPECT_EQ(page.forme_curseur, CURSEUR_CACHE);
-        EXPECT_TRUE(meme_ecran(ecrans[f1], ecrans[f1 + 2])) << "the screen is back as it was";
-        EXPECT_FALSE(meme_ecran(ecrans[f1], page));
+        EXPECT_FALSE(meme_ecran(autour[0], page));
     }
     // F1 inside the help is the key that leaves it.
     const std::vector<Ecran> ecrans = lance({key::f1, key::f1}, nullptr);
@@ -159,17 +168,10 @@ TEST_F(Aide, AuPremierDemarrageLeNomDuCompteALaPageDeFichier) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
-        std::vector<int> touches = c.avant;
-        touches.push_back(key::f1);
-        touches.push_back('x');
-        std::vector<std::string> titres;
-        const std::vector<Ecran> ecrans = lance(touches, &titres);
-        const std::size_t f1 = c.avant.size();
-        ASSERT_EQ(ecrans.size(), f1 + 3);
-        EXPECT_EQ(titres[f1 + 1], "AIDE : FICHIER");
-        EXPECT_TRUE(meme_ecran(ecrans[f1], ecrans[f1 + 2])) << "the screen is back as it was";
+        std::vector<Ecran> autour;
+        ASSERT_NO_FATAL_FAILURE(page_puis_retour(c.avant, "AIDE : FICHIER", autour));
         std::string ligne;
-        for (const Cellule& cellule : ecrans[f1].cellules[15])
+        for (const Cellule& cellule : autour[0].cellules[15])
             ligne.push_back(cellule.caractere);
         EXPECT_EQ(ligne.substr(0, std::strlen(c.question)), c.question);
     }

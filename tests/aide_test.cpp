@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -58,6 +59,25 @@ class Aide : public DossierTemporaire {
         ecrit_fichier("compte/LIVRET.cpt", std::string(reinterpret_cast<const char*>(&c), 93));
         ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
         ecrit_fichier("code.gec", "000000001\r\n601      \r\n");
+    }
+    // ABC holding `nombre` unmarked entries of bread, -2.00 each on 02/12/2026, its real
+    // balance lowered by them.
+    static void pains(int nombre) {
+        Fiche f{};
+        f.Date_Op = TDate(2, 12, 2026);
+        f.mode_paiement.type = TYPE_CB;
+        std::snprintf(f.libelle, sizeof f.libelle, "%s", "PAIN");
+        f.montant = TMontant(-2, 0);
+        std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+        f.Date_Marquage = TDate(1, 1, 1970);
+        ctxt entete{};
+        std::memcpy(static_cast<void*>(&entete), contenu_fichier("compte/ABC.cpt").data(), 93);
+        entete.suivant = static_cast<std::int16_t>(nombre + 1);
+        entete.solde_reel = TMontant(10 - 2 * nombre, 0);
+        std::string octets(reinterpret_cast<const char*>(&entete), 93);
+        for (int i = 0; i < nombre; ++i)
+            octets += std::string(reinterpret_cast<const char*>(&f), 60);
+        ecrit_fichier("compte/ABC.cpt", octets);
     }
     // The whole program on `touches`; the screens at each key awaited.
     std::vector<Ecran> lance(const std::vector<int>& touches, std::vector<std::string>* titres) {
@@ -129,20 +149,7 @@ TEST_F(Aide, LaPageDeLEcranPuisLEcranTelQuIlEtait) {
 
 // The page of MARQUAGE's own questions, once its search is done.
 TEST_F(Aide, MarquageApresSaRecherche) {
-    Fiche f{};
-    f.Date_Op = TDate(2, 12, 2026);
-    f.mode_paiement.type = TYPE_CB;
-    std::snprintf(f.libelle, sizeof f.libelle, "%s", "PAIN");
-    f.montant = TMontant(-2, 0);
-    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
-    f.Date_Marquage = TDate(1, 1, 1970);
-    ctxt c{};
-    const std::string entete = contenu_fichier("compte/ABC.cpt");
-    std::memcpy(static_cast<void*>(&c), entete.data(), 93);
-    c.suivant = 2;
-    c.solde_reel = TMontant(8, 0);
-    ecrit_fichier("compte/ABC.cpt", std::string(reinterpret_cast<const char*>(&c), 93) +
-                                        std::string(reinterpret_cast<const char*>(&f), 60));
+    pains(1);
     std::vector<std::string> titres;
     // MARQUAGE, by number (the last entry, offered), then F1 at the day of the marking date.
     lance({key::right, key::right, key::enter, key::enter, key::enter, key::f1, 'x'}, &titres);
@@ -193,20 +200,7 @@ TEST_F(Aide, LesQuestionsNommeesParLaPageSontPoseesALEcran) {
         // RECHERCHE by number: the first of the two entries, confirmed.
         {Page_aide::recherche, {key::down, key::enter, key::enter, '1', key::enter, 'O'}},
     };
-    Fiche f{};
-    f.Date_Op = TDate(2, 12, 2026);
-    f.mode_paiement.type = TYPE_CB;
-    std::snprintf(f.libelle, sizeof f.libelle, "%s", "PAIN");
-    f.montant = TMontant(-2, 0);
-    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
-    f.Date_Marquage = TDate(1, 1, 1970);
-    ctxt entete{};
-    std::memcpy(static_cast<void*>(&entete), contenu_fichier("compte/ABC.cpt").data(), 93);
-    entete.suivant = 3;
-    entete.solde_reel = TMontant(6, 0);
-    const std::string fiche(reinterpret_cast<const char*>(&f), 60);
-    ecrit_fichier("compte/ABC.cpt",
-                  std::string(reinterpret_cast<const char*>(&entete), 93) + fiche + fiche);
+    pains(2);
     for (const Cas& c : cas) {
         SCOPED_TRACE(lignes_aide(c.page).front());
         std::vector<std::string> posees;

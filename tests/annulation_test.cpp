@@ -232,22 +232,29 @@ const std::vector<Cas>& cas() {
     return tous;
 }
 
+// The test's folder emptied, then ABC alone in it.
+void dossier_neuf() {
+    for (const auto& f : fs::directory_iterator("."))
+        fs::remove_all(f.path());
+    compte_abc();
+}
+
+// The folder as case `c` finds it before its change.
+void dossier_du_cas(const Cas& c) {
+    dossier_neuf();
+    c.prepare();
+}
+
 // Each change, then F4 and O: every file as before the change, byte for byte.
 TEST_F(Annulation, ChaqueChangementEstDefaitOctetPourOctet) {
     for (const Cas& c : cas()) {
         SCOPED_TRACE(c.quoi);
-        const auto remet = [&] {
-            for (const auto& f : fs::directory_iterator("."))
-                fs::remove_all(f.path());
-            compte_abc();
-            c.prepare();
-        };
-        remet();
+        dossier_du_cas(c);
         const Etat avant = etat_du_dossier();
         lance(c.change);
         ASSERT_NE(differences(avant, etat_du_dossier()), "") << "the change writes\n" << capture;
 
-        remet();
+        dossier_du_cas(c);
         lance([&](ConsoleVirtuelle& e) {
             c.change(e);
             e.touche(key::f4);
@@ -255,7 +262,7 @@ TEST_F(Annulation, ChaqueChangementEstDefaitOctetPourOctet) {
         EXPECT_EQ(ligne_16, std::string("Annuler : ") + c.question + " (O/N) \xcd\xcd> N")
             << capture;
 
-        remet();
+        dossier_du_cas(c);
         lance([&](ConsoleVirtuelle& e) {
             c.change(e);
             f4_oui(e);
@@ -382,12 +389,6 @@ class PanneALAnnulation : public ConsoleVirtuelle {
 TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
     for (const Cas& c : cas()) {
         SCOPED_TRACE(c.quoi);
-        const auto remet = [&] {
-            for (const auto& f : fs::directory_iterator("."))
-                fs::remove_all(f.path());
-            compte_abc();
-            c.prepare();
-        };
         const auto change_puis_annule = [&](int rang) {
             PanneALAnnulation ecran(rang);
             textattr(ATTR_NORMAL);
@@ -400,12 +401,12 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
             simule_panne_ecriture(0, false);
             return points;
         };
-        remet();
+        dossier_du_cas(c);
         const Etat avant = etat_du_dossier();
         lance(c.change);
         const Etat apres = etat_du_dossier();
 
-        remet();
+        dossier_du_cas(c);
         const int points = change_puis_annule(0);
         ASSERT_GT(points, 2);
         ASSERT_EQ(differences(avant, etat_du_dossier()), "");
@@ -415,7 +416,7 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
         int pas_commencees = 0;
         for (int rang = 1; rang <= points; ++rang) {
             SCOPED_TRACE(rang);
-            remet();
+            dossier_du_cas(c);
             change_puis_annule(rang);
             // The next start opens the account; after a transfer both accounts are opened,
             // in turn one first then the other.
@@ -453,10 +454,7 @@ TEST_F(Annulation, ApresUneAnnulationArreteeLeCompteResteJuste) {
         SCOPED_TRACE(c.quoi);
         for (int rang = 1;; ++rang) {
             SCOPED_TRACE(rang);
-            for (const auto& f : fs::directory_iterator("."))
-                fs::remove_all(f.path());
-            compte_abc();
-            c.prepare();
+            dossier_du_cas(c);
             {
                 PanneALAnnulation ecran(rang);
                 textattr(ATTR_NORMAL);
@@ -535,9 +533,7 @@ TEST_F(Annulation, UnVirementAttendLAutreCompte) {
         // Once the other program has left, the same undo goes through.
         ecran.ailleurs.rend();
     }
-    for (const auto& f : fs::directory_iterator("."))
-        fs::remove_all(f.path());
-    compte_abc();
+    dossier_neuf();
     livret();
     lance([](ConsoleVirtuelle& e) {
         virement(e);
@@ -566,9 +562,7 @@ TEST_F(Annulation, UneEcritureQuiEchoueAvantUnAutreChangement) {
     ASSERT_GT(points, 2) << capture;
     for (int rang = 1; rang <= points; ++rang) {
         SCOPED_TRACE(rang);
-        for (const auto& f : fs::directory_iterator("."))
-            fs::remove_all(f.path());
-        compte_abc();
+        dossier_neuf();
         {
             std::vector<int> debit;
             {
@@ -645,10 +639,7 @@ TEST_F(Annulation, UneAnnulationInacheveeEstFinieAvantLeChangementSuivant) {
         SCOPED_TRACE(c.quoi);
         for (int rang = 1; rang < 30; ++rang) {
             SCOPED_TRACE(rang);
-            for (const auto& f : fs::directory_iterator("."))
-                fs::remove_all(f.path());
-            compte_abc();
-            c.prepare();
+            dossier_du_cas(c);
             PanneALAnnulationPuisPlace ecran(rang, touches_du_debit);
             textattr(ATTR_NORMAL);
             clrscr();

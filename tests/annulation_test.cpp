@@ -184,6 +184,19 @@ void f4_oui(ConsoleVirtuelle& e) {
     e.touche(key::f4).tape("O\r");
 }
 
+// The whole program on `ecran`, from a blank screen: the keys of `change`, F4 and O, then
+// those of `puis`.
+using Touches = std::function<void(ConsoleVirtuelle&)>;
+void annule_sur(ConsoleVirtuelle& ecran, const Touches& change, const Touches& puis = nullptr) {
+    textattr(ATTR_NORMAL);
+    clrscr();
+    change(ecran);
+    f4_oui(ecran);
+    if (puis) puis(ecran);
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+}
+
 class Annulation : public DossierTemporaire {
   protected:
     void SetUp() override {
@@ -391,12 +404,7 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
         SCOPED_TRACE(c.quoi);
         const auto change_puis_annule = [&](int rang) {
             PanneALAnnulation ecran(rang);
-            textattr(ATTR_NORMAL);
-            clrscr();
-            c.change(ecran);
-            f4_oui(ecran);
-            std::ostringstream erreurs;
-            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            annule_sur(ecran, c.change);
             const int points = points_ecriture();
             simule_panne_ecriture(0, false);
             return points;
@@ -457,12 +465,7 @@ TEST_F(Annulation, ApresUneAnnulationArreteeLeCompteResteJuste) {
             dossier_du_cas(c);
             {
                 PanneALAnnulation ecran(rang);
-                textattr(ATTR_NORMAL);
-                clrscr();
-                c.change(ecran);
-                f4_oui(ecran);
-                std::ostringstream erreurs;
-                EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+                annule_sur(ecran, c.change);
             }
             const bool dernier = points_ecriture() < rang;
             simule_panne_ecriture(0, false);
@@ -506,12 +509,7 @@ class LivretChangeAilleurs : public ConsoleVirtuelle {
 TEST_F(Annulation, UnRefusNommeLAutreCompteCommeLesAutresEcrans) {
     livret();
     LivretChangeAilleurs ecran;
-    textattr(ATTR_NORMAL);
-    clrscr();
-    virement(ecran);
-    f4_oui(ecran);
-    std::ostringstream erreurs;
-    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    annule_sur(ecran, virement);
     EXPECT_EQ(ecran.ligne_nette(16), "Annulation impossible : compte\\LIVRET.cpt a chang\x82");
 }
 
@@ -521,12 +519,7 @@ TEST_F(Annulation, UnVirementAttendLAutreCompte) {
     const Etat avant = etat_du_dossier();
     {
         LivretOuvertAilleurs ecran;
-        textattr(ATTR_NORMAL);
-        clrscr();
-        virement(ecran);
-        f4_oui(ecran);
-        std::ostringstream erreurs;
-        EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+        annule_sur(ecran, virement);
         EXPECT_EQ(ecran.ligne_nette(16),
                   "Annulation impossible : compte\\LIVRET.cpt est ouvert ailleurs");
         EXPECT_NE(differences(avant, etat_du_dossier()), "");
@@ -549,12 +542,7 @@ TEST_F(Annulation, UneEcritureQuiEchoueAvantUnAutreChangement) {
     int points = 0;
     {
         PanneALAnnulation ecran(0);
-        textattr(ATTR_NORMAL);
-        clrscr();
-        debit_du_2(ecran);
-        f4_oui(ecran);
-        std::ostringstream erreurs;
-        EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+        annule_sur(ecran, debit_du_2);
         points = points_ecriture();
         simule_panne_ecriture(0, false);
         capture = ecran.capture();
@@ -571,13 +559,7 @@ TEST_F(Annulation, UneEcritureQuiEchoueAvantUnAutreChangement) {
                 debit.resize(static_cast<std::size_t>(compte_touches.touches_restantes()));
             }
             PanneALAnnulation ecran(rang, true, static_cast<int>(debit.size()));
-            textattr(ATTR_NORMAL);
-            clrscr();
-            debit_du_2(ecran);
-            f4_oui(ecran);
-            debit_du_12(ecran);
-            std::ostringstream erreurs;
-            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            annule_sur(ecran, debit_du_2, debit_du_12);
             simule_panne_ecriture(0, false);
         }
         annulation_nouvelle_execution();
@@ -641,13 +623,7 @@ TEST_F(Annulation, UneAnnulationInacheveeEstFinieAvantLeChangementSuivant) {
             SCOPED_TRACE(rang);
             dossier_du_cas(c);
             PanneALAnnulationPuisPlace ecran(rang, touches_du_debit);
-            textattr(ATTR_NORMAL);
-            clrscr();
-            c.change(ecran);
-            f4_oui(ecran);
-            debit_du_2(ecran);
-            std::ostringstream erreurs;
-            EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+            annule_sur(ecran, c.change, debit_du_2);
             simule_panne_ecriture(0, false);
             EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
             annulation_nouvelle_execution();

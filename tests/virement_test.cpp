@@ -111,6 +111,28 @@ class VirementTest : public compte_base::DossierComptes {
         reponse_sur(ecran, "epargne");
     }
 
+    // The transfer asked from COMPTES on `ecran`, to LIVRET.
+    static void virement_sur(ConsoleVirtuelle& ecran) {
+        ecran.touche(key::f8).touche(key::down).touche('v');
+        questions_sur(ecran);
+    }
+
+    // Both accounts opened, each finishing its side of a transfer left: every balance as its
+    // entries give it, as many transfer entries on each side, no copy left. Returns the
+    // transfer entries of the current account.
+    static std::size_t repris_et_justes() {
+        EXPECT_EQ(reprise_virements(COURANT, 14), 0);
+        EXPECT_EQ(reprise_virements(LIVRET, 14), 0);
+        const std::string courant = contenu_fichier(DISQUE_COURANT);
+        const std::string livret = contenu_fichier(DISQUE_LIVRET);
+        EXPECT_TRUE(compte_coherent(courant));
+        EXPECT_TRUE(compte_coherent(livret));
+        const std::size_t debits = virements_de(courant).size();
+        EXPECT_EQ(virements_de(livret).size(), debits);
+        EXPECT_EQ(restes(), std::vector<std::string>{});
+        return debits;
+    }
+
     // Both files: as before (no transfer entry) or with one entry each, and every balance
     // and the date order as they should be.
     void un_ou_aucun(int attendus) {
@@ -133,8 +155,7 @@ class VirementTest : public compte_base::DossierComptes {
 };
 
 TEST_F(VirementTest, LesDeuxComptesRecoiventLeurEcritureATaPlace) {
-    console.touche(key::f8).touche(key::down).touche('v');
-    questions();
+    virement_sur(console);
     EXPECT_THROW(part2("code.gec"), FinDuScript);
     EXPECT_EQ(console.ligne_nette(21),
               "Virement enregistr\x82 : -250.50 ici, 250.50 dans LIVRET.cpt");
@@ -449,28 +470,18 @@ TEST_F(VirementTest, LeCompteResteJusteApresUnVirementInterrompu) {
         repond("601");
     };
     const auto verifie = [&](const char* credite) {
-        EXPECT_EQ(reprise_virements(COURANT, 14), 0);
-        EXPECT_EQ(reprise_virements(LIVRET, 14), 0);
-        const std::string courant = contenu_fichier(DISQUE_COURANT);
-        const std::string livret = contenu_fichier(DISQUE_LIVRET);
-        EXPECT_TRUE(compte_coherent(courant));
-        EXPECT_TRUE(compte_coherent(livret));
-        const std::size_t debits = virements_de(courant).size();
-        EXPECT_LE(debits, 1u);
-        EXPECT_EQ(virements_de(livret).size(), debits);
+        EXPECT_LE(repris_et_justes(), 1u);
         int primes = 0;
         for (const std::string& f : lit(contenu_fichier(credite)).fiches)
             primes += f.substr(9, 5) == "PRIME";
         EXPECT_EQ(primes, 1);
-        EXPECT_EQ(restes(), std::vector<std::string>{});
     };
 
     for (int point = 1; point <= 40; ++point) {
         SCOPED_TRACE("the same run, writes failing from point " + std::to_string(point));
         prepare();
         DisqueLibere ecran;
-        ecran.touche(key::f8).touche(key::down).touche('v');
-        questions_sur(ecran);
+        virement_sur(ecran);
         ecran.libere_a(ecran.touches_restantes());
         credit_tape(ecran);
         simule_panne_ecriture(point, true);
@@ -512,22 +523,14 @@ TEST_F(VirementTest, F4ApresUnVirementGeneParLeDisque) {
         SCOPED_TRACE("writes failing from point " + std::to_string(point));
         prepare();
         DisqueLibere ecran;
-        ecran.touche(key::f8).touche(key::down).touche('v');
-        questions_sur(ecran);
+        virement_sur(ecran);
         ecran.libere_a(ecran.touches_restantes());
         ecran.touche(key::esc).touche(key::f4).touche(key::ctrl_del).tape("O\r");
         simule_panne_ecriture(point, true);
         EXPECT_THROW(part2("code.gec"), FinDuScript);
         simule_panne_ecriture(0, false);
         sauvegardes_nouvelle_execution();
-        EXPECT_EQ(reprise_virements(COURANT, 14), 0);
-        EXPECT_EQ(reprise_virements(LIVRET, 14), 0);
-        const std::string courant = contenu_fichier(DISQUE_COURANT);
-        const std::string livret = contenu_fichier(DISQUE_LIVRET);
-        EXPECT_TRUE(compte_coherent(courant));
-        EXPECT_TRUE(compte_coherent(livret));
-        EXPECT_EQ(virements_de(livret).size(), virements_de(courant).size());
-        EXPECT_EQ(restes(), std::vector<std::string>{});
+        repris_et_justes();
     }
 }
 

@@ -111,6 +111,17 @@ class VirementTest : public compte_base::DossierComptes {
         reponse_sur(ecran, "epargne");
     }
 
+    // Both accounts afresh, then the transfer of 250.50 whose write `point` fails, and every
+    // later one too when `arret` (a stop there).
+    void virement_en_panne(int point, bool arret = true) {
+        prepare();
+        ctxt ctx = contexte();
+        questions();
+        simule_panne_ecriture(point, arret);
+        virement(&ctx, LIVRET);
+        simule_panne_ecriture(0, false);
+    }
+
     // The transfer asked from COMPTES on `ecran`, to LIVRET.
     static void virement_sur(ConsoleVirtuelle& ecran) {
         ecran.touche(key::f8).touche(key::down).touche('v');
@@ -343,12 +354,7 @@ TEST_F(VirementTest, UnArretAChaquePointDEcriture) {
         for (int point = 1; point <= points; ++point) {
             SCOPED_TRACE((arret ? "stop at write point " : "failure of write point ") +
                          std::to_string(point));
-            prepare();
-            ctx = contexte();
-            questions();
-            simule_panne_ecriture(point, arret);
-            virement(&ctx, LIVRET);
-            simule_panne_ecriture(0, false);
+            virement_en_panne(point, arret);
             const Dit dit = ce_qui_est_dit(console.ligne_nette(21));
             if (dit == Dit::non_fait && !arret) un_ou_aucun(0);
             // The next run: one account opened, then the other.
@@ -368,12 +374,7 @@ TEST_F(VirementTest, UnVirementArreteEnAttentePuisTermine) {
     int point = 1;
     for (;; ++point) {
         ASSERT_LT(point, 40) << "no stop leaves the current account's side alone";
-        prepare();
-        ctxt ctx = contexte();
-        questions();
-        simule_panne_ecriture(point, true);
-        virement(&ctx, LIVRET);
-        simule_panne_ecriture(0, false);
+        virement_en_panne(point);
         if (virements_de(contenu_fichier(DISQUE_COURANT)).size() == 1 &&
             virements_de(contenu_fichier(DISQUE_LIVRET)).empty() &&
             fs::exists("compte/COURANT.cpt.vde"))
@@ -407,12 +408,7 @@ TEST_F(VirementTest, UnCoteQuiNePeutEtreEcritGardeLeCompteFerme) {
     int point = 1;
     for (;; ++point) {
         ASSERT_LT(point, 40);
-        prepare();
-        ctxt ctx = contexte();
-        questions();
-        simule_panne_ecriture(point, true);
-        virement(&ctx, LIVRET);
-        simule_panne_ecriture(0, false);
+        virement_en_panne(point);
         if (virements_de(contenu_fichier(DISQUE_LIVRET)).empty() &&
             fs::exists("compte/COURANT.cpt.vde") && fs::exists("compte/LIVRET.cpt.vcr"))
             break;
@@ -495,12 +491,7 @@ TEST_F(VirementTest, LeCompteResteJusteApresUnVirementInterrompu) {
         for (const char* ouvert : {COURANT, LIVRET}) {
             SCOPED_TRACE(std::string("the next run on ") + ouvert + ", stopped at write point " +
                          std::to_string(point));
-            prepare();
-            ctxt ctx = contexte();
-            questions();
-            simule_panne_ecriture(point, true);
-            virement(&ctx, LIVRET);
-            simule_panne_ecriture(0, false);
+            virement_en_panne(point);
             sauvegardes_nouvelle_execution();
             ecrit_fichier("fichier", std::string(ouvert) + "\r\n");
             credit_tape(console);

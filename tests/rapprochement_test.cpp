@@ -177,6 +177,15 @@ class Rapprochement : public compte_base::DossierComptes {
         }
         return true;
     }
+    // The statement `releve` once more: its `lignes` lines passed over as already handled
+    // without a question, and the account as it was.
+    void rien_de_nouveau(const char* releve, int lignes) {
+        const std::string avant = contenu_fichier(DISQUE);
+        nomme(releve);
+        ASSERT_TRUE(lance());
+        EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 0, lignes));
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    }
     std::string ligne_fiche(int numero) const {
         char ligne[LONG_LIGNE_FICHE + 1];
         formatte_fiche(fiche(numero), ligne, numero);
@@ -376,11 +385,7 @@ TEST_F(Rapprochement, ImportRunTwiceOffersOnlyTheLineLeft) {
                                        "cart entre le relev\x82 et le solde banque");
 
     // A third time: nothing is offered at all.
-    const std::string apres_deux = contenu_fichier(DISQUE);
-    nomme("decembre.ofx");
-    ASSERT_TRUE(lance());
-    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 0, 5));
-    EXPECT_EQ(contenu_fichier(DISQUE), apres_deux);
+    rien_de_nouveau("decembre.ofx", 5);
 }
 
 // A first statement up to the 6th, then one for the whole month: the lines of the first are
@@ -943,12 +948,7 @@ TEST_F(Rapprochement, TwoRealLinesOfOneAmountStayTwo) {
     EXPECT_EQ(TDate(fiche(2).Date_Op).Julian(), TDate(29, 11, 2026).Julian());
     EXPECT_EQ(marquage(2), "29/11/2026");
     EXPECT_EQ(console.ligne_nette(17), bilan(0, 1, 0, 1));
-
-    const std::string apres = contenu_fichier(DISQUE);
-    nomme("deux.qif");
-    ASSERT_TRUE(lance());
-    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 0, 2));
-    EXPECT_EQ(contenu_fichier(DISQUE), apres);
+    rien_de_nouveau("deux.qif", 2);
 }
 
 // A companion file whose last line a stop cut short: that line counts for nothing, and the

@@ -5,6 +5,7 @@
 #include "fct_base.h"
 
 #include "console.h"
+#include "fiche_carte.h"
 #include "fichiers.h"
 #include "part1.h"
 #include "questions.h"
@@ -30,21 +31,8 @@ const std::string NON_ENREGISTREE = "Op\x82ration non enregistr\x82"
                                     "e : \x82"
                                     "criture impossible dans le fichier";
 
-// Entry `jour` of November 2026, `libelle`, a card debit of one franc.
-Fiche fiche_du(unsigned jour, const char* libelle) {
-    Fiche f{};
-    f.Date_Op = TDate(jour, 11, 2026);
-    f.mode_paiement.type = TYPE_CB;
-    std::snprintf(f.libelle, sizeof f.libelle, "%s", libelle);
-    f.montant = TMontant(-1, 0);
-    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
-    f.Date_Marquage = TDate(1, 1, 1970);
-    return f;
-}
-
-std::string octets_de(const void* p, std::size_t n) {
-    return std::string(static_cast<const char*>(p), n);
-}
+using fiche_carte::fiche_du;
+using fiche_carte::octets_de;
 
 // The entries the header of `octets` counts, as labels, or "(short)" when the file is shorter
 // than that count.

@@ -4,6 +4,7 @@
 #include "intention.h"
 
 #include "fct_base.h"
+#include "fiche_carte.h"
 #include "fichiers.h"
 #include "octets_stockes.h"
 #include "sauvegarde.h"
@@ -27,20 +28,8 @@ const char NOM_AUT[] = "compte\\ABC.aut";
 const char DISQUE_AUT[] = "compte/ABC.aut";
 constexpr std::size_t ENTETE = 93;
 
-Fiche fiche_du(unsigned jour, const char* libelle) {
-    Fiche f{};
-    f.Date_Op = TDate(jour, 11, 2026);
-    f.mode_paiement.type = TYPE_CB;
-    std::snprintf(f.libelle, sizeof f.libelle, "%s", libelle);
-    f.montant = TMontant(-1, 0);
-    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
-    f.Date_Marquage = TDate(1, 1, 1970);
-    return f;
-}
-
-std::string octets_de(const void* p, std::size_t n) {
-    return std::string(static_cast<const char*>(p), n);
-}
+using fiche_carte::fiche_du;
+using fiche_carte::octets_de;
 
 class Intention : public DossierTemporaire {
   protected:

@@ -3,13 +3,13 @@
 #include "part1.h"
 
 #include "auto_op.h"
+#include "boucle_principale.h"
 #include "fichiers.h"
 #include "test_support.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,41 +96,14 @@ const char* const MENU[8] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ", "MO
 const char BARRE[] = " No  DATE    TYPE       OBJET                 CREDIT    "
                      "DEBIT    CODE      MARQ.";
 
-// A scripted console that can run an action while the program waits for a key.
-class ConsoleAPause : public ConsoleVirtuelle {
-  public:
-    // `action` runs once `n` more keys have been read, before the next one is
-    // given.
-    void pause(int n, std::function<void()> action) {
-        pause_ = lues_ + n;
-        action_ = std::move(action);
-    }
-    int lire_touche(const Ecran& ecran) override {
-        if (lues_ == pause_ && action_) {
-            auto action = std::move(action_);
-            action_ = nullptr;
-            action();
-        }
-        ++lues_;
-        return ConsoleVirtuelle::lire_touche(ecran);
-    }
-
-  private:
-    int lues_ = 0;
-    int pause_ = -1;
-    std::function<void()> action_;
-};
+using boucle_principale::ConsoleAPause;
 
 class Part2 : public DossierTemporaire {
   protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
         // The console as main leaves it for part2.
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        clrscr();
-        ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
-        std::filesystem::create_directory("compte");
+        boucle_principale::prepare();
     }
 
     // The account compte\<nom>.cpt, named by the pointer file.

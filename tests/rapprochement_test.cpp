@@ -54,6 +54,15 @@ struct Operation {
 
 const TDate NON_MARQUEE(1, 1, 1970);
 
+// The counts the walk ends with, as line 17 says them.
+std::string bilan(int rapprochees, int enregistrees, int laissees, int deja_traitees) {
+    const std::string ees = "\x82"
+                            "es : ";
+    return "Rapproch" + ees + std::to_string(rapprochees) + "   Enregistr" + ees +
+           std::to_string(enregistrees) + "   Laiss" + ees + std::to_string(laissees) +
+           "   D\x82j\x85 trait" + ees + std::to_string(deja_traitees);
+}
+
 // A line of the companion file written before the account changes: the key, then the dates of
 // the entry that will answer for it.
 std::string traitee(const std::string& cle, const TDate& op, const TDate& marquage) {
@@ -167,6 +176,15 @@ class Rapprochement : public compte_base::DossierComptes {
             return false;
         }
         return true;
+    }
+    // The statement `releve` once more: its `lignes` lines passed over as already handled
+    // without a question, and the account as it was.
+    void rien_de_nouveau(const char* releve, int lignes) {
+        const std::string avant = contenu_fichier(DISQUE);
+        nomme(releve);
+        ASSERT_TRUE(lance());
+        EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 0, lignes));
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
     }
     std::string ligne_fiche(int numero) const {
         char ligne[LONG_LIGNE_FICHE + 1];
@@ -328,11 +346,7 @@ TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBank
     EXPECT_EQ(texte(ctx.solde_banque), "2289.60");
 
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement termin\x82 : 5 lignes dans le relev\x82");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 3   Enregistr\x82"
-                                       "es : 1   Laiss\x82"
-                                       "es : 1   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(3, 1, 1, 0));
     EXPECT_EQ(console.ligne_nette(18),
               "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2289.60");
     EXPECT_EQ(console.ligne_nette(19), "Ecart (relev\x82 moins solde banque) : -12.00");
@@ -364,26 +378,14 @@ TEST_F(Rapprochement, ImportRunTwiceOffersOnlyTheLineLeft) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(marquage(7), "10/12/2026");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 1   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 0   D\x82j\x85 trait\x82"
-                                       "es : 4");
+    EXPECT_EQ(console.ligne_nette(17), bilan(1, 0, 0, 4));
     EXPECT_EQ(console.ligne_nette(18),
               "Solde du relev\x82 au 20/12/2026 : 2277.60   Solde banque : 2277.60");
     EXPECT_EQ(console.ligne_nette(19), "Pas d'\x82"
                                        "cart entre le relev\x82 et le solde banque");
 
     // A third time: nothing is offered at all.
-    const std::string apres_deux = contenu_fichier(DISQUE);
-    nomme("decembre.ofx");
-    ASSERT_TRUE(lance());
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 0   D\x82j\x85 trait\x82"
-                                       "es : 5");
-    EXPECT_EQ(contenu_fichier(DISQUE), apres_deux);
+    rien_de_nouveau("decembre.ofx", 5);
 }
 
 // A first statement up to the 6th, then one for the whole month: the lines of the first are
@@ -397,11 +399,7 @@ TEST_F(Rapprochement, OverlappingStatementsHandleEachLineOnce) {
     nomme("debut.ofx");
     console.touche(key::enter, 3);
     ASSERT_TRUE(lance());
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 3   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 0   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(3, 0, 0, 0));
 
     nomme("decembre.ofx");
     EXPECT_FALSE(lance());
@@ -413,11 +411,7 @@ TEST_F(Rapprochement, OverlappingStatementsHandleEachLineOnce) {
     console.touche(key::esc);
     ASSERT_TRUE(lance());
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 2   D\x82j\x85 trait\x82"
-                                       "es : 3");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 2, 3));
 }
 
 // QIF lines have no id: their date, amount and label stand for it. Two equal lines of one
@@ -473,11 +467,7 @@ TEST_F(Rapprochement, EscapeAtTheFirstProposalChangesNothing) {
     EXPECT_FALSE(fichier_existe(COMPAGNON));
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 5   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 5, 0));
 
     // Esc at the file name: the work area is blanked, nothing else.
     console.touche(key::esc);
@@ -625,11 +615,7 @@ TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 1   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 1, 0));
 
     Fiche f = fiche(3);
     const TMontant banque = ctx.solde_banque;
@@ -730,11 +716,7 @@ TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {
     EXPECT_EQ(texte(ctx.solde_banque), "2147483000.00");
     EXPECT_EQ(texte(ctx.solde_reel), "2147483209.50");
     EXPECT_FALSE(fichier_existe(COMPAGNON));
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 2   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 2, 0));
 }
 
 TEST_F(Rapprochement, ADamagedHeaderIsRefused) {
@@ -940,11 +922,7 @@ TEST_F(Rapprochement, ALineMarkedByHandIsShownAsSuchAndPassedForGood) {
     nomme("decembre.ofx");
     console.touche(key::esc);
     ASSERT_TRUE(lance());
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 4   D\x82j\x85 trait\x82"
-                                       "es : 1");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 4, 1));
 }
 
 // Two real lines of one amount, one entry of it marked already: the first line passes as
@@ -969,21 +947,8 @@ TEST_F(Rapprochement, TwoRealLinesOfOneAmountStayTwo) {
     EXPECT_EQ(marquage(1), "30/11/2026");
     EXPECT_EQ(TDate(fiche(2).Date_Op).Julian(), TDate(29, 11, 2026).Julian());
     EXPECT_EQ(marquage(2), "29/11/2026");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 1   Laiss\x82"
-                                       "es : 0   D\x82j\x85 trait\x82"
-                                       "es : 1");
-
-    const std::string apres = contenu_fichier(DISQUE);
-    nomme("deux.qif");
-    ASSERT_TRUE(lance());
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 0   D\x82j\x85 trait\x82"
-                                       "es : 2");
-    EXPECT_EQ(contenu_fichier(DISQUE), apres);
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 1, 0, 1));
+    rien_de_nouveau("deux.qif", 2);
 }
 
 // A companion file whose last line a stop cut short: that line counts for nothing, and the
@@ -1084,21 +1049,13 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     console.touche(key::enter).touche(key::esc);
     ASSERT_TRUE(lance());
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 5   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 5, 0));
 
     nomme("laisse.ofx");
     console.touche(key::esc);
     ASSERT_TRUE(lance());
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
-    EXPECT_EQ(console.ligne_nette(17), "Rapproch\x82"
-                                       "es : 0   Enregistr\x82"
-                                       "es : 0   Laiss\x82"
-                                       "es : 5   D\x82j\x85 trait\x82"
-                                       "es : 0");
+    EXPECT_EQ(console.ligne_nette(17), bilan(0, 0, 5, 0));
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
 
     // Five lines left: four, then the fifth alone.

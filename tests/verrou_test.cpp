@@ -1,6 +1,7 @@
 // One program per file: the lock of platform/ between two holders and across a killed process,
 // then talvine's start-up, FICHIER and codes editor against an account or a codes file another
 // program holds, run whole on the scripted console.
+#include "boucle_principale.h"
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -132,29 +132,7 @@ TEST_F(VerrouTest, TakingTheLockRemovesTheTemporaryFileOfThatFileOnly) {
     EXPECT_EQ(contenu_fichier("compte/AUTRE.cpt.tmp"), "partial");
 }
 
-// A scripted console that runs an action while the program waits for a key.
-class ConsoleAPause : public ConsoleVirtuelle {
-  public:
-    // `action` runs once `n` more keys have been read, before the next one is given.
-    void pause(int n, std::function<void()> action) {
-        pause_ = lues_ + n;
-        action_ = std::move(action);
-    }
-    int lire_touche(const Ecran& ecran) override {
-        if (lues_ == pause_ && action_) {
-            auto action = std::move(action_);
-            action_ = nullptr;
-            action();
-        }
-        ++lues_;
-        return ConsoleVirtuelle::lire_touche(ecran);
-    }
-
-  private:
-    int lues_ = 0;
-    int pause_ = -1;
-    std::function<void()> action_;
-};
+using boucle_principale::ConsoleAPause;
 
 // talvine run whole: an account held by another program (a lock taken by the test) is never
 // opened nor written.
@@ -162,11 +140,7 @@ class UnProgrammeParCompte : public DossierTemporaire {
   protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
-        TDate::SetPrintOption(TDate::EuropeanNumbers);
-        textattr(ATTR_NORMAL);
-        clrscr();
-        ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
-        std::filesystem::create_directory("compte");
+        boucle_principale::prepare();
         compte("ABC", "000ABC", 3);
         compte("XYZ", "000XYZ", 1);
         ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");

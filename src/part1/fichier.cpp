@@ -138,17 +138,18 @@ Verrou::Prise verrouille(const char* nom, const Verrou* verrou, Verrou& nouveau)
 Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
     const Verrou::Prise prise = verrou.prend(nom_fichier);
     if (prise != Verrou::Prise::prise) return prise;
-    char compagnon[LONG_NOM + 1];
-    if (derive_Nom_auto(nom_fichier, compagnon) == 0) {
-        const std::string temporaire = std::string(compagnon) + ".tmp";
+    // The temporary files a stop left beside the account's companions: with the lock held, no
+    // other program is writing them.
+    char aut[LONG_NOM + 1];
+    char rap[LONG_NOM + 1];
+    std::string compagnons[] = {nom_intention(nom_fichier), "", ""};
+    if (derive_Nom_auto(nom_fichier, aut) == 0) compagnons[1] = aut;
+    if (nom_compagnon(nom_fichier, rap) == 0) compagnons[2] = rap;
+    for (const std::string& compagnon : compagnons) {
+        if (compagnon.empty()) continue;
+        const std::string temporaire = compagnon + ".tmp";
         if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
     }
-    if (nom_compagnon(nom_fichier, compagnon) == 0) {
-        const std::string temporaire = std::string(compagnon) + ".tmp";
-        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
-    }
-    const std::string intention = nom_intention(nom_fichier) + ".tmp";
-    if (fichier_ordinaire(intention.c_str())) supprime_fichier(intention.c_str());
     return prise;
 }
 

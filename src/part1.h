@@ -3,6 +3,7 @@
 // operations (auto_op.h) come with this header.
 #pragma once
 
+#include "aide.h"
 #include "auto_op.h"
 #include "questions.h"
 #include "type_def.h"
@@ -10,6 +11,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 // The pointer file: the name of the current account, in the folder talvine runs in.
 inline constexpr char FICHIER_POINTEUR[] = "fichier";
@@ -25,6 +27,27 @@ int part2(const char* fich_code);
 // instead of std::cerr.
 int part2(const char* fich_code, std::ostream& erreurs);
 
+// What the main loop does once an operation of its menu is done.
+enum class Suite {
+    menu,      // the menu again
+    ouverture, // the account opened again: its header read, its recurring operations applied
+    fin,       // the run ends
+};
+
+// One operation of the main menu.
+struct Operation {
+    int place;           // its entry in the grid, 0 to 7 in rows of four; -1 for none
+    int touche;          // the key that chooses it anywhere in the menu, 0 for none
+    const char* texte;   // its text in the grid, 12 characters; null off the grid
+    Page_aide aide;      // the page F1 shows while it runs
+    const char* nom;     // its name in the history of changes F4 undoes
+    bool modifie_compte; // compte_modifiable first, the header written back after
+    Suite (*lance)(ctxt& contexte, Verrou& verrou);
+};
+// Every operation of the main menu, one row each: those of the grid first, by their place.
+// A new operation is its own file in part1/ and one row here (src/part1/operations.cpp).
+const std::vector<Operation>& operations_menu();
+
 // "DATE SYSTEME : dd/mm/yyyy" at column 27 of the bottom line, never past its zone.
 void affiche_date_systeme(const TDate& date_sys);
 // Both balances on line 15, as the main screen shows them.
@@ -36,13 +59,22 @@ int creation_fichier(const char* nom); // 0 created, -1 Esc, -2 the file could n
 // is refused and another name asked, and once a file is chosen verrou holds its lock. Without
 // one (an operation tried alone) nothing is locked.
 void nouveau_fichier(Verrou* verrou = nullptr);
-// 0 a file was chosen, -1 left with Esc, 1 the current account was corrected instead.
-int change_fichier(pctxt contexte, Verrou* verrou = nullptr);
+enum class Fichier_change {
+    choisi,  // a file was chosen
+    abandon, // left with Esc
+    corrige, // the current account was corrected instead
+};
+Fichier_change change_fichier(pctxt contexte, Verrou* verrou = nullptr);
 // The account file `nom` made the current one, as FICHIER makes it: locked into `verrou` (when
-// given), named in the pointer file, then in nom_fichier; the work and file areas blanked. 0
-// done; -1 the pointer file could not be written, -2 another program holds the account (or its
-// lock cannot be made), -3 its name holds a blank: said on line 21, and nothing changed.
-int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou = nullptr);
+// given), named in the pointer file, then in nom_fichier; the work and file areas blanked.
+// Anything but `fait` is said on line 21, and nothing changed.
+enum class Compte_choisi {
+    fait,
+    pointeur_non_ecrit, // the pointer file could not be written
+    occupe,             // another program holds the account, or its lock cannot be made
+    nom_avec_blanc,     // the pointer file would read the name back cut at its blank
+};
+Compte_choisi choisit_compte(pctxt contexte, const char* nom, Verrou* verrou = nullptr);
 // Takes the lock of the account nom_fichier into verrou; once taken, the temporary files that
 // a stopped replacement of the account, its ".aut" or its ".rap" left behind are removed.
 Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou);
@@ -50,8 +82,13 @@ Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou);
 void annonce_compte_verrouille(int ligne, Verrou::Prise prise);
 // The number and the two opening balances of the current account corrected, each opening
 // balance moving the balance it opens by the same difference, all in one write of the header.
-// 0 recorded, 1 nothing changed, -1 the write failed, -2 the file is no account.
-int corrige_compte(pctxt contexte);
+enum class Correction {
+    enregistree,
+    inchangee,     // nothing changed (Esc, or the same header)
+    non_ecrite,    // the write failed
+    pas_un_compte, // the file is no account
+};
+Correction corrige_compte(pctxt contexte);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 

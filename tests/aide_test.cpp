@@ -147,6 +147,33 @@ TEST_F(Aide, LaPageDeLEcranPuisLEcranTelQuIlEtait) {
     EXPECT_TRUE(meme_ecran(ecrans[0], ecrans[2]));
 }
 
+// Each operation of the main menu, chosen at its place in the grid or by its key, shows the
+// page of its row at its first question, a page titled by the entry's text or by the key
+// ("(F5)"). MARQUAGE begins with the search (its page is the search's, above), and F4 with
+// nothing to undo asks nothing.
+TEST_F(Aide, ChaqueOperationDuMenuMontreLaPageDeSonRang) {
+    for (const Operation& operation : operations_menu()) {
+        SCOPED_TRACE(operation.nom);
+        const std::string titre = lignes_aide(operation.aide).front();
+        std::vector<int> avant;
+        if (operation.place >= 0) {
+            const std::string texte = operation.texte;
+            EXPECT_NE(titre.find(texte.substr(0, texte.find_last_not_of(' ') + 1)),
+                      std::string::npos);
+            avant.assign(static_cast<std::size_t>(operation.place), key::right);
+            avant.push_back(key::enter);
+        } else {
+            const std::string touche = "(F" + std::to_string(operation.touche - key::f1 + 1) + ")";
+            EXPECT_NE(titre.find(touche), std::string::npos);
+            avant.push_back(operation.touche);
+        }
+        if (operation.aide == Page_aide::marquage || operation.aide == Page_aide::annulation)
+            continue;
+        std::vector<Ecran> autour;
+        ASSERT_NO_FATAL_FAILURE(page_puis_retour(avant, titre.c_str(), autour));
+    }
+}
+
 // The page of MARQUAGE's own questions, once its search is done.
 TEST_F(Aide, MarquageApresSaRecherche) {
     pains(1);

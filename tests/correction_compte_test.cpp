@@ -73,7 +73,7 @@ TEST_F(CorrectionTest, UnSoldeDOuvertureCorrigeDeplaceLeSoldeQuIlOuvre) {
                 reponse("O");
             }
         }
-        EXPECT_EQ(change_fichier(&ctx), 1);
+        EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
         EXPECT_EQ(ecran.touches_restantes(), 0);
         const ctxt lu = stocke();
         EXPECT_EQ(std::memcmp(&lu, &ctx, ENTETE), 0) << "memory holds the header written";
@@ -113,7 +113,7 @@ TEST_F(CorrectionTest, LeNumeroDeCompteEtRienDAutre) {
     const ctxt avant = stocke();
     vers_correction("00042-B");
     ecran.touche(key::enter, 2);
-    EXPECT_EQ(change_fichier(&ctx), 1);
+    EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
     ctxt attendu = avant;
     std::memset(attendu.numero_compte, 0, sizeof attendu.numero_compte);
     std::memcpy(attendu.numero_compte, "00042-B", 7);
@@ -125,7 +125,7 @@ TEST_F(CorrectionTest, LeNumeroDeCompteEtRienDAutre) {
     const std::string fichier = contenu_fichier(DISQUE);
     vers_correction();
     ecran.touche(key::enter, 2);
-    EXPECT_EQ(change_fichier(&ctx), 1);
+    EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
     EXPECT_EQ(ecran.ligne_nette(16), "Compte inchang\x82");
     EXPECT_EQ(contenu_fichier(DISQUE), fichier);
 }
@@ -142,7 +142,7 @@ TEST_F(CorrectionTest, EchapOuUnEchecNeChangentRien) {
         if (question > 1) reponse("5");
         if (question > 2) reponse("O");
         ecran.touche(key::esc);
-        EXPECT_EQ(change_fichier(&ctx), 1);
+        EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
         EXPECT_EQ(contenu_fichier(DISQUE), avant);
         EXPECT_EQ(std::memcmp(&ctx, &memoire, ENTETE), 0);
         zone_de_travail_vide();
@@ -153,7 +153,7 @@ TEST_F(CorrectionTest, EchapOuUnEchecNeChangentRien) {
     reponse("O");
     ecran.touche(key::enter);
     simule_panne_ecriture(1, true);
-    EXPECT_EQ(change_fichier(&ctx), 1);
+    EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
     simule_panne_ecriture(0, false);
     EXPECT_EQ(ecran.ligne_nette(16), "Correction non enregistr\x82"
                                      "e : \x82"

@@ -135,7 +135,7 @@ TEST_F(FichierTest, UnFichierExistantEstChoisiSansQuestion) {
     fs::remove("fichier");
     ctxt contexte = contexte_sur("compte\\OLD.cpt");
     reponse("ABC");
-    EXPECT_EQ(change_fichier(&contexte), 0);
+    EXPECT_EQ(change_fichier(&contexte), Fichier_change::choisi);
     EXPECT_EQ(console.touches_restantes(), 0);
     EXPECT_STREQ(contexte.nom_fichier, "compte\\ABC.cpt");
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), octets);
@@ -167,7 +167,7 @@ TEST_F(FichierTest, UnFichierQuiNEstPasUnCompteEstRefuse) {
 
     reponse("ABC");
     console.touche(key::esc);
-    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_EQ(change_fichier(&contexte), Fichier_change::abandon);
     EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
     EXPECT_FALSE(fichier_existe("fichier"));
     EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), court);
@@ -222,7 +222,7 @@ TEST_F(FichierTest, LeNomTapeEstCompleteParLExtensionEtLeDossier) {
         gotoxy(1, 5);
         cprintf("ligne du fichier");
         reponse(c.tape);
-        EXPECT_EQ(change_fichier(&contexte), 0);
+        EXPECT_EQ(change_fichier(&contexte), Fichier_change::choisi);
         EXPECT_EQ(console.touches_restantes(), 0);
         EXPECT_STREQ(contexte.nom_fichier, c.complet);
         EXPECT_EQ(contenu_fichier("fichier"), std::string(c.complet) + "\r\n");
@@ -245,7 +245,7 @@ TEST_F(FichierTest, RefuserLaCreationRedemandeLeNom) {
     reponse("NEW");
     reponse("n");
     console.touche(key::esc);
-    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_EQ(change_fichier(&contexte), Fichier_change::abandon);
     EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
     EXPECT_FALSE(fichier_existe("fichier"));
     EXPECT_FALSE(fichier_existe("compte/NEW.cpt"));
@@ -284,7 +284,7 @@ TEST_F(FichierTest, AccepterLaCreationCreeLeFichierEtLeChoisit) {
     reponse("NEW");
     reponse("o");
     creation("42", "7", "-3.5", "8");
-    EXPECT_EQ(change_fichier(&contexte), 0);
+    EXPECT_EQ(change_fichier(&contexte), Fichier_change::choisi);
     EXPECT_EQ(console.touches_restantes(), 0);
     EXPECT_STREQ(contexte.nom_fichier, "compte\\NEW.cpt");
     EXPECT_EQ(contenu_fichier("compte/NEW.cpt"),
@@ -360,7 +360,7 @@ TEST_F(FichierTest, UneCreationImpossibleRedemandeLeNomSansRienChanger) {
     reponse("O");
     creation("1", "5", "10", "");
     console.touche(key::esc);
-    EXPECT_EQ(change_fichier(&contexte), -1);
+    EXPECT_EQ(change_fichier(&contexte), Fichier_change::abandon);
     EXPECT_STREQ(contexte.nom_fichier, "compte\\OLD.cpt");
     EXPECT_FALSE(fichier_existe("fichier"));
     EXPECT_FALSE(fichier_existe("C:/NULLEPART/ABC.cpt"));
@@ -523,7 +523,7 @@ TEST_F(FichierTest, UnNomCompletDePlusDe80CaracteresEstRefuse) {
 
     reponse("X\\" + a74 + "AAAA");
     reponse("X\\" + a74);
-    EXPECT_EQ(change_fichier(&contexte), 0);
+    EXPECT_EQ(change_fichier(&contexte), Fichier_change::choisi);
     EXPECT_STREQ(contexte.nom_fichier, ("X\\" + a74 + ".cpt").c_str());
     EXPECT_EQ(contenu_fichier("fichier"), "X\\" + a74 + ".cpt\r\n");
 }

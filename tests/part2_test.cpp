@@ -7,6 +7,7 @@
 #include "fichiers.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -821,6 +822,36 @@ TEST(NomAuto, ReplacesTheExtensionOrAppendsOne) {
         EXPECT_EQ(derive_Nom_auto(c.nom_fichier.c_str(), Nom_auto), c.resultat) << c.nom_fichier;
         EXPECT_EQ(Nom_auto, c.Nom_auto) << c.nom_fichier;
     }
+}
+
+// Every operation of the main menu has its help page and its name in the history of changes;
+// the grid's eight places are taken once each, by a text of 12 characters, and every other
+// operation has a key of its own.
+TEST(OperationsMenu, ChaqueRangASaPageSonNomEtSaPlace) {
+    std::vector<int> places;
+    std::vector<int> touches;
+    for (const Operation& operation : operations_menu()) {
+        SCOPED_TRACE(operation.nom != nullptr ? operation.nom : "(no name)");
+        ASSERT_NE(operation.nom, nullptr);
+        EXPECT_STRNE(operation.nom, "");
+        EXPECT_NE(operation.aide, Page_aide::menu_principal);
+        ASSERT_FALSE(lignes_aide(operation.aide).empty());
+        EXPECT_NE(operation.lance, nullptr);
+        if (operation.place >= 0) {
+            ASSERT_NE(operation.texte, nullptr);
+            EXPECT_EQ(std::string(operation.texte).size(), 12u);
+            places.push_back(operation.place);
+        } else {
+            EXPECT_EQ(operation.texte, nullptr);
+            EXPECT_NE(operation.touche, 0) << "an operation off the grid needs its key";
+        }
+        if (operation.touche != 0) touches.push_back(operation.touche);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    std::sort(touches.begin(), touches.end());
+    EXPECT_EQ(std::adjacent_find(touches.begin(), touches.end()), touches.end())
+        << "two operations on one key";
 }
 
 } // namespace

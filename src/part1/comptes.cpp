@@ -259,7 +259,8 @@ int comptes(pctxt contexte, Verrou* verrou) {
             choisi = dernier;
             break;
         case key::enter:
-            if (utilisable(compte) && choisit_compte(contexte, compte.nom.c_str(), verrou) == 0)
+            if (utilisable(compte) &&
+                choisit_compte(contexte, compte.nom.c_str(), verrou) == Compte_choisi::fait)
                 return 1;
             break;
         case 'v':

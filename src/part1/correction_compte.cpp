@@ -76,14 +76,14 @@ bool saisit_solde(int ligne, const char* question, TMontant& initial, TMontant& 
 
 } // namespace
 
-int corrige_compte(pctxt contexte) {
+Correction corrige_compte(pctxt contexte) {
     const Aide_courante aide(Page_aide::correction_compte);
     ctxt apres = *contexte;
     eff_esp_trav();
     if (Lecture_entete(contexte->nom_fichier, apres) != 0) {
         gotoxy(1, LIGNE_REEL);
         cprintf("%s", COMPTE_ENDOMMAGE);
-        return -2;
+        return Correction::pas_un_compte;
     }
     const ctxt avant = apres;
     gotoxy(1, LIGNE_COMPTE);
@@ -98,7 +98,7 @@ int corrige_compte(pctxt contexte) {
     const int longueur = Saisie_clavier(0, LONG_NUMERO_COMPTE, numero, offert, 0);
     if (numero[0] == 27) {
         eff_esp_trav();
-        return 1;
+        return Correction::inchangee;
     }
     std::memset(apres.numero_compte, 0, sizeof apres.numero_compte);
     std::memcpy(apres.numero_compte, numero, static_cast<std::size_t>(longueur));
@@ -113,7 +113,7 @@ int corrige_compte(pctxt contexte) {
                       "el d'ouverture ",
                       reel_init, reel)) {
         eff_esp_trav();
-        return 1;
+        return Correction::inchangee;
     }
     apres.solde_banque_init = banque_init;
     apres.solde_banque = banque;
@@ -124,7 +124,7 @@ int corrige_compte(pctxt contexte) {
         eff_esp_trav();
         gotoxy(1, LIGNE_COMPTE);
         cprintf("Compte inchang\x82");
-        return 1;
+        return Correction::inchangee;
     }
     gotoxy(1, LIGNE_MESSAGE);
     annulation_garde_en_place(contexte->nom_fichier, static_cast<std::size_t>(taille_entete()),
@@ -138,11 +138,11 @@ int corrige_compte(pctxt contexte) {
     gotoxy(1, LIGNE_COMPTE);
     if (ecrit != 0) {
         cprintf("%s", NON_ENREGISTREE);
-        return -1;
+        return Correction::non_ecrite;
     }
     std::memcpy(static_cast<void*>(contexte), &apres, static_cast<std::size_t>(taille_entete()));
     cprintf("Compte corrig\x82 : solde banque %s, solde r\x82"
             "el %s",
             texte_montant(apres.solde_banque).c_str(), texte_montant(apres.solde_reel).c_str());
-    return 0;
+    return Correction::enregistree;
 }

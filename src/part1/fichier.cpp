@@ -273,7 +273,7 @@ void nouveau_fichier(Verrou* verrou) {
     cprintf("INITIALISATION EFFECTUE");
 }
 
-int change_fichier(pctxt contexte, Verrou* verrou) {
+Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
     char nom[LONG_NOM + 1];
     char Reponse[2];
     const Aide_courante aide(Page_aide::fichier);
@@ -303,12 +303,12 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
                 continue;
             }
             // A file that is no account cannot be corrected: the name is asked again.
-            if (corrige_compte(contexte) == -2) continue;
-            return 1;
+            if (corrige_compte(contexte) == Correction::pas_un_compte) continue;
+            return Fichier_change::corrige;
         }
         if (nom[0] == 27) {
             eff_esp_trav();
-            return -1;
+            return Fichier_change::abandon;
         }
         if (std::strchr(nom, ' ') != nullptr) {
             efface_ligne(20);
@@ -340,30 +340,31 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
             Saisie_clavier(0, 1, Reponse, "N", 0);
             if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
         }
-        if (choisit_compte(contexte, nom, verrou) == 0) return 0;
+        if (choisit_compte(contexte, nom, verrou) == Compte_choisi::fait)
+            return Fichier_change::choisi;
     }
 }
 
-int choisit_compte(pctxt contexte, const char* nom, Verrou* verrou) {
+Compte_choisi choisit_compte(pctxt contexte, const char* nom, Verrou* verrou) {
     // The pointer file holds one word: a name with a blank would be read back cut at it.
     if (std::strchr(nom, ' ') != nullptr) {
         annonce_espace(21);
-        return -3;
+        return Compte_choisi::nom_avec_blanc;
     }
     // Locked before the pointer file names it; the lock of the account left goes once it is.
     Verrou nouveau;
     const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
     if (prise != Verrou::Prise::prise) {
         annonce_compte_verrouille(21, prise);
-        return -2;
+        return Compte_choisi::occupe;
     }
     if (!ecrit_fichier_pointeur(nom)) {
         pointeur_impossible();
-        return -1;
+        return Compte_choisi::pointeur_non_ecrit;
     }
     if (verrou != nullptr && nouveau.tenu()) *verrou = std::move(nouveau);
     std::snprintf(contexte->nom_fichier, sizeof contexte->nom_fichier, "%s", nom);
     eff_esp_trav();
     eff_esp_fich();
-    return 0;
+    return Compte_choisi::fait;
 }

@@ -10,7 +10,6 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
-#include "virement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,28 +25,7 @@ const char BARRE_TITRES[] =
 static_assert(sizeof BARRE_TITRES == CONSOLE_COLONNES + 1, "the header bar fills line 1");
 
 // The main menu: two rows of four entries, 12 characters each.
-enum Entree { DEBIT, CREDIT, MARQUAGE, MODIFICATION, RECHERCHE, LISTING, FICHIER, FIN };
 constexpr int NB_ENTREES = 8;
-// Chosen by their key alone (F4 to F8), outside the eight entries.
-constexpr int RAPPROCHEMENT = NB_ENTREES;
-constexpr int ANNULATION = NB_ENTREES + 1;
-constexpr int COMPTES = NB_ENTREES + 2;
-constexpr int BILAN = NB_ENTREES + 3;
-constexpr int EVOLUTION = NB_ENTREES + 4;
-const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
-                                            "MODIFICATION", "RECHERCHE   ", "LISTING     ",
-                                            "FICHIER     ", "FIN         "};
-
-// The help page of each menu entry, then of F5, F4, F8, F6 and F7.
-const Page_aide aide_entree[EVOLUTION + 1] = {
-    Page_aide::debit_credit,  Page_aide::debit_credit, Page_aide::marquage, Page_aide::modification,
-    Page_aide::recherche,     Page_aide::listing,      Page_aide::fichier,  Page_aide::fin,
-    Page_aide::rapprochement, Page_aide::annulation,   Page_aide::comptes,  Page_aide::bilan,
-    Page_aide::evolution};
-// The name of each in the history of changes F4 undoes.
-const char* const nom_changement[ANNULATION + 1] = {
-    "DEBIT",   "CREDIT",     "MARQUAGE", "MODIFICATION",  "RECHERCHE",
-    "LISTING", "CORRECTION", "FIN",      "RAPPROCHEMENT", "ANNULATION"};
 
 // F1 shows the help of the screen while the run lasts.
 struct Aide_installee {
@@ -99,39 +77,38 @@ void affiche_textes(const ctxt& contexte) {
     affiche_date_systeme(contexte.date_sys);
 }
 
-// Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7, COMPTES for F8.
-// c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
-// the account view.
-int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
+// The operation of the grid at `place`.
+const Operation& entree(int place) {
+    for (const Operation& operation : operations_menu())
+        if (operation.place == place) return operation;
+    return operations_menu().front();
+}
+
+// Runs the main menu until an operation is chosen: the entry of the grid by Enter, with `again`
+// set by Ctrl+A or Ctrl+R, or an operation by its own key. c is the selected entry, kept from
+// one menu to the next; Home, End, PgUp and PgDn move the account view.
+const Operation& menu(ctxt& contexte, int& c, int& Ligne_Aff) {
     for (;;) {
         c = (c + NB_ENTREES) % NB_ENTREES;
         for (int i = 0; i < NB_ENTREES; ++i) {
             gotoxy(i % 4 * 20 + 1, 22 + i / 4);
             textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-            cprintf("%s", texte_menu[i]);
+            cprintf("%s", entree(i).texte);
         }
         textattr(ATTR_NORMAL);
         const int suivant = contexte.suivant;
-        switch (getkey()) {
+        const int touche = getkey();
+        for (const Operation& operation : operations_menu())
+            if (operation.touche != 0 && operation.touche == touche) return operation;
+        switch (touche) {
         case key::enter:
-            return c;
+            return entree(c);
         case key::ctrl_a:
             contexte.again = 1;
-            return c;
+            return entree(c);
         case key::ctrl_r:
             contexte.again = 2;
-            return c;
-        case key::f5:
-            return RAPPROCHEMENT;
-        case key::f4:
-            return ANNULATION;
-        case key::f6:
-            return BILAN;
-        case key::f7:
-            return EVOLUTION;
-        case key::f8:
-            return COMPTES;
+            return entree(c);
         case key::right:
             ++c;
             break;
@@ -169,15 +146,16 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
     }
 }
 
+enum class Entete_chargee { meme_fichier, autre_fichier, abandon };
+
 // The header of nom_fichier into the context. A file that is no account is said on line 14
 // and another one asked for, never written to; so is, at start, a file that cannot be opened
-// (later the context keeps the header it had). 0 the same file, 1 another one was chosen, -1
-// the user left with Esc.
+// (later the context keeps the header it had); `abandon` when the user left with Esc.
 // The account named is locked first, at start (FICHIER locks the one it chooses): one held by
 // another program is said on line 14 and another one asked for. `refuse` tells, on Esc, that
 // the last one named was held by another program.
-int charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) {
-    int change = 0;
+Entete_chargee charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) {
+    Entete_chargee change = Entete_chargee::meme_fichier;
     for (;;) {
         refuse = false;
         Verrou nouveau;
@@ -195,8 +173,9 @@ int charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) 
             annonce_compte_verrouille(14, prise);
             refuse = prise == Verrou::Prise::occupee;
         }
-        if (change_fichier(&Contexte, &verrou) != 0) return -1;
-        change = 1;
+        if (change_fichier(&Contexte, &verrou) != Fichier_change::choisi)
+            return Entete_chargee::abandon;
+        change = Entete_chargee::autre_fichier;
     }
 }
 
@@ -267,7 +246,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     int mise_a_jour = 1;
     int quitte = 0;
     bool demarrage = true;
-    int c = DEBIT; // the selected menu entry, kept from one menu to the next for the run
+    int c = 0; // the selected menu entry, kept from one menu to the next for the run
     const Aide_installee aide;
     // The changes F4 undoes last as long as the run.
     annulation_nouvelle_execution();
@@ -311,16 +290,17 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         bool refuse = false;
         // An undo a failed write left half done, finished before the header is read.
         if (!demarrage) Reprise_annulation(Contexte.nom_fichier);
-        const int charge = charge_entete(Contexte, demarrage, verrou, refuse);
-        if (charge < 0 && refuse) return compte_occupe(erreurs, Contexte.nom_fichier);
-        if (charge < 0)
+        const Entete_chargee charge = charge_entete(Contexte, demarrage, verrou, refuse);
+        if (charge == Entete_chargee::abandon && refuse)
+            return compte_occupe(erreurs, Contexte.nom_fichier);
+        if (charge == Entete_chargee::abandon)
             return echec_ouverture(erreurs, Contexte.nom_fichier[0] ? Contexte.nom_fichier
                                                                     : FICHIER_POINTEUR);
-        if (charge > 0) mise_a_jour = 1;
+        if (charge == Entete_chargee::autre_fichier) mise_a_jour = 1;
         // A transfer stopped midway is taken up before the account changes; one whose side
         // here cannot be written keeps the account from changing: another one is asked for.
         if (mise_a_jour && reprise_virements(Contexte.nom_fichier, 14) != 0) {
-            if (change_fichier(&Contexte, &verrou) != 0 && demarrage)
+            if (change_fichier(&Contexte, &verrou) != Fichier_change::choisi && demarrage)
                 return echec_ouverture(erreurs, Contexte.nom_fichier);
             continue;
         }
@@ -343,76 +323,23 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         affiche_vue(Contexte, Ligne_Aff);
         affiche_soldes(Contexte);
 
-        // After DEBIT, CREDIT, MARQUAGE and MODIFICATION the header goes back where it changed
-        // (a working date typed, a balance); DEBIT and CREDIT write theirs with the entry.
+        // After an operation that changes the account the header goes back where it changed (a
+        // working date typed, a balance); DEBIT and CREDIT write theirs with the entry.
         Contexte.again = 0;
-        const int entree = menu(Contexte, c, Ligne_Aff);
-        const bool connue = entree <= ANNULATION;
-        const Aide_courante page(entree <= EVOLUTION ? aide_entree[entree]
-                                                     : Page_aide::menu_principal);
-        // Of COMPTES, only a transfer changes files.
-        const Changement changement(entree == COMPTES ? "VIREMENT"
-                                    : connue          ? nom_changement[entree]
-                                                      : nullptr);
-        switch (entree) {
-        case DEBIT:
-            if (!compte_modifiable(Contexte)) break;
-            debit(&Contexte);
-            Ecriture_entete(Contexte);
+        const Operation& operation = menu(Contexte, c, Ligne_Aff);
+        const Aide_courante page(operation.aide);
+        const Changement changement(operation.nom);
+        if (operation.modifie_compte && !compte_modifiable(Contexte)) continue;
+        const Suite suite = operation.lance(Contexte, verrou);
+        if (operation.modifie_compte) Ecriture_entete(Contexte);
+        switch (suite) {
+        case Suite::menu:
             break;
-        case CREDIT:
-            if (!compte_modifiable(Contexte)) break;
-            credit(&Contexte);
-            Ecriture_entete(Contexte);
+        case Suite::ouverture:
+            mise_a_jour = 1;
             break;
-        case MARQUAGE:
-            if (!compte_modifiable(Contexte)) break;
-            marquage(&Contexte);
-            Ecriture_entete(Contexte);
-            break;
-        case MODIFICATION:
-            if (!compte_modifiable(Contexte)) break;
-            modification(&Contexte);
-            Ecriture_entete(Contexte);
-            break;
-        case RECHERCHE:
-            recherche(&Contexte);
-            break;
-        case LISTING:
-            listing(&Contexte);
-            break;
-        case FICHIER:
-            // The current account corrected: no other account opened, nothing to apply.
-            if (change_fichier(&Contexte, &verrou) != 1) mise_a_jour = 1;
-            break;
-        case FIN:
-            quitte = quitter(&Contexte);
-            break;
-        case RAPPROCHEMENT:
-            if (!compte_modifiable(Contexte)) break;
-            rapprochement(&Contexte);
-            Ecriture_entete(Contexte);
-            break;
-        case ANNULATION:
-            // A transfer whose copies are still there is taken up first: undone with them left,
-            // the next opening would record its side here again, alone.
-            if (reprise_virements(Contexte.nom_fichier, 14) != 0 ||
-                fichier_ordinaire(nom_virement_debit(Contexte.nom_fichier).c_str())) {
-                eff_esp_trav();
-                gotoxy(1, 16);
-                cprintf("Annulation impossible : un virement reste \x85 terminer");
-                break;
-            }
-            annulation(&Contexte);
-            break;
-        case BILAN:
-            bilan(&Contexte);
-            break;
-        case EVOLUTION:
-            evolution(&Contexte);
-            break;
-        case COMPTES:
-            if (comptes(&Contexte, &verrou) != 0) mise_a_jour = 1;
+        case Suite::fin:
+            quitte = 1;
             break;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "cp437.h"
+#include "lignes.h"
 #include "screen.h"
 
 #include <array>
@@ -10,9 +11,7 @@
 
 namespace {
 
-constexpr int LIGNE_TITRE = 1;
-constexpr int PREMIERE_LIGNE = 3;
-constexpr int LIGNE_RETOUR = 25;
+using namespace lignes::page_aide;
 
 // The pages as written here, in UTF-8, in the order of Page_aide, each ended by a null; each
 // is turned into code page 437 once.

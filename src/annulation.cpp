@@ -7,6 +7,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "lignes.h"
 #include "questions.h"
 #include "sauvegarde.h"
 #include "textes.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-constexpr int LIGNE_QUESTION = 16;
-constexpr int LIGNE_MESSAGE = 17;
+using namespace lignes::annulation;
 
 const char SANS_ANNULATION[] = "F4 ne pourra pas annuler ce changement";
 

@@ -8,6 +8,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "lignes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,11 +17,7 @@
 
 namespace {
 
-constexpr int LIGNE_TITRE = 17;
-constexpr int LIGNE_IGNOREES = 18;
-constexpr int LIGNE_PLEIN = 19;
-constexpr int LIGNE_ECRITURE = 20;
-constexpr int LIGNE_CORRECTION = 21;
+using namespace lignes::rattrapage;
 
 static_assert(MAX_OP_AUTO == 32767 && MAX_FICHES == 32766, "the limits the messages name");
 

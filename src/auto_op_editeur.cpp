@@ -9,6 +9,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "intention.h"
+#include "lignes.h"
 #include "menus.h"
 #include "questions.h"
 #include "saisie.h"
@@ -31,18 +32,7 @@ const char* const champs[NB_CHAMPS] = {"FREQUENCE       ", "DATE SUIVANTE   ", "
                                        "OBJET           ", "CREDIT          ", "DEBIT           ",
                                        "CODE COMPTA.    ", "RETOUR MENU     "};
 
-constexpr int LIGNES_LISTE = 12; // lines 2 to 13
-constexpr int LIGNE_INFO = 14;
-constexpr int LIGNE_MENU = 16;
-constexpr int LIGNE_QUESTION = 17;
-constexpr int LIGNE_TYPE = 17;
-constexpr int LIGNE_OBJET = 18;
-constexpr int LIGNE_CHAMP = 18;
-constexpr int LIGNE_SENS = 19;
-constexpr int LIGNE_MONTANT = 19;
-constexpr int LIGNE_CODE = 20;
-constexpr int LIGNE_OPERATION = 20;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::op_auto;
 
 constexpr int FREQUENCE_MAX = 999;
 constexpr int LONG_FREQUENCE = 3;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "console.h"
+#include "lignes.h"
 #include "printer.h"
 #include "sauvegarde.h"
 #include "verrou.h"
@@ -45,8 +46,7 @@ constexpr int ITEM_X[NB_ITEMS] = {1, 21, 1, 21};
 constexpr int ITEM_Y[NB_ITEMS] = {16, 16, 17, 17};
 
 // The screen shows the first 88 codes: 8 columns of 11.
-constexpr int LIGNES_TABLE = 11;
-constexpr int CODES_AFFICHES = 8 * LIGNES_TABLE;
+constexpr int CODES_AFFICHES = 8 * lignes::codes::LIGNES_TABLE;
 
 inline constexpr char TITRE[] = "Edition des Codes Compta.";
 
@@ -126,7 +126,7 @@ template <class V> struct Editeur {
 
     static void dessine_table(Table tab_code, int nb) {
         for (int i = 0; i < nb && i < CODES_AFFICHES; ++i) {
-            gotoxy(1 + 10 * (i / LIGNES_TABLE), 1 + i % LIGNES_TABLE);
+            gotoxy(1 + 10 * (i / lignes::codes::LIGNES_TABLE), 1 + i % lignes::codes::LIGNES_TABLE);
             cprintf("%9.9s", tab_code[i]);
         }
     }

@@ -2,12 +2,11 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 
 namespace {
 
-constexpr int LIGNE_TITRE = 16;
-constexpr int LIGNE_CHAMPS = 17;
-constexpr int LIGNE_FICHE = 20;
+using namespace lignes::menu_champs;
 constexpr int CHAMPS_PAR_LIGNE = 4;
 constexpr int PAS_CHAMPS = 20;
 

@@ -3,6 +3,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "saisie.h"
 
 #include <cstdint>
@@ -19,8 +20,7 @@ const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
                                  "cimal (exemple : 1234.50)";
 const char CHEQUE_INCORRECT[] = "Num\x82ro de ch\x8aque incorrect : des chiffres seulement";
 
-constexpr int LIGNE_TYPE = 17;
-constexpr int LIGNE_MENU = 18;
+using namespace lignes::questions;
 
 // A typed cheque number: digits, blanks around; false for an answer with anything else in it,
 // a sign too (a cheque numbered below 0 is none).

@@ -7,6 +7,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "questions.h"
 #include "rapports.h"
 #include "somme.h"
@@ -22,15 +23,7 @@
 
 namespace {
 
-constexpr int LIGNE_PERIODE = 2;
-constexpr int PREMIERE_LIGNE = 3;
-constexpr int LIGNES_PAGE = 11;
-constexpr int LIGNE_TOTAL = 14;
-constexpr int LIGNE_AIDE = 16;
-constexpr int LIGNE_QUESTION = 17;
-constexpr int LIGNE_REPONSE = 18;
-constexpr int LIGNE_ETAT = 20;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::bilan;
 
 // Widths of the columns: amounts at least LARGEUR_MIN, as wide as the widest.
 constexpr int LARGEUR_MIN = 10;

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "lignes.h"
 #include "printer.h"
 #include "somme.h"
 #include "textes.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-constexpr int LIGNES_PAGE = 12;
-constexpr int PREMIERE_LIGNE = 2;                          // of the table, on the screen
-constexpr int LIGNE_TOTAUX = PREMIERE_LIGNE + LIGNES_PAGE; // 14
-constexpr int LIGNE_AIDE = 16;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::comptes;
 
 // Columns of a line, from 1: the mark of the current account, the file name, the account
 // number, the entries, the date of the last one, then both balances right-aligned.

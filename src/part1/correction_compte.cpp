@@ -8,6 +8,7 @@
 #include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "questions.h"
 #include "saisie.h"
 #include "somme.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-constexpr int LIGNE_COMPTE = 16;
-constexpr int LIGNE_NUMERO = 17;
-constexpr int LIGNE_BANQUE = 18;
-constexpr int LIGNE_REEL = 19;
-constexpr int LIGNE_CONFIRMATION = 20;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::correction;
 
 const char SOLDE_HORS_LIMITE[] = "Solde refus\x82 : le solde du compte d\x82passerait sa limite";
 const char NON_ENREGISTREE[] = "Correction non enregistr\x82"

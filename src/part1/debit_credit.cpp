@@ -5,6 +5,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "questions.h"
 #include "saisie.h"
 #include "textes.h"
@@ -21,12 +22,7 @@ namespace {
 const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
                                  "el d\x82passerait sa limite";
 
-constexpr int LIGNE_DATE = 16;
-constexpr int LIGNE_TYPE = 17;
-constexpr int LIGNE_OBJET = 18;
-constexpr int LIGNE_MONTANT = 19;
-constexpr int LIGNE_CODE = 20;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::debit_credit;
 
 // The work area blanked and `texte` alone on its first line. The cursor is left at the start
 // of the next line, so that a report written at the cursor afterwards (the header written

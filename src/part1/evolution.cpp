@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "rapports.h"
 #include "somme.h"
 #include "textes.h"
@@ -19,10 +20,7 @@
 namespace {
 
 constexpr int NB_MOIS = 12;
-constexpr int PREMIERE_LIGNE = 2;
-constexpr int LIGNE_LEGENDE = 14;
-constexpr int LIGNE_AIDE = 16;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::evolution;
 constexpr int LARGEUR_MIN = 12;
 constexpr int LARGEUR_MOIS = 7; // 12/2026
 

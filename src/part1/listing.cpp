@@ -7,6 +7,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "printer.h"
 #include "questions.h"
 #include "rapports.h"
@@ -38,7 +39,7 @@ constexpr int TRI_CODE = 2;
 const char* const pm2[NB_TRIS] = {"N. DE CHEQUE", "CB.         ", "CODE COMPTA.", "NON DEBITE  "};
 
 // The file area holds a page: entry lines 2 to 13.
-constexpr int PREMIERE_LIGNE = 2;
+using namespace lignes::listing;
 constexpr int PAGE_PLEINE = 14;
 
 constexpr int LONG_BORNE = 6;

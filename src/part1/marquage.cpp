@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const char DATE_1970[] = "Date refus\x82"
                          "e : une date de 1970 signifie non marqu\x82";
 const char SOLDE_HORS_LIMITE[] = "Marquage refus\x82 : le solde banque d\x82passerait sa limite";
 
-constexpr int LIGNE_REFUS = 21;
+using namespace lignes::marquage;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "menus.h"
 #include "questions.h"
 #include "saisie.h"
@@ -40,11 +41,7 @@ const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait 
 const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
                                   "e : un solde d\x82passerait sa limite";
 
-constexpr int LIGNE_VALEUR = 16;
-constexpr int LIGNE_QUESTION = 18;
-constexpr int LIGNE_MESSAGE = 19;
-constexpr int LIGNE_FICHE = 20;
-constexpr int LIGNE_ECHEC = 21;
+using namespace lignes::modification;
 
 // One modification: the working copy, and the corrections still to apply to the balances, in
 // centimes: wide enough that no correction is ever cut.

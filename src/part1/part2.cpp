@@ -9,6 +9,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "lignes.h"
 #include "sauvegarde.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ struct Aide_installee {
 };
 
 // The account view shows at most this many entries, the last one on line 13.
-constexpr int LIGNES_VUE = 12;
+using lignes::LIGNES_VUE;
 
 enum class Pointeur { lu, absent, trop_long };
 

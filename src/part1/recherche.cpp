@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "libelle.h"
+#include "lignes.h"
 #include "menus.h"
 #include "questions.h"
 #include "saisie.h"
@@ -47,14 +48,10 @@ const char NON_TROUVEE[] = "Donn\x82"
                            "e";
 const char ILLISIBLE[] = "Lecture impossible dans le fichier";
 
-constexpr int LIGNE_QUESTION = 16;
-constexpr int LIGNE_MESSAGE = 17;
+using namespace lignes::recherche;
+
 // Every entry number of a full account (32766) fits.
 constexpr int LONG_NUMERO = 5;
-
-// Entry n of the browsed view stands on this line, with the entries before it above.
-constexpr int LIGNE_TROUVEE = 13;
-constexpr int LIGNES_VUE = 12;
 
 // The criterion menu, opened on c, the criterion chosen last; false on Esc.
 bool choisit_critere(int& c) {

@@ -6,6 +6,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "lignes.h"
 #include "questions.h"
 #include "rapprochement.h"
 #include "releve.h"
@@ -35,16 +36,7 @@ const char SUITE[] = "Une touche pour continuer, Echap pour arr\x88ter";
 const char NOM_TROP_LONG[] = "Nom du compte trop long pour le fichier des lignes trait\x82"
                              "es";
 
-constexpr int LIGNE_QUESTION = 16;
-constexpr int LIGNE_NOM = 17;
-constexpr int LIGNE_MESSAGE_NOM = 20;
-constexpr int LIGNE_RELEVE = 16;
-constexpr int LIGNE_LIBELLE = 17;
-constexpr int LIGNE_PROPOSITION = 18;
-constexpr int LIGNE_FICHE = 19;
-constexpr int LIGNE_CODE = 20;
-constexpr int LIGNE_ANNONCE = 20; // a message to be read before the walk goes on
-constexpr int LIGNE_REPONSE = 21;
+using namespace lignes::releve;
 
 enum class Issue { rapprochee, enregistree, passee, laissee, arret, panne };
 

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "lignes.h"
 #include "questions.h"
 #include "saisie.h"
 #include "textes.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-constexpr int LIGNE_TITRE = 16;
-constexpr int LIGNE_OBJET = 17;
-constexpr int LIGNE_MONTANT = 18;
-constexpr int LIGNE_CODE = 19;
-constexpr int LIGNE_MESSAGE = 21;
+using namespace lignes::virement;
 
 const char QUESTION_MONTANT[] = "Montant ";
 

@@ -356,6 +356,18 @@ bool synchronise_dossier(const char* nom) {
     return ok;
 }
 
+long taille_fichier(std::FILE* f) {
+    return std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+}
+
+long taille_fichier(const char* nom) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    const long taille = taille_fichier(f);
+    std::fclose(f);
+    return taille;
+}
+
 bool tronque_fichier(std::FILE* f, long taille) {
     if (!point_ecriture()) return false;
     std::clearerr(f);

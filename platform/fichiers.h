@@ -23,6 +23,10 @@ bool fichier_ordinaire(const char* nom);
 // Whether the two names are one file on disk (the same file by another spelling or letter
 // case); false when either cannot be found.
 bool meme_fichier(const char* a, const char* b);
+// The size of the open file f, its position then at its end; -1 when it cannot be told.
+long taille_fichier(std::FILE* f);
+// The size of the file nom; -1 when it cannot be opened.
+long taille_fichier(const char* nom);
 // The whole content of nom into octets; false when it cannot be read whole.
 bool lit_fichier(const char* nom, std::string& octets);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.

@@ -100,7 +100,7 @@ Empreinte empreinte(const std::string& nom) {
         if (f == nullptr) return e;
         octets.resize(static_cast<std::size_t>(taille_entete()));
         octets.resize(std::fread(&octets[0], 1, octets.size(), f));
-        if (std::fseek(f, 0, SEEK_END) == 0) e.taille = std::ftell(f);
+        if (const long taille = taille_fichier(f); taille >= 0) e.taille = taille;
         std::fclose(f);
         if (octets.size() >= offsetof(ctxt, date_sys) + sizeof(TDate))
             octets.replace(offsetof(ctxt, date_sys), sizeof(TDate), sizeof(TDate), '\0');
@@ -128,13 +128,7 @@ long fin_des_fiches(const std::string& entete) {
 
 // The size of `nom`, -1 when it is no file that can be read.
 long taille_de(const std::string& nom) {
-    if (!fichier_ordinaire(nom.c_str())) return -1;
-    std::FILE* f = ouvre_fichier(nom.c_str(), "rb");
-    if (f == nullptr) return -1;
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
-    std::fclose(f);
-    return taille;
+    return fichier_ordinaire(nom.c_str()) ? taille_fichier(nom.c_str()) : -1;
 }
 
 // `nom` removed, or already absent.
@@ -521,7 +515,7 @@ void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte)
         if (f != nullptr) {
             g.entete.resize(entete);
             g.entete.resize(std::fread(&g.entete[0], 1, entete, f));
-            if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+            taille = taille_fichier(f);
             std::fclose(f);
         }
         if (taille < 0) return impossible();

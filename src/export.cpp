@@ -245,8 +245,7 @@ bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
     }
     const std::size_t attendus = static_cast<std::size_t>(taille_entete());
     const std::size_t lus = std::fread(&entete, 1, attendus, f);
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const long taille = taille_fichier(f);
     std::fclose(f);
     if (lus < attendus) {
         erreur = "fichier endommagé : en-tête incomplet (" + std::to_string(lus) + " octets sur " +

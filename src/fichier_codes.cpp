@@ -40,8 +40,7 @@ int Lecture_nombre_codes(const char* nom_fich) {
     if (f == nullptr) return -1;
     char compte[LONG_CODE + 1];
     lit_enregistrement(f, 0, compte);
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const long taille = taille_fichier(f);
     std::fclose(f);
 
     const char* p = compte;

@@ -110,16 +110,6 @@ bool admise(const char* compte, Intention& intention) {
     return true;
 }
 
-// The size of the file, or -1 when it cannot be opened.
-long taille_de(const char* nom) {
-    std::FILE* f = ouvre_fichier(nom, "rb");
-    if (f == nullptr) return -1;
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
-    std::fclose(f);
-    return taille;
-}
-
 bool retire(const std::string& nom) {
     if (!supprime_fichier(nom.c_str())) return false;
     (void)synchronise_dossier(nom.c_str());
@@ -128,7 +118,7 @@ bool retire(const std::string& nom) {
 
 // The account back at its old size after an append that did not get its header.
 void coupe(const char* compte, long taille_avant) {
-    const long taille = taille_de(compte);
+    const long taille = taille_fichier(compte);
     if (taille_avant < 0 || taille <= taille_avant) return;
     sauvegarde_avant_ecriture(compte);
     std::FILE* f = ouvre_fichier(compte, "r+b");
@@ -257,7 +247,7 @@ Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche
     std::memcpy(intention.entete.signature, SIGNATURE_INTENTION, sizeof SIGNATURE_INTENTION);
     std::memcpy(intention.entete.avant, &stocke, TAILLE_ENTETE);
     std::memcpy(intention.entete.apres, &apres, TAILLE_ENTETE);
-    intention.entete.taille_avant = taille_de(compte);
+    intention.entete.taille_avant = taille_fichier(compte);
     if (intention.entete.taille_avant < fin_des_fiches(intention.entete.avant))
         return Issue_intention::compte_inchange;
     intention.entete.nombre_fichiers = static_cast<std::uint32_t>(fichiers.size());

@@ -265,6 +265,16 @@ TEST_F(Fichiers, WholeFilesAndFoldersAreRead) {
     EXPECT_EQ(liste_dossier("COMPTE"), (std::vector<std::string>{"ABC.cpt", "B", "sous"}));
     EXPECT_TRUE(liste_dossier("compte\\absent").empty());
     EXPECT_TRUE(liste_dossier("compte\\ABC.cpt").empty());
+
+    // The size, by the name in another letter case or of an open file left at its end.
+    EXPECT_EQ(taille_fichier("COMPTE\\abc.cpt"), 200003);
+    EXPECT_EQ(taille_fichier("compte\\B"), 0);
+    EXPECT_EQ(taille_fichier("compte\\absent"), -1);
+    std::FILE* f = ouvre_fichier("compte\\ABC.cpt", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(taille_fichier(f), 200003);
+    EXPECT_EQ(std::fgetc(f), EOF);
+    std::fclose(f);
 }
 
 // The replacement is safe only in this order: the temporary file on the disk before its rename,

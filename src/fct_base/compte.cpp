@@ -114,8 +114,7 @@ int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
     if (f == nullptr) return -1;
     ctxt lu{};
     const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const long taille = taille_fichier(f);
     const bool compte = lus == static_cast<std::size_t>(Offset_Ctxt) && lu.suivant >= 1 &&
                         position_fiche(lu.suivant) <= taille;
     std::uint32_t jour = 0;

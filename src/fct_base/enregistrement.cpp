@@ -93,8 +93,7 @@ int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const 
         cprintf("Erreur ouverture fichier\n");
         return -1;
     }
-    long taille = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    const long taille = taille_fichier(f);
     const std::size_t octets = static_cast<std::size_t>(nombre) * sizeof(Fiche);
     const bool fiches_ecrites =
         taille >= 0 && std::fseek(f, position_fiche(avant.suivant), SEEK_SET) == 0 &&

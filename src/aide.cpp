@@ -236,12 +236,12 @@ Aide_courante::~Aide_courante() {
 const std::vector<std::string>& lignes_aide(Page_aide page) {
     static const std::array<std::vector<std::string>, NB_PAGES_AIDE> pages = [] {
         std::array<std::vector<std::string>, NB_PAGES_AIDE> lues;
-        std::size_t page = 0;
+        std::size_t rang = 0;
         for (const char* ligne : TEXTES) {
             if (ligne == nullptr)
-                ++page;
+                ++rang;
             else
-                lues[page].push_back(en_cp437(ligne));
+                lues[rang].push_back(en_cp437(ligne));
         }
         return lues;
     }();

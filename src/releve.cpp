@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -20,12 +21,6 @@ constexpr std::int64_t FRANCS_MAX = 2147483647;
 
 bool chiffre(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string message(const char* format, const char* nom) {
-    char texte[96];
-    std::snprintf(texte, sizeof texte, format, nom);
-    return texte;
 }
 
 bool commence_par_sans_casse(std::string_view texte, std::string_view debut) {
@@ -140,15 +135,24 @@ const char* approche(char32_t point) {
 
 } // namespace
 
+std::string message_releve(const char* format, ...) {
+    char texte[96];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(texte, sizeof texte, format, arguments);
+    va_end(arguments);
+    return texte;
+}
+
 int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
     releve = Releve{};
     erreur.clear();
     errno = 0;
     std::FILE* f = ouvre_fichier(nom, "rb");
     if (f == nullptr) {
-        erreur = message(errno == ENOENT ? "Fichier introuvable : %.60s"
-                                         : "Lecture impossible du fichier %.55s",
-                         nom);
+        erreur = message_releve(errno == ENOENT ? "Fichier introuvable : %.60s"
+                                                : "Lecture impossible du fichier %.55s",
+                                nom);
         return -1;
     }
     std::string octets;
@@ -159,7 +163,7 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
     const bool erreur_lecture = std::ferror(f) != 0;
     std::fclose(f);
     if (erreur_lecture) {
-        erreur = message("Lecture impossible du fichier %.55s", nom);
+        erreur = message_releve("Lecture impossible du fichier %.55s", nom);
         return -1;
     }
     if (octets.size() > TAILLE_MAX_RELEVE) {

@@ -65,6 +65,9 @@ std::string libelle_cp437(std::string_view texte);
 // the line is sound. (A line of 1970 is read: the reconciliation leaves it, saying why.)
 std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TMontant& montant);
 
+// A message of the readers, formatted as printf formats it, cut to 95 bytes.
+std::string message_releve(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Whether day `jour` of month `mois` of year `annee` is a date of the calendar.
 bool date_du_calendrier(long annee, int mois, int jour);
 

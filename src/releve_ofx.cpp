@@ -43,12 +43,6 @@ bool agregat_connu(const std::string& nom) {
            nom == "CURRENCY" || nom == "ORIGCURRENCY";
 }
 
-std::string message(const char* format, const std::string& texte) {
-    char ligne[96];
-    std::snprintf(ligne, sizeof ligne, format, texte.c_str());
-    return ligne;
-}
-
 // Whether the bytes are well-formed UTF-8 (plain ASCII is).
 bool utf8_valide(std::string_view texte) {
     for (std::size_t i = 0; i < texte.size();) {
@@ -344,7 +338,8 @@ void Lecture_ofx::fin_de_transaction() {
         return;
     }
     if (!lit_montant_releve(t.montant, false, ligne.montant)) {
-        erreur_ligne_ = message("Montant illisible dans le relev\x82 : %.40s", t.montant);
+        erreur_ligne_ =
+            message_releve("Montant illisible dans le relev\x82 : %.40s", t.montant.c_str());
         return;
     }
     if (t.date.empty()) {
@@ -355,7 +350,7 @@ void Lecture_ofx::fin_de_transaction() {
     int mois = 0;
     int jour = 0;
     if (!decoupe_date_ofx(t.date, annee, mois, jour)) {
-        erreur_ligne_ = message("Date illisible dans le relev\x82 : %.40s", t.date);
+        erreur_ligne_ = message_releve("Date illisible dans le relev\x82 : %.40s", t.date.c_str());
         return;
     }
     std::string raison = raison_du_refus(annee, t.montant, ligne.montant);
@@ -487,7 +482,8 @@ int Lecture_ofx::lit(std::string& erreur) {
     }
     if (!solde_montant_.empty()) {
         if (!lit_montant_releve(solde_montant_, false, releve_.solde_final)) {
-            erreur = message("Solde illisible dans le relev\x82 : %.40s", solde_montant_);
+            erreur =
+                message_releve("Solde illisible dans le relev\x82 : %.40s", solde_montant_.c_str());
             return -1;
         }
         releve_.solde_donne = true;

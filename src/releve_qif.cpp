@@ -101,12 +101,6 @@ struct Operation_qif {
     bool vide = true;
 };
 
-std::string message(const char* format, int ligne) {
-    char texte[96];
-    std::snprintf(texte, sizeof texte, format, ligne);
-    return texte;
-}
-
 std::string sans_blancs(const std::string& texte) {
     const std::size_t debut = texte.find_first_not_of(" \t");
     if (debut == std::string::npos) return std::string();
@@ -155,9 +149,9 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
 
         if (ligne[0] == '!') {
             if (!courante.vide) {
-                erreur = message("Relev\x82 QIF endommag\x82 : op\x82ration non termin\x82"
-                                 "e avant la ligne %d",
-                                 numero_ligne);
+                erreur = message_releve("Relev\x82 QIF endommag\x82 : op\x82ration non termin\x82"
+                                        "e avant la ligne %d",
+                                        numero_ligne);
                 return -1;
             }
             const std::string entete = sans_blancs(ligne);
@@ -179,7 +173,8 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
             continue;
         }
         if (etat == Etat::entete) {
-            erreur = message("Relev\x82 QIF illisible : ligne %d hors d'une section", numero_ligne);
+            erreur = message_releve("Relev\x82 QIF illisible : ligne %d hors d'une section",
+                                    numero_ligne);
             return -1;
         }
         if (etat == Etat::autre) continue;
@@ -245,7 +240,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         const Operation_qif& op = operations[k];
         if (op.date.empty()) continue;
         if (!decoupe_date(op.date, dates[k])) {
-            erreur = message("Relev\x82 QIF : date illisible ligne %d", op.ligne_date);
+            erreur = message_releve("Relev\x82 QIF : date illisible ligne %d", op.ligne_date);
             return -1;
         }
         if (dates[k].iso) continue;
@@ -267,16 +262,17 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         const int jour = d.iso || mois_d_abord ? d.second : d.premier;
         const int mois = d.iso || mois_d_abord ? d.premier : d.second;
         if (!op.date.empty() && !date_du_calendrier(d.annee, mois, jour)) {
-            erreur = message("Relev\x82 QIF : date impossible ligne %d", op.ligne_date);
+            erreur = message_releve("Relev\x82 QIF : date impossible ligne %d", op.ligne_date);
             return -1;
         }
         const std::string& montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
         if (montant.empty()) {
-            erreur = message("Relev\x82 QIF : op\x82ration sans montant (ligne %d)", op.ligne);
+            erreur =
+                message_releve("Relev\x82 QIF : op\x82ration sans montant (ligne %d)", op.ligne);
             return -1;
         }
         if (!lit_montant_releve(montant, true, ligne.montant)) {
-            erreur = message("Relev\x82 QIF : montant illisible ligne %d", op.ligne_montant);
+            erreur = message_releve("Relev\x82 QIF : montant illisible ligne %d", op.ligne_montant);
             return -1;
         }
         if (op.date.empty()) {

@@ -16,11 +16,11 @@ int nombre_lu(const char* texte) {
 
 // Asks one part of a date at column 1 of `ligne` until the number typed lies in min..max.
 // Returns the answer's result: -1 alternative answer, -2 Esc, 0 with the number in `valeur`.
-int saisie_partie(int ligne, const char* question, int lmax, const char* format, unsigned defaut,
-                  int mode, int min, int max, int& valeur) {
+int saisie_partie(int ligne, const char* question, int lmax, unsigned defaut, int mode, int min,
+                  int max, int& valeur) {
     char texte_defaut[5];
     char date_char[5];
-    std::snprintf(texte_defaut, sizeof texte_defaut, format, defaut);
+    std::snprintf(texte_defaut, sizeof texte_defaut, "%.*u", lmax, defaut);
     do {
         gotoxy(1, ligne);
         cprintf("%s", question);
@@ -40,15 +40,15 @@ int Saisie_date(pctxt contexte, TDate& date, int mode) {
         int j = 0;
         int m = 0;
         int a = 0;
-        int cr = saisie_partie(17, "Jour (2 caract. max.) ", 2, "%.2u", reference.DayOfMonth(),
-                               mode, 1, 31, j);
+        int cr =
+            saisie_partie(17, "Jour (2 caract. max.) ", 2, reference.DayOfMonth(), mode, 1, 31, j);
         if (cr != 0) return cr;
-        cr = saisie_partie(18, "Mois (2 caract. max.) ", 2, "%.2u", reference.Month(), 0, 1, 12, m);
+        cr = saisie_partie(18, "Mois (2 caract. max.) ", 2, reference.Month(), 0, 1, 12, m);
         if (cr != 0) return cr;
         cr = saisie_partie(19,
                            "Ann\x82"
                            "e (4 caract. max.) ",
-                           4, "%.4u", reference.Year(), 0, ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE, a);
+                           4, reference.Year(), 0, ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE, a);
         if (cr != 0) return cr;
         const TDate New_Date(static_cast<unsigned>(j), static_cast<unsigned>(m),
                              static_cast<unsigned>(a));

@@ -57,9 +57,9 @@ bool saisit_solde(int ligne, const char* question, TMontant& initial, TMontant& 
         }
         efface_ligne(LIGNE_MESSAGE);
         if (!(lu == initial)) {
-            const std::string question =
+            const std::string confirmation =
                 "Nouveau solde : " + texte_montant(lu) + "  Est-ce le bon montant (O/N) ";
-            const int confirme = question_oui_non(LIGNE_CONFIRMATION, question.c_str(), "N");
+            const int confirme = question_oui_non(LIGNE_CONFIRMATION, confirmation.c_str(), "N");
             efface_ligne(LIGNE_CONFIRMATION);
             if (confirme == -1) return false;
             if (confirme == 0) continue;

@@ -53,23 +53,23 @@ ctxt compte_plein() {
     return ecrit_compte_plein(FICHES_PLEIN, paiement_du_jour);
 }
 
-// A search by accounting code for a code no entry has: every entry is read and compared,
-// none is offered.
+// A search by label (OBJET) for a text no label holds: every entry is read and compared, none
+// is offered.
 void BM_Recherche_ligne_sans_resultat(benchmark::State& state) {
     Dossier dossier;
     ctxt contexte = compte_plein();
     Clavier clavier;
     // The criterion menu opens on the entry number at the first search of the run: Left takes
-    // the code, which the searches then reuse as Ctrl+A does.
-    static bool code_choisi = false;
+    // the label, the last criterion, which the searches then reuse as Ctrl+A does.
+    static bool objet_choisi = false;
     Fiche fiche{};
-    if (!code_choisi) {
+    if (!objet_choisi) {
         contexte.again = 0;
         clavier.touche(key::left);
         clavier.touche(key::enter);
         clavier.tape("ZZZ\r");
         if (Recherche_ligne(&contexte, fiche, 0) != -1) std::abort();
-        code_choisi = true;
+        objet_choisi = true;
     }
     contexte.again = 1;
     for (auto _ : state) {

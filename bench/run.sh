@@ -42,7 +42,7 @@ echo '<Enter><Ctrl+Del>01<Enter><Ctrl+Del>01<Enter><Ctrl+Del>1980<Enter><Right><
     cat debit.txt
     echo '<Ctrl+A><Ctrl+Del>01<Enter><Ctrl+Del>01<Enter><Ctrl+Del>1980<Enter>BANC<Enter>1<Enter>C000<Enter>'
 } >deux_debits.txt
-# RECHERCHE by accounting code, a code no entry has.
+# RECHERCHE by label (OBJET, Left from the first criterion), a text no label holds.
 echo '<Down><Enter><Left><Enter>ZZZZZZZZZ<Enter>' >recherche.txt
 # LISTING to the printer file: the report of every accounting code; the interval of all entries.
 echo '<Down><Right><Enter><Enter><Enter><Right><Right><Enter>O<Enter>' >tous_codes.txt

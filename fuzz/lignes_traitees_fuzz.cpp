@@ -14,8 +14,7 @@ namespace {
 const char CLE[] = "F FUZZ";
 
 void lit_ou_arrete(const std::string& octets, Lignes_traitees& traitees) {
-    const Fichier_fuzz fichier(reinterpret_cast<const std::uint8_t*>(octets.data()),
-                               octets.size());
+    const Fichier_fuzz fichier(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size());
     if (!traitees.lit(fichier.nom())) std::abort();
 }
 

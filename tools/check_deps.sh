@@ -1,13 +1,14 @@
 #!/bin/sh
-# The Debian packages a make target needs. Those missing are installed with apt-get when this
-# runs as root, or through `sudo -n` when that works, and named as they are; otherwise the
-# script stops with the one apt-get line that installs them. Nothing else is downloaded.
+# The Debian packages a make target needs: the one list of them. Those missing are installed with
+# apt-get when this runs as root, or through `sudo -n` when that works, and named as they are;
+# otherwise the script stops with the one apt-get line that installs them. Nothing else is
+# downloaded.
 #
 #   sh tools/check_deps.sh [--check] run|test|bench|fuzz|all
 #
 # run: building and running talvine; test: the three programs and every test; bench and fuzz:
-# those targets; all: everything .ci/run installs. --check only says whether some are missing
-# (status 1), and installs nothing.
+# those targets; all: everything .ci/run needs, with its formatting and shell checks. --check
+# only says whether some are missing (status 1), and installs nothing.
 seulement_verifier=false
 if [ "${1:-}" = --check ]; then
     seulement_verifier=true
@@ -19,12 +20,13 @@ paquets_run="cmake g++ make pkg-config libncurses-dev"
 paquets_test="tmux python3 groff man-db hledger ledger faketime libgtest-dev libgmock-dev"
 paquets_bench="libbenchmark-dev time"
 paquets_fuzz="clang libclang-rt-14-dev"
+paquets_ci="clang-format shellcheck"
 case "$cible" in
 run) paquets="$paquets_run" ;;
 test) paquets="$paquets_run $paquets_test" ;;
 bench) paquets="$paquets_run $paquets_bench" ;;
 fuzz) paquets="$paquets_run $paquets_fuzz" ;;
-all) paquets="$paquets_run $paquets_test $paquets_bench $paquets_fuzz" ;;
+all) paquets="$paquets_run $paquets_test $paquets_bench $paquets_fuzz $paquets_ci" ;;
 *)
     echo "check_deps.sh: unknown target $cible (run, test, bench, fuzz or all)" >&2
     exit 2

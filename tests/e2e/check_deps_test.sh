@@ -59,7 +59,7 @@ cas() {
     local nom=$1 variables=$2 absents=$3 statut=$4 appels=$5 dit=$6
     shift 6
     (
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2086,SC2163
         [ -z "$variables" ] || export $variables
         # shellcheck disable=SC2086
         prepare $absents

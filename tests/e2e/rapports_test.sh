@@ -65,7 +65,7 @@ tm_expect_line 14 " TOTAL         100.00     143.95  143 %"
 tm_expect_line 17 "Budgets sur 1 mois"
 # The line over budget starts in other colours than the line under it.
 couleurs() { tm_screen_colours | sed -n "${1}p" | grep -o $'^\033\\[[0-9;]*m' | head -1; }
-[ -n "$(couleurs 4)" ] && [ "$(couleurs 4)" != "$(couleurs 5)" ] ||
+{ [ -n "$(couleurs 4)" ] && [ "$(couleurs 4)" != "$(couleurs 5)" ]; } ||
     tm_fail "the line over budget is not highlighted: '$(couleurs 4)' '$(couleurs 5)'"
 [ "$(cat "$WORK/budget.txt")" = "ALIM      100.00" ] || tm_fail "budget.txt: $(cat "$WORK/budget.txt")"
 [ "$(stat -c %a "$WORK/budget.txt")" = 600 ] || tm_fail "budget.txt is not for its owner only"

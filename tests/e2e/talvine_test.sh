@@ -107,6 +107,7 @@ EOF
 # pointer, the account), every folder 0700.
 [ -f "$WORK/premier/compte/ABC.cpt" ] || tm_fail "no account file"
 autres=$(find "$WORK/premier" -mindepth 1 \( -type f ! -perm 0600 \) -o \( -type d ! -perm 0700 \))
+# shellcheck disable=SC2086 # one name a word
 [ -z "$autres" ] || tm_fail "made readable by others: $(stat -c '%a %n' $autres)"
 
 # No pointer file and Esc at the file name: the message reaches the real standard error once

@@ -125,6 +125,6 @@ tm_keys Escape
 tm_wait_for "TALVINE 10.0b2"
 fin e2e Down # from MODIFICATION
 [ "$(etat_du_compte)" = "2 94480 94480" ] || tm_fail "at the end the account reads $(etat_du_compte)"
-ls "$WORK"/compte/*.verrou "$WORK"/*.verrou 2>/dev/null | grep -q . &&
+{ compgen -G "$WORK/compte/*.verrou" || compgen -G "$WORK/*.verrou"; } >/dev/null &&
     tm_fail "a lock file stays after a normal end: $(ls "$WORK" "$WORK/compte")"
 echo "PASS"

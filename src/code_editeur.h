@@ -22,6 +22,7 @@
 
 #include "console.h"
 #include "lignes.h"
+#include "menus.h"
 #include "printer.h"
 #include "sauvegarde.h"
 #include "verrou.h"
@@ -78,25 +79,10 @@ inline int choisit_item(int& c) {
     for (;;) {
         c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
         dessine_menu(c);
-        switch (getkey()) {
-        case key::right:
-            ++c;
-            break;
-        case key::left:
-            --c;
-            break;
-        case key::up:
-        case key::down:
-        case key::space:
-            c += 2;
-            break;
-        case key::esc:
-            return -1;
-        case key::enter:
-            return c;
-        default:
-            break;
-        }
+        const int touche = getkey();
+        if (deplace_choix(touche, NB_ITEMS, 2, c)) continue;
+        if (touche == key::esc) return -1;
+        if (touche == key::enter) return c;
     }
 }
 

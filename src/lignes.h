@@ -12,46 +12,34 @@ constexpr int PREMIERE_LIGNE = 2; // the file area's first line
 constexpr int LIGNES_VUE = 12;    // the account view, lines 2 to 13
 constexpr int LIGNE_INFO = 14;    // the file area's last line: a message, or totals
 constexpr int LIGNE_STATUT = 15;
-constexpr int LIGNE_TRAVAIL = 16; // the work area's first line
-constexpr int LIGNE_MESSAGE = 21; // its last line: what an operation did, or why not
+constexpr int LIGNE_TRAVAIL = 16;        // the work area's first line
+constexpr int LIGNE_MESSAGE = 21;        // its last line: what an operation did, or why not
+constexpr int LIGNE_MENU_PRINCIPAL = 22; // the main menu, two lines of four entries
 constexpr int LIGNE_BAS = 25;
 
 // F1: a page over the whole screen.
 namespace page_aide {
-constexpr int LIGNE_TITRE = LIGNE_BARRE;
-constexpr int PREMIERE_LIGNE = 3;
-constexpr int LIGNE_RETOUR = LIGNE_BAS;
+constexpr int LIGNE_TITRE = LIGNE_BARRE, PREMIERE_LIGNE = 3, LIGNE_RETOUR = LIGNE_BAS;
 } // namespace page_aide
 
 // F4: the change named, then what became of it.
 namespace annulation {
-constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL;
-constexpr int LIGNE_MESSAGE = 17;
+constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_MESSAGE = 17;
 } // namespace annulation
 
 // The recurring operations applied at an opening: what could not be.
 namespace rattrapage {
-constexpr int LIGNE_TITRE = 17;
-constexpr int LIGNE_IGNOREES = 18;
-constexpr int LIGNE_PLEIN = 19;
-constexpr int LIGNE_ECRITURE = 20;
-constexpr int LIGNE_CORRECTION = 21;
+constexpr int LIGNE_TITRE = 17, LIGNE_IGNOREES = 18, LIGNE_PLEIN = 19, LIGNE_ECRITURE = 20,
+              LIGNE_CORRECTION = 21;
 } // namespace rattrapage
 
 // OP. AUTO.: the list in the file area, the menu and the questions of a recurring operation.
 namespace op_auto {
 using lignes::LIGNE_INFO;
 using lignes::LIGNE_MESSAGE;
-constexpr int LIGNES_LISTE = LIGNES_VUE;
-constexpr int LIGNE_MENU = LIGNE_TRAVAIL;
-constexpr int LIGNE_QUESTION = 17;
-constexpr int LIGNE_TYPE = 17;
-constexpr int LIGNE_OBJET = 18;
-constexpr int LIGNE_CHAMP = 18;
-constexpr int LIGNE_SENS = 19;
-constexpr int LIGNE_MONTANT = 19;
-constexpr int LIGNE_CODE = 20;
-constexpr int LIGNE_OPERATION = 20;
+constexpr int LIGNES_LISTE = LIGNES_VUE, LIGNE_MENU = LIGNE_TRAVAIL, LIGNE_QUESTION = 17,
+              LIGNE_TYPE = 17, LIGNE_OBJET = 18, LIGNE_CHAMP = 18, LIGNE_SENS = 19,
+              LIGNE_MONTANT = 19, LIGNE_CODE = 20, LIGNE_OPERATION = 20;
 } // namespace op_auto
 
 // The codes editor: the table of codes, 8 columns of this many lines.
@@ -61,25 +49,19 @@ constexpr int LIGNES_TABLE = 11;
 
 // The field menu of the record editors.
 namespace menu_champs {
-constexpr int LIGNE_TITRE = LIGNE_TRAVAIL;
-constexpr int LIGNE_CHAMPS = 17;
-constexpr int LIGNE_FICHE = 20;
+constexpr int LIGNE_TITRE = LIGNE_TRAVAIL, LIGNE_CHAMPS = 17, LIGNE_FICHE = 20;
 } // namespace menu_champs
 
 // The questions the operations share: the payment type and its menu.
 namespace questions {
-constexpr int LIGNE_TYPE = 17;
-constexpr int LIGNE_MENU = 18;
+constexpr int LIGNE_TYPE = 17, LIGNE_MENU = 18;
 } // namespace questions
 
 // DEBIT and CREDIT.
 namespace debit_credit {
 using lignes::LIGNE_MESSAGE;
-constexpr int LIGNE_DATE = LIGNE_TRAVAIL;
-constexpr int LIGNE_TYPE = 17;
-constexpr int LIGNE_OBJET = 18;
-constexpr int LIGNE_MONTANT = 19;
-constexpr int LIGNE_CODE = 20;
+constexpr int LIGNE_DATE = LIGNE_TRAVAIL, LIGNE_TYPE = 17, LIGNE_OBJET = 18, LIGNE_MONTANT = 19,
+              LIGNE_CODE = 20;
 } // namespace debit_credit
 
 // MARQUAGE.
@@ -89,18 +71,14 @@ constexpr int LIGNE_REFUS = LIGNE_MESSAGE;
 
 // MODIFICATION of an entry.
 namespace modification {
-constexpr int LIGNE_VALEUR = LIGNE_TRAVAIL;
-constexpr int LIGNE_QUESTION = 18;
-constexpr int LIGNE_MESSAGE = 19;
-constexpr int LIGNE_FICHE = 20;
-constexpr int LIGNE_ECHEC = 21;
+constexpr int LIGNE_VALEUR = LIGNE_TRAVAIL, LIGNE_QUESTION = 18, LIGNE_MESSAGE = 19,
+              LIGNE_FICHE = 20, LIGNE_ECHEC = 21;
 } // namespace modification
 
 // The search of an entry, and RECHERCHE's view around it.
 namespace recherche {
 using lignes::LIGNES_VUE;
-constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL;
-constexpr int LIGNE_MESSAGE = 17;
+constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_MESSAGE = 17;
 constexpr int LIGNE_TROUVEE = 13; // the entry found, the entries before it above
 } // namespace recherche
 
@@ -112,23 +90,15 @@ using lignes::PREMIERE_LIGNE;
 // FICHIER's correction of the account.
 namespace correction {
 using lignes::LIGNE_MESSAGE;
-constexpr int LIGNE_COMPTE = LIGNE_TRAVAIL;
-constexpr int LIGNE_NUMERO = 17;
-constexpr int LIGNE_BANQUE = 18;
-constexpr int LIGNE_REEL = 19;
-constexpr int LIGNE_CONFIRMATION = 20;
+constexpr int LIGNE_COMPTE = LIGNE_TRAVAIL, LIGNE_NUMERO = 17, LIGNE_BANQUE = 18, LIGNE_REEL = 19,
+              LIGNE_CONFIRMATION = 20;
 } // namespace correction
 
 // F5: the statement's name, then each of its lines and the entries proposed.
 namespace releve {
-constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL;
-constexpr int LIGNE_NOM = 17;
-constexpr int LIGNE_MESSAGE_NOM = 20;
-constexpr int LIGNE_RELEVE = LIGNE_TRAVAIL;
-constexpr int LIGNE_LIBELLE = 17;
-constexpr int LIGNE_PROPOSITION = 18;
-constexpr int LIGNE_FICHE = 19;
-constexpr int LIGNE_CODE = 20;
+constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_NOM = 17, LIGNE_MESSAGE_NOM = 20,
+              LIGNE_RELEVE = LIGNE_TRAVAIL, LIGNE_LIBELLE = 17, LIGNE_PROPOSITION = 18,
+              LIGNE_FICHE = 19, LIGNE_CODE = 20;
 constexpr int LIGNE_ANNONCE = 20; // a message to be read before the walk goes on
 constexpr int LIGNE_REPONSE = 21;
 } // namespace releve
@@ -136,40 +106,30 @@ constexpr int LIGNE_REPONSE = 21;
 // F6: a period's totals by code, a page of codes at a time.
 namespace bilan {
 using lignes::LIGNE_MESSAGE;
-constexpr int LIGNE_PERIODE = lignes::PREMIERE_LIGNE;
-constexpr int PREMIERE_LIGNE = 3;
-constexpr int LIGNES_PAGE = 11;
-constexpr int LIGNE_TOTAL = LIGNE_INFO;
-constexpr int LIGNE_AIDE = LIGNE_TRAVAIL;
-constexpr int LIGNE_QUESTION = 17;
-constexpr int LIGNE_REPONSE = 18;
-constexpr int LIGNE_ETAT = 20;
+constexpr int LIGNE_PERIODE = lignes::PREMIERE_LIGNE, PREMIERE_LIGNE = 3, LIGNES_PAGE = 11,
+              LIGNE_TOTAL = LIGNE_INFO, LIGNE_AIDE = LIGNE_TRAVAIL, LIGNE_QUESTION = 17,
+              LIGNE_REPONSE = 18, LIGNE_ETAT = 20;
 } // namespace bilan
 
 // F7: the balances month by month.
 namespace evolution {
 using lignes::LIGNE_MESSAGE;
 using lignes::PREMIERE_LIGNE;
-constexpr int LIGNE_LEGENDE = LIGNE_INFO;
-constexpr int LIGNE_AIDE = LIGNE_TRAVAIL;
+constexpr int LIGNE_LEGENDE = LIGNE_INFO, LIGNE_AIDE = LIGNE_TRAVAIL;
 } // namespace evolution
 
 // F8: every account, a page at a time, and the totals under it.
 namespace comptes {
 using lignes::LIGNE_MESSAGE;
 using lignes::PREMIERE_LIGNE;
-constexpr int LIGNES_PAGE = LIGNES_VUE;
-constexpr int LIGNE_TOTAUX = PREMIERE_LIGNE + LIGNES_PAGE;
-constexpr int LIGNE_AIDE = LIGNE_TRAVAIL;
+constexpr int LIGNES_PAGE = LIGNES_VUE, LIGNE_TOTAUX = PREMIERE_LIGNE + LIGNES_PAGE,
+              LIGNE_AIDE = LIGNE_TRAVAIL;
 } // namespace comptes
 
 // A transfer asked from COMPTES.
 namespace virement {
 using lignes::LIGNE_MESSAGE;
-constexpr int LIGNE_TITRE = LIGNE_TRAVAIL;
-constexpr int LIGNE_OBJET = 17;
-constexpr int LIGNE_MONTANT = 18;
-constexpr int LIGNE_CODE = 19;
+constexpr int LIGNE_TITRE = LIGNE_TRAVAIL, LIGNE_OBJET = 17, LIGNE_MONTANT = 18, LIGNE_CODE = 19;
 } // namespace virement
 
 } // namespace lignes

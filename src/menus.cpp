@@ -31,27 +31,9 @@ int menu_grille(const char* const* items, int nombre, int par_ligne, int pas, in
         dessine_grille(items, nombre, par_ligne, pas, ligne, choix);
         if (apres) apres();
         const int touche = getkey();
-        switch (touche) {
-        case key::enter:
-        case key::esc:
+        if (deplace_choix(touche, nombre, par_ligne, choix)) continue;
+        if (touche == key::enter || touche == key::esc || (touche == key::del && suppression))
             return touche;
-        case key::del:
-            if (suppression) return touche;
-            break;
-        case key::left:
-            --choix;
-            break;
-        case key::right:
-            ++choix;
-            break;
-        case key::up:
-        case key::down:
-        case key::space:
-            if (nombre > par_ligne) choix += par_ligne;
-            break;
-        default:
-            break;
-        }
     }
 }
 

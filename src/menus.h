@@ -2,8 +2,31 @@
 // menu of a record being changed with the header of each field's change.
 #pragma once
 
+#include "console.h"
+
 #include <functional>
 #include <string>
+
+// `choix` moved by `touche` in a grid of `nombre` items, `par_ligne` to a line, as every grid
+// menu moves: Left and Right one item, Up, Down and Space to the other line when there are
+// two. Whether the key was one of those.
+inline bool deplace_choix(int touche, int nombre, int par_ligne, int& choix) {
+    switch (touche) {
+    case key::left:
+        --choix;
+        return true;
+    case key::right:
+        ++choix;
+        return true;
+    case key::up:
+    case key::down:
+    case key::space:
+        if (nombre > par_ligne) choix += par_ligne;
+        return true;
+    default:
+        return false;
+    }
+}
 
 // `nombre` items drawn `par_ligne` to a line from line `ligne`, one every `pas` columns from
 // column 1, item `choix` highlighted.

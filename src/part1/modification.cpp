@@ -99,6 +99,20 @@ void entete_champ(const Modification& m, const std::string& valeur) {
     ::entete_champ(texte_fiche(m).c_str(), valeur);
 }
 
+// The question of a field: its name in the menu and a blank.
+std::string question_champ(Champ champ) {
+    return std::string(champs[champ]) + " ";
+}
+
+// The header of a text field of at most `longueur` bytes, `valeur` (its record's bytes, ended
+// by a null only when shorter) copied into `actuel` (longueur + 1 bytes); its question.
+std::string entete_texte(const Modification& m, Champ champ, const char* valeur, int longueur,
+                         char* actuel) {
+    std::snprintf(actuel, static_cast<std::size_t>(longueur) + 1, "%.*s", longueur, valeur);
+    entete_champ(m, actuel);
+    return question_champ(champ);
+}
+
 void change_type(Modification& m) {
     char valeur[16];
     std::snprintf(valeur, sizeof valeur, "%.8s", mode2str(m.fiche.mode_paiement));
@@ -111,11 +125,8 @@ void change_type(Modification& m) {
 
 void change_objet(Modification& m) {
     char actuel[LONG_LIBELLE + 1];
-    std::snprintf(actuel, sizeof actuel, "%.*s", LONG_LIBELLE, m.fiche.libelle);
-    entete_champ(m, actuel);
-    char question[24];
-    std::snprintf(question, sizeof question, "%s ", champs[OBJET]);
-    question_libelle(LIGNE_QUESTION, question, actuel, m.fiche.libelle);
+    const std::string question = entete_texte(m, OBJET, m.fiche.libelle, LONG_LIBELLE, actuel);
+    question_libelle(LIGNE_QUESTION, question.c_str(), actuel, m.fiche.libelle);
 }
 
 // CREDIT (credit true) or DEBIT: the new amount takes that side whatever its sign.
@@ -123,14 +134,13 @@ void change_montant(Modification& m, bool credit) {
     const TMontant ancien = m.fiche.montant;
     const std::string actuel = texte_montant_aligne(ancien);
     entete_champ(m, actuel);
-    char question[24];
-    std::snprintf(question, sizeof question, "%s ", champs[credit ? CREDIT : DEBIT]);
+    const std::string question = question_champ(credit ? CREDIT : DEBIT);
     char tampon[LONG_MONTANT + 1];
     TMontant nouveau;
     // Asked again while a balance could not take the new amount exactly.
     for (;;) {
-        if (Saisie_montant(LIGNE_QUESTION, question, actuel.c_str(), LIGNE_MESSAGE, tampon, nouveau,
-                           1) != 0)
+        if (Saisie_montant(LIGNE_QUESTION, question.c_str(), actuel.c_str(), LIGNE_MESSAGE, tampon,
+                           nouveau, 1) != 0)
             return;
         const bool trop_grand = !dans_le_sens(nouveau, !credit);
         const std::int64_t ecart = en_centimes(nouveau) - en_centimes(ancien);
@@ -148,11 +158,8 @@ void change_montant(Modification& m, bool credit) {
 
 void change_code(Modification& m) {
     char actuel[LONG_CODE + 1];
-    std::snprintf(actuel, sizeof actuel, "%.*s", LONG_CODE, m.fiche.code);
-    entete_champ(m, actuel);
-    char question[24];
-    std::snprintf(question, sizeof question, "%s ", champs[CODE]);
-    question_code(*m.contexte, LIGNE_QUESTION, question, actuel, m.fiche.code, [] {
+    const std::string question = entete_texte(m, CODE, m.fiche.code, LONG_CODE, actuel);
+    question_code(*m.contexte, LIGNE_QUESTION, question.c_str(), actuel, m.fiche.code, [] {
         gotoxy(1, LIGNE_MESSAGE);
         cprintf("Code compta Incorrect !");
     });

@@ -10,6 +10,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "lignes.h"
+#include "menus.h"
 #include "sauvegarde.h"
 
 #include <algorithm>
@@ -91,16 +92,15 @@ const Operation& entree(int place) {
 const Operation& menu(ctxt& contexte, int& c, int& Ligne_Aff) {
     for (;;) {
         c = (c + NB_ENTREES) % NB_ENTREES;
-        for (int i = 0; i < NB_ENTREES; ++i) {
-            gotoxy(i % 4 * 20 + 1, 22 + i / 4);
-            textattr(i == c ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-            cprintf("%s", entree(i).texte);
-        }
-        textattr(ATTR_NORMAL);
+        const char* textes[NB_ENTREES];
+        for (int i = 0; i < NB_ENTREES; ++i)
+            textes[i] = entree(i).texte;
+        dessine_grille(textes, NB_ENTREES, NB_ENTREES / 2, 20, lignes::LIGNE_MENU_PRINCIPAL, c);
         const int suivant = contexte.suivant;
         const int touche = getkey();
         for (const Operation& operation : operations_menu())
             if (operation.touche != 0 && operation.touche == touche) return operation;
+        if (deplace_choix(touche, NB_ENTREES, NB_ENTREES / 2, c)) continue;
         switch (touche) {
         case key::enter:
             return entree(c);
@@ -110,17 +110,6 @@ const Operation& menu(ctxt& contexte, int& c, int& Ligne_Aff) {
         case key::ctrl_r:
             contexte.again = 2;
             return entree(c);
-        case key::right:
-            ++c;
-            break;
-        case key::left:
-            --c;
-            break;
-        case key::up:
-        case key::down:
-        case key::space:
-            c += 4;
-            break;
         case key::home:
             eff_esp_fich();
             if (suivant != 1) Ligne_Aff = 2;

@@ -35,12 +35,8 @@
 
 namespace editeur_codes {
 
-constexpr int ESC = 27;
-
-constexpr int NB_ITEMS = 4;
-constexpr int AJOUT = 0;
-constexpr int MODIFICATION = 1;
-constexpr int RETOUR_MENU = 3;
+// The items of the editor's menu.
+enum Item { AJOUT, MODIFICATION, LISTING, RETOUR_MENU, NB_ITEMS };
 inline const char* const pm[NB_ITEMS] = {"AJOUT       ", "MODIFICATION", "LISTING     ",
                                          "RETOUR MENU "};
 constexpr int ITEM_X[NB_ITEMS] = {1, 21, 1, 21};
@@ -121,7 +117,7 @@ template <class V> struct Editeur {
     // padded and in upper case.
     static bool saisie_code(char* tampon, const char* val_defaut) {
         const int longueur = V::saisie(tampon, val_defaut);
-        if (tampon[0] == ESC) return false;
+        if (tampon[0] == key::esc) return false;
         normalise_code(tampon, longueur);
         return true;
     }

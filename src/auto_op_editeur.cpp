@@ -152,7 +152,8 @@ bool saisie_sens(int ligne, const char* question, const char* actuel, bool debit
                  TMontant& montant) {
     for (;;) {
         char tampon[LONG_MONTANT + 1];
-        if (Saisie_montant(ligne, question, actuel, LIGNE_MESSAGE, tampon, montant) != 0)
+        if (Saisie_montant(ligne, question, actuel, LIGNE_MESSAGE, tampon, montant) !=
+            Reponse::donnee)
             return false;
         if (dans_le_sens(montant, debit)) return true;
         ecrit_sur_ligne(LIGNE_MESSAGE, MONTANT_TROP_GRAND);
@@ -189,7 +190,8 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
     char question_objet[32];
     std::snprintf(question_objet, sizeof question_objet, "Objet (%i Caracts. max.)", LONG_LIBELLE);
     // A new record's label is all zero bytes: an empty answer leaves it so.
-    if (question_libelle(LIGNE_OBJET, question_objet, nullptr, fiche.libelle) < 0) return abandon();
+    if (question_libelle(LIGNE_OBJET, question_objet, nullptr, fiche.libelle) == Reponse::echap)
+        return abandon();
 
     const int sens = choisit_sens();
     if (sens < 0) return abandon();

@@ -76,16 +76,16 @@ int question_oui_non(int ligne, const char* question, const char* defaut) {
     }
 }
 
-int question_libelle(int ligne, const char* question, const char* defaut, char* libelle) {
+Reponse question_libelle(int ligne, const char* question, const char* defaut, char* libelle) {
     gotoxy(1, ligne);
     cprintf("%s", question);
     char reponse[LONG_LIBELLE + 1];
     const int longueur = Saisie_clavier(1, LONG_LIBELLE, reponse, defaut, 0);
-    if (reponse[0] == 27) return -1;
-    if (longueur <= 0) return 0;
+    if (reponse[0] == 27) return Reponse::echap;
+    if (longueur <= 0) return Reponse::vide;
     std::memset(libelle, 0, LONG_LIBELLE + 1);
     std::memcpy(libelle, reponse, static_cast<std::size_t>(longueur));
-    return 1;
+    return Reponse::donnee;
 }
 
 bool menu_horizontal(const char* const* items, int nombre, const int* colonnes, int ligne,
@@ -195,17 +195,17 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
     return c;
 }
 
-int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
-                   char* tampon, TMontant& montant, int vide) {
+Reponse Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
+                       char* tampon, TMontant& montant, int vide) {
     bool annonce = false;
     for (;;) {
         gotoxy(1, ligne);
         cprintf("%s", question);
         const int longueur = Saisie_clavier(vide, LONG_MONTANT, tampon, val_defaut, 0);
-        if (tampon[0] == 27) return -1;
+        if (tampon[0] == 27) return Reponse::echap;
         if (longueur == 0) {
             if (annonce) efface_ligne(ligne_message);
-            return 1;
+            return Reponse::vide;
         }
         char texte[LONG_MONTANT + 1];
         lit_virgule_decimale(tampon, texte);
@@ -216,7 +216,7 @@ int Saisie_montant(int ligne, const char* question, const char* val_defaut, int 
         if (lu.IsValid()) {
             if (annonce) efface_ligne(ligne_message);
             montant = lu;
-            return 0;
+            return Reponse::donnee;
         }
         efface_ligne(ligne_message);
         cprintf("%s",

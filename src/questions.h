@@ -16,11 +16,13 @@ int question_oui_non(int ligne, const char* question, const char* defaut);
 bool menu_horizontal(const char* const* items, int nombre, const int* colonnes, int ligne,
                      int& choix);
 
+// What a question that may be left empty was answered.
+enum class Reponse { donnee, vide, echap };
+
 // `question` at column 1 of `ligne`, then a label of at most 29 characters (`defaut` offered,
-// the field may be left empty). 1 with the text in `libelle` as a record stores it: the text,
-// then zero bytes to the end of its 30 bytes; 0 for an empty answer and -1 on Esc, `libelle`
-// then as it was.
-int question_libelle(int ligne, const char* question, const char* defaut, char* libelle);
+// the field may be left empty). `donnee` with the text in `libelle` as a record stores it: the
+// text, then zero bytes to the end of its 30 bytes; `vide` or `echap`, `libelle` then as it was.
+Reponse question_libelle(int ligne, const char* question, const char* defaut, char* libelle);
 
 // The question DEBIT and CREDIT ask for the code, and the refusal of a code the codes file
 // does not hold.
@@ -54,7 +56,7 @@ extern const char QUESTION_CREDIT[];
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that
 // does not parse is announced on line ligne_message, as too large when its francs do not fit.
-// 0 with the amount, -1 on Esc; with `vide` non-zero the field may be left empty, which gives
-// 1 and leaves montant as it was.
-int Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
-                   char* tampon, TMontant& montant, int vide = 0);
+// `donnee` with the amount, `echap` on Esc; with `vide` non-zero the field may be left empty,
+// which gives `vide` and leaves montant as it was.
+Reponse Saisie_montant(int ligne, const char* question, const char* val_defaut, int ligne_message,
+                       char* tampon, TMontant& montant, int vide = 0);

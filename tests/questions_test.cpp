@@ -124,13 +124,13 @@ TEST_F(Questions, UnLibelleRemplaceToutLeChamp) {
         const char* nom;
         std::initializer_list<const char*> reponses;
         const char* defaut;
-        int attendu;
+        Reponse attendu;
         const char* libelle;
     } cas[] = {
-        {"typed", {"LOYER"}, nullptr, 1, "LOYER"},
-        {"default kept", {""}, "ASSURANCE", 1, "ASSURANCE"},
-        {"empty", {""}, nullptr, 0, "UN TRES LONG LIBELLE DEJA LA"},
-        {"Esc", {"\x1b"}, "ASSURANCE", -1, "UN TRES LONG LIBELLE DEJA LA"},
+        {"typed", {"LOYER"}, nullptr, Reponse::donnee, "LOYER"},
+        {"default kept", {""}, "ASSURANCE", Reponse::donnee, "ASSURANCE"},
+        {"empty", {""}, nullptr, Reponse::vide, "UN TRES LONG LIBELLE DEJA LA"},
+        {"Esc", {"\x1b"}, "ASSURANCE", Reponse::echap, "UN TRES LONG LIBELLE DEJA LA"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

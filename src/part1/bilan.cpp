@@ -454,21 +454,21 @@ void change_budget(Bilan& b) {
     efface_ligne(LIGNE_QUESTION);
     char tampon[LONG_MONTANT + 1];
     TMontant montant;
-    int lu;
+    Reponse lu;
     for (;;) {
         lu = Saisie_montant(LIGNE_QUESTION, question.c_str(),
                             defaut.empty() ? nullptr : defaut.c_str(), LIGNE_REPONSE, tampon,
                             montant, 1);
-        if (lu < 0) {
+        if (lu == Reponse::echap) {
             eff_esp_trav();
             return;
         }
-        if (lu == 1 || en_centimes(montant) > 0) break;
+        if (lu == Reponse::vide || en_centimes(montant) > 0) break;
         efface_ligne(LIGNE_REPONSE);
         cprintf("%s", BUDGET_POSITIF);
     }
     if (place != budgets.end()) budgets.erase(place);
-    if (lu == 0) {
+    if (lu == Reponse::donnee) {
         Budget nouveau{};
         std::memcpy(nouveau.code, ligne.code.data(), LONG_CODE);
         nouveau.centimes = en_centimes(montant);

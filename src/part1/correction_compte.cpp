@@ -46,7 +46,8 @@ bool saisit_solde(int ligne, const char* question, TMontant& initial, TMontant& 
     char tampon[LONG_MONTANT + 1];
     for (;;) {
         TMontant lu;
-        if (Saisie_montant(ligne, question, offert.c_str(), LIGNE_MESSAGE, tampon, lu) != 0)
+        if (Saisie_montant(ligne, question, offert.c_str(), LIGNE_MESSAGE, tampon, lu) !=
+            Reponse::donnee)
             return false;
         TMontant nouveau_solde;
         if (!en_montant(en_centimes(solde) + en_centimes(lu) - en_centimes(initial),

@@ -42,7 +42,7 @@ int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant
     for (;;) {
         char tampon[LONG_MONTANT + 1];
         if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
-                           LIGNE_MESSAGE, tampon, montant) != 0)
+                           LIGNE_MESSAGE, tampon, montant) != Reponse::donnee)
             return -1;
         const char* refus = dans_le_sens(montant, debit) ? nullptr : MONTANT_TROP_GRAND;
         if (refus == nullptr && !somme_exacte(contexte.solde_reel, montant))

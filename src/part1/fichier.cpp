@@ -182,7 +182,8 @@ int creation_fichier(const char* nom) {
 
     // A balance whose text does not parse is announced on line 19 and asked again.
     const std::string question_banque = "Solde banque du compte au " + date;
-    if (Saisie_montant(20, question_banque.c_str(), nullptr, 19, solde, Contexte.solde_banque) != 0)
+    if (Saisie_montant(20, question_banque.c_str(), nullptr, 19, solde, Contexte.solde_banque) !=
+        Reponse::donnee)
         return abandon_creation();
     Contexte.solde_banque_init = Contexte.solde_banque;
 
@@ -190,7 +191,8 @@ int creation_fichier(const char* nom) {
     // it gives and confirmed first, N asking again.
     const std::string question_reel = QUESTION_REEL + date;
     for (;;) {
-        if (Saisie_montant(21, question_reel.c_str(), solde, 19, solde2, Contexte.solde_reel) != 0)
+        if (Saisie_montant(21, question_reel.c_str(), solde, 19, solde2, Contexte.solde_reel) !=
+            Reponse::donnee)
             return abandon_creation();
         if (!tape_devant(solde2, solde)) break;
         const std::string question = "Nouveau solde : " + texte_montant(Contexte.solde_reel) +

@@ -140,7 +140,7 @@ void change_montant(Modification& m, bool credit) {
     // Asked again while a balance could not take the new amount exactly.
     for (;;) {
         if (Saisie_montant(LIGNE_QUESTION, question.c_str(), actuel.c_str(), LIGNE_MESSAGE, tampon,
-                           nouveau, 1) != 0)
+                           nouveau, 1) != Reponse::donnee)
             return;
         const bool trop_grand = !dans_le_sens(nouveau, !credit);
         const std::int64_t ecart = en_centimes(nouveau) - en_centimes(ancien);

@@ -140,7 +140,7 @@ bool saisit_montant(TMontant& modele) {
                                     "dit "
                                   : "D\x82"
                                     "bit ",
-                           nullptr, LIGNE_MESSAGE, tampon, montant) != 0)
+                           nullptr, LIGNE_MESSAGE, tampon, montant) != Reponse::donnee)
             return false;
         // The amount is turned to its side only when it is not on it already: -2147483648.99
         // is a debit as typed, and has no opposite that fits, so it is no credit.

@@ -53,7 +53,7 @@ int saisie_montant_virement(const ctxt& debit, const ctxt& credit, TMontant& mon
     for (;;) {
         char tampon[LONG_MONTANT + 1];
         if (Saisie_montant(LIGNE_MONTANT, QUESTION_MONTANT, nullptr, LIGNE_MESSAGE, tampon,
-                           montant) != 0)
+                           montant) != Reponse::donnee)
             return -1;
         const TMontant zero(0, 0);
         if (signe(tampon))

@@ -11,7 +11,8 @@ TEST(Cp437, EveryByteButZeroComesBackFromItsCharacter) {
     for (int octet = 1; octet < 256; ++octet) {
         char32_t point = cp437_vers_unicode(static_cast<unsigned char>(octet));
         EXPECT_EQ(unicode_vers_cp437(point), octet) << octet;
-        EXPECT_TRUE(vus.insert(point).second) << "two bytes show U+" << std::hex << point;
+        EXPECT_TRUE(vus.insert(point).second)
+            << "two bytes show U+" << std::hex << static_cast<unsigned>(point);
     }
     EXPECT_EQ(cp437_vers_unicode(0), U' ');
 }
@@ -38,7 +39,7 @@ TEST(Cp437, KnownCharacters) {
 TEST(Cp437, CharactersItLacks) {
     for (char32_t point : {U'\u20AC', U'\u0153', U'\u00C0', U'\u00E3', U'\u4E2D', U'\U0001F600',
                            char32_t{0}, char32_t{0x0A}, char32_t{0x80}})
-        EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << point;
+        EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << static_cast<unsigned>(point);
 }
 
 TEST(Cp437, TextAsUtf8) {

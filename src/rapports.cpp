@@ -2,6 +2,7 @@
 #include "rapports.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "printer.h"
 
@@ -58,9 +59,7 @@ bool imprime_rapport(const std::string& octets, int ligne) {
     if (imprimante != nullptr) {
         const bool ecrit = ecrit_imprimante(imprimante, octets.data(), octets.size());
         imprime = ferme_imprimante(imprimante) && ecrit;
-        message = imprime ? "Impression termin\x82"
-                            "e"
-                          : "Erreur d'impression";
+        message = imprime ? CP437("Impression terminée") : "Erreur d'impression";
     }
     efface_ligne(ligne);
     cprintf("%s", message);

@@ -4,10 +4,11 @@
 #include "saisie.h"
 
 #include "console.h"
+#include "cp437.h"
 
 #include <cstring>
 
-const char FLECHE_SAISIE[] = "\xcd\xcd> ";
+const char* const FLECHE_SAISIE = CP437("══> ");
 
 namespace {
 

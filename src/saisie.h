@@ -8,4 +8,4 @@
 int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int mode);
 
 // The prompt arrow "══> " in code page 437.
-extern const char FLECHE_SAISIE[];
+extern const char* const FLECHE_SAISIE;

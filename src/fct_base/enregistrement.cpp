@@ -5,6 +5,7 @@
 #include "annulation.h"
 #include "compte.h"
 #include "console.h"
+#include "cp437.h"
 #include "fichiers.h"
 #include "intention.h"
 #include "sauvegarde.h"
@@ -113,8 +114,7 @@ int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const 
         }
     }
     if (!entete_ecrit || !ferme) {
-        cprintf("Erreur \x82"
-                "criture fichier\n");
+        cprintf(CP437("Erreur écriture fichier\n"));
         return -1;
     }
     return 0;

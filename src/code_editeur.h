@@ -22,6 +22,7 @@
 
 #include "console.h"
 #include "cp437.h"
+#include "messages.h"
 #include "printer.h"
 #include "sauvegarde.h"
 #include "verrou.h"
@@ -238,7 +239,7 @@ template <class V> struct Editeur {
         const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
         const bool imprime = ferme_imprimante(imprimante) && ecrit;
         eff_esp_trav();
-        message(imprime ? CP437("Impression terminée") : "Imprimante non disponible");
+        message(imprime ? IMPRESSION_TERMINEE : "Imprimante non disponible");
     }
 
     // AJOUT, MODIFICATION or LISTING on the table.

@@ -20,6 +20,7 @@ constexpr const char* MONTANT_INCORRECT =
     CP437("Montant incorrect : chiffres et point décimal (exemple : 1234.50)");
 constexpr const char* CHEQUE_INCORRECT =
     CP437("Numéro de chèque incorrect : des chiffres seulement");
+constexpr const char* QUESTION_CHEQUE = CP437("N° de chèque ");
 
 constexpr int LIGNE_TYPE = 17;
 constexpr int LIGNE_MENU = 18;
@@ -166,7 +167,7 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
     if (c == 0 && saisie_cheque != 0 && again <= 1) {
         efface_ligne(LIGNE_MENU);
         efface_ligne(LIGNE_TYPE);
-        cprintf(CP437("N° de chèque "));
+        cprintf("%s", QUESTION_CHEQUE);
         // The next number is offered only when it fits the field.
         char defaut[16];
         const char* val_defaut = nullptr;
@@ -185,7 +186,7 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
             efface_ligne(LIGNE_MENU);
             cprintf("%s", CHEQUE_INCORRECT);
             gotoxy(1, LIGNE_TYPE);
-            cprintf(CP437("N° de chèque "));
+            cprintf("%s", QUESTION_CHEQUE);
         }
         mode_paiement.numero_chq = static_cast<std::int32_t>(numero);
     }

@@ -2,8 +2,8 @@
 #include "rapports.h"
 
 #include "console.h"
-#include "cp437.h"
 #include "fct_base.h"
+#include "messages.h"
 #include "printer.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ bool imprime_rapport(const std::string& octets, int ligne) {
     if (imprimante != nullptr) {
         const bool ecrit = ecrit_imprimante(imprimante, octets.data(), octets.size());
         imprime = ferme_imprimante(imprimante) && ecrit;
-        message = imprime ? CP437("Impression terminée") : "Erreur d'impression";
+        message = imprime ? IMPRESSION_TERMINEE : "Erreur d'impression";
     }
     efface_ligne(ligne);
     cprintf("%s", message);

@@ -8,6 +8,7 @@
 // An end tag closes its aggregate and whatever is still open inside it; the end tag of a value,
 // or of nothing open, is passed over, as SGML allows.
 #include "cp437.h"
+#include "messages.h"
 #include "releve.h"
 #include "textes.h"
 
@@ -477,7 +478,7 @@ int Lecture_ofx::lit(std::string& erreur) {
         return -1;
     }
     if (releves_ > 1) {
-        erreur = CP437("Ce fichier contient les relevés de plusieurs comptes : un seul à la fois");
+        erreur = RELEVES_DE_PLUSIEURS_COMPTES;
         return -1;
     }
     if (!erreur_ligne_.empty()) {

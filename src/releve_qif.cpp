@@ -7,6 +7,7 @@
 // cannot be read day first and none needs it; a year after "'" is of the 2000s, a two-digit
 // year after "/" is 20yy below 69 and 19yy from 69 on.
 #include "cp437.h"
+#include "messages.h"
 #include "releve.h"
 #include "textes.h"
 
@@ -226,7 +227,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         return -1;
     }
     if (comptes_utilises > 1) {
-        erreur = CP437("Ce fichier contient les relevés de plusieurs comptes : un seul à la fois");
+        erreur = RELEVES_DE_PLUSIEURS_COMPTES;
         return -1;
     }
     if (operations.empty() && !type_autre.empty()) {

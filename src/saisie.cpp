@@ -4,11 +4,9 @@
 #include "saisie.h"
 
 #include "console.h"
-#include "cp437.h"
+#include "messages.h"
 
 #include <cstring>
-
-const char* const FLECHE_SAISIE = CP437("══> ");
 
 namespace {
 

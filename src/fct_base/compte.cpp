@@ -6,6 +6,7 @@
 #include "cp437.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "messages.h"
 #include "sauvegarde.h"
 
 #include <cstddef>
@@ -53,7 +54,7 @@ int ecrit_enregistrement(const char* nom, bool numero_correct, long position, co
     bool ecrit = std::fseek(f, position, SEEK_SET) == 0 && ecrit_octets(f, octets, taille);
     ecrit = ferme_fichier(f) && ecrit;
     if (!ecrit) {
-        cprintf(CP437("Erreur écriture fichier\n"));
+        cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     return 0;
@@ -161,7 +162,7 @@ int Ecriture_entete(const ctxt& contexte) {
         return -1;
     }
     if (Reprise_intention(contexte.nom_fichier) == -1) {
-        cprintf(CP437("Erreur écriture fichier\n"));
+        cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     return Ecriture_ligne(contexte.nom_fichier, 0, contexte);

@@ -5,9 +5,9 @@
 #include "annulation.h"
 #include "compte.h"
 #include "console.h"
-#include "cp437.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "messages.h"
 #include "sauvegarde.h"
 
 #include <algorithm>
@@ -114,7 +114,7 @@ int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const 
         }
     }
     if (!entete_ecrit || !ferme) {
-        cprintf(CP437("Erreur écriture fichier\n"));
+        cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     return 0;

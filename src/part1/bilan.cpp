@@ -8,6 +8,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "messages.h"
 #include "questions.h"
 #include "rapports.h"
 #include "somme.h"
@@ -339,8 +340,8 @@ void dessine(const Bilan& b) {
     for (int k = 0; k < LIGNES_PAGE; ++k) {
         const int i = premiere + k;
         if (i >= static_cast<int>(t.lignes.size())) {
-            ligne_rapport(PREMIERE_LIGNE + k,
-                          i == 0 ? CP437("Aucune donnée trouvée") : std::string(), ATTR_NORMAL);
+            ligne_rapport(PREMIERE_LIGNE + k, i == 0 ? AUCUNE_DONNEE_TROUVEE : std::string(),
+                          ATTR_NORMAL);
             continue;
         }
         std::string texte = t.lignes[static_cast<std::size_t>(i)];
@@ -375,7 +376,7 @@ std::string rapport(const Bilan& b, const TDate& le) {
     ligne(t.titres);
     for (const std::string& texte : t.lignes)
         ligne(texte);
-    if (t.lignes.empty()) octets += CP437("Aucune donnée trouvée\r");
+    if (t.lignes.empty()) octets += std::string(AUCUNE_DONNEE_TROUVEE) + "\r";
     ligne(t.total);
     octets += "\r\r";
     return octets;

@@ -9,6 +9,7 @@
 #include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "messages.h"
 #include "printer.h"
 #include "somme.h"
 #include "textes.h"
@@ -173,7 +174,7 @@ void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
     texte += std::string(TRAIT) + "\r\n" + sans_blancs_finaux(ligne_totaux(comptes)) + "\r\n";
     const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
     if (!ferme_imprimante(imprimante) || !ecrit) return message("Erreur d'impression");
-    message(CP437("Impression terminée"));
+    message(IMPRESSION_TERMINEE);
 }
 
 // Whether the account of the line can be chosen or credited; why not said on line 21. A name
@@ -186,9 +187,7 @@ bool utilisable(const Compte_liste& compte) {
         message("Lecture impossible du fichier");
     else if (nom_trop_long) {
         efface_ligne(LIGNE_MESSAGE);
-        cprintf(
-            CP437("Nom de fichier trop long (%i caractères au plus, dossier et extension compris)"),
-            LONG_NOM);
+        cprintf(CP437(NOM_FICHIER_TROP_LONG), LONG_NOM);
     }
     return compte.etat == 0 && !nom_trop_long;
 }

@@ -10,6 +10,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "messages.h"
 #include "questions.h"
 #include "rapprochement.h"
 #include "saisie.h"
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr const char* QUESTION_REEL = CP437("Solde réel du compte au ");
-constexpr const char* CREATION_IMPOSSIBLE = CP437("Création impossible du fichier %.49s");
+constexpr char CREATION_IMPOSSIBLE[] = "Création impossible du fichier %.49s";
 
 constexpr int LONG_NOM_NOUVEAU = 73;
 
@@ -49,8 +50,7 @@ int complete_nom(char* nom) {
 
 void annonce_nom_trop_long(int ligne) {
     efface_ligne(ligne);
-    cprintf(CP437("Nom de fichier trop long (%i caractères au plus, dossier et extension compris)"),
-            LONG_NOM);
+    cprintf(CP437(NOM_FICHIER_TROP_LONG), LONG_NOM);
 }
 
 // The pointer file holds the name as one word: a name with a space could never be read back.
@@ -121,7 +121,7 @@ bool tape_devant(const char* reponse, const char* offert) {
 int creation_impossible(const char* nom) {
     eff_esp_trav();
     gotoxy(1, 21);
-    cprintf(CREATION_IMPOSSIBLE, nom);
+    cprintf(CP437(CREATION_IMPOSSIBLE), nom);
     return -2;
 }
 

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "messages.h"
 #include "printer.h"
 #include "questions.h"
 #include "rapports.h"
@@ -51,7 +52,7 @@ const char COLONNES[] =
     "---- ----- -------- ------------------------- -------- --------- --------- -----\r";
 static_assert(sizeof COLONNES == 2 * (LONG_LIGNE_FICHE + 1) + 1, "two lines of 80 columns");
 
-constexpr const char* AUCUNE_DONNEE = CP437("Aucune donnée trouvée\r");
+const std::string AUCUNE_DONNEE = std::string(AUCUNE_DONNEE_TROUVEE) + "\r";
 const char IMPRIMANTE_ABSENTE[] = "Imprimante non disponible";
 const char ERREUR_IMPRESSION[] = "Erreur d'impression";
 

@@ -135,7 +135,7 @@ bool saisit_montant(TMontant& modele) {
     TMontant montant;
     const TMontant zero(0, 0);
     for (;;) {
-        if (Saisie_montant(LIGNE_QUESTION, credit ? CP437("Crédit ") : CP437("Débit "), nullptr,
+        if (Saisie_montant(LIGNE_QUESTION, credit ? QUESTION_CREDIT : QUESTION_DEBIT, nullptr,
                            LIGNE_MESSAGE, tampon, montant) != 0)
             return false;
         // The amount is turned to its side only when it is not on it already: -2147483648.99

@@ -75,7 +75,8 @@ struct Lecture {
     bool convertible = true;
 };
 
-// Reads the character at `i` (advanced past it) into `octet`; false when it has none.
+// Reads the UTF-8 character at `i` (advanced past it) into `octet`, its byte; false when the
+// bytes there are not UTF-8, or name a character the code page lacks.
 constexpr bool lit_caractere(const char* utf8, std::size_t taille, std::size_t& i, int& octet) {
     const auto c = static_cast<unsigned char>(utf8[i++]);
     if (c < 0x80) {

@@ -117,34 +117,25 @@ template <std::size_t N> constexpr bool convertible(const char (&utf8)[N]) {
     return lit(utf8, N).convertible;
 }
 
-// A UTF-8 text as a template argument: a literal or a constexpr array.
-template <std::size_t N> struct Utf8 {
-    char octets[N] = {};
-    constexpr Utf8(const char (&utf8)[N]) {
-        for (std::size_t i = 0; i < N; ++i)
-            octets[i] = utf8[i];
-    }
-};
-
 template <std::size_t M> struct Octets {
     char octets[M] = {};
 };
 
-template <Utf8 S> constexpr auto convertit() {
-    constexpr Lecture lecture = lit(S.octets, sizeof S.octets);
+// Source::chaine() is a UTF-8 text and Source::taille() its size, 0 byte included.
+template <class Source> constexpr auto convertit() {
+    constexpr Lecture lecture = lit(Source::chaine(), Source::taille());
     static_assert(lecture.convertible, "a character of this text is not in code page 437");
     Octets<lecture.longueur> resultat;
-    for (std::size_t i = 0, j = 0; i < sizeof S.octets; ++j) {
+    for (std::size_t i = 0, j = 0; i < Source::taille(); ++j) {
         int octet = 0;
-        lit_caractere(S.octets, sizeof S.octets, i, octet);
+        lit_caractere(Source::chaine(), Source::taille(), i, octet);
         resultat.octets[j] = static_cast<char>(octet);
     }
     return resultat;
 }
 
-// The text S in code page 437: texte<"Opération">.octets is a const char[10], made once for
-// the whole program.
-template <Utf8 S> inline constexpr auto texte = convertit<S>();
+// The text of Source in code page 437, an array of static storage.
+template <class Source> inline constexpr auto texte = convertit<Source>();
 
 // Gives `octets`, made from the UTF-8 text of the first argument: a printf format is checked
 // on that text, whose conversions are the same.
@@ -154,6 +145,14 @@ template <Utf8 S> inline constexpr auto texte = convertit<S>();
 
 } // namespace cp437
 
-// The UTF-8 text (a literal or a constexpr array) as code page 437 bytes, a constant const
-// char*: cprintf(CP437("Numéro de fiche de 1 à %i"), n).
-#define CP437(utf8) (::cp437::meme_format(utf8, ::cp437::texte<utf8>.octets))
+// The UTF-8 text (a literal, or a constexpr array of namespace scope) as code page 437 bytes,
+// a constant const char*: cprintf(CP437("Numéro de fiche de 1 à %i"), n). The class in the
+// lambda gives each text its own instance of cp437::texte.
+#define CP437(utf8)                                                                                \
+    (::cp437::meme_format(utf8, [] {                                                               \
+        struct Source_cp437 {                                                                      \
+            static constexpr const char* chaine() { return utf8; }                                 \
+            static constexpr std::size_t taille() { return sizeof(utf8); }                         \
+        };                                                                                         \
+        return ::cp437::texte<Source_cp437>.octets;                                                \
+    }()))

@@ -12,8 +12,7 @@ TEST(Cp437, EveryByteButZeroComesBackFromItsCharacter) {
     for (int octet = 1; octet < 256; ++octet) {
         char32_t point = cp437_vers_unicode(static_cast<unsigned char>(octet));
         EXPECT_EQ(unicode_vers_cp437(point), octet) << octet;
-        EXPECT_TRUE(vus.insert(point).second)
-            << "two bytes show U+" << std::hex << static_cast<unsigned>(point);
+        EXPECT_TRUE(vus.insert(point).second) << "two bytes show U+" << std::hex << point;
     }
     EXPECT_EQ(cp437_vers_unicode(0), U' ');
 }
@@ -40,7 +39,7 @@ TEST(Cp437, KnownCharacters) {
 TEST(Cp437, CharactersItLacks) {
     for (char32_t point : {U'\u20AC', U'\u0153', U'\u00C0', U'\u00E3', U'\u4E2D', U'\U0001F600',
                            char32_t{0}, char32_t{0x0A}, char32_t{0x80}})
-        EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << static_cast<unsigned>(point);
+        EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << point;
 }
 
 TEST(Cp437, TextAsUtf8) {
@@ -79,14 +78,12 @@ static_assert(memes_octets(CP437("══> █▒│ ┌─┐"), "\xcd\xcd> \xdb
 // Below 0x80 every byte stays, control characters included; the PC's glyphs for them and
 // the no-break space give their own bytes.
 static_assert(memes_octets(CP437("\r\n\t\x10 ►⌂\u00a0"), "\r\n\t\x10 \x10\x7f\xff"));
-// The length is the code page's: sizeof counts one byte a character, and the final 0.
-static_assert(sizeof cp437::texte<"Relevé à 0°">.octets == sizeof "Relev\x82 \x85 0\xf8");
+// One byte a character; a 0 byte inside stays.
+static_assert(std::char_traits<char>::length(CP437("Relevé à 0°")) == 11);
 static_assert(std::string_view(CP437("a\0b"), 3) == std::string_view("a\0b", 3));
 // A text that names a printf format as a constant converts the same way.
 constexpr char FORMAT[] = "Numéro de fiche de 1 à %i";
 static_assert(memes_octets(CP437(FORMAT), "Num\x82ro de fiche de 1 \x85 %i"));
-// The same text is one array for the whole program.
-static_assert(CP437("Impression terminée") == CP437("Impression terminée"));
 
 // Every character of the code page, from its UTF-8 form, gives its byte back.
 constexpr bool chaque_caractere_donne_son_octet() {

@@ -7,6 +7,7 @@
 #include "auto_op.h"
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
@@ -232,8 +233,7 @@ bool compte_modifiable(ctxt& Contexte) {
     if (reprise != -1) return true;
     eff_esp_trav();
     gotoxy(1, 21);
-    cprintf("Annulation inachev\x82"
-            "e : le compte ne peut changer avant qu'elle soit finie");
+    cprintf(CP437("Annulation inachevée : le compte ne peut changer avant qu'elle soit finie"));
     return false;
 }
 
@@ -400,7 +400,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
                 fichier_ordinaire(nom_virement_debit(Contexte.nom_fichier).c_str())) {
                 eff_esp_trav();
                 gotoxy(1, 16);
-                cprintf("Annulation impossible : un virement reste \x85 terminer");
+                cprintf(CP437("Annulation impossible : un virement reste à terminer"));
                 break;
             }
             annulation(&Contexte);

@@ -3,6 +3,7 @@
 #include "saisie.h"
 
 #include "console.h"
+#include "messages.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ int Saisie_clavier(int vide, int lmax, char* chaine, int mode) {
     int nb_car = 0;
     int nb_del = 0;
     chaine[0] = '\0';
-    cputs_n("\xcd\xcd> ", 4);
+    cputs_n(FLECHE_SAISIE, 4);
     clreol();
     _setcursortype(insert + 1);
 

@@ -3,6 +3,7 @@
 #include "sauvegarde.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fichiers.h"
 #include "tdate.h"
 
@@ -163,10 +164,7 @@ int sauvegarde(const char* nom, bool lien) {
     bool supprimees = true;
     for (std::size_t i = 0; i + SAUVEGARDES_GARDEES < gardees.size(); ++i)
         supprimees = supprime_fichier((dossier + "\\" + gardees[i]).c_str()) && supprimees;
-    if (!supprimees)
-        annonce("Anciennes sauvegardes non supprim\x82"
-                "es : ",
-                dossier);
+    if (!supprimees) annonce(CP437("Anciennes sauvegardes non supprimées : "), dossier);
     return 0;
 }
 

@@ -110,7 +110,8 @@ constexpr SequenceUsuelle SEQUENCES_USUELLES[] = {
 };
 
 // "Agrandissez le terminal à 80 colonnes sur 25 lignes", in code page 437.
-constexpr char MESSAGE_TROP_PETIT[] = "Agrandissez le terminal \x85 80 colonnes sur 25 lignes";
+constexpr const char* MESSAGE_TROP_PETIT =
+    CP437("Agrandissez le terminal à 80 colonnes sur 25 lignes");
 
 class BackendTerminal final : public ConsoleBackend {
   public:

@@ -4,6 +4,7 @@
 #include "annulation.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
@@ -411,8 +412,7 @@ bool reprend_annulation(const std::string& compte) {
     // put back from such a file.
     if (!lit_intention(texte, c, decide) || !noms_admis(compte, c, decide) || !remises_admises(c)) {
         gotoxy(1, 14);
-        cprintf("Fichier d'annulation endommag\x82 : \x82"
-                "cart\x82, aucun fichier remis");
+        cprintf(CP437("Fichier d'annulation endommagé : écarté, aucun fichier remis"));
         return supprime_fichier(intention.c_str());
     }
     const std::string decision = nom_annulation(decide);
@@ -444,7 +444,7 @@ std::string nom_du_changement(const Etat& e, const char* nom) {
         texte += " du " + texte_date_longue(fiche.Date_Op) + " " + texte_montant(fiche.montant) +
                  " " + objet;
     } else if (e.fiches > 1) {
-        texte += " : " + std::to_string(e.fiches) + " \x82" + "critures";
+        texte += " : " + std::to_string(e.fiches) + CP437(" écritures");
     }
     while (!texte.empty() && texte.back() == ' ')
         texte.pop_back();
@@ -609,8 +609,7 @@ void annulation_ouverture(const char* nom_fichier) {
 
     if (!reprend_annulation(compte)) {
         gotoxy(1, 14);
-        cprintf("Annulation inachev\x82"
-                "e : reprise \x85 la prochaine ouverture du compte");
+        cprintf(CP437("Annulation inachevée : reprise à la prochaine ouverture du compte"));
         return;
     }
     // Second names left by a run that stopped, and the temporary files (".tmp") of a companion
@@ -659,13 +658,13 @@ void annulation(pctxt contexte) {
     eff_esp_trav();
     gotoxy(1, LIGNE_QUESTION);
     if (e.histoire.empty() || e.compte != chemin_systeme(contexte->nom_fichier)) {
-        cprintf("Rien \x85 annuler depuis l'ouverture du compte");
+        cprintf(CP437("Rien à annuler depuis l'ouverture du compte"));
         return;
     }
     // A change with its files left half written is completed first; while it cannot be, the
     // files are not what the history knows.
     if (Reprise_intention(contexte->nom_fichier) == -1) {
-        cprintf("Annulation impossible : un changement reste \x85 terminer");
+        cprintf(CP437("Annulation impossible : un changement reste à terminer"));
         return;
     }
     const Changement_fait& dernier = e.histoire.back();
@@ -676,7 +675,7 @@ void annulation(pctxt contexte) {
     gotoxy(1, LIGNE_QUESTION);
     for (const Garde& g : dernier.gardes)
         if (!meme_empreinte(g.apres, empreinte(g.nom))) {
-            cprintf("Annulation impossible : %.50s a chang\x82", nom_affiche(g.nom).c_str());
+            cprintf(CP437("Annulation impossible : %.50s a changé"), nom_affiche(g.nom).c_str());
             const std::string compte = e.compte;
             annulation_oublie();
             e.compte = compte;
@@ -690,15 +689,12 @@ void annulation(pctxt contexte) {
         cprintf("Annulation impossible : %.40s est ouvert ailleurs", nom_affiche(occupe).c_str());
         return;
     case Issue_annulation::non_faite:
-        cprintf("Annulation non faite : \x82"
-                "criture impossible");
+        cprintf(CP437("Annulation non faite : écriture impossible"));
         return;
     case Issue_annulation::echec:
         // Decided: it is finished before anything else changes the account.
         e.histoire.pop_back();
-        cprintf("Annulation inachev\x82"
-                "e : \x82"
-                "criture impossible");
+        cprintf(CP437("Annulation inachevée : écriture impossible"));
         gotoxy(1, LIGNE_MESSAGE);
         cprintf("Elle sera finie avant tout autre changement du compte");
         return;
@@ -709,5 +705,5 @@ void annulation(pctxt contexte) {
     // The view may be shorter: none of its old lines left.
     eff_esp_fich();
     gotoxy(1, LIGNE_QUESTION);
-    cprintf("Annul\x82 : %s", nom.c_str());
+    cprintf(CP437("Annulé : %s"), nom.c_str());
 }

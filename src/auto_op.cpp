@@ -5,6 +5,7 @@
 
 #include "annulation.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
@@ -22,28 +23,22 @@ using namespace lignes::rattrapage;
 static_assert(MAX_OP_AUTO == 32767 && MAX_FICHES == 32766, "the limits the messages name");
 
 const char TITRE[] = "Mise a jour des operations automatiques";
-const char TROP_GRAND[] = "Trop d'op\x82rations automatiques (32767 au plus) : aucune n'est "
-                          "appliqu\x82"
-                          "e";
-const char ENDOMMAGE[] = "Fichier endommag\x82 : op\x82rations automatiques non appliqu\x82"
-                         "es";
-const char PLEIN[] = "Fichier plein : 32766 op\x82rations au plus, les suivantes ne sont pas "
-                     "appliqu\x82"
-                     "es";
-const char HORS_LIMITE[] = "Solde r\x82"
-                           "el \x85 sa limite : des op\x82rations automatiques ne sont pas "
-                           "appliqu\x82"
-                           "es";
-const char AUT_NON_ECRIT[] = "Op\x82rations automatiques non appliqu\x82"
-                             "es : \x82"
-                             "criture impossible du fichier .aut";
-const char INTERROMPUES[] = "Op\x82rations automatiques interrompues : \x82"
-                            "criture impossible dans le compte";
-const char EN_ATTENTE[] = "Fichier .aut non \x82"
-                          "crit : nouvel essai avant la prochaine \x82"
-                          "criture du compte";
-const char NON_CORRIGE[] = "Fichier .aut non corrig\x82 : v\x82rifiez les dates des op\x82rations "
-                           "automatiques";
+constexpr const char* TROP_GRAND =
+    CP437("Trop d'opérations automatiques (32767 au plus) : aucune n'est appliquée");
+constexpr const char* ENDOMMAGE =
+    CP437("Fichier endommagé : opérations automatiques non appliquées");
+constexpr const char* PLEIN =
+    CP437("Fichier plein : 32766 opérations au plus, les suivantes ne sont pas appliquées");
+constexpr const char* HORS_LIMITE =
+    CP437("Solde réel à sa limite : des opérations automatiques ne sont pas appliquées");
+constexpr const char* AUT_NON_ECRIT =
+    CP437("Opérations automatiques non appliquées : écriture impossible du fichier .aut");
+constexpr const char* INTERROMPUES =
+    CP437("Opérations automatiques interrompues : écriture impossible dans le compte");
+constexpr const char* EN_ATTENTE =
+    CP437("Fichier .aut non écrit : nouvel essai avant la prochaine écriture du compte");
+constexpr const char* NON_CORRIGE =
+    CP437("Fichier .aut non corrigé : vérifiez les dates des opérations automatiques");
 
 unsigned jours_du_mois(unsigned mois, unsigned annee) {
     unsigned jour = 31;
@@ -81,12 +76,10 @@ void annonce_ignorees(const std::vector<Op_Auto>& ops) {
     if (numeros.empty()) return;
     std::string texte;
     if (numeros.size() == 1) {
-        texte = "Op\x82ration automatique n\xf8 " + std::to_string(numeros[0]) + " ignor\x82" +
-                "e : fr\x82quence ou date incorrecte";
+        texte = CP437("Opération automatique n° ") + std::to_string(numeros[0]) +
+                CP437(" ignorée : fréquence ou date incorrecte");
     } else {
-        texte = "Op\x82rations automatiques ignor\x82"
-                "es (fr\x82quence ou date incorrecte) : "
-                "n\xf8";
+        texte = CP437("Opérations automatiques ignorées (fréquence ou date incorrecte) : n°");
         for (int numero : numeros) {
             const std::string suite = " " + std::to_string(numero);
             if (texte.size() + suite.size() > static_cast<std::size_t>(CONSOLE_COLONNES) - 4) {

@@ -7,6 +7,7 @@
 #include "annulation.h"
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "intention.h"
 #include "lignes.h"
@@ -38,13 +39,12 @@ constexpr int FREQUENCE_MAX = 999;
 constexpr int LONG_FREQUENCE = 3;
 constexpr int LONG_NUMERO = 5;
 
-const char QUESTION_FREQUENCE[] = "Fr\x82quence en mois (1 mensuelle, 3 trimestrielle, 12 "
-                                  "annuelle) ";
-const char FREQUENCE_INCORRECTE[] = "Fr\x82quence incorrecte : un nombre de mois de 1 \x85 999";
-const char NON_ECRIT[] = "Erreur d'\x82"
-                         "criture : op\x82rations automatiques inchang\x82"
-                         "es";
-const char AUCUNE[] = "Aucune op\x82ration automatique";
+constexpr const char* QUESTION_FREQUENCE =
+    CP437("Fréquence en mois (1 mensuelle, 3 trimestrielle, 12 annuelle) ");
+constexpr const char* FREQUENCE_INCORRECTE =
+    CP437("Fréquence incorrecte : un nombre de mois de 1 à 999");
+constexpr const char* NON_ECRIT = CP437("Erreur d'écriture : opérations automatiques inchangées");
+constexpr const char* AUCUNE = CP437("Aucune opération automatique");
 
 struct Editeur {
     pctxt contexte;
@@ -82,7 +82,7 @@ void affiche_liste(const Editeur& e) {
     if (nombre == 0)
         cprintf("%s", AUCUNE);
     else
-        cprintf("Op\x82rations %i \x85 %i sur %i%s", e.premier + 1,
+        cprintf(CP437("Opérations %i à %i sur %i%s"), e.premier + 1,
                 std::min(e.premier + LIGNES_LISTE, nombre), nombre,
                 nombre > LIGNES_LISTE ? " (PgUp, PgDn)" : "");
 }
@@ -172,14 +172,14 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
         return abandon();
     eff_esp_trav();
     gotoxy(1, 16);
-    cprintf("Date de la premi\x8are op\x82ration");
+    cprintf(CP437("Date de la première opération"));
     TDate premiere;
     if (Saisie_date(nullptr, premiere, 0) != 0) return abandon();
     op.Date_Suivant = premiere;
     op.Fiche_auto.Date_Op = premiere; // the day the schedule keeps
     eff_esp_trav();
     gotoxy(1, 16);
-    cprintf("Tous les %i mois \x85 partir du %s", op.Frequence,
+    cprintf(CP437("Tous les %i mois à partir du %s"), op.Frequence,
             texte_date_longue(premiere).c_str());
 
     Fiche& fiche = op.Fiche_auto;
@@ -227,7 +227,7 @@ int choisit_numero(const Editeur& e, const char* verbe) {
     }
     for (;;) {
         gotoxy(1, LIGNE_QUESTION);
-        cprintf("N\xf8 de l'op\x82ration \x85 %s (1 \x85 %i) ", verbe, nombre);
+        cprintf(CP437("N° de l'opération à %s (1 à %i) "), verbe, nombre);
         char reponse[LONG_NUMERO + 1];
         Saisie_clavier(0, LONG_NUMERO, reponse, nullptr, 0);
         if (reponse[0] == 27) {
@@ -240,7 +240,7 @@ int choisit_numero(const Editeur& e, const char* verbe) {
             eff_esp_trav();
             return static_cast<int>(numero) - 1;
         }
-        ecrit_sur_ligne(LIGNE_MESSAGE, "Num\x82ro incorrect");
+        ecrit_sur_ligne(LIGNE_MESSAGE, CP437("Numéro incorrect"));
     }
 }
 
@@ -357,7 +357,7 @@ void supprime_op(Editeur& e) {
     affiche_liste(e);
     affiche_operation(e.ops[static_cast<std::size_t>(rang)], rang);
     gotoxy(1, LIGNE_QUESTION);
-    cprintf("Supprimer cette op\x82ration (O/N) ?");
+    cprintf(CP437("Supprimer cette opération (O/N) ?"));
     const bool oui = reponse_oui_non() == 1;
     eff_esp_trav();
     if (!oui) return;
@@ -382,19 +382,19 @@ void refuse(const char* raison) {
 void edite_op_auto(pctxt contexte) {
     const Aide_courante aide(Page_aide::op_auto);
     if (contexte->Nom_auto[0] == '\0') {
-        refuse("Pas d'op\x82rations automatiques pour ce compte : nom de fichier trop long");
+        refuse(CP437("Pas d'opérations automatiques pour ce compte : nom de fichier trop long"));
         return;
     }
     // A stopped update of the recurring operations is completed first: the file read here
     // then holds the dates that update advanced, and no later write can undo them.
     if (Reprise_intention(contexte->nom_fichier) == -1) {
-        refuse("Fichier .aut non \x82"
-               "crit par la derni\x8are mise \x85 jour : op\x82rations non modifiables");
+        refuse(CP437(
+            "Fichier .aut non écrit par la dernière mise à jour : opérations non modifiables"));
         return;
     }
     Editeur e{contexte, {}, 0};
     if (Lecture_op_auto(contexte->Nom_auto, e.ops) == -2) {
-        refuse("Trop d'op\x82rations automatiques (32767 au plus) : fichier non modifiable");
+        refuse(CP437("Trop d'opérations automatiques (32767 au plus) : fichier non modifiable"));
         return;
     }
     eff_esp_trav();

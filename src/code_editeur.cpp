@@ -3,6 +3,7 @@
 #include "code.h"
 
 #include "aide.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "saisie.h"
 
@@ -27,7 +28,7 @@ struct Variante {
     static bool verrouille(Verrou& verrou, const char* nom) {
         if (verrou.prend(nom) != Verrou::Prise::occupee) return true;
         editeur_codes::message(
-            "Fichier des codes modifi\x82 par un autre programme : une touche pour revenir");
+            CP437("Fichier des codes modifié par un autre programme : une touche pour revenir"));
         getkey();
         clrscr();
         return false;

@@ -21,8 +21,10 @@
 #pragma once
 
 #include "console.h"
+#include "cp437.h"
 #include "lignes.h"
 #include "menus.h"
+#include "messages.h"
 #include "printer.h"
 #include "sauvegarde.h"
 #include "verrou.h"
@@ -85,8 +87,7 @@ inline int choisit_item(int& c) {
 // The old file is still there; the table stays on screen so that nothing is lost.
 inline void signale_echec_enregistrement() {
     gotoxy(1, 19);
-    cprintf("Erreur d'\x82"
-            "criture : fichier des codes inchang\x82");
+    cprintf(CP437("Erreur d'écriture : fichier des codes inchangé"));
 }
 
 template <class V> struct Editeur {
@@ -129,7 +130,7 @@ template <class V> struct Editeur {
             en_surbrillance(TITRE);
         }
         gotoxy(1, 19);
-        cprintf("Tapez ECHAPEMENT \x85 la fin");
+        cprintf(CP437("Tapez ECHAPEMENT à la fin"));
         int n = 0;
         for (;;) {
             gotoxy(1, 16);
@@ -143,8 +144,7 @@ template <class V> struct Editeur {
             }
             std::memcpy(tab_code[n], tampon, sizeof tampon);
             if (++n == MAX_CODES) {
-                cprintf("Fin de l'entr\x82"
-                        "e des codes compta. Impossible d'en entrer plus");
+                cprintf(CP437("Fin de l'entrée des codes compta. Impossible d'en entrer plus"));
                 break;
             }
         }
@@ -178,7 +178,7 @@ template <class V> struct Editeur {
     static void Modification_code(Contexte* contexte, Table tab_code) {
         eff_esp_trav();
         gotoxy(1, 16);
-        cprintf("Code compta \x85 modifier ");
+        cprintf(CP437("Code compta à modifier "));
         char tampon[LONG_CODE + 1];
         if (!saisie_code(tampon, nullptr)) {
             eff_esp_trav();
@@ -212,7 +212,7 @@ template <class V> struct Editeur {
         std::string texte = "\n          ***   LISTING DES CODES COMPTA   **\n\n";
         for (int i = 0; i < contexte->nb_code; ++i) {
             char ligne[40];
-            std::snprintf(ligne, sizeof ligne, "Code N\xf8%3i : %.9s          ", i + 1,
+            std::snprintf(ligne, sizeof ligne, CP437("Code N°%3i : %.9s          "), i + 1,
                           tab_code[i]);
             texte += ligne;
             if ((i + 1) % 2 == 0) texte += '\n';
@@ -221,9 +221,7 @@ template <class V> struct Editeur {
         const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
         const bool imprime = ferme_imprimante(imprimante) && ecrit;
         eff_esp_trav();
-        message(imprime ? "Impression termin\x82"
-                          "e"
-                        : "Imprimante non disponible");
+        message(imprime ? IMPRESSION_TERMINEE : "Imprimante non disponible");
     }
 
     // AJOUT, MODIFICATION or LISTING on the table.

@@ -5,6 +5,7 @@
 
 #include "aide.h"
 #include "auto_op.h"
+#include "cp437.h"
 #include "questions.h"
 #include "type_def.h"
 #include "verrou.h"
@@ -97,13 +98,11 @@ void debit(pctxt contexte);
 void credit(pctxt contexte);
 
 // The messages of a change that could not be recorded, shared by the operations.
-inline constexpr char OPERATION_NON_ENREGISTREE[] = "Op\x82ration non enregistr\x82"
-                                                    "e : \x82"
-                                                    "criture impossible dans le fichier";
-inline constexpr char MARQUAGE_NON_ENREGISTRE[] = "Marquage non enregistr\x82 : \x82"
-                                                  "criture impossible dans le fichier";
-inline constexpr char COMPTE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration refus\x82"
-                                           "e";
+inline constexpr const char* OPERATION_NON_ENREGISTREE =
+    CP437("Opération non enregistrée : écriture impossible dans le fichier");
+inline constexpr const char* MARQUAGE_NON_ENREGISTRE =
+    CP437("Marquage non enregistré : écriture impossible dans le fichier");
+inline constexpr const char* COMPTE_ENDOMMAGE = CP437("Fichier endommagé : opération refusée");
 
 // Finding one entry: a criterion (the one chosen last, without the menu when `again` is
 // set), a value, then the matching entries offered from the newest one. The entry's number,

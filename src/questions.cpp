@@ -2,6 +2,7 @@
 
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 #include "saisie.h"
@@ -16,9 +17,11 @@ namespace {
 constexpr int NB_TYPES = 6;
 constexpr int LONG_CHEQUE = 8;
 
-const char MONTANT_INCORRECT[] = "Montant incorrect : chiffres et point d\x82"
-                                 "cimal (exemple : 1234.50)";
-const char CHEQUE_INCORRECT[] = "Num\x82ro de ch\x8aque incorrect : des chiffres seulement";
+constexpr const char* MONTANT_INCORRECT =
+    CP437("Montant incorrect : chiffres et point décimal (exemple : 1234.50)");
+constexpr const char* CHEQUE_INCORRECT =
+    CP437("Numéro de chèque incorrect : des chiffres seulement");
+constexpr const char* QUESTION_CHEQUE = CP437("N° de chèque ");
 
 using namespace lignes::questions;
 
@@ -50,10 +53,8 @@ const char QUESTION_CODE[] = "Code compta. (9 Caracts. max.)";
 static_assert(LONG_CODE == 9, "the question names the length of a code");
 const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char CODE_INCORRECT[] = "Code compta incorrect";
-const char QUESTION_DEBIT[] = "D\x82"
-                              "bit ";
-const char QUESTION_CREDIT[] = "Cr\x82"
-                               "dit ";
+const char* const QUESTION_DEBIT = CP437("Débit ");
+const char* const QUESTION_CREDIT = CP437("Crédit ");
 
 int question_oui_non(int ligne, const char* question, const char* defaut) {
     for (;;) {
@@ -166,7 +167,7 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
     if (c == 0 && saisie_cheque != 0 && again <= 1) {
         efface_ligne(LIGNE_MENU);
         efface_ligne(LIGNE_TYPE);
-        cprintf("N\xf8 de ch\x8aque ");
+        cprintf("%s", QUESTION_CHEQUE);
         // The next number is offered only when it fits the field.
         char defaut[16];
         const char* val_defaut = nullptr;
@@ -185,7 +186,7 @@ int Mode_paiement(pctxt contexte, Mode_Paiement& mode_paiement, int again, int s
             efface_ligne(LIGNE_MENU);
             cprintf("%s", CHEQUE_INCORRECT);
             gotoxy(1, LIGNE_TYPE);
-            cprintf("N\xf8 de ch\x8aque ");
+            cprintf("%s", QUESTION_CHEQUE);
         }
         mode_paiement.numero_chq = static_cast<std::int32_t>(numero);
     }

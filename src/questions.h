@@ -50,8 +50,8 @@ constexpr int LONG_MONTANT = 14;
 // The refusal of an amount past the limit of the amount type.
 extern const char MONTANT_TROP_GRAND[];
 // The amount questions of a debit and of a credit.
-extern const char QUESTION_DEBIT[];
-extern const char QUESTION_CREDIT[];
+extern const char* const QUESTION_DEBIT;
+extern const char* const QUESTION_CREDIT;
 
 // Asks an amount at column 1 of line `ligne` after `question`, into tampon (15 bytes, at
 // most 14 characters, val_defaut or none as default), until its text parses; each text that

@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "messages.h"
 #include "printer.h"
 
 #include <algorithm>
@@ -58,9 +59,7 @@ bool imprime_rapport(const std::string& octets, int ligne) {
     if (imprimante != nullptr) {
         const bool ecrit = ecrit_imprimante(imprimante, octets.data(), octets.size());
         imprime = ferme_imprimante(imprimante) && ecrit;
-        message = imprime ? "Impression termin\x82"
-                            "e"
-                          : "Erreur d'impression";
+        message = imprime ? IMPRESSION_TERMINEE : "Erreur d'impression";
     }
     efface_ligne(ligne);
     cprintf("%s", message);

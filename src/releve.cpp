@@ -167,7 +167,7 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
         return -1;
     }
     if (octets.size() > TAILLE_MAX_RELEVE) {
-        erreur = "Fichier trop grand pour un relev\x82 bancaire";
+        erreur = CP437("Fichier trop grand pour un relevé bancaire");
         return -1;
     }
 
@@ -182,8 +182,8 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
         releve.format = Format_releve::QIF;
         break;
     default:
-        erreur = octets.empty() ? "Fichier vide : ce n'est pas un relev\x82 bancaire"
-                                : "Ce fichier n'est pas un relev\x82 bancaire (OFX ou QIF)";
+        erreur = octets.empty() ? CP437("Fichier vide : ce n'est pas un relevé bancaire")
+                                : CP437("Ce fichier n'est pas un relevé bancaire (OFX ou QIF)");
         return -1;
     }
     if (cr != 0) {
@@ -302,16 +302,12 @@ std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TM
     if (annee < static_cast<long>(ANNEE_MIN_SAISIE) ||
         annee > static_cast<long>(ANNEE_MAX_SAISIE)) {
         char texte[64];
-        std::snprintf(texte, sizeof texte,
-                      "date hors des ann\x82"
-                      "es %u \x85 %u",
-                      ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE);
+        std::snprintf(texte, sizeof texte, CP437("date hors des années %u à %u"), ANNEE_MIN_SAISIE,
+                      ANNEE_MAX_SAISIE);
         return texte;
     }
     if (montant == TMontant(0, 0) && montant_ecrit.find('-') != std::string_view::npos)
-        return "montant -0, ni d\x82"
-               "bit ni cr\x82"
-               "dit";
+        return CP437("montant -0, ni débit ni crédit");
     return std::string();
 }
 
@@ -371,7 +367,7 @@ std::int32_t cheque_selon_libelle(const std::string& libelle) {
     if (mot != "CHQ" && mot != "CHEQUE") return 0;
     std::size_t i = mot.size();
     // "No", "N.", "N°", ":" and blanks may stand before the number.
-    while (i < libelle.size() && std::strchr(" .:#\xf8nNoO", libelle[i]) != nullptr)
+    while (i < libelle.size() && std::strchr(CP437(" .:#°nNoO"), libelle[i]) != nullptr)
         ++i;
     std::int64_t numero = 0;
     const std::size_t debut = i;

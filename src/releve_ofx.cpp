@@ -7,6 +7,8 @@
 // An element followed at once by another tag is an aggregate; one followed by text is a value.
 // An end tag closes its aggregate and whatever is still open inside it; the end tag of a value,
 // or of nothing open, is passed over, as SGML allows.
+#include "cp437.h"
+#include "messages.h"
 #include "releve.h"
 #include "textes.h"
 
@@ -21,11 +23,9 @@ constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
 // Far deeper than any statement nests; a file deeper still is not one.
 constexpr std::size_t PROFONDEUR_MAX = 256;
 
-const char TRONQUE[] = "Relev\x82 OFX tronqu\x82 : la fin du fichier manque";
-const char NON_TERMINEE[] = "Relev\x82 OFX endommag\x82 : op\x82ration non termin\x82"
-                            "e";
-const char TROP_PROFOND[] = "Relev\x82 OFX endommag\x82 : balises imbriqu\x82"
-                            "es sans fin";
+constexpr const char* TRONQUE = CP437("Relevé OFX tronqué : la fin du fichier manque");
+constexpr const char* NON_TERMINEE = CP437("Relevé OFX endommagé : opération non terminée");
+constexpr const char* TROP_PROFOND = CP437("Relevé OFX endommagé : balises imbriquées sans fin");
 
 bool lettre_de_nom(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -334,12 +334,12 @@ void Lecture_ofx::fin_de_transaction() {
     if (!erreur_ligne_.empty()) return;
     Ligne_releve ligne{};
     if (t.montant.empty()) {
-        erreur_ligne_ = "Relev\x82 OFX : op\x82ration sans montant";
+        erreur_ligne_ = CP437("Relevé OFX : opération sans montant");
         return;
     }
     if (!lit_montant_releve(t.montant, false, ligne.montant)) {
         erreur_ligne_ =
-            message_releve("Montant illisible dans le relev\x82 : %.40s", t.montant.c_str());
+            message_releve(CP437("Montant illisible dans le relevé : %.40s"), t.montant.c_str());
         return;
     }
     if (t.date.empty()) {
@@ -350,7 +350,8 @@ void Lecture_ofx::fin_de_transaction() {
     int mois = 0;
     int jour = 0;
     if (!decoupe_date_ofx(t.date, annee, mois, jour)) {
-        erreur_ligne_ = message_releve("Date illisible dans le relev\x82 : %.40s", t.date.c_str());
+        erreur_ligne_ =
+            message_releve(CP437("Date illisible dans le relevé : %.40s"), t.date.c_str());
         return;
     }
     std::string raison = raison_du_refus(annee, t.montant, ligne.montant);
@@ -469,11 +470,11 @@ int Lecture_ofx::lit(std::string& erreur) {
         return -1;
     }
     if (releves_ == 0) {
-        erreur = "Ce fichier OFX ne contient pas de relev\x82 de compte bancaire";
+        erreur = CP437("Ce fichier OFX ne contient pas de relevé de compte bancaire");
         return -1;
     }
     if (releves_ > 1) {
-        erreur = "Ce fichier contient les relev\x82s de plusieurs comptes : un seul \x85 la fois";
+        erreur = RELEVES_DE_PLUSIEURS_COMPTES;
         return -1;
     }
     if (!erreur_ligne_.empty()) {
@@ -482,8 +483,8 @@ int Lecture_ofx::lit(std::string& erreur) {
     }
     if (!solde_montant_.empty()) {
         if (!lit_montant_releve(solde_montant_, false, releve_.solde_final)) {
-            erreur =
-                message_releve("Solde illisible dans le relev\x82 : %.40s", solde_montant_.c_str());
+            erreur = message_releve(CP437("Solde illisible dans le relevé : %.40s"),
+                                    solde_montant_.c_str());
             return -1;
         }
         releve_.solde_donne = true;

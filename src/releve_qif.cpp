@@ -6,6 +6,8 @@
 // first by others (12/15/26). The order is the file's: month first only when some date
 // cannot be read day first and none needs it; a year after "'" is of the 2000s, a two-digit
 // year after "/" is 20yy below 69 and 19yy from 69 on.
+#include "cp437.h"
+#include "messages.h"
 #include "releve.h"
 #include "textes.h"
 
@@ -149,9 +151,9 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
 
         if (ligne[0] == '!') {
             if (!courante.vide) {
-                erreur = message_releve("Relev\x82 QIF endommag\x82 : op\x82ration non termin\x82"
-                                        "e avant la ligne %d",
-                                        numero_ligne);
+                erreur = message_releve(
+                    CP437("Relevé QIF endommagé : opération non terminée avant la ligne %d"),
+                    numero_ligne);
                 return -1;
             }
             const std::string entete = sans_blancs(ligne);
@@ -173,7 +175,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
             continue;
         }
         if (etat == Etat::entete) {
-            erreur = message_releve("Relev\x82 QIF illisible : ligne %d hors d'une section",
+            erreur = message_releve(CP437("Relevé QIF illisible : ligne %d hors d'une section"),
                                     numero_ligne);
             return -1;
         }
@@ -215,17 +217,17 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         }
     }
     if (!courante.vide) {
-        erreur = "Relev\x82 QIF tronqu\x82 : la derni\x8are op\x82ration n'est pas termin\x82"
-                 "e";
+        erreur = CP437("Relevé QIF tronqué : la dernière opération n'est pas terminée");
         return -1;
     }
     if (comptes_utilises > 1) {
-        erreur = "Ce fichier contient les relev\x82s de plusieurs comptes : un seul \x85 la fois";
+        erreur = RELEVES_DE_PLUSIEURS_COMPTES;
         return -1;
     }
     if (operations.empty() && !type_autre.empty()) {
         char texte[96];
-        std::snprintf(texte, sizeof texte, "Fichier QIF sans op\x82rations bancaires (type %.20s)",
+        std::snprintf(texte, sizeof texte,
+                      CP437("Fichier QIF sans opérations bancaires (type %.20s)"),
                       libelle_cp437(type_autre).c_str());
         erreur = texte;
         return -1;
@@ -240,7 +242,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         const Operation_qif& op = operations[k];
         if (op.date.empty()) continue;
         if (!decoupe_date(op.date, dates[k])) {
-            erreur = message_releve("Relev\x82 QIF : date illisible ligne %d", op.ligne_date);
+            erreur = message_releve(CP437("Relevé QIF : date illisible ligne %d"), op.ligne_date);
             return -1;
         }
         if (dates[k].iso) continue;
@@ -248,8 +250,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         second_jour = second_jour || dates[k].second > 12;
     }
     if (premier_jour && second_jour) {
-        erreur = "Relev\x82 QIF : dates \x82"
-                 "crites jour d'abord et mois d'abord";
+        erreur = CP437("Relevé QIF : dates écrites jour d'abord et mois d'abord");
         return -1;
     }
     const bool mois_d_abord = second_jour;
@@ -262,17 +263,18 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         const int jour = d.iso || mois_d_abord ? d.second : d.premier;
         const int mois = d.iso || mois_d_abord ? d.premier : d.second;
         if (!op.date.empty() && !date_du_calendrier(d.annee, mois, jour)) {
-            erreur = message_releve("Relev\x82 QIF : date impossible ligne %d", op.ligne_date);
+            erreur = message_releve(CP437("Relevé QIF : date impossible ligne %d"), op.ligne_date);
             return -1;
         }
         const std::string& montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
         if (montant.empty()) {
             erreur =
-                message_releve("Relev\x82 QIF : op\x82ration sans montant (ligne %d)", op.ligne);
+                message_releve(CP437("Relevé QIF : opération sans montant (ligne %d)"), op.ligne);
             return -1;
         }
         if (!lit_montant_releve(montant, true, ligne.montant)) {
-            erreur = message_releve("Relev\x82 QIF : montant illisible ligne %d", op.ligne_montant);
+            erreur =
+                message_releve(CP437("Relevé QIF : montant illisible ligne %d"), op.ligne_montant);
             return -1;
         }
         if (op.date.empty()) {

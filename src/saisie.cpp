@@ -4,10 +4,9 @@
 #include "saisie.h"
 
 #include "console.h"
+#include "messages.h"
 
 #include <cstring>
-
-const char FLECHE_SAISIE[] = "\xcd\xcd> ";
 
 namespace {
 

@@ -6,6 +6,3 @@
 // Returns the answer's length; 1 with chaine[0] == 27 for Esc; -1 for Alt+Enter when
 // mode is non-zero. vide non-zero lets Enter accept an empty field.
 int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int mode);
-
-// The prompt arrow "══> " in code page 437.
-extern const char FLECHE_SAISIE[];

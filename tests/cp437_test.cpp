@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 TEST(Cp437, EveryByteButZeroComesBackFromItsCharacter) {
     std::set<char32_t> vus;
@@ -58,3 +59,69 @@ TEST(Cp437, TextAsUtf8) {
     for (const auto& c : cas)
         EXPECT_EQ(cp437_vers_utf8(c.octets.data(), c.taille), c.utf8) << c.octets;
 }
+
+// The compiler's conversion of the program's texts, checked as it builds this file.
+namespace {
+
+constexpr bool memes_octets(std::string_view converti, std::string_view attendu) {
+    return converti == attendu;
+}
+
+static_assert(memes_octets(CP437("Opération non enregistrée : écriture impossible"),
+                           "Op\x82ration non enregistr\x82"
+                           "e : \x82"
+                           "criture impossible"));
+static_assert(memes_octets(CP437("Échap, N° 3, 1 à 9, ß, ½"),
+                           "\x90"
+                           "chap, N\xf8 3, 1 \x85 9, \xe1, \xab"));
+static_assert(memes_octets(CP437("══> █▒│ ┌─┐"), "\xcd\xcd> \xdb\xb1\xb3 \xda\xc4\xbf"));
+// Below 0x80 every byte stays, control characters included; the PC's glyphs for them and
+// the no-break space give their own bytes.
+static_assert(memes_octets(CP437("\r\n\t\x10 ►⌂\u00a0"), "\r\n\t\x10 \x10\x7f\xff"));
+// One byte a character; a 0 byte inside stays.
+static_assert(std::char_traits<char>::length(CP437("Relevé à 0°")) == 11);
+static_assert(std::string_view(CP437("a\0b"), 3) == std::string_view("a\0b", 3));
+// A text that names a printf format as a constant converts the same way.
+constexpr char FORMAT[] = "Numéro de fiche de 1 à %i";
+static_assert(memes_octets(CP437(FORMAT), "Num\x82ro de fiche de 1 \x85 %i"));
+
+// Every character of the code page, from its UTF-8 form, gives its byte back.
+constexpr bool chaque_caractere_donne_son_octet() {
+    for (int octet = 0x80; octet < 0x100; ++octet) {
+        const char32_t point = cp437_vers_unicode(static_cast<unsigned char>(octet));
+        char utf8[3] = {};
+        std::size_t taille = 2;
+        if (point < 0x800) {
+            utf8[0] = static_cast<char>(0xC0 | (point >> 6));
+            utf8[1] = static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            utf8[0] = static_cast<char>(0xE0 | (point >> 12));
+            utf8[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            utf8[2] = static_cast<char>(0x80 | (point & 0x3F));
+            taille = 3;
+        }
+        std::size_t i = 0;
+        int lu = -1;
+        if (!cp437::lit_caractere(utf8, taille, i, lu) || lu != octet || i != taille) return false;
+    }
+    return true;
+}
+static_assert(chaque_caractere_donne_son_octet());
+
+// What does not build: characters the code page lacks, and bytes that are not UTF-8.
+static_assert(cp437::convertible("Opération à 80 colonnes ░▒▓ £ ¥ α π Σ ∞ ≤ ≥ ÷ √"));
+static_assert(!cp437::convertible("5 €"));
+static_assert(!cp437::convertible("œuvre"));
+static_assert(!cp437::convertible("À la fin"));
+static_assert(!cp437::convertible("Ê"));
+static_assert(!cp437::convertible("ã"));
+static_assert(!cp437::convertible("“guillemets”"));
+static_assert(!cp437::convertible("\U0001F600"));
+static_assert(!cp437::convertible("caf\xe9"));      // a Latin-1 byte
+static_assert(!cp437::convertible("\xc3"));         // cut short
+static_assert(!cp437::convertible("\xc1\xa9"));     // too long a form of "©"
+static_assert(!cp437::convertible("\xe0\x82\xa9")); // too long a form of "é"
+static_assert(!cp437::convertible("\xed\xa0\x80")); // a surrogate
+static_assert(!cp437::convertible("Op\x82ration")); // code page 437 bytes already
+
+} // namespace

@@ -3,8 +3,10 @@
 #include "compte.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "messages.h"
 #include "sauvegarde.h"
 
 #include <cstddef>
@@ -52,8 +54,7 @@ int ecrit_enregistrement(const char* nom, bool numero_correct, long position, co
     bool ecrit = std::fseek(f, position, SEEK_SET) == 0 && ecrit_octets(f, octets, taille);
     ecrit = ferme_fichier(f) && ecrit;
     if (!ecrit) {
-        cprintf("Erreur \x82"
-                "criture fichier\n");
+        cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     return 0;
@@ -156,13 +157,11 @@ int Ecriture_entete(const ctxt& contexte) {
     if (lu == 0 && std::memcmp(&stocke, &contexte, static_cast<std::size_t>(Offset_Ctxt)) == 0)
         return 0;
     if (lu == -2) {
-        cprintf("Fichier endommag\x82 : en-t\x88te non \x82"
-                "crit\n");
+        cprintf(CP437("Fichier endommagé : en-tête non écrit\n"));
         return -1;
     }
     if (Reprise_intention(contexte.nom_fichier) == -1) {
-        cprintf("Erreur \x82"
-                "criture fichier\n");
+        cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     return Ecriture_ligne(contexte.nom_fichier, 0, contexte);

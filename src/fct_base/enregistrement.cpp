@@ -7,6 +7,7 @@
 #include "console.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "messages.h"
 #include "sauvegarde.h"
 
 #include <algorithm>
@@ -112,8 +113,7 @@ int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const 
         }
     }
     if (!entete_ecrit || !ferme) {
-        cprintf("Erreur \x82"
-                "criture fichier\n");
+        cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     return 0;

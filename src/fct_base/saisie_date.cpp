@@ -2,6 +2,7 @@
 #include "saisie_date.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "saisie.h"
 
 #include <cstdio>
@@ -45,10 +46,8 @@ int Saisie_date(pctxt contexte, TDate& date, int mode) {
         if (cr != 0) return cr;
         cr = saisie_partie(18, "Mois (2 caract. max.) ", 2, reference.Month(), 0, 1, 12, m);
         if (cr != 0) return cr;
-        cr = saisie_partie(19,
-                           "Ann\x82"
-                           "e (4 caract. max.) ",
-                           4, reference.Year(), 0, ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE, a);
+        cr = saisie_partie(19, CP437("Année (4 caract. max.) "), 4, reference.Year(), 0,
+                           ANNEE_MIN_SAISIE, ANNEE_MAX_SAISIE, a);
         if (cr != 0) return cr;
         const TDate New_Date(static_cast<unsigned>(j), static_cast<unsigned>(m),
                              static_cast<unsigned>(a));

@@ -6,8 +6,10 @@
 #include "budget.h"
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
+#include "messages.h"
 #include "questions.h"
 #include "rapports.h"
 #include "somme.h"
@@ -35,12 +37,13 @@ constexpr char MARQUE_CHOIX = '\x10'; // the line B acts on
 const char AIDE[] = "PgUp PgDn : pages  Tab : montants/budgets  B : budget  P : imprimer  "
                     "Esc : fin";
 static_assert(sizeof AIDE <= CONSOLE_COLONNES + 1, "the help fits its line");
-const char BUDGETS_ENDOMMAGES[] = "Fichier des budgets endommag\x82 : budgets non lus";
-const char REMPLACER_BUDGETS[] = "Fichier des budgets endommag\x82 : le remplacer (O/N) ";
-const char BUDGET_POSITIF[] = "Un budget est un montant sup\x82rieur \x85 0.00";
-const char BUDGET_ENREGISTRE[] = "Budget enregistr\x82";
-const char BUDGET_NON_ENREGISTRE[] = "Budget non enregistr\x82 : \x82"
-                                     "criture impossible dans le fichier";
+constexpr const char* BUDGETS_ENDOMMAGES = CP437("Fichier des budgets endommagé : budgets non lus");
+constexpr const char* REMPLACER_BUDGETS =
+    CP437("Fichier des budgets endommagé : le remplacer (O/N) ");
+constexpr const char* BUDGET_POSITIF = CP437("Un budget est un montant supérieur à 0.00");
+constexpr const char* BUDGET_ENREGISTRE = CP437("Budget enregistré");
+constexpr const char* BUDGET_NON_ENREGISTRE =
+    CP437("Budget non enregistré : écriture impossible dans le fichier");
 
 // One code's line: its sums over the period and its monthly budget.
 struct Ligne {
@@ -316,11 +319,8 @@ std::string texte_periode(const Bilan& b) {
     const std::string periode = "Du " + texte_date_longue(b.du) + " au " + texte_date_longue(b.au);
     const std::string debut = texte_centimes(b.sommes.ouverture);
     const std::string fin = texte_centimes(b.sommes.cloture);
-    const std::string long_texte = periode +
-                                   "  Solde r\x82"
-                                   "el  d\x82"
-                                   "but : " +
-                                   debut + "  fin : " + fin;
+    const std::string long_texte =
+        periode + CP437("  Solde réel  début : ") + debut + "  fin : " + fin;
     if (long_texte.size() <= static_cast<std::size_t>(CONSOLE_COLONNES)) return long_texte;
     return periode + " : " + debut + " -> " + fin;
 }
@@ -333,11 +333,7 @@ void dessine(const Bilan& b) {
     for (int k = 0; k < LIGNES_PAGE; ++k) {
         const int i = premiere + k;
         if (i >= static_cast<int>(t.lignes.size())) {
-            ligne_rapport(PREMIERE_LIGNE + k,
-                          i == 0 ? "Aucune donn\x82"
-                                   "e trouv\x82"
-                                   "e"
-                                 : std::string(),
+            ligne_rapport(PREMIERE_LIGNE + k, i == 0 ? AUCUNE_DONNEE_TROUVEE : std::string(),
                           ATTR_NORMAL);
             continue;
         }
@@ -363,13 +359,8 @@ std::string rapport(const Bilan& b, const TDate& le) {
                          texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
     if (b.vue_budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
     octets += " LE : " + texte_date_longue(le) + "\r\r";
-    octets += "Solde r\x82"
-              "el au d\x82"
-              "but : " +
-              texte_centimes(b.sommes.ouverture) + "\r";
-    octets += "Solde r\x82"
-              "el \x85 la fin : " +
-              texte_centimes(b.sommes.cloture) + "\r\r";
+    octets += CP437("Solde réel au début : ") + texte_centimes(b.sommes.ouverture) + "\r";
+    octets += CP437("Solde réel à la fin : ") + texte_centimes(b.sommes.cloture) + "\r\r";
     auto ligne = [&octets](std::string texte) {
         texte.erase(0, 1);
         texte.erase(texte.find_last_not_of(' ') + 1);
@@ -378,10 +369,7 @@ std::string rapport(const Bilan& b, const TDate& le) {
     ligne(t.titres);
     for (const std::string& texte : t.lignes)
         ligne(texte);
-    if (t.lignes.empty())
-        octets += "Aucune donn\x82"
-                  "e trouv\x82"
-                  "e\r";
+    if (t.lignes.empty()) octets += std::string(AUCUNE_DONNEE_TROUVEE) + "\r";
     ligne(t.total);
     octets += "\r\r";
     return octets;
@@ -395,7 +383,7 @@ bool periode(const ctxt& contexte, TDate& du, TDate& au) {
     copie.date_sys = premier_jour(mois_absolu(travail));
     eff_esp_trav();
     gotoxy(1, LIGNE_AIDE);
-    cprintf("BILAN : premier jour de la p\x82riode");
+    cprintf(CP437("BILAN : premier jour de la période"));
     if (Saisie_date(&copie, du, 0) != 0) {
         eff_esp_trav();
         return false;
@@ -403,17 +391,14 @@ bool periode(const ctxt& contexte, TDate& du, TDate& au) {
     for (;;) {
         copie.date_sys = travail;
         efface_ligne(LIGNE_AIDE);
-        cprintf("BILAN : dernier jour de la p\x82riode (du %s)", texte_date_longue(du).c_str());
+        cprintf(CP437("BILAN : dernier jour de la période (du %s)"), texte_date_longue(du).c_str());
         if (Saisie_date(&copie, au, 0) != 0) {
             eff_esp_trav();
             return false;
         }
         if (au >= du) break;
         efface_ligne(LIGNE_ETAT);
-        cprintf("La fin de la p\x82riode pr\x82"
-                "c\x8a"
-                "de son d\x82"
-                "but");
+        cprintf(CP437("La fin de la période précède son début"));
     }
     eff_esp_trav();
     return true;
@@ -432,8 +417,7 @@ void change_budget(Bilan& b) {
     if (prise != Verrou::Prise::prise) {
         efface_ligne(LIGNE_MESSAGE);
         cprintf("%s", prise == Verrou::Prise::occupee
-                          ? "Budgets modifi\x82s par un autre programme : r\x82"
-                            "essayez plus tard"
+                          ? CP437("Budgets modifiés par un autre programme : réessayez plus tard")
                           : "Verrou impossible pour le fichier des budgets");
         return;
     }

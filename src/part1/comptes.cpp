@@ -6,9 +6,11 @@
 #include "part1.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "lignes.h"
+#include "messages.h"
 #include "printer.h"
 #include "somme.h"
 #include "textes.h"
@@ -98,7 +100,7 @@ std::string ligne_compte(const Compte_liste& compte) {
     ligne.replace(2, nom.size(), nom);
     if (compte.etat != 0) {
         const std::string raison =
-            compte.etat == -2 ? "endommag\x82 : ce n'est pas un compte" : "illisible";
+            compte.etat == -2 ? CP437("endommagé : ce n'est pas un compte") : "illisible";
         ligne.replace(15, raison.size(), raison);
         return ligne;
     }
@@ -169,8 +171,7 @@ void imprime(const ctxt& contexte, const std::vector<Compte_liste>& comptes) {
     texte += std::string(TRAIT) + "\r\n" + sans_blancs_finaux(ligne_totaux(comptes)) + "\r\n";
     const bool ecrit = ecrit_imprimante(imprimante, texte.data(), texte.size());
     if (!ferme_imprimante(imprimante) || !ecrit) return message("Erreur d'impression");
-    message("Impression termin\x82"
-            "e");
+    message(IMPRESSION_TERMINEE);
 }
 
 // Whether the account of the line can be chosen or credited; why not said on line 21. A name
@@ -183,8 +184,7 @@ bool utilisable(const Compte_liste& compte) {
         message("Lecture impossible du fichier");
     else if (nom_trop_long) {
         efface_ligne(LIGNE_MESSAGE);
-        cprintf("Nom de fichier trop long (%i caract\x8ares au plus, dossier et extension compris)",
-                LONG_NOM);
+        cprintf(CP437(NOM_FICHIER_TROP_LONG), LONG_NOM);
     }
     return compte.etat == 0 && !nom_trop_long;
 }
@@ -208,8 +208,7 @@ void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
     efface_ligne(LIGNE_TOTAUX);
     cputs_n(ligne_totaux(comptes).data(), CONSOLE_COLONNES);
     efface_ligne(LIGNE_AIDE);
-    cprintf("Page %i/%i  Entr\x82"
-            "e : choisir  V : virement  P : imprimer  Echap : retour",
+    cprintf(CP437("Page %i/%i  Entrée : choisir  V : virement  P : imprimer  Echap : retour"),
             page + 1, pages);
 }
 

@@ -7,6 +7,7 @@
 #include "aide.h"
 #include "annulation.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 #include "questions.h"
@@ -24,10 +25,10 @@ namespace {
 
 using namespace lignes::correction;
 
-const char SOLDE_HORS_LIMITE[] = "Solde refus\x82 : le solde du compte d\x82passerait sa limite";
-const char NON_ENREGISTREE[] = "Correction non enregistr\x82"
-                               "e : \x82"
-                               "criture impossible dans le fichier";
+constexpr const char* SOLDE_HORS_LIMITE =
+    CP437("Solde refusé : le solde du compte dépasserait sa limite");
+constexpr const char* NON_ENREGISTREE =
+    CP437("Correction non enregistrée : écriture impossible dans le fichier");
 
 // `centimes` as an amount, when it is one.
 bool en_montant(std::int64_t centimes, TMontant& montant) {
@@ -84,14 +85,14 @@ Correction corrige_compte(pctxt contexte) {
     }
     const ctxt avant = apres;
     gotoxy(1, LIGNE_COMPTE);
-    cprintf("Correction du compte No %.*s cr\x82\x82 le %s", LONG_NUMERO_COMPTE,
+    cprintf(CP437("Correction du compte No %.*s créé le %s"), LONG_NUMERO_COMPTE,
             avant.numero_compte, texte_date_longue(avant.date_creation).c_str());
 
     char numero[LONG_NUMERO_COMPTE + 1];
     char offert[LONG_NUMERO_COMPTE + 1];
     std::snprintf(offert, sizeof offert, "%.*s", LONG_NUMERO_COMPTE, avant.numero_compte);
     gotoxy(1, LIGNE_NUMERO);
-    cprintf("Num\x82ro de compte (%i caract. max.) ", LONG_NUMERO_COMPTE);
+    cprintf(CP437("Numéro de compte (%i caract. max.) "), LONG_NUMERO_COMPTE);
     const int longueur = Saisie_clavier(0, LONG_NUMERO_COMPTE, numero, offert, 0);
     if (numero[0] == 27) {
         eff_esp_trav();
@@ -105,10 +106,7 @@ Correction corrige_compte(pctxt contexte) {
     TMontant reel_init = apres.solde_reel_init;
     TMontant reel = apres.solde_reel;
     if (!saisit_solde(LIGNE_BANQUE, "Solde banque d'ouverture ", banque_init, banque) ||
-        !saisit_solde(LIGNE_REEL,
-                      "Solde r\x82"
-                      "el d'ouverture ",
-                      reel_init, reel)) {
+        !saisit_solde(LIGNE_REEL, CP437("Solde réel d'ouverture "), reel_init, reel)) {
         eff_esp_trav();
         return Correction::inchangee;
     }
@@ -120,7 +118,7 @@ Correction corrige_compte(pctxt contexte) {
     if (std::memcmp(&avant, &apres, static_cast<std::size_t>(taille_entete())) == 0) {
         eff_esp_trav();
         gotoxy(1, LIGNE_COMPTE);
-        cprintf("Compte inchang\x82");
+        cprintf(CP437("Compte inchangé"));
         return Correction::inchangee;
     }
     gotoxy(1, LIGNE_MESSAGE);
@@ -138,8 +136,7 @@ Correction corrige_compte(pctxt contexte) {
         return Correction::non_ecrite;
     }
     std::memcpy(static_cast<void*>(contexte), &apres, static_cast<std::size_t>(taille_entete()));
-    cprintf("Compte corrig\x82 : solde banque %s, solde r\x82"
-            "el %s",
+    cprintf(CP437("Compte corrigé : solde banque %s, solde réel %s"),
             texte_montant(apres.solde_banque).c_str(), texte_montant(apres.solde_reel).c_str());
     return Correction::enregistree;
 }

@@ -4,6 +4,7 @@
 
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 #include "questions.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-const char SOLDE_HORS_LIMITE[] = "Montant refus\x82 : le solde r\x82"
-                                 "el d\x82passerait sa limite";
+constexpr const char* SOLDE_HORS_LIMITE =
+    CP437("Montant refusé : le solde réel dépasserait sa limite");
 
 using namespace lignes::debit_credit;
 
@@ -61,7 +62,7 @@ int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant
 void operation(pctxt contexte, bool debit) {
     if (contexte->suivant >= SUIVANT_MAX) {
         char plein[48];
-        std::snprintf(plein, sizeof plein, "Fichier plein : %i op\x82rations au plus",
+        std::snprintf(plein, sizeof plein, CP437("Fichier plein : %i opérations au plus"),
                       SUIVANT_MAX - 1);
         annonce_seule(plein);
         return;

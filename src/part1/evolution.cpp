@@ -5,6 +5,7 @@
 #include "part1.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 #include "rapports.h"
@@ -173,10 +174,7 @@ void dessine(const Evolution& e) {
         ligne_rapport(PREMIERE_LIGNE + static_cast<int>(k),
                       figures(e, k, m.largeur) + zone_barre(e, k, m), ATTR_NORMAL);
     ligne_rapport(LIGNE_LEGENDE,
-                  std::string("\xdb solde r\x82"
-                              "el   \xb1 fin du solde banque   \xb3 z\x82"
-                              "ro"),
-                  ATTR_NORMAL);
+                  std::string(CP437("█ solde réel   ▒ fin du solde banque   │ zéro")), ATTR_NORMAL);
     efface_ligne(LIGNE_AIDE);
     cprintf("%s", AIDE);
 }

@@ -6,9 +6,11 @@
 #include "aide.h"
 #include "auto_op.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "messages.h"
 #include "questions.h"
 #include "rapprochement.h"
 #include "saisie.h"
@@ -21,10 +23,8 @@
 
 namespace {
 
-const char QUESTION_REEL[] = "Solde r\x82"
-                             "el du compte au ";
-const char CREATION_IMPOSSIBLE[] = "Cr\x82"
-                                   "ation impossible du fichier %.49s";
+constexpr const char* QUESTION_REEL = CP437("Solde réel du compte au ");
+constexpr char CREATION_IMPOSSIBLE[] = "Création impossible du fichier %.49s";
 
 constexpr int LONG_NOM_NOUVEAU = 73;
 
@@ -50,8 +50,7 @@ int complete_nom(char* nom) {
 
 void annonce_nom_trop_long(int ligne) {
     efface_ligne(ligne);
-    cprintf("Nom de fichier trop long (%i caract\x8ares au plus, dossier et extension compris)",
-            LONG_NOM);
+    cprintf(CP437(NOM_FICHIER_TROP_LONG), LONG_NOM);
 }
 
 // The pointer file holds the name as one word: a name with a space could never be read back.
@@ -73,7 +72,7 @@ std::string dossier_qui_est_un_fichier(const char* nom) {
 
 void annonce_dossier_fichier(int ligne, const std::string& dossier) {
     efface_ligne(ligne);
-    cprintf("\"%.20s\" est un fichier, non un dossier : aucun compte ne peut y \x88tre",
+    cprintf(CP437("\"%.20s\" est un fichier, non un dossier : aucun compte ne peut y être"),
             dossier.c_str());
 }
 
@@ -122,7 +121,7 @@ bool tape_devant(const char* reponse, const char* offert) {
 int creation_impossible(const char* nom) {
     eff_esp_trav();
     gotoxy(1, 21);
-    cprintf(CREATION_IMPOSSIBLE, nom);
+    cprintf(CP437(CREATION_IMPOSSIBLE), nom);
     return -2;
 }
 
@@ -156,14 +155,14 @@ Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
 void annonce_compte_verrouille(int ligne, Verrou::Prise prise) {
     efface_ligne(ligne);
     if (prise == Verrou::Prise::occupee)
-        cprintf("Compte utilis\x82 par un autre programme : choisissez un autre fichier");
+        cprintf(CP437("Compte utilisé par un autre programme : choisissez un autre fichier"));
     else
         cprintf("Verrou impossible pour ce compte : choisissez un autre fichier");
 }
 
 void annonce_pas_un_compte(int ligne) {
     efface_ligne(ligne);
-    cprintf("Fichier trop court ou endommag\x82 : ce n'est pas un compte");
+    cprintf(CP437("Fichier trop court ou endommagé : ce n'est pas un compte"));
 }
 
 int creation_fichier(const char* nom) {
@@ -173,7 +172,7 @@ int creation_fichier(const char* nom) {
 
     eff_esp_trav();
     gotoxy(1, 16);
-    cprintf("Num\x82ro de compte (%i caract. max.)", LONG_NUMERO_COMPTE);
+    cprintf(CP437("Numéro de compte (%i caract. max.)"), LONG_NUMERO_COMPTE);
     Saisie_clavier(0, LONG_NUMERO_COMPTE, Contexte.numero_compte, nullptr, 0);
     if (Contexte.numero_compte[0] == 27) return abandon_creation();
 
@@ -282,8 +281,7 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
     eff_esp_trav();
     for (;;) {
         efface_ligne(16);
-        cprintf("Alt-Entr\x82"
-                "e : corriger le num\x82ro et les soldes d'ouverture de ce compte");
+        cprintf(CP437("Alt-Entrée : corriger le numéro et les soldes d'ouverture de ce compte"));
         efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
@@ -298,9 +296,8 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
                     annonce_compte_verrouille(19, prise);
                 else {
                     efface_ligne(19);
-                    cprintf("Compte non ouvert : Entr\x82"
-                            "e l'ouvre, puis FICHIER et Alt-Entr\x82"
-                            "e le corrigent");
+                    cprintf(CP437("Compte non ouvert : Entrée l'ouvre, puis FICHIER et Alt-Entrée "
+                                  "le corrigent"));
                 }
                 continue;
             }

@@ -6,8 +6,10 @@
 
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
+#include "messages.h"
 #include "printer.h"
 #include "questions.h"
 #include "rapports.h"
@@ -51,9 +53,7 @@ const char COLONNES[] =
     "---- ----- -------- ------------------------- -------- --------- --------- -----\r";
 static_assert(sizeof COLONNES == 2 * (LONG_LIGNE_FICHE + 1) + 1, "two lines of 80 columns");
 
-const char AUCUNE_DONNEE[] = "Aucune donn\x82"
-                             "e trouv\x82"
-                             "e\r";
+const std::string AUCUNE_DONNEE = std::string(AUCUNE_DONNEE_TROUVEE) + "\r";
 const char IMPRIMANTE_ABSENTE[] = "Imprimante non disponible";
 const char ERREUR_IMPRESSION[] = "Erreur d'impression";
 
@@ -167,10 +167,8 @@ struct Totaux {
         ++co;
     }
     std::string texte_fin() const {
-        return texte("\rCr\x82"
-                     "dit : %s\rD\x82"
-                     "bit : %s\r",
-                     texte_total(cr).c_str(), texte_total(de).c_str());
+        return texte(CP437("\rCrédit : %s\rDébit : %s\r"), texte_total(cr).c_str(),
+                     texte_total(de).c_str());
     }
 };
 
@@ -266,7 +264,7 @@ bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
         for (int ligne = 17; ligne <= 20; ++ligne)
             efface_ligne(ligne);
         gotoxy(1, 20);
-        cprintf("Premi\x8are date de l'intervalle");
+        cprintf(CP437("Première date de l'intervalle"));
         copie.date_sys = premier_jour(mois_absolu(travail));
         TDate du;
         TDate au;
@@ -276,17 +274,14 @@ bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
         }
         do {
             efface_ligne(20);
-            cprintf("Derni\x8are date de l'intervalle");
+            cprintf(CP437("Dernière date de l'intervalle"));
             copie.date_sys = travail;
             if (Saisie_date(&copie, au, 0) != 0) {
                 eff_esp_trav();
                 return false;
             }
             efface_ligne(21);
-            if (au < du)
-                cprintf("La derni\x8are date pr\x82"
-                        "c\x8a"
-                        "de la premi\x8are");
+            if (au < du) cprintf(CP437("La dernière date précède la première"));
         } while (au < du);
         inf = premiere_apres(contexte, du.Julian(), false);
         sup = premiere_apres(contexte, au.Julian(), true) - 1;
@@ -305,7 +300,7 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
     long n;
     do {
         gotoxy(1, 18);
-        cprintf("Borne Inf\x82rieure ");
+        cprintf(CP437("Borne Inférieure "));
         if (!repond(LONG_BORNE, reponse, "1")) return false;
         if (majuscule(reponse[0]) == 'D' && reponse[1] == '\0')
             return bornes_dates(contexte, inf, sup);
@@ -315,7 +310,7 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
     const std::string defaut = texte("%li", suivant - 1);
     do {
         gotoxy(1, 19);
-        cprintf("Borne Sup\x82rieure ");
+        cprintf(CP437("Borne Supérieure "));
         if (!repond(LONG_BORNE, reponse, defaut.c_str())) return false;
         n = nombre(reponse);
     } while (n < inf || n >= suivant);
@@ -362,8 +357,7 @@ Issue liste_intervalle(const ctxt& contexte, Sortie& sortie, int dest) {
     } else {
         const TMontant solde_banque = contexte.solde_banque;
         const TMontant solde_reel = contexte.solde_reel;
-        const std::string fin = texte("\rSolde Banque : %s\rSolde R\x82"
-                                      "el : %s\r\r\r",
+        const std::string fin = texte(CP437("\rSolde Banque : %s\rSolde Réel : %s\r\r\r"),
                                       texte_montant_aligne(solde_banque).c_str(),
                                       texte_montant_aligne(solde_reel).c_str());
         if (!sortie.ecrit(fin) || !sortie.ferme()) return Issue::panne;

@@ -4,16 +4,16 @@
 #include "part1.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 
 namespace {
 
-const char DEJA_MARQUEE[] = "Le marquage a d\x82j\x85 \x82t\x82 op\x82r\x82 sur cette donn\x82"
-                            "e";
-const char DATE_1970[] = "Date refus\x82"
-                         "e : une date de 1970 signifie non marqu\x82";
-const char SOLDE_HORS_LIMITE[] = "Marquage refus\x82 : le solde banque d\x82passerait sa limite";
+constexpr const char* DEJA_MARQUEE = CP437("Le marquage a déjà été opéré sur cette donnée");
+constexpr const char* DATE_1970 = CP437("Date refusée : une date de 1970 signifie non marqué");
+constexpr const char* SOLDE_HORS_LIMITE =
+    CP437("Marquage refusé : le solde banque dépasserait sa limite");
 
 using namespace lignes::marquage;
 
@@ -86,5 +86,5 @@ void marquage(pctxt contexte) {
         return;
     }
     gotoxy(1, 16);
-    cprintf("Marquage effectu\x82");
+    cprintf(CP437("Marquage effectué"));
 }

@@ -8,6 +8,7 @@
 #include "auto_op.h"
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 #include "menus.h"
@@ -34,12 +35,12 @@ const char* const champs[NB_CHAMPS] = {"DATE            ", "TYPE DE PAIEMENT", "
                                        "CREDIT          ", "DEBIT           ", "CODE COMPTA.    ",
                                        "MARQUAGE        ", "RETOUR MENU     "};
 
-const char NON_ENREGISTREE[] = "Modification non enregistr\x82"
-                               "e : \x82"
-                               "criture impossible dans le fichier";
-const char MONTANT_HORS_LIMITE[] = "Montant refus\x82 : un solde d\x82passerait sa limite";
-const char SOLDES_HORS_LIMITE[] = "Modification refus\x82"
-                                  "e : un solde d\x82passerait sa limite";
+constexpr const char* NON_ENREGISTREE =
+    CP437("Modification non enregistrée : écriture impossible dans le fichier");
+constexpr const char* MONTANT_HORS_LIMITE =
+    CP437("Montant refusé : un solde dépasserait sa limite");
+constexpr const char* SOLDES_HORS_LIMITE =
+    CP437("Modification refusée : un solde dépasserait sa limite");
 
 using namespace lignes::modification;
 
@@ -259,17 +260,14 @@ bool supprime(Modification& m) {
                        apres.solde_banque)) {
         eff_esp_trav();
         gotoxy(1, LIGNE_ECHEC);
-        cprintf("Suppression refus\x82"
-                "e : un solde d\x82passerait sa limite");
+        cprintf(CP437("Suppression refusée : un solde dépasserait sa limite"));
         return false;
     }
     gotoxy(1, LIGNE_ECHEC);
     if (Supprime_fiche(apres, m.num_enr) != 0) {
         eff_esp_trav();
         gotoxy(1, LIGNE_ECHEC);
-        cprintf("Suppression non enregistr\x82"
-                "e : \x82"
-                "criture impossible dans le fichier");
+        cprintf(CP437("Suppression non enregistrée : écriture impossible dans le fichier"));
         return false;
     }
     *contexte = apres;
@@ -278,9 +276,7 @@ bool supprime(Modification& m) {
     eff_esp_fich();
     eff_esp_trav();
     gotoxy(1, LIGNE_VALEUR);
-    cprintf("Fiche %i supprim\x82"
-            "e : les suivantes remontent d'un num\x82ro",
-            m.num_enr);
+    cprintf(CP437("Fiche %i supprimée : les suivantes remontent d'un numéro"), m.num_enr);
     return true;
 }
 

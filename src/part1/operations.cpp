@@ -4,6 +4,7 @@
 
 #include "annulation.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "virement.h"
@@ -33,7 +34,7 @@ Suite annule(ctxt& contexte, Verrou&) {
         fichier_ordinaire(nom_virement_debit(contexte.nom_fichier).c_str())) {
         eff_esp_trav();
         gotoxy(1, 16);
-        cprintf("Annulation impossible : un virement reste \x85 terminer");
+        cprintf(CP437("Annulation impossible : un virement reste à terminer"));
         return Suite::menu;
     }
     annulation(&contexte);

@@ -7,6 +7,7 @@
 #include "auto_op.h"
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "lignes.h"
@@ -201,8 +202,7 @@ bool compte_modifiable(ctxt& Contexte) {
     if (reprise != -1) return true;
     eff_esp_trav();
     gotoxy(1, 21);
-    cprintf("Annulation inachev\x82"
-            "e : le compte ne peut changer avant qu'elle soit finie");
+    cprintf(CP437("Annulation inachevée : le compte ne peut changer avant qu'elle soit finie"));
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include "part1.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "printer.h"
@@ -77,7 +78,7 @@ int quitter(pctxt contexte) {
 
     eff_esp_trav();
     gotoxy(1, 17);
-    cprintf("Voulez-vous imprimer l'\x82tat (O/N) ?");
+    cprintf(CP437("Voulez-vous imprimer l'état (O/N) ?"));
     int ky;
     do {
         ky = lit_reponse();

@@ -6,6 +6,7 @@
 #include "aide.h"
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "libelle.h"
 #include "lignes.h"
@@ -43,9 +44,7 @@ const Critere pm[NB_CRITERES] = {
     {"OBJET              ", offsetof(Fiche, libelle), LONG_LIBELLE + 1},
 };
 
-const char NON_TROUVEE[] = "Donn\x82"
-                           "e non trouv\x82"
-                           "e";
+constexpr const char* NON_TROUVEE = CP437("Donnée non trouvée");
 const char ILLISIBLE[] = "Lecture impossible dans le fichier";
 
 using namespace lignes::recherche;
@@ -100,7 +99,7 @@ int par_numero(pctxt contexte, Fiche& fiche) {
             if (numero >= 1 && numero < contexte->suivant) break;
             efface_ligne(LIGNE_MESSAGE);
             if (contexte->suivant > 1)
-                cprintf("Num\x82ro de fiche de 1 \x85 %i", contexte->suivant - 1);
+                cprintf(CP437("Numéro de fiche de 1 à %i"), contexte->suivant - 1);
             else
                 cprintf("Aucune fiche dans ce compte : Echap pour revenir");
         }
@@ -120,9 +119,7 @@ int par_numero(pctxt contexte, Fiche& fiche) {
 bool saisit_montant(TMontant& modele) {
     eff_esp_trav();
     gotoxy(1, LIGNE_QUESTION);
-    cprintf("(C)r\x82"
-            "dit ou (D)\x82"
-            "bit ?");
+    cprintf(CP437("(C)rédit ou (D)ébit ?"));
     // One code at a time: an extended key counts by its scan code.
     int touche;
     do
@@ -135,12 +132,8 @@ bool saisit_montant(TMontant& modele) {
     TMontant montant;
     const TMontant zero(0, 0);
     for (;;) {
-        if (Saisie_montant(LIGNE_QUESTION,
-                           credit ? "Cr\x82"
-                                    "dit "
-                                  : "D\x82"
-                                    "bit ",
-                           nullptr, LIGNE_MESSAGE, tampon, montant) != Reponse::donnee)
+        if (Saisie_montant(LIGNE_QUESTION, credit ? QUESTION_CREDIT : QUESTION_DEBIT, nullptr,
+                           LIGNE_MESSAGE, tampon, montant) != Reponse::donnee)
             return false;
         // The amount is turned to its side only when it is not on it already: -2147483648.99
         // is a debit as typed, and has no opposite that fits, so it is no credit.

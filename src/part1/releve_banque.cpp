@@ -5,6 +5,7 @@
 
 #include "code.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
 #include "questions.h"
@@ -20,21 +21,21 @@
 
 namespace {
 
-const char QUESTION_FICHIER[] = "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)";
-const char QUESTION_PROPOSITION[] = "Est-ce cette op\x82ration (O/N) ";
-const char QUESTION_NOUVELLE[] = "Enregistrer comme nouvelle op\x82ration (O/N) ";
+constexpr const char* QUESTION_FICHIER =
+    CP437("Relevé bancaire à rapprocher (fichier OFX, QFX ou QIF)");
+constexpr const char* QUESTION_PROPOSITION = CP437("Est-ce cette opération (O/N) ");
+constexpr const char* QUESTION_NOUVELLE = CP437("Enregistrer comme nouvelle opération (O/N) ");
 const char QUESTION_DEJA_MARQUEE[] = "Passer cette ligne une fois pour toutes (O/N) ";
-const char AUCUNE[] = "Aucune op\x82ration du compte ne correspond \x85 cette ligne";
-const char AUCUNE_AUTRE[] = "Aucune autre op\x82ration du compte ne correspond \x85 cette ligne";
-const char DATE_1970[] = "Ligne dat\x82"
-                         "e de 1970 : elle ne peut marquer aucune op\x82ration";
-const char FICHIER_PLEIN[] = "Fichier plein : la ligne ne peut \x88tre enregistr\x82"
-                             "e";
-const char SOLDE_HORS_LIMITE[] = "Ligne laiss\x82"
-                                 "e : un solde d\x82passerait sa limite";
-const char SUITE[] = "Une touche pour continuer, Echap pour arr\x88ter";
-const char NOM_TROP_LONG[] = "Nom du compte trop long pour le fichier des lignes trait\x82"
-                             "es";
+constexpr const char* AUCUNE = CP437("Aucune opération du compte ne correspond à cette ligne");
+constexpr const char* AUCUNE_AUTRE =
+    CP437("Aucune autre opération du compte ne correspond à cette ligne");
+constexpr const char* DATE_1970 =
+    CP437("Ligne datée de 1970 : elle ne peut marquer aucune opération");
+constexpr const char* FICHIER_PLEIN = CP437("Fichier plein : la ligne ne peut être enregistrée");
+constexpr const char* SOLDE_HORS_LIMITE = CP437("Ligne laissée : un solde dépasserait sa limite");
+constexpr const char* SUITE = CP437("Une touche pour continuer, Echap pour arrêter");
+constexpr const char* NOM_TROP_LONG =
+    CP437("Nom du compte trop long pour le fichier des lignes traitées");
 
 using namespace lignes::releve;
 
@@ -69,10 +70,10 @@ Issue annonce_et_attend(const char* texte) {
 
 void affiche_ligne_releve(const Ligne_releve& ligne, int rang, int total) {
     char texte[CONSOLE_COLONNES * 2];
-    std::snprintf(texte, sizeof texte, "Ligne %d/%d du relev\x82 : %s  %s", rang, total,
+    std::snprintf(texte, sizeof texte, CP437("Ligne %d/%d du relevé : %s  %s"), rang, total,
                   texte_date_longue(ligne.Date_Op).c_str(), texte_montant(ligne.montant).c_str());
     std::string entete = texte;
-    if (ligne.numero_chq != 0) entete += "  ch\x8aque " + std::to_string(ligne.numero_chq);
+    if (ligne.numero_chq != 0) entete += CP437("  chèque ") + std::to_string(ligne.numero_chq);
     ecrit_ligne(LIGNE_RELEVE, entete);
     ecrit_ligne(LIGNE_LIBELLE, "  " + ligne.libelle);
 }
@@ -107,10 +108,7 @@ struct Ligne_en_cours {
 bool memorise(const Ligne_en_cours& l, const Fiche& fiche) {
     if (l.traitees.ajoute(l.compagnon, l.cle, fiche)) return true;
     char texte[CONSOLE_COLONNES * 2];
-    std::snprintf(texte, sizeof texte,
-                  "Ligne non m\x82moris\x82"
-                  "e : \x82"
-                  "criture impossible de %.30s",
+    std::snprintf(texte, sizeof texte, CP437("Ligne non mémorisée : écriture impossible de %.30s"),
                   l.compagnon);
     l.panne = texte;
     return false;
@@ -176,10 +174,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     // remembered, answering for no other line: the line can be passed for good.
     for (const int numero : l.correspondances.deja_marquees(l.k)) {
         const Fiche& fiche = l.correspondances.fiche(numero);
-        propose_fiche("Ligne d\x82j\x85 marqu\x82"
-                      "e : fiche " +
-                          std::to_string(numero),
-                      fiche, numero);
+        propose_fiche(CP437("Ligne déjà marquée : fiche ") + std::to_string(numero), fiche, numero);
         const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_DEJA_MARQUEE, "O");
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
@@ -194,10 +189,8 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     for (int i = 0; i < nombre; ++i) {
         Fiche fiche = l.correspondances.fiche(numeros[i]);
         char texte[CONSOLE_COLONNES + 1];
-        std::snprintf(texte, sizeof texte,
-                      "Op\x82ration du compte propos\x82"
-                      "e (%d/%d) :",
-                      i + 1, nombre);
+        std::snprintf(texte, sizeof texte, CP437("Opération du compte proposée (%d/%d) :"), i + 1,
+                      nombre);
         propose_fiche(texte, fiche, numeros[i]);
         const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
@@ -231,10 +224,8 @@ bool montre_refusees(const Releve& releve) {
     for (std::size_t debut = 0; debut < refusees.size(); debut += PAR_ECRAN) {
         eff_esp_trav();
         char texte[CONSOLE_COLONNES * 2];
-        std::snprintf(texte, sizeof texte,
-                      "%d ligne%s du relev\x82 laiss\x82"
-                      "e%s :",
-                      nombre, nombre > 1 ? "s" : "", nombre > 1 ? "s" : "");
+        std::snprintf(texte, sizeof texte, CP437("%d ligne%s du relevé laissée%s :"), nombre,
+                      nombre > 1 ? "s" : "", nombre > 1 ? "s" : "");
         ecrit_ligne(LIGNE_RELEVE, texte);
         for (std::size_t k = 0; k < PAR_ECRAN && debut + k < refusees.size(); ++k) {
             const Ligne_refusee& ligne = refusees[debut + k];
@@ -251,29 +242,25 @@ void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bila
     eff_esp_trav();
     char texte[CONSOLE_COLONNES * 2];
     const int total = static_cast<int>(releve.lignes.size() + releve.refusees.size());
-    std::snprintf(texte, sizeof texte, "Rapprochement %s : %d ligne%s dans le relev\x82",
-                  bilan.interrompu ? "interrompu" : "termin\x82", total, total > 1 ? "s" : "");
+    std::snprintf(texte, sizeof texte, CP437("Rapprochement %s : %d ligne%s dans le relevé"),
+                  bilan.interrompu ? "interrompu" : CP437("terminé"), total, total > 1 ? "s" : "");
     ecrit_ligne(16, texte);
-    std::snprintf(texte, sizeof texte,
-                  "Rapproch\x82"
-                  "es : %d   Enregistr\x82"
-                  "es : %d   Laiss\x82"
-                  "es : %d   D\x82j\x85 trait\x82"
-                  "es : %d",
-                  bilan.rapprochees, bilan.enregistrees, bilan.laissees, bilan.passees);
+    std::snprintf(
+        texte, sizeof texte,
+        CP437("Rapprochées : %d   Enregistrées : %d   Laissées : %d   Déjà traitées : %d"),
+        bilan.rapprochees, bilan.enregistrees, bilan.laissees, bilan.passees);
     ecrit_ligne(17, texte);
     if (releve.solde_donne) {
-        std::string solde = "Solde du relev\x82";
+        std::string solde = CP437("Solde du relevé");
         if (releve.date_solde.IsValid()) solde += " au " + texte_date_longue(releve.date_solde);
         solde += " : " + texte_montant(releve.solde_final) +
                  "   Solde banque : " + texte_montant(contexte.solde_banque);
         ecrit_ligne(18, solde);
         const TMontant ecart = releve.solde_final - contexte.solde_banque;
         if (ecart == TMontant(0, 0))
-            ecrit_ligne(19, "Pas d'\x82"
-                            "cart entre le relev\x82 et le solde banque");
+            ecrit_ligne(19, CP437("Pas d'écart entre le relevé et le solde banque"));
         else
-            ecrit_ligne(19, "Ecart (relev\x82 moins solde banque) : " + texte_montant(ecart));
+            ecrit_ligne(19, CP437("Ecart (relevé moins solde banque) : ") + texte_montant(ecart));
     }
     if (!bilan.panne.empty()) ecrit_ligne(21, bilan.panne);
 }

@@ -6,6 +6,7 @@
 #include "aide.h"
 #include "annulation.h"
 #include "console.h"
+#include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "lignes.h"
@@ -59,11 +60,10 @@ int saisie_montant_virement(const ctxt& debit, const ctxt& credit, TMontant& mon
         if (signe(tampon))
             message("Montant sans signe : le virement va du compte courant vers l'autre");
         else if (!(montant > zero))
-            message("Montant refus\x82 : un virement est de plus de 0.00");
+            message(CP437("Montant refusé : un virement est de plus de 0.00"));
         else if (!somme_exacte(debit.solde_reel, -montant) ||
                  !somme_exacte(credit.solde_reel, montant))
-            message("Montant refus\x82 : un solde r\x82"
-                    "el d\x82passerait sa limite");
+            message(CP437("Montant refusé : un solde réel dépasserait sa limite"));
         else {
             efface_ligne(LIGNE_MESSAGE);
             return 0;
@@ -80,11 +80,11 @@ void code_incorrect() {
 std::string refus_en_attente(const char* courant, const char* autre) {
     const Reprise_virement de_autre = Reprise_virements(autre);
     if (de_autre.etat == Reprise_virement::bloquee)
-        return "Refus\x82 : " + texte_virement(de_autre.virement, autre) + " en attente";
+        return CP437("Refusé : ") + texte_virement(de_autre.virement, autre) + " en attente";
     const Reprise_virement de_courant = Reprise_virements(courant);
     if (de_courant.etat == Reprise_virement::en_attente ||
         de_courant.etat == Reprise_virement::bloquee)
-        return "Refus\x82 : " + texte_virement(de_courant.virement, courant) + " en attente";
+        return CP437("Refusé : ") + texte_virement(de_courant.virement, courant) + " en attente";
     return std::string();
 }
 
@@ -97,25 +97,21 @@ int reprise_virements(const char* compte, int ligne) {
     case Reprise_virement::rien:
         return 0;
     case Reprise_virement::terminee:
-        ecrit_sur_ligne(ligne, virement + " : termin\x82");
+        ecrit_sur_ligne(ligne, virement + CP437(" : terminé"));
         return 0;
     case Reprise_virement::annulee:
-        ecrit_sur_ligne(ligne, virement + " : annul\x82 (arr\x88t\x82 avant d'\x88tre \x82"
-                                          "crit)");
+        ecrit_sur_ligne(ligne, virement + CP437(" : annulé (arrêté avant d'être écrit)"));
         return 0;
     case Reprise_virement::en_attente:
         ecrit_sur_ligne(ligne, virement + " : en attente (compte ouvert ailleurs)");
         return 0;
     case Reprise_virement::endommagee:
-        ecrit_sur_ligne(ligne, "Fichier de virement endommag\x82 : \x82"
-                               "cart\x82, aucun compte \x82"
-                               "crit");
+        ecrit_sur_ligne(ligne, CP437("Fichier de virement endommagé : écarté, aucun compte écrit"));
         return 0;
     case Reprise_virement::bloquee:
         break;
     }
-    ecrit_sur_ligne(ligne, virement + " : non termin\x82 (\x82"
-                                      "criture impossible)");
+    ecrit_sur_ligne(ligne, virement + CP437(" : non terminé (écriture impossible)"));
     return -1;
 }
 
@@ -123,7 +119,7 @@ int virement(pctxt contexte, const char* autre) {
     const Aide_courante aide(Page_aide::virement);
     eff_esp_trav();
     if (meme_fichier(autre, contexte->nom_fichier)) {
-        message("Virement refus\x82 : c'est le compte courant");
+        message(CP437("Virement refusé : c'est le compte courant"));
         return -1;
     }
     // The other account stays locked until the transfer is recorded or dropped.
@@ -145,10 +141,8 @@ int virement(pctxt contexte, const char* autre) {
     }
     std::snprintf(credit.nom_fichier, sizeof credit.nom_fichier, "%s", autre);
     char plein[64];
-    std::snprintf(plein, sizeof plein, "%s plein : %i op\x82rations au plus",
-                  contexte->suivant >= SUIVANT_MAX ? "Fichier"
-                                                   : "Compte cr\x82"
-                                                     "dit\x82",
+    std::snprintf(plein, sizeof plein, CP437("%s plein : %i opérations au plus"),
+                  contexte->suivant >= SUIVANT_MAX ? "Fichier" : CP437("Compte crédité"),
                   SUIVANT_MAX - 1);
     if (contexte->suivant >= SUIVANT_MAX || credit.suivant >= SUIVANT_MAX) {
         message(plein);
@@ -189,14 +183,14 @@ int virement(pctxt contexte, const char* autre) {
     switch (issue) {
     case Issue_virement::fait:
         eff_esp_trav();
-        message("Virement enregistr\x82 : -" + texte_montant(montant) + " ici, " +
+        message(CP437("Virement enregistré : -") + texte_montant(montant) + " ici, " +
                 texte_montant(montant) + " dans " + nom_sans_dossier(autre));
         return 0;
     case Issue_virement::non_fait:
         eff_esp_trav();
         contexte->date_sys = date_avant;
-        message("Virement non enregistr\x82 : \x82"
-                "criture impossible, les deux comptes sont inchang\x82s");
+        message(CP437(
+            "Virement non enregistré : écriture impossible, les deux comptes sont inchangés"));
         return -1;
     case Issue_virement::en_attente:
         break;
@@ -204,6 +198,6 @@ int virement(pctxt contexte, const char* autre) {
     eff_esp_trav();
     contexte->date_sys = date_avant;
     message(
-        "Virement en attente : il sera termin\x82 \x85 la prochaine ouverture d'un des comptes");
+        CP437("Virement en attente : il sera terminé à la prochaine ouverture d'un des comptes"));
     return 1;
 }

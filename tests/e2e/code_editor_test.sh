@@ -15,7 +15,7 @@ tm_start
 tm_run "cd '$dossier' && clear && '$PROGRAMME'; echo \"fin=\$?\""
 
 tm_wait_for "Code 1 (9 Caracts Max)"
-tm_line 24 | grep -qF "Edition des Codes Compta." || tm_fail "no title on line 24"
+tm_expect_line_match 24 "Edition des Codes Compta\\." "no title on line 24"
 tm_type "aa"
 tm_keys Enter
 tm_wait_for "Code 2 (9 Caracts Max)"
@@ -33,8 +33,8 @@ tm_keys Escape
 
 tm_wait_for "RETOUR MENU"
 # The pane drops trailing blanks.
-tm_line 1 | grep -qE '^AA( |$)' || tm_fail "AA is not the first code shown"
-tm_line 2 | grep -qE '^ZYQ( |$)' || tm_fail "ZYQ is not the second code shown"
+tm_expect_line_match 1 '^AA( |$)' "AA is not the first code shown"
+tm_expect_line_match 2 '^ZYQ( |$)' "ZYQ is not the second code shown"
 tm_keys Left
 tm_keys Enter
 tm_wait_for "fin=0"
@@ -47,7 +47,7 @@ cmp -s "$attendu" "$dossier/code.gec" || {
 # A second run reads the file whole; Esc ends it and leaves the file as it was.
 tm_run "clear && '$PROGRAMME'; echo \"fin=\$?\""
 tm_wait_for "RETOUR MENU"
-tm_line 2 | grep -qE '^ZYQ( |$)' || tm_fail "the last code was not read"
+tm_expect_line_match 2 '^ZYQ( |$)' "the last code was not read"
 tm_keys Escape
 tm_wait_for "fin=0"
 cmp -s "$attendu" "$dossier/code.gec" || tm_fail "Esc changed code.gec"

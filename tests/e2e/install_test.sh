@@ -78,7 +78,7 @@ printf 'Ouverture impossible du fichier fichier\n' | cmp -s - erreurs ||
     tm_fail "talvine's standard error: $(cat erreurs)"
 tm_run "clear; '$BIN/code_editor'; echo \"FIN=\$?\""
 tm_wait_for "RETOUR MENU"
-tm_line 1 | grep -qE '^ALIM( |$)' || tm_fail "code_editor does not show the code"
+tm_expect_line_match 1 '^ALIM( |$)' "code_editor does not show the code"
 tm_keys Escape
 tm_wait_for "FIN=0"
 

@@ -36,15 +36,17 @@ gone() {
         sleep 0.05
     done
 }
-# entries N: the account view shows exactly N entries, the rent, numbered 1 to N.
+# entries N: the account view comes to show exactly N entries, the rent, numbered 1 to N.
+rent_lines() { tm_screen | sed -n '2,14p' | grep -cE '^ +[0-9]+ 05/[0-9]{2} PREL\. +Loyer +-650\.00 LOYER$'; }
+view_lines() { tm_screen | sed -n '2,14p' | grep -c '[^ ]'; }
+entries_shown() { [ "$(rent_lines)" = "$1" ] && [ "$(view_lines)" = "$1" ]; }
 entries() {
-    local shown
-    shown=$(tm_screen | sed -n '2,14p' | grep -cE '^ +[0-9]+ 05/[0-9]{2} PREL\. +Loyer +-650\.00 LOYER$')
-    [ "$shown" = "$1" ] || tm_fail "the view shows $shown rent entries, expected $1"
-    [ "$(tm_screen | sed -n '2,14p' | grep -c '[^ ]')" = "$1" ] || tm_fail "other lines in the view"
+    tm_until "the view shows $(rent_lines) rent entries in $(view_lines) lines, expected $1" \
+        entries_shown "$1"
 }
 balance() {
-    tm_line 15 | grep -qF "SOLDE REEL: $(printf '%13s' "$1")" || tm_fail "the real balance is not $1"
+    tm_until "the real balance is not $1" eval \
+        "tm_line 15 | grep -qF 'SOLDE REEL: $(printf '%13s' "$1")'"
 }
 
 tm_start

@@ -77,20 +77,21 @@ colours_at() {
 # The terminal is back to its normal modes, main screen and visible cursor.
 expect_sane_terminal() {
     tm_wait_for "$TM_PROMPT"
+    # Read before the next command line, which blanks the pane and so resets these.
+    [ "$(tm_format '#{alternate_on}')" = 0 ] || tm_fail "$1: still on the alternate screen"
+    [ "$(tm_format '#{cursor_flag}')" = 1 ] || tm_fail "$1: cursor left hidden"
     tm_run "clear; echo \"MODES: \$(stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|icrnl)' | sort | tr '\n' ' ')\""
     tm_wait_match '^MODES: '
     local modes
     modes=$(tm_screen | grep '^MODES: ')
     [ "${modes% }" = "MODES: echo icanon icrnl isig" ] || tm_fail "$1: terminal left as '$modes'"
-    [ "$(tm_format '#{alternate_on}')" = 0 ] || tm_fail "$1: still on the alternate screen"
-    [ "$(tm_format '#{cursor_flag}')" = 1 ] || tm_fail "$1: cursor left hidden"
 }
 
 start_demo
 
 # Code page 437 bytes 205, 130, 138, 133, 248 as their characters.
-[ "$(tm_line 1)" = "═══ é è à ° ═══" ] || tm_fail "code page 437 text shown wrong"
-[ "$(tm_line 2)" = "SURBRILLANCE" ] || tm_fail "highlighted word missing"
+tm_expect_line 1 "═══ é è à ° ═══" "code page 437 text shown wrong"
+tm_expect_line 2 "SURBRILLANCE" "highlighted word missing"
 
 # Attribute 31: white on blue; 113: blue on light grey (16 or 8 colour forms).
 has() { case "$1" in *" $2 "*) return 0 ;; esac; return 1; }
@@ -175,11 +176,10 @@ keys_never_seen
 send "hex:1b 1b"
 keys_read=$((keys_read + 1))
 expect_code 27 "two Esc at once"
-[ "$(tm_line 6)" = "AVANT 27" ] || tm_fail "two Esc at once: the first read as $(tm_line 6)"
+tm_expect_line 6 "AVANT 27" "two Esc at once: the first read as $(tm_line 6)"
 
 # Typed characters are echoed as their code page 437 bytes; the cursor follows the model.
-echoed=$(tm_line 7)
-[ "$echoed" = "SAISIE:  é°Aaaaaaa" ] || tm_fail "echo of typed characters: '$echoed'"
+tm_expect_line 7 "SAISIE:  é°Aaaaaaa"
 [ "$(tm_line 8)" = "CURSEUR $(($(tm_format '#{cursor_x}') + 1)) $(($(tm_format '#{cursor_y}') + 1))" ] ||
     tm_fail "the terminal's cursor is not at the model's"
 
@@ -197,7 +197,7 @@ tm_resize 60 20
 tm_wait_for "Agrandissez le terminal à 80 colonnes sur 25 lignes"
 tm_resize 80 25
 tm_wait_for "═══ é è à ° ═══"
-[ "$(tm_line 2)" = "SURBRILLANCE" ] || tm_fail "screen not redrawn after the resize"
+tm_expect_line 2 "SURBRILLANCE" "screen not redrawn after the resize"
 tm_screen | grep -q Agrandissez && tm_fail "message still shown after the resize"
 send text:b
 expect_code 98 "a key after the resize"

@@ -116,6 +116,8 @@ dans autre tm_wait_for "FIN_EDITEUR=0"
 tm_keys Enter
 tm_wait_for "Que voulez-vous modifier ?"
 tm_keys Enter
+# The editor's title is drawn once it holds code.gec; RETOUR MENU may be an earlier menu's.
+tm_wait_for "Edition des Codes Compta."
 tm_wait_for "RETOUR MENU"
 dans autre tm_run "clear && '$EDITEUR'; echo \"FIN_EDITEUR=\$?\""
 dans autre tm_wait_for "FIN_EDITEUR=1"

@@ -17,6 +17,9 @@ namespace {
 
 const char DOSSIER[] = "sauvegardes";
 
+// The largest file copied: an account, a codes file are far smaller.
+constexpr std::size_t TAILLE_MAX_COPIE = 64u << 20;
+
 // The files already kept (or found missing) in this run, by their name on this system.
 std::set<std::string>& traites() {
     static std::set<std::string> noms;
@@ -154,7 +157,7 @@ int sauvegarde(const char* nom, bool lien) {
         faite = true;
     }
     std::string octets;
-    if (!faite && !copie.empty() && lit_fichier(nom, octets))
+    if (!faite && !copie.empty() && lit_fichier(nom, octets, TAILLE_MAX_COPIE))
         faite = remplace_fichier(nom_copie.c_str(), octets.data(), octets.size());
     if (!faite) return impossible();
 

@@ -250,14 +250,14 @@ TEST_F(Fichiers, WholeFilesAndFoldersAreRead) {
     ecrit_fichier("compte/ABC.cpt", grand + std::string("\0\r\n", 3));
     ecrit_fichier("compte/B", "");
     std::string octets = "ancien";
-    EXPECT_TRUE(lit_fichier("COMPTE\\abc.cpt", octets));
+    EXPECT_TRUE(lit_fichier("COMPTE\\abc.cpt", octets, grand.size() + 3));
     EXPECT_EQ(octets, grand + std::string("\0\r\n", 3));
-    EXPECT_TRUE(lit_fichier("compte\\B", octets));
+    EXPECT_TRUE(lit_fichier("compte\\B", octets, 0));
     EXPECT_EQ(octets, "");
     for (const char* nom : {"compte\\absent", "compte", "compte\\sous", "/dev/null"}) {
         SCOPED_TRACE(nom);
         EXPECT_FALSE(fichier_ordinaire(nom));
-        EXPECT_FALSE(lit_fichier(nom, octets));
+        EXPECT_FALSE(lit_fichier(nom, octets, 1u << 20));
     }
     EXPECT_TRUE(fichier_ordinaire("compte\\ABC.cpt"));
 

@@ -25,9 +25,12 @@ struct Variante {
     }
     // While the table is edited no other program edits the file.
     static bool verrouille(Verrou& verrou, const char* nom) {
-        if (verrou.prend(nom) != Verrou::Prise::occupee) return true;
+        const Verrou::Prise prise = verrou.prend(nom);
+        if (prise != Verrou::Prise::occupee && prise != Verrou::Prise::lien) return true;
         editeur_codes::message(
-            "Fichier des codes modifi\x82 par un autre programme : une touche pour revenir");
+            prise == Verrou::Prise::lien
+                ? "Fichier des codes refus\x82 : c'est un lien symbolique : une touche pour revenir"
+                : "Fichier des codes modifi\x82 par un autre programme : une touche pour revenir");
         getkey();
         clrscr();
         return false;

@@ -441,6 +441,8 @@ void change_budget(Bilan& b) {
         cprintf("%s", prise == Verrou::Prise::occupee
                           ? "Budgets modifi\x82s par un autre programme : r\x82"
                             "essayez plus tard"
+                      : prise == Verrou::Prise::lien
+                          ? "Fichier des budgets refus\x82 : c'est un lien symbolique"
                           : "Verrou impossible pour le fichier des budgets");
         return;
     }

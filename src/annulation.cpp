@@ -14,6 +14,7 @@
 #include "verrou.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -413,15 +414,17 @@ bool remises_admises(const Changement_fait& c) {
 bool reprend_annulation(const std::string& compte) {
     const std::string intention = nom_annulation(compte);
     std::string texte;
-    if (!fichier_ordinaire(intention.c_str()) ||
-        !lit_fichier(intention.c_str(), texte, TAILLE_MAX_ANNULATION))
-        return true;
+    if (!fichier_ordinaire(intention.c_str())) return true;
+    // One larger than any this program writes is damaged too.
+    const bool lu = lit_fichier(intention.c_str(), texte, TAILLE_MAX_ANNULATION);
+    if (!lu && errno != EFBIG) return true;
     Changement_fait c;
     std::string decide;
     // Written by a rename, a companion file is whole: other bytes there are none of ours, nor
     // are names this program does not give, nor an account put back as no account; nothing is
     // put back from such a file.
-    if (!lit_intention(texte, c, decide) || !noms_admis(compte, c, decide) || !remises_admises(c)) {
+    if (!lu || !lit_intention(texte, c, decide) || !noms_admis(compte, c, decide) ||
+        !remises_admises(c)) {
         gotoxy(1, 14);
         cprintf("Fichier d'annulation endommag\x82 : \x82"
                 "cart\x82, aucun fichier remis");

@@ -11,6 +11,7 @@
 #include "tailles.h"
 #include "textes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -149,7 +150,9 @@ Etat reprend(const char* compte) {
     if (!fichier_ordinaire(nom.c_str())) return Etat::aucune;
     std::string octets;
     Intention intention;
-    if (!lit_fichier(nom.c_str(), octets, TAILLE_MAX_INTENTION)) return Etat::bloquee_reculee;
+    // One larger than any intention is none of ours either.
+    if (!lit_fichier(nom.c_str(), octets, TAILLE_MAX_INTENTION))
+        return errno == EFBIG && retire(nom) ? Etat::aucune : Etat::bloquee_reculee;
     // Written by a rename, an intention is whole or absent: other bytes are none of ours.
     if (!lit_intention(octets, intention))
         return retire(nom) ? Etat::aucune : Etat::bloquee_reculee;

@@ -210,8 +210,8 @@ TEST_F(FichiersHostiles, AnAccountThatIsALinkOrHasOneAsCompanionIsNotOpened) {
 }
 
 // A file far larger than any sound one, at a name read at the start, is refused by its size
-// before it is read: the start goes on, with the message the file's refusal has, and the
-// huge file is written nowhere.
+// before it is read: the start goes on, with the message the file's refusal has, the account
+// still takes a change, and the huge file is written nowhere.
 TEST_F(FichiersHostiles, AHugeFileIsRefusedByItsSizeAndTheStartGoesOn) {
     struct Cas {
         const char* quoi;
@@ -231,8 +231,11 @@ TEST_F(FichiersHostiles, AHugeFileIsRefusedByItsSizeAndTheStartGoesOn) {
          "Trop d'op\x82rations automatiques (32767 au plus) : aucune n'est appliqu\x82"
          "e",
          true},
-        {"a catch-up's intention", "compte/ABC.cpt.int", 0, "", true},
-        {"an undo's record", "compte/ABC.cpt.ann", 0, "", true},
+        {"a catch-up's intention, dropped as none of ours", "compte/ABC.cpt.int", 0, "", true},
+        {"an undo's record, removed as damaged", "compte/ABC.cpt.ann", 14,
+         "Fichier d'annulation endommag\x82 : \x82"
+         "cart\x82, aucun fichier remis",
+         true},
         {"a transfer's copy, removed as no whole copy", "compte/ABC.cpt.vcr", 0, "", true},
     };
     const std::string abc = compte("000ABC", 3);
@@ -250,12 +253,16 @@ TEST_F(FichiersHostiles, AHugeFileIsRefusedByItsSizeAndTheStartGoesOn) {
         erreurs.str("");
         std::string premier_ecran;
         ecran.pause(0, [&] { premier_ecran = ecran.capture(); });
-        ecran.touche(key::esc);
+        if (c.menu)
+            credit_puis_fin(ecran);
+        else
+            ecran.touche(key::esc);
 
         const int statut = lance();
-        EXPECT_EQ(statut, c.menu ? -1 : 1) << ecran.capture();
+        EXPECT_EQ(statut, c.menu ? 0 : 1) << ecran.capture();
         if (c.menu) {
-            EXPECT_EQ(ecran.texte(1, 25, 16), "COMPTE No 000ABC") << ecran.capture();
+            EXPECT_EQ(contenu_fichier("compte/ABC.cpt").size(), abc.size() + 60)
+                << "the account still changes: the credit is recorded";
         }
         if (c.ligne == 0) {
             EXPECT_EQ(erreurs.str(), statut == 1 ? c.message : "");

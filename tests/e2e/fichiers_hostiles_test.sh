@@ -3,7 +3,7 @@
 # sparse companion of 5 GB (the catch-up's intention) and links at the temporary names of the
 # account and its .aut, one dangling, one to a file outside the data folder. The start reaches
 # the main screen and FIN ends it; the links are gone, nothing outside the folder changed, the
-# huge file was never written.
+# huge file was refused unread and dropped as none of the program's.
 set -u
 . "$(dirname "$0")/e2e_lib.sh" || exit 1
 e2e_programme TALVINE talvine
@@ -32,8 +32,8 @@ for lien in ABC.cpt.tmp ABC.aut.tmp; do
     [ ! -e "$WORK/donnees/compte/$lien" ] && [ ! -L "$WORK/donnees/compte/$lien" ] ||
         tm_fail "compte/$lien is still there"
 done
-[ "$(stat -c %s "$WORK/donnees/compte/ABC.cpt.int")" = 5368709120 ] ||
-    tm_fail "the 5 GB file changed size"
+[ ! -e "$WORK/donnees/compte/ABC.cpt.int" ] ||
+    tm_fail "the 5 GB intention, none of the program's, was not dropped"
 [ "$(od -An -tx1 "$WORK/donnees/compte/ABC.cpt")" = "$compte_avant" ] ||
     tm_fail "the account changed"
 echo "PASS"

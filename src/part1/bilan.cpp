@@ -425,6 +425,8 @@ void change_budget(Bilan& b) {
         efface_ligne(LIGNE_MESSAGE);
         cprintf("%s", prise == Verrou::Prise::occupee
                           ? CP437("Budgets modifiés par un autre programme : réessayez plus tard")
+                      : prise == Verrou::Prise::lien
+                          ? CP437("Fichier des budgets refusé : c'est un lien symbolique")
                           : "Verrou impossible pour le fichier des budgets");
         return;
     }

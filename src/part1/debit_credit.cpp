@@ -1,12 +1,15 @@
 // DEBIT and CREDIT: one new entry asked on the work area, appended to the account file, put
-// in date order, and added to the real balance.
+// in date order, and added to the real balance. Tab at the label completes it from the
+// account's labels; the entry a completed label comes from offers its amount and code.
 #include "part1.h"
 
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "libelle.h"
 #include "questions.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <cstdint>
@@ -15,6 +18,9 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -38,14 +44,83 @@ void annonce_seule(const char* texte) {
     gotoxy(1, LIGNE_DATE + 1);
 }
 
+// The labels of the account that begin as the text typed, folded as the search by label folds
+// them, each once, newest first; Tab gives the next one, then the text typed again.
+class Completion_objet {
+  public:
+    struct Candidat {
+        std::string libelle;
+        TMontant montant;
+        std::string code;
+    };
+
+    explicit Completion_objet(const ctxt& contexte) : contexte_(contexte) {}
+
+    bool complete(std::string& texte) {
+        if (!cherche_ || texte != montre_) cherche(texte);
+        montre_ = texte;
+        if (candidats_.empty()) return false;
+        ++rang_;
+        if (rang_ == static_cast<int>(candidats_.size())) rang_ = -1;
+        texte = montre_ = rang_ < 0 ? tape_ : candidats_[static_cast<std::size_t>(rang_)].libelle;
+        return true;
+    }
+    // The entry whose label was taken as completed, or null when it was typed.
+    const Candidat* pris(const char* libelle) const {
+        if (rang_ < 0 || montre_ != libelle) return nullptr;
+        return &candidats_[static_cast<std::size_t>(rang_)];
+    }
+
+  private:
+    // From the newest entry back, a block at a time.
+    void cherche(const std::string& texte) {
+        tape_ = texte;
+        rang_ = -1;
+        candidats_.clear();
+        const std::string debut = forme_comparee(texte.c_str(), texte.size());
+        std::unordered_set<std::string> vus;
+        Lecteur_fiches lecteur(contexte_.nom_fichier, true);
+        for (int i = contexte_.suivant - 1; i >= 1; --i) {
+            const Fiche* fiche = lecteur.fiche(i);
+            if (fiche == nullptr) break;
+            std::string forme = forme_comparee(fiche->libelle, LONG_LIBELLE);
+            if (forme.compare(0, debut.size(), debut) != 0 || !vus.insert(forme).second) continue;
+            std::string libelle(fiche->libelle, strnlen(fiche->libelle, LONG_LIBELLE));
+            libelle.erase(libelle.find_last_not_of(' ') + 1);
+            candidats_.push_back(
+                Candidat{libelle, fiche->montant,
+                         std::string(fiche->code, strnlen(fiche->code, LONG_CODE))});
+        }
+        cherche_ = true;
+    }
+
+    const ctxt& contexte_;
+    std::string tape_;
+    std::string montre_;
+    std::vector<Candidat> candidats_;
+    bool cherche_ = false; // candidats_ are those of tape_
+    int rang_ = -1;        // the candidate shown; -1 the text typed
+};
+
+// The completion of the label installed in the field editor for the scope.
+struct Completion_installee {
+    explicit Completion_installee(Completion_objet& c) {
+        installe_completion([&c](std::string& texte) { return c.complete(texte); });
+    }
+    ~Completion_installee() { installe_completion(nullptr); }
+    Completion_installee(const Completion_installee&) = delete;
+    Completion_installee& operator=(const Completion_installee&) = delete;
+};
+
 // Asks the amount of a debit (stored 0 or less) or of a credit (0 or more) until the real
-// balance can take it exactly, so that it always equals the opening balance plus the entries.
-// 0 with the amount, -1 on Esc.
-int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant) {
+// balance can take it exactly, so that it always equals the opening balance plus the entries;
+// `offert`, when given, is offered. 0 with the amount, -1 on Esc.
+int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant,
+                             const char* offert) {
     bool annonce = false;
     for (;;) {
         char tampon[LONG_MONTANT + 1];
-        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, offert,
                            LIGNE_MESSAGE, tampon, montant) != 0)
             return -1;
         const char* refus = dans_le_sens(montant, debit) ? nullptr : MONTANT_TROP_GRAND;
@@ -112,7 +187,12 @@ void operation(pctxt contexte, bool debit) {
 
     gotoxy(1, LIGNE_OBJET);
     cprintf("Objet (%i Caracts. max.)", LONG_LIBELLE);
-    Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);
+    Completion_objet completion(*contexte);
+    {
+        const Completion_installee tab(completion);
+        Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);
+    }
+    const Completion_objet::Candidat* modele = completion.pris(fiche.libelle);
     if (fiche.libelle[0] == 27) {
         eff_esp_trav();
         return;
@@ -123,15 +203,20 @@ void operation(pctxt contexte, bool debit) {
         fiche.montant = TMontant(0, 0);
         std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
     } else {
-        if (saisie_montant_operation(*contexte, debit, fiche.montant) != 0) {
+        const std::string montant_offert =
+            modele == nullptr ? std::string()
+                              : texte_centimes(std::abs(en_centimes(modele->montant)));
+        if (saisie_montant_operation(*contexte, debit, fiche.montant,
+                                     modele == nullptr ? nullptr : montant_offert.c_str()) != 0) {
             eff_esp_trav();
             return;
         }
 
-        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, [] {
-                gotoxy(1, LIGNE_MESSAGE);
-                cprintf("%s", CODE_INCORRECT);
-            })) {
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
+                           modele == nullptr ? nullptr : modele->code.c_str(), fiche.code, [] {
+                               gotoxy(1, LIGNE_MESSAGE);
+                               cprintf("%s", CODE_INCORRECT);
+                           })) {
             eff_esp_trav();
             return;
         }

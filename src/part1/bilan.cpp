@@ -1,6 +1,7 @@
 // BILAN (F6 at the main menu): the totals of a period by accounting code, each with a bar of
-// its debits; Tab shows the monthly budgets beside what was spent instead. One pass over the
-// account file gives every sum; the budgets come from their own file beside the codes file.
+// its debits; Tab shows the monthly budgets beside what was spent instead, then the net of each
+// code month by month, six months at a time. One pass over the account file gives every sum;
+// the budgets come from their own file beside the codes file.
 #include "part1.h"
 
 #include "budget.h"
@@ -39,8 +40,7 @@ constexpr int LARGEUR_PART_MIN = 6;
 
 constexpr char MARQUE_CHOIX = '\x10'; // the line B acts on
 
-const char AIDE[] = "PgUp PgDn : pages  Tab : montants/budgets  B : budget  P : imprimer  "
-                    "Esc : fin";
+const char AIDE[] = "PgUp PgDn  Tab : montants/budgets/mois  B : budget  P : imprimer  Esc : fin";
 static_assert(sizeof AIDE <= CONSOLE_COLONNES + 1, "the help fits its line");
 const char BUDGETS_ENDOMMAGES[] = "Fichier des budgets endommag\x82 : budgets non lus";
 const char REMPLACER_BUDGETS[] = "Fichier des budgets endommag\x82 : le remplacer (O/N) ";
@@ -49,6 +49,12 @@ const char BUDGET_ENREGISTRE[] = "Budget enregistr\x82";
 const char BUDGET_NON_ENREGISTRE[] = "Budget non enregistr\x82 : \x82"
                                      "criture impossible dans le fichier";
 
+// The months view: six months across, each net in a cell of LARGEUR_CASE columns.
+constexpr int MOIS_VUS = 6;
+constexpr int LARGEUR_CASE = 10;
+
+enum class Vue { montants, budgets, mois };
+
 // One code's line: its sums over the period and its monthly budget.
 struct Ligne {
     std::string code; // 9 bytes, blank-padded
@@ -56,6 +62,10 @@ struct Ligne {
     std::int64_t credits = 0;
     std::int64_t debits = 0; // 0 or less
     std::int64_t budget = 0; // monthly; 0 for none
+    // Month by month from the period's first: the net and the number of entries (none for a
+    // code met only by its budget).
+    std::vector<std::int64_t> nets{};
+    std::vector<int> nombres{};
 
     std::int64_t depense() const { return -debits; }
     bool depasse(int mois) const { return budget > 0 && depense() > budget * mois; }
@@ -145,6 +155,12 @@ struct Sommes {
 
 Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     Sommes sommes;
+    // The first day of each month after the period's first.
+    const int premier_mois = mois_absolu(du);
+    const int nombre_mois = mois_absolu(au) - premier_mois + 1;
+    std::vector<std::uint32_t> debuts;
+    for (int k = 1; k < nombre_mois; ++k)
+        debuts.push_back(premier_jour(premier_mois + k).Julian());
     const TMontant initial = contexte.solde_reel_init;
     sommes.ouverture = en_centimes(initial);
     std::int64_t periode = 0;
@@ -164,11 +180,18 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         if (jour > dernier) continue;
         periode += montant;
         const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
-        if (n == sommes.par_code.size())
+        if (n == sommes.par_code.size()) {
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
+            sommes.par_code.back().nets.resize(static_cast<std::size_t>(nombre_mois));
+            sommes.par_code.back().nombres.resize(static_cast<std::size_t>(nombre_mois));
+        }
         Ligne& ligne = sommes.par_code[n];
         ++ligne.nombre;
         (montant > 0 ? ligne.credits : ligne.debits) += montant;
+        const std::size_t mois = static_cast<std::size_t>(
+            std::upper_bound(debuts.begin(), debuts.end(), jour) - debuts.begin());
+        ligne.nets[mois] += montant;
+        ++ligne.nombres[mois];
     }
     sommes.cloture = sommes.ouverture + periode;
     return sommes;
@@ -211,8 +234,9 @@ struct Bilan {
     std::vector<Budget> budgets;
     EtatBudgets etat = EtatBudgets::lus;
     std::vector<Ligne> lignes;
-    bool vue_budgets = false;
+    Vue vue = Vue::montants;
     int choisie = 0; // index of the line B acts on
+    int mois_vu = 0; // the months view's first month, from the period's first
 
     void rassemble() {
         lignes = assemble(sommes, codes, budgets);
@@ -313,8 +337,79 @@ Table table_budgets(const Bilan& b) {
     return t;
 }
 
+std::string texte_mois(int mois) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.2i/%.4i", mois % 12 + 1, mois / 12);
+    return texte;
+}
+
+// A net in `largeur` columns: exact, else in whole francs (rounded), else a row of stars.
+std::string net_dans(std::int64_t centimes, std::size_t largeur) {
+    std::string texte = texte_centimes(centimes);
+    if (texte.size() <= largeur) return texte;
+    texte = std::to_string((centimes + (centimes < 0 ? -50 : 50)) / 100);
+    return texte.size() <= largeur ? texte : std::string(largeur, '*');
+}
+
+// Months `premier` to `premier + nombre - 1` of the period: each code's net in each, blank for
+// a month without its entries, and the totals. On the screen (`exacte` false) the cells are
+// LARGEUR_CASE wide; printed, as wide as the widest net.
+Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
+    const std::size_t n = static_cast<std::size_t>(nombre);
+    const std::size_t p = static_cast<std::size_t>(premier);
+    std::vector<std::int64_t> totaux(n);
+    std::vector<int> nombres(n);
+    for (const Ligne& l : b.lignes)
+        for (std::size_t k = 0; k < n && p + k < l.nets.size(); ++k) {
+            totaux[k] += l.nets[p + k];
+            nombres[k] += l.nombres[p + k];
+        }
+    std::size_t largeur = LARGEUR_CASE;
+    if (exacte)
+        for (std::size_t k = 0; k < n; ++k) {
+            largeur = std::max(largeur, texte_centimes(totaux[k]).size());
+            for (const Ligne& l : b.lignes)
+                if (p + k < l.nets.size())
+                    largeur = std::max(largeur, texte_centimes(l.nets[p + k]).size());
+        }
+    const int w = static_cast<int>(largeur);
+    const auto cellule = [&](std::int64_t net, int entrees) {
+        if (entrees == 0) return std::string();
+        return exacte ? texte_centimes(net) : net_dans(net, largeur);
+    };
+    const int debut = mois_absolu(b.du) + premier;
+    Table t;
+    t.titres = " " + cadre("CODE", LONG_CODE);
+    for (int k = 0; k < nombre; ++k)
+        t.titres += " " + a_droite(texte_mois(debut + k), w);
+    for (const Ligne& l : b.lignes) {
+        std::string texte = " " + cadre(l.code, LONG_CODE);
+        for (std::size_t k = 0; k < n; ++k)
+            texte += " " + a_droite(p + k < l.nets.size() ? cellule(l.nets[p + k], l.nombres[p + k])
+                                                          : std::string(),
+                                    w);
+        t.lignes.push_back(texte);
+    }
+    t.total = " " + cadre("TOTAL", LONG_CODE);
+    for (std::size_t k = 0; k < n; ++k)
+        t.total += " " + a_droite(cellule(totaux[k], nombres[k]), w);
+    return t;
+}
+
+int mois_affiches(const Bilan& b) {
+    return std::min(MOIS_VUS, b.mois - b.mois_vu);
+}
+
 Table table(const Bilan& b) {
-    return b.vue_budgets ? table_budgets(b) : table_montants(b);
+    switch (b.vue) {
+    case Vue::budgets:
+        return table_budgets(b);
+    case Vue::mois:
+        return table_mois(b, b.mois_vu, mois_affiches(b), false);
+    case Vue::montants:
+        break;
+    }
+    return table_montants(b);
 }
 
 // Line 2: the period and the real balances at its two ends; a shorter form when the balances
@@ -350,7 +445,8 @@ void dessine(const Bilan& b) {
         }
         std::string texte = t.lignes[static_cast<std::size_t>(i)];
         if (i == b.choisie) texte[0] = MARQUE_CHOIX;
-        const bool depasse = b.vue_budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
+        const bool depasse =
+            b.vue == Vue::budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
         ligne_rapport(PREMIERE_LIGNE + k, texte, depasse ? ATTR_SURBRILLANCE : ATTR_NORMAL);
     }
     ligne_rapport(LIGNE_TOTAL, t.total, ATTR_NORMAL);
@@ -358,17 +454,24 @@ void dessine(const Bilan& b) {
     efface_ligne(LIGNE_AIDE);
     cprintf("%s", AIDE);
     efface_ligne(LIGNE_QUESTION);
-    if (b.vue_budgets) cprintf("Budgets sur %i mois", b.mois);
+    if (b.vue == Vue::budgets) cprintf("Budgets sur %i mois", b.mois);
+    if (b.vue == Vue::mois)
+        cprintf("Gauche, Droite : mois   (%i \x85 %i sur %i)", b.mois_vu + 1,
+                b.mois_vu + mois_affiches(b), b.mois);
     efface_ligne(LIGNE_ETAT);
     if (b.etat == EtatBudgets::endommage) cprintf("%s", BUDGETS_ENDOMMAGES);
 }
 
-// The printout: a title, the period's balances, then the table shown, every page of it.
+// The printout: a title, the period's balances, then the table shown, every page of it; for
+// the months view, every month of the period, six months a block.
 std::string rapport(const Bilan& b, const TDate& le) {
-    const Table t = table(b);
-    std::string octets = "\r" + std::string(b.vue_budgets ? "BUDGETS" : "BILAN") + " DU " +
-                         texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
-    if (b.vue_budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
+    const bool budgets = b.vue == Vue::budgets;
+    std::string octets = "\r" +
+                         std::string(budgets              ? "BUDGETS"
+                                     : b.vue == Vue::mois ? "BILAN PAR MOIS"
+                                                          : "BILAN") +
+                         " DU " + texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
+    if (budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
     octets += " LE : " + texte_date_longue(le) + "\r\r";
     octets += "Solde r\x82"
               "el au d\x82"
@@ -382,14 +485,24 @@ std::string rapport(const Bilan& b, const TDate& le) {
         texte.erase(texte.find_last_not_of(' ') + 1);
         octets += texte + "\r";
     };
-    ligne(t.titres);
-    for (const std::string& texte : t.lignes)
-        ligne(texte);
-    if (t.lignes.empty())
-        octets += "Aucune donn\x82"
-                  "e trouv\x82"
-                  "e\r";
-    ligne(t.total);
+    const auto tableau = [&](const Table& t) {
+        ligne(t.titres);
+        for (const std::string& texte : t.lignes)
+            ligne(texte);
+        if (t.lignes.empty())
+            octets += "Aucune donn\x82"
+                      "e trouv\x82"
+                      "e\r";
+        ligne(t.total);
+    };
+    if (b.vue != Vue::mois) {
+        tableau(table(b));
+    } else {
+        for (int premier = 0; premier < b.mois; premier += MOIS_VUS) {
+            if (premier > 0) octets += "\r";
+            tableau(table_mois(b, premier, std::min(MOIS_VUS, b.mois - premier), true));
+        }
+    }
     octets += "\r\r";
     return octets;
 }
@@ -489,7 +602,7 @@ void change_budget(Bilan& b) {
     }
     Lecture_budgets(b.nom_budgets.c_str(), b.budgets);
     b.etat = EtatBudgets::lus;
-    b.vue_budgets = true;
+    b.vue = Vue::budgets;
     b.rassemble();
     efface_ligne(LIGNE_MESSAGE);
     cprintf("%s", BUDGET_ENREGISTRE);
@@ -530,8 +643,17 @@ void bilan(pctxt contexte) {
             b.choisie = std::max(b.choisie - 1, 0);
             break;
         case key::tab:
-            b.vue_budgets = !b.vue_budgets;
+            b.vue = b.vue == Vue::montants  ? Vue::budgets
+                    : b.vue == Vue::budgets ? Vue::mois
+                                            : Vue::montants;
             efface_ligne(LIGNE_MESSAGE);
+            break;
+        case key::left:
+            if (b.vue == Vue::mois) b.mois_vu = std::max(b.mois_vu - 1, 0);
+            break;
+        case key::right:
+            if (b.vue == Vue::mois)
+                b.mois_vu = std::min(b.mois_vu + 1, std::max(b.mois - MOIS_VUS, 0));
             break;
         case 'b':
         case 'B':

@@ -55,6 +55,19 @@ constexpr int LARGEUR_CASE = 10;
 
 enum class Vue { montants, budgets, mois };
 
+// One code's sums in one month of the period.
+struct Mois_code {
+    int mois; // from the period's first month, 0
+    std::int64_t net;
+    int nombre;
+};
+
+// Where month `mois` is, or goes, among months in order.
+template <class Vecteur> auto place_du_mois(Vecteur& par_mois, int mois) {
+    return std::lower_bound(par_mois.begin(), par_mois.end(), mois,
+                            [](const Mois_code& a, int cherche) { return a.mois < cherche; });
+}
+
 // One code's line: its sums over the period and its monthly budget.
 struct Ligne {
     std::string code; // 9 bytes, blank-padded
@@ -62,10 +75,14 @@ struct Ligne {
     std::int64_t credits = 0;
     std::int64_t debits = 0; // 0 or less
     std::int64_t budget = 0; // monthly; 0 for none
-    // Month by month from the period's first: the net and the number of entries (none for a
-    // code met only by its budget).
-    std::vector<std::int64_t> nets{};
-    std::vector<int> nombres{};
+    // The months with entries of the code, in the order of months.
+    std::vector<Mois_code> par_mois{};
+
+    // The sums of month `mois`: none when the code has no entry in it.
+    const Mois_code* du_mois(int mois) const {
+        const auto m = place_du_mois(par_mois, mois);
+        return m != par_mois.end() && m->mois == mois ? &*m : nullptr;
+    }
 
     std::int64_t depense() const { return -debits; }
     bool depasse(int mois) const { return budget > 0 && depense() > budget * mois; }
@@ -180,18 +197,21 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         if (jour > dernier) continue;
         periode += montant;
         const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
-        if (n == sommes.par_code.size()) {
+        if (n == sommes.par_code.size())
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
-            sommes.par_code.back().nets.resize(static_cast<std::size_t>(nombre_mois));
-            sommes.par_code.back().nombres.resize(static_cast<std::size_t>(nombre_mois));
-        }
         Ligne& ligne = sommes.par_code[n];
         ++ligne.nombre;
         (montant > 0 ? ligne.credits : ligne.debits) += montant;
-        const std::size_t mois = static_cast<std::size_t>(
-            std::upper_bound(debuts.begin(), debuts.end(), jour) - debuts.begin());
-        ligne.nets[mois] += montant;
-        ++ligne.nombres[mois];
+        // In date order a month is the code's last one or a new last one; any other is found.
+        const int mois =
+            static_cast<int>(std::upper_bound(debuts.begin(), debuts.end(), jour) - debuts.begin());
+        std::vector<Mois_code>& par_mois = ligne.par_mois;
+        if (par_mois.empty() || par_mois.back().mois < mois)
+            par_mois.push_back(Mois_code{mois, 0, 0});
+        auto m = par_mois.back().mois == mois ? par_mois.end() - 1 : place_du_mois(par_mois, mois);
+        if (m->mois != mois) m = par_mois.insert(m, Mois_code{mois, 0, 0});
+        m->net += montant;
+        ++m->nombre;
     }
     sommes.cloture = sommes.ouverture + periode;
     return sommes;
@@ -356,26 +376,25 @@ std::string net_dans(std::int64_t centimes, std::size_t largeur) {
 // LARGEUR_CASE wide; printed, as wide as the widest net.
 Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
     const std::size_t n = static_cast<std::size_t>(nombre);
-    const std::size_t p = static_cast<std::size_t>(premier);
-    std::vector<std::int64_t> totaux(n);
-    std::vector<int> nombres(n);
+    std::vector<Mois_code> totaux(n, Mois_code{0, 0, 0});
     for (const Ligne& l : b.lignes)
-        for (std::size_t k = 0; k < n && p + k < l.nets.size(); ++k) {
-            totaux[k] += l.nets[p + k];
-            nombres[k] += l.nombres[p + k];
-        }
+        for (std::size_t k = 0; k < n; ++k)
+            if (const Mois_code* m = l.du_mois(premier + static_cast<int>(k))) {
+                totaux[k].net += m->net;
+                totaux[k].nombre += m->nombre;
+            }
     std::size_t largeur = LARGEUR_CASE;
     if (exacte)
         for (std::size_t k = 0; k < n; ++k) {
-            largeur = std::max(largeur, texte_centimes(totaux[k]).size());
+            largeur = std::max(largeur, texte_centimes(totaux[k].net).size());
             for (const Ligne& l : b.lignes)
-                if (p + k < l.nets.size())
-                    largeur = std::max(largeur, texte_centimes(l.nets[p + k]).size());
+                if (const Mois_code* m = l.du_mois(premier + static_cast<int>(k)))
+                    largeur = std::max(largeur, texte_centimes(m->net).size());
         }
     const int w = static_cast<int>(largeur);
-    const auto cellule = [&](std::int64_t net, int entrees) {
-        if (entrees == 0) return std::string();
-        return exacte ? texte_centimes(net) : net_dans(net, largeur);
+    const auto cellule = [&](const Mois_code* m) {
+        if (m == nullptr || m->nombre == 0) return std::string();
+        return exacte ? texte_centimes(m->net) : net_dans(m->net, largeur);
     };
     const int debut = mois_absolu(b.du) + premier;
     Table t;
@@ -384,15 +403,13 @@ Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
         t.titres += " " + a_droite(texte_mois(debut + k), w);
     for (const Ligne& l : b.lignes) {
         std::string texte = " " + cadre(l.code, LONG_CODE);
-        for (std::size_t k = 0; k < n; ++k)
-            texte += " " + a_droite(p + k < l.nets.size() ? cellule(l.nets[p + k], l.nombres[p + k])
-                                                          : std::string(),
-                                    w);
+        for (int k = 0; k < nombre; ++k)
+            texte += " " + a_droite(cellule(l.du_mois(premier + k)), w);
         t.lignes.push_back(texte);
     }
     t.total = " " + cadre("TOTAL", LONG_CODE);
-    for (std::size_t k = 0; k < n; ++k)
-        t.total += " " + a_droite(cellule(totaux[k], nombres[k]), w);
+    for (const Mois_code& m : totaux)
+        t.total += " " + a_droite(cellule(&m), w);
     return t;
 }
 

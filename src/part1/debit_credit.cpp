@@ -20,7 +20,6 @@
 #include <limits>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 namespace {
 
@@ -45,7 +44,8 @@ void annonce_seule(const char* texte) {
 }
 
 // The labels of the account that begin as the text typed, folded as the search by label folds
-// them, each once, newest first; Tab gives the next one, then the text typed again.
+// them, each once, newest first; each Tab goes on back through the account from the last one
+// shown to the next, and after the oldest gives the text typed again.
 class Completion_objet {
   public:
     struct Candidat {
@@ -57,49 +57,62 @@ class Completion_objet {
     explicit Completion_objet(const ctxt& contexte) : contexte_(contexte) {}
 
     bool complete(std::string& texte) {
-        if (!cherche_ || texte != montre_) cherche(texte);
+        if (!commencee_ || texte != montre_) commence(texte);
         montre_ = texte;
-        if (candidats_.empty()) return false;
-        ++rang_;
-        if (rang_ == static_cast<int>(candidats_.size())) rang_ = -1;
-        texte = montre_ = rang_ < 0 ? tape_ : candidats_[static_cast<std::size_t>(rang_)].libelle;
+        if (suivant()) {
+            texte = montre_ = candidat_.libelle;
+            return true;
+        }
+        if (vus_.empty()) return false; // no label begins so
+        texte = montre_ = tape_;
+        commence(tape_);
         return true;
     }
     // The entry whose label was taken as completed, or null when it was typed.
     const Candidat* pris(const char* libelle) const {
-        if (rang_ < 0 || montre_ != libelle) return nullptr;
-        return &candidats_[static_cast<std::size_t>(rang_)];
+        return pris_ && montre_ == libelle ? &candidat_ : nullptr;
     }
 
   private:
-    // From the newest entry back, a block at a time.
-    void cherche(const std::string& texte) {
+    void commence(const std::string& texte) {
         tape_ = texte;
-        rang_ = -1;
-        candidats_.clear();
-        const std::string debut = forme_comparee(texte.c_str(), texte.size());
-        std::unordered_set<std::string> vus;
+        debut_ = forme_comparee(texte.c_str(), texte.size());
+        prochaine_ = contexte_.suivant - 1;
+        vus_.clear();
+        pris_ = false;
+        commencee_ = true;
+    }
+    // The next label, going back from prochaine_ a block at a time; false at the oldest entry.
+    bool suivant() {
+        pris_ = false;
         Lecteur_fiches lecteur(contexte_.nom_fichier, true);
-        for (int i = contexte_.suivant - 1; i >= 1; --i) {
-            const Fiche* fiche = lecteur.fiche(i);
+        for (; prochaine_ >= 1; --prochaine_) {
+            const Fiche* fiche = lecteur.fiche(prochaine_);
             if (fiche == nullptr) break;
             std::string forme = forme_comparee(fiche->libelle, LONG_LIBELLE);
-            if (forme.compare(0, debut.size(), debut) != 0 || !vus.insert(forme).second) continue;
+            if (forme.compare(0, debut_.size(), debut_) != 0 || !vus_.insert(forme).second)
+                continue;
             std::string libelle(fiche->libelle, strnlen(fiche->libelle, LONG_LIBELLE));
             libelle.erase(libelle.find_last_not_of(' ') + 1);
-            candidats_.push_back(
-                Candidat{libelle, fiche->montant,
-                         std::string(fiche->code, strnlen(fiche->code, LONG_CODE))});
+            candidat_ = Candidat{libelle, fiche->montant,
+                                 std::string(fiche->code, strnlen(fiche->code, LONG_CODE))};
+            --prochaine_;
+            pris_ = true;
+            return true;
         }
-        cherche_ = true;
+        prochaine_ = 0;
+        return false;
     }
 
     const ctxt& contexte_;
     std::string tape_;
+    std::string debut_; // tape_ folded
     std::string montre_;
-    std::vector<Candidat> candidats_;
-    bool cherche_ = false; // candidats_ are those of tape_
-    int rang_ = -1;        // the candidate shown; -1 the text typed
+    int prochaine_ = 0; // the entry the next label is looked for from
+    std::unordered_set<std::string> vus_;
+    Candidat candidat_{};
+    bool pris_ = false; // candidat_ is the label shown
+    bool commencee_ = false;
 };
 
 // The completion of the label installed in the field editor for the scope.

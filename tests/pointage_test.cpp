@@ -1,12 +1,14 @@
 // POINTAGE driven key by key: the statement's date and balance, the entries offered, ticks to a
 // zero difference and their marking (file bytes), T and an untick, the difference question both
 // ways, Esc at each step, and a stop at every write point of the marking.
+#include "annulation.h"
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
 #include "textes.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +224,18 @@ TEST_F(PointageTest, StoppedAtEveryWritePointEachTickIsMarkedOnceOrNot) {
     for (int rang = 1; rang <= points; ++rang) {
         SCOPED_TRACE(rang);
         lance(rang);
+        // The next opening: the account locked (its leftover temporary files removed), then
+        // opened for undo.
+        {
+            Verrou verrou;
+            ASSERT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            annulation_nouvelle_execution();
+            annulation_ouverture(NOM);
+        }
+        for (const auto& f : std::filesystem::directory_iterator("compte"))
+            EXPECT_NE(f.path().extension(), ".tmp") << f.path();
+        ctxt relu{};
+        ASSERT_EQ(Lecture_entete(NOM, relu), 0);
         const std::string apres = contenu_fichier(DISQUE);
         ASSERT_EQ(apres.size(), avant.size());
         EXPECT_TRUE(comptes_test::compte_coherent(apres));

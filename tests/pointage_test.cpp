@@ -18,6 +18,8 @@ namespace {
 using namespace compte_test;
 
 const TDate RELEVE(15, 12, 2026);
+const char NON_ENREGISTRE[] = "Marquage non enregistr\x82 : \x82"
+                              "criture impossible dans le fichier";
 
 class PointageTest : public CompteTest {
   protected:
@@ -221,6 +223,7 @@ TEST_F(PointageTest, StoppedAtEveryWritePointEachTickIsMarkedOnceOrNot) {
     const int points = lance(0);
     ASSERT_GT(points, 2);
     int aucune = 0;
+    int une = 0; // stopped between the two markings
     for (int rang = 1; rang <= points; ++rang) {
         SCOPED_TRACE(rang);
         lance(rang);
@@ -251,8 +254,18 @@ TEST_F(PointageTest, StoppedAtEveryWritePointEachTickIsMarkedOnceOrNot) {
             }
         }
         aucune += marquees == 0;
+        une += marquees == 1;
+        // What was not written is said.
+        if (marquees == 0) {
+            EXPECT_EQ(ecran.ligne_nette(16), NON_ENREGISTRE);
+        } else {
+            EXPECT_EQ(ecran.ligne_nette(16), "Pointage interrompu : 1 fiche(s) marqu\x82"
+                                             "e(s) sur 2");
+            EXPECT_EQ(ecran.ligne_nette(17), NON_ENREGISTRE);
+        }
     }
     EXPECT_GT(aucune, 0);
+    EXPECT_GT(une, 0);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ Evolution a_venir(const ctxt& contexte, const std::vector<Op_Auto>& ops) {
     std::size_t k = 0;
     for (std::size_t i = 0; i < occurrences.size(); ++i) {
         const std::uint32_t jour = occurrences[i].jour;
-        while (jour >= apres[k])
+        while (k < NB_MOIS && jour >= apres[k])
             e.reel[k++] = solde;
         solde += occurrences[i].montant;
         const bool dernier_du_jour = i + 1 == occurrences.size() || occurrences[i + 1].jour != jour;

@@ -28,7 +28,6 @@ constexpr int LIGNE_TITRE = 16;
 constexpr int LIGNE_AIDE = 17;
 constexpr int LIGNE_AIDE_2 = 18;
 constexpr int LIGNE_QUESTION = 19;
-constexpr int LIGNE_CONFIRMATION = 20;
 constexpr int LIGNE_MESSAGE = 21;
 // The MARQ. column of the entry line: a ticked entry shows its mark there.
 constexpr int COLONNE_MARQ = 75;

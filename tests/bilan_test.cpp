@@ -453,3 +453,16 @@ TEST_F(BilanParMois, PrintsEveryMonthSixABlockAndExact) {
               "LOYER\r"
               "TOTAL                     -1.00\r\r\r");
 }
+
+// An entry out of date order (a file put together by hand) still counts in its own month.
+TEST_F(BilanParMois, AnEntryOutOfDateOrderCountsInItsMonth) {
+    ajoute(en(TDate(10, 9, 2026), "ALIM", -3, 0));
+    ajoute(en(TDate(2, 8, 2026), "LOYER", -1, 0));
+    vue_mois();
+    montre();
+    EXPECT_EQ(cellule(4, 1), "-10.00") << ecran.capture();
+    EXPECT_EQ(cellule(5, 0), "-1.00");
+    EXPECT_EQ(cellule(5, 4), "-650.00");
+    EXPECT_EQ(cellule(14, 0), "73.50");
+    EXPECT_EQ(cellule(14, 1), "-10.00");
+}

@@ -75,14 +75,7 @@ struct Ligne {
     std::int64_t credits = 0;
     std::int64_t debits = 0; // 0 or less
     std::int64_t budget = 0; // monthly; 0 for none
-    // The months with entries of the code, in the order of months.
-    std::vector<Mois_code> par_mois{};
-
-    // The sums of month `mois`: none when the code has no entry in it.
-    const Mois_code* du_mois(int mois) const {
-        const auto m = place_du_mois(par_mois, mois);
-        return m != par_mois.end() && m->mois == mois ? &*m : nullptr;
-    }
+    int rang = -1; // its months among those of Sommes; -1 for a code met only by its budget
 
     std::int64_t depense() const { return -debits; }
     bool depasse(int mois) const { return budget > 0 && depense() > budget * mois; }
@@ -168,6 +161,16 @@ struct Sommes {
     std::int64_t ouverture = 0;  // real balance before the period's first day
     std::int64_t cloture = 0;    // real balance at the end of its last day
     std::vector<Ligne> par_code; // codes with entries in the period, in the order met
+    // For each of them, the months it has entries in, in the order of months.
+    std::vector<std::vector<Mois_code>> par_mois;
+
+    // The sums of month `mois` of line `l`: none when its code has no entry then.
+    const Mois_code* du_mois(const Ligne& l, int mois) const {
+        if (l.rang < 0) return nullptr;
+        const std::vector<Mois_code>& mois_du_code = par_mois[static_cast<std::size_t>(l.rang)];
+        const auto m = place_du_mois(mois_du_code, mois);
+        return m != mois_du_code.end() && m->mois == mois ? &*m : nullptr;
+    }
 };
 
 Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
@@ -178,6 +181,7 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     std::vector<std::uint32_t> debuts;
     for (int k = 1; k < nombre_mois; ++k)
         debuts.push_back(premier_jour(premier_mois + k).Julian());
+    int courant = 0; // the month of the last entry
     const TMontant initial = contexte.solde_reel_init;
     sommes.ouverture = en_centimes(initial);
     std::int64_t periode = 0;
@@ -197,15 +201,24 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         if (jour > dernier) continue;
         periode += montant;
         const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
-        if (n == sommes.par_code.size())
+        if (n == sommes.par_code.size()) {
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
+            sommes.par_code.back().rang = static_cast<int>(n);
+            sommes.par_mois.emplace_back();
+        }
         Ligne& ligne = sommes.par_code[n];
         ++ligne.nombre;
         (montant > 0 ? ligne.credits : ligne.debits) += montant;
-        // In date order a month is the code's last one or a new last one; any other is found.
-        const int mois =
-            static_cast<int>(std::upper_bound(debuts.begin(), debuts.end(), jour) - debuts.begin());
-        std::vector<Mois_code>& par_mois = ligne.par_mois;
+        // In date order the month is the one before or a later one; any other is looked for.
+        const auto depuis = debuts.begin() + courant;
+        if (jour < (courant == 0 ? premier : debuts[static_cast<std::size_t>(courant - 1)]))
+            courant =
+                static_cast<int>(std::upper_bound(debuts.begin(), depuis, jour) - debuts.begin());
+        else
+            while (courant + 1 < nombre_mois && jour >= debuts[static_cast<std::size_t>(courant)])
+                ++courant;
+        const int mois = courant;
+        std::vector<Mois_code>& par_mois = sommes.par_mois[n];
         if (par_mois.empty() || par_mois.back().mois < mois)
             par_mois.push_back(Mois_code{mois, 0, 0});
         auto m = par_mois.back().mois == mois ? par_mois.end() - 1 : place_du_mois(par_mois, mois);
@@ -379,7 +392,7 @@ Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
     std::vector<Mois_code> totaux(n, Mois_code{0, 0, 0});
     for (const Ligne& l : b.lignes)
         for (std::size_t k = 0; k < n; ++k)
-            if (const Mois_code* m = l.du_mois(premier + static_cast<int>(k))) {
+            if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k))) {
                 totaux[k].net += m->net;
                 totaux[k].nombre += m->nombre;
             }
@@ -388,7 +401,7 @@ Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
         for (std::size_t k = 0; k < n; ++k) {
             largeur = std::max(largeur, texte_centimes(totaux[k].net).size());
             for (const Ligne& l : b.lignes)
-                if (const Mois_code* m = l.du_mois(premier + static_cast<int>(k)))
+                if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k)))
                     largeur = std::max(largeur, texte_centimes(m->net).size());
         }
     const int w = static_cast<int>(largeur);
@@ -404,7 +417,7 @@ Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
     for (const Ligne& l : b.lignes) {
         std::string texte = " " + cadre(l.code, LONG_CODE);
         for (int k = 0; k < nombre; ++k)
-            texte += " " + a_droite(cellule(l.du_mois(premier + k)), w);
+            texte += " " + a_droite(cellule(b.sommes.du_mois(l, premier + k)), w);
         t.lignes.push_back(texte);
     }
     t.total = " " + cadre("TOTAL", LONG_CODE);

@@ -125,9 +125,9 @@ TEST_F(Budgets, ThePeriodsMonthsMultiplyTheBudget) {
         EXPECT_EQ(mots(3)[1], c.budget_alim) << ecran.capture();
         EXPECT_EQ(ecran.ligne_nette(17), c.mois);
     }
-    // Tab goes back to the amounts.
+    // Tab goes on to the months, then back to the amounts.
     periode("01/12/2026", "10/12/2026");
-    ecran.touche(key::tab, 2);
+    ecran.touche(key::tab, 3);
     montre();
     EXPECT_EQ(mots(1)[2], "CREDITS");
 }

@@ -36,6 +36,7 @@ constexpr int ANNULATION = NB_ENTREES + 1;
 constexpr int COMPTES = NB_ENTREES + 2;
 constexpr int BILAN = NB_ENTREES + 3;
 constexpr int EVOLUTION = NB_ENTREES + 4;
+constexpr int POINTAGE = NB_ENTREES + 5;
 const char* const texte_menu[NB_ENTREES] = {"DEBIT       ", "CREDIT      ", "MARQUAGE    ",
                                             "MODIFICATION", "RECHERCHE   ", "LISTING     ",
                                             "FICHIER     ", "FIN         "};
@@ -105,7 +106,7 @@ void affiche_textes(const ctxt& contexte) {
 }
 
 // Runs the main menu until an entry is chosen; returns it, with `again` set from the key, or
-// RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7, COMPTES for F8.
+// POINTAGE for F3, RAPPROCHEMENT for F5, BILAN for F6, EVOLUTION for F7, COMPTES for F8.
 // c is the selected entry, kept from one menu to the next; Home, End, PgUp and PgDn move
 // the account view.
 int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
@@ -127,6 +128,8 @@ int menu(ctxt& contexte, int& c, int& Ligne_Aff) {
         case key::ctrl_r:
             contexte.again = 2;
             return c;
+        case key::f3:
+            return POINTAGE;
         case key::f5:
             return RAPPROCHEMENT;
         case key::f4:
@@ -418,6 +421,11 @@ int part2(const char* fich_code, std::ostream& erreurs) {
             break;
         case COMPTES:
             if (comptes(&Contexte, &verrou) != 0) mise_a_jour = 1;
+            break;
+        case POINTAGE:
+            if (!compte_modifiable(Contexte)) break;
+            pointage(&Contexte);
+            Ecriture_entete(Contexte);
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "tailles.h"
 #include "virtual_console.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@ namespace {
 
 std::string contenu(const char* nom) {
     std::string octets;
-    lit_fichier(nom, octets);
+    lit_fichier(nom, octets, TAILLE_MAX_COMPAGNON);
     return octets;
 }
 

@@ -9,6 +9,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "screen.h"
+#include "tailles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,7 @@ TDate premier_fevrier_2016() {
 
 std::string octets_du(const char* nom) {
     std::string octets;
-    if (!lit_fichier(nom, octets)) std::abort();
+    if (!lit_fichier(nom, octets, TAILLE_MAX_COMPAGNON)) std::abort();
     return octets;
 }
 

@@ -6,6 +6,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
+#include "tailles.h"
 #include "virement.h"
 #include "virtual_console.h"
 
@@ -25,7 +26,7 @@ std::vector<std::string> vingt_comptes_pleins(ctxt& contexte) {
     contexte = ecrit_compte_plein();
     if (contexte.suivant == 0) std::abort();
     std::string octets;
-    if (!lit_fichier(NOM_COMPTE_PLEIN, octets)) std::abort();
+    if (!lit_fichier(NOM_COMPTE_PLEIN, octets, TAILLE_MAX_COMPTE)) std::abort();
     std::vector<std::string> noms = {NOM_COMPTE_PLEIN};
     for (int n = 1; n < NOMBRE_COMPTES; ++n) {
         char nom[32];
@@ -71,7 +72,7 @@ void deux_comptes(ctxt& debit, ctxt& credit) {
     debit = ecrit_compte_plein(30000);
     if (debit.suivant == 0) std::abort();
     std::string octets;
-    if (!lit_fichier(NOM_COMPTE_PLEIN, octets) ||
+    if (!lit_fichier(NOM_COMPTE_PLEIN, octets, TAILLE_MAX_COMPTE) ||
         !remplace_fichier("compte\\AUTRE.cpt", octets.data(), octets.size()))
         std::abort();
     credit = debit;
@@ -104,7 +105,7 @@ void BM_Deux_remplacements(benchmark::State& state) {
     ctxt credit{};
     deux_comptes(debit, credit);
     std::string octets;
-    if (!lit_fichier(NOM_COMPTE_PLEIN, octets)) std::abort();
+    if (!lit_fichier(NOM_COMPTE_PLEIN, octets, TAILLE_MAX_COMPTE)) std::abort();
     for (auto _ : state)
         if (!remplace_fichier(NOM_COMPTE_PLEIN, octets.data(), octets.size()) ||
             !remplace_fichier(credit.nom_fichier, octets.data(), octets.size()))

@@ -19,9 +19,15 @@ int main() {
     ctxt contexte = CONTEXTE_INITIAL;
     // While the table is edited no other program edits the file.
     Verrou verrou;
-    if (verrou.prend(contexte.nom_fich_code) == Verrou::Prise::occupee) {
+    const Verrou::Prise prise = verrou.prend(contexte.nom_fich_code);
+    if (prise == Verrou::Prise::occupee) {
         std::cerr << "code_editor : " << contexte.nom_fich_code
                   << " est modifié par un autre programme\n";
+        return 1;
+    }
+    if (prise == Verrou::Prise::lien) {
+        std::cerr << "code_editor : " << contexte.nom_fich_code
+                  << " est un lien symbolique : il n'est pas modifié\n";
         return 1;
     }
     {

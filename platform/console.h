@@ -22,6 +22,7 @@ constexpr int space = 32;
 constexpr int extended = 1000;
 constexpr int alt_enter = 1028;
 constexpr int f1 = 1059;
+constexpr int f3 = 1061;
 constexpr int f4 = 1062;
 constexpr int f5 = 1063;
 constexpr int f6 = 1064;

@@ -56,11 +56,10 @@ bool point_ecriture() {
     return true;
 }
 
-// The file chemin names, links and ".." resolved: the whole name when it exists, else its
-// folder's and the last component; empty when neither can be resolved.
-std::string chemin_reel(const std::string& chemin) {
+// The name chemin gives, its folder's links and ".." resolved but not a link at its last
+// component; empty when the folder cannot be resolved.
+std::string nom_reel(const std::string& chemin) {
     char reel[PATH_MAX];
-    if (::realpath(chemin.c_str(), reel) != nullptr) return reel;
     const std::size_t separateur = chemin.rfind('/');
     const std::string dossier = separateur == std::string::npos ? "."
                                 : separateur == 0               ? "/"
@@ -73,10 +72,16 @@ std::string chemin_reel(const std::string& chemin) {
     return std::string(reel) + "/" + dernier;
 }
 
-// Whether a write to chemin is refused by confine_ecritures (then counted).
-bool hors_du_dossier(const std::string& chemin) {
-    if (!confinement_actif) return false;
-    const std::string reel = chemin_reel(chemin);
+// The file chemin names, links and ".." resolved: the whole name when it exists, else its
+// folder's and the last component; empty when neither can be resolved.
+std::string chemin_reel(const std::string& chemin) {
+    char reel[PATH_MAX];
+    if (::realpath(chemin.c_str(), reel) != nullptr) return reel;
+    return nom_reel(chemin);
+}
+
+// Whether a write to the file `reel` (resolved) is refused by confine_ecritures (then counted).
+bool refuse_hors_du_dossier(const std::string& reel) {
     if (!reel.empty() && !dossier_confine.empty() &&
         (reel == dossier_confine ||
          reel.compare(0, dossier_confine.size() + 1, dossier_confine + "/") == 0))
@@ -84,6 +89,22 @@ bool hors_du_dossier(const std::string& chemin) {
     ++ecritures_refusees;
     errno = EACCES;
     return true;
+}
+
+// Whether a write to chemin is refused by confine_ecritures (then counted).
+bool hors_du_dossier(const std::string& chemin) {
+    return confinement_actif && refuse_hors_du_dossier(chemin_reel(chemin));
+}
+
+// The same for a write to the name itself, which follows no link at its last component (an
+// exclusive create, the removal of a link).
+bool nom_hors_du_dossier(const std::string& chemin) {
+    return confinement_actif && refuse_hors_du_dossier(nom_reel(chemin));
+}
+
+bool est_lien(const std::string& chemin) {
+    struct stat etat;
+    return ::lstat(chemin.c_str(), &etat) == 0 && S_ISLNK(etat.st_mode);
 }
 
 bool existe(const std::string& chemin) {
@@ -176,6 +197,51 @@ void cree_pour_soi(const std::string& chemin, const char* mode) {
     ::close(fd);
 }
 
+// chemin opened for writing with `drapeaux` (O_CREAT, O_EXCL, O_APPEND) and never through a
+// link at its name, past the write point and the seams as ouvre_fichier; a file it makes is
+// its owner's only. Null on failure.
+std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* mode) {
+    signale_operation();
+    if (!point_ecriture()) return nullptr;
+    if (protege(chemin) || nom_hors_du_dossier(chemin)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    const int descripteur =
+        ::open(chemin.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | drapeaux, DROITS_FICHIER);
+    if (descripteur < 0) return nullptr;
+    std::FILE* f = ::fdopen(descripteur, mode);
+    if (f == nullptr) {
+        const int erreur = errno;
+        ::close(descripteur);
+        errno = erreur;
+        return nullptr;
+    }
+    if (journal != nullptr) noms_ouverts[f] = chemin;
+    return f;
+}
+
+// The name chemin itself removed (a link, not what it points to); false for a folder.
+bool enleve_nom(const std::string& chemin) {
+    struct stat etat;
+    if (::lstat(chemin.c_str(), &etat) != 0) return errno == ENOENT;
+    if (S_ISDIR(etat.st_mode) || nom_hors_du_dossier(chemin)) return false;
+    note("remove " + chemin);
+    return ::unlink(chemin.c_str()) == 0 || errno == ENOENT;
+}
+
+// A temporary file made new and empty, 0600, by an exclusive create that follows no link.
+// What a stopped run left at its name (its old temporary file, or a link planted there) is
+// removed, never opened, and the create made once more; a second failure is the failure.
+std::FILE* cree_temporaire(const std::string& chemin) {
+    constexpr int EXCLUSIF = O_CREAT | O_EXCL;
+    std::FILE* f = ouvre_sans_lien(chemin, EXCLUSIF, "wb");
+    if (f == nullptr && errno == EEXIST && enleve_nom(chemin))
+        f = ouvre_sans_lien(chemin, EXCLUSIF, "wb");
+    if (f != nullptr) (void)::fchmod(::fileno(f), DROITS_FICHIER);
+    return f;
+}
+
 } // namespace
 
 std::string chemin_systeme(const char* nom) {
@@ -230,18 +296,50 @@ bool meme_fichier(const char* a, const char* b) {
            etat_a.st_ino == etat_b.st_ino;
 }
 
-bool lit_fichier(const char* nom, std::string& octets) {
+std::FILE* ouvre_en_lecture(const char* nom, std::uintmax_t taille_max) {
+    signale_operation();
+    const std::string chemin = chemin_systeme(nom);
+    // Not blocked by a pipe's open: it is refused once opened, as every other non-file.
+    const int descripteur = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descripteur < 0) return nullptr;
+    struct stat etat;
+    int erreur = 0;
+    if (::fstat(descripteur, &etat) != 0)
+        erreur = errno;
+    else if (S_ISDIR(etat.st_mode))
+        erreur = EISDIR;
+    else if (!S_ISREG(etat.st_mode))
+        erreur = EINVAL;
+    else if (static_cast<std::uintmax_t>(etat.st_size) > taille_max)
+        erreur = EFBIG;
+    else if (::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK) != 0)
+        erreur = errno;
+    std::FILE* f = erreur == 0 ? ::fdopen(descripteur, "rb") : nullptr;
+    if (f == nullptr) {
+        if (erreur == 0) erreur = errno;
+        ::close(descripteur);
+        errno = erreur;
+    }
+    return f;
+}
+
+bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max) {
     octets.clear();
-    if (!fichier_ordinaire(nom)) return false;
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    std::FILE* f = ouvre_en_lecture(nom, taille_max);
     if (f == nullptr) return false;
     char bloc[65536];
     std::size_t lus;
-    while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0)
+    // A file that grew since its size was taken is still read no further than its bound.
+    while (octets.size() <= taille_max && (lus = std::fread(bloc, 1, sizeof bloc, f)) > 0)
         octets.append(bloc, lus);
-    const bool lu = !std::ferror(f);
+    const bool lu = !std::ferror(f) && octets.size() <= taille_max;
     std::fclose(f);
+    if (!lu) octets.clear();
     return lu;
+}
+
+bool est_un_lien(const char* nom) {
+    return est_lien(chemin_systeme(nom));
 }
 
 std::vector<std::string> liste_dossier(const char* nom) {
@@ -287,9 +385,18 @@ bool supprime_fichier(const char* nom) {
     signale_operation();
     if (!point_ecriture()) return false;
     const std::string chemin = chemin_systeme(nom);
-    if (hors_du_dossier(chemin)) return false;
+    if (nom_hors_du_dossier(chemin)) return false;
     note("remove " + chemin);
     return std::remove(chemin.c_str()) == 0;
+}
+
+bool retire_restant(const char* nom) {
+    const std::string chemin = chemin_systeme(nom);
+    struct stat etat;
+    if (::lstat(chemin.c_str(), &etat) != 0) return errno == ENOENT;
+    if (S_ISDIR(etat.st_mode)) return false;
+    signale_operation();
+    return point_ecriture() && enleve_nom(chemin);
 }
 
 bool renomme_fichier(const char* ancien, const char* nouveau) {
@@ -378,7 +485,7 @@ bool tronque_fichier(std::FILE* f, long taille) {
 bool fichier_remplacable(const char* nom) {
     const std::string chemin = chemin_systeme(nom);
     struct stat etat;
-    return !protege(chemin) &&
+    return !protege(chemin) && !est_lien(chemin) &&
            (::stat(chemin.c_str(), &etat) != 0 || ::access(chemin.c_str(), W_OK) == 0);
 }
 
@@ -387,11 +494,11 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
     struct stat etat;
     const bool existe_deja = ::stat(chemin.c_str(), &etat) == 0;
     if (!fichier_remplacable(nom)) {
-        errno = EACCES;
+        errno = est_lien(chemin) ? ELOOP : EACCES;
         return false;
     }
     const std::string temporaire = std::string(nom) + ".tmp";
-    std::FILE* f = ouvre_fichier(temporaire.c_str(), "wb");
+    std::FILE* f = cree_temporaire(chemin_systeme(temporaire.c_str()));
     if (f == nullptr) return false;
     // The new file keeps the rights of the one it replaces; a new one, or a temporary file left
     // by an earlier run, gets its owner's only.
@@ -411,10 +518,15 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
 
 bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille, bool synchronise) {
     const std::string chemin = chemin_systeme(nom);
+    if (est_lien(chemin)) {
+        errno = ELOOP;
+        return false;
+    }
     struct stat etat;
     const bool existait = ::stat(chemin.c_str(), &etat) == 0;
-    std::FILE* f = ouvre_fichier(nom, "ab");
+    std::FILE* f = ouvre_sans_lien(chemin, O_CREAT | O_APPEND, "ab");
     if (f == nullptr) return false;
+    if (!existait) (void)::fchmod(::fileno(f), DROITS_FICHIER);
     if (ecrit_octets(f, octets, taille) && (!synchronise || synchronise_fichier(f)))
         return ferme_fichier(f) && (existait || !synchronise || synchronise_dossier(nom));
     // Cut back to its old size, or removed when it was made for these bytes.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,8 +28,17 @@ bool meme_fichier(const char* a, const char* b);
 long taille_fichier(std::FILE* f);
 // The size of the file nom; -1 when it cannot be opened.
 long taille_fichier(const char* nom);
-// The whole content of nom into octets; false when it cannot be read whole.
-bool lit_fichier(const char* nom, std::string& octets);
+// nom opened for reading ("rb") when it is a regular file of at most taille_max bytes, its
+// size taken from the open file before a byte is read, so that a huge file costs nothing and a
+// pipe or a device is never waited on. Null otherwise: errno EFBIG for a file too large,
+// EISDIR for a folder, EINVAL for anything else that is no file.
+std::FILE* ouvre_en_lecture(const char* nom, std::uintmax_t taille_max);
+// The whole content of nom into octets, by ouvre_en_lecture: false when it is no regular
+// file, is larger than taille_max (refused before it is read, errno EFBIG) or cannot be read
+// whole.
+bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max);
+// Whether nom is a symbolic link, whatever it points to. A write never goes through one.
+bool est_un_lien(const char* nom);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.
 std::vector<std::string> liste_dossier(const char* nom);
 
@@ -43,6 +53,10 @@ int ouvre_pour_verrou(const char* nom);
 
 // remove with the name translated; false on failure.
 bool supprime_fichier(const char* nom);
+// What a stopped write left at nom (a temporary file) removed: a file or a link, dangling or
+// not, itself and never what it points to; a folder is left. false when something is still
+// there.
+bool retire_restant(const char* nom);
 
 // rename with both names translated; false on failure.
 bool renomme_fichier(const char* ancien, const char* nouveau);
@@ -64,10 +78,12 @@ bool ferme_fichier(std::FILE* f);
 // of the file it replaces (a new file gets 0600), and the folder is synced so that the rename
 // lasts. false on failure,
 // the temporary file then removed. A file that may not be written (read-only, or protected
-// by the seam below) is not replaced.
+// by the seam below) is not replaced, nor is a symbolic link (errno ELOOP). The temporary
+// file is made new, exclusively and without following a link: what a stopped run left at its
+// name (a file, or a link planted there) is removed first, never written through.
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 // Whether remplace_fichier may replace nom: it does not exist yet, or it may be written (not
-// read-only, not protected by the seam).
+// read-only, not protected by the seam, not a symbolic link).
 bool fichier_remplacable(const char* nom);
 
 // The bytes written to f so far on the disk (flushed, then fsync); false on failure.
@@ -80,6 +96,7 @@ bool tronque_fichier(std::FILE* f, long taille);
 // `taille` bytes added at the end of `nom` (made when missing), with `synchronise` synced
 // before the return. false on failure, the file then cut back to its old size, or removed
 // when it was made for them (a process killed midway may still leave part of the bytes).
+// A symbolic link at nom, dangling or not, is refused (errno ELOOP), never followed.
 bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille,
                        bool synchronise = true);
 

@@ -18,6 +18,9 @@ namespace {
 
 const char DOSSIER[] = "sauvegardes";
 
+// The largest file copied: an account, a codes file are far smaller.
+constexpr std::size_t TAILLE_MAX_COPIE = 64u << 20;
+
 // The files already kept (or found missing) in this run, by their name on this system.
 std::set<std::string>& traites() {
     static std::set<std::string> noms;
@@ -145,25 +148,34 @@ int sauvegarde(const char* nom, bool lien) {
         annonce_sauvegarde_impossible(nom);
         return -1;
     };
-    if (!cree_dossier(dossier.c_str())) return impossible();
-    std::vector<std::string> gardees = sauvegardes_de(liste_dossier(dossier.c_str()), base);
+    // A folder that is a link would put the backups elsewhere, and the rotation remove files
+    // there.
+    if (est_un_lien(dossier.c_str()) || !cree_dossier(dossier.c_str())) return impossible();
+    const std::vector<std::string> gardees = sauvegardes_de(liste_dossier(dossier.c_str()), base);
     const std::string copie = nom_suivant(gardees, base);
     const std::string nom_copie = dossier + "\\" + copie;
     bool faite = false;
-    if (!copie.empty() && lien && lie_fichier(nom, nom_copie.c_str())) {
+    // A second name of a link would keep the link, not the file: a link is copied.
+    if (!copie.empty() && lien && !est_un_lien(nom) && lie_fichier(nom, nom_copie.c_str())) {
         liees()[chemin] = nom_copie;
         faite = true;
     }
     std::string octets;
-    if (!faite && !copie.empty() && lit_fichier(nom, octets))
+    if (!faite && !copie.empty() && lit_fichier(nom, octets, TAILLE_MAX_COPIE))
         faite = remplace_fichier(nom_copie.c_str(), octets.data(), octets.size());
     if (!faite) return impossible();
 
-    // The oldest go once more than SAUVEGARDES_GARDEES are there; the new one sorts last.
-    gardees.push_back(copie);
+    // The oldest go once more than SAUVEGARDES_GARDEES are there; the new one sorts last. Only
+    // backups as they are made here count and go: files, never a link or a folder of that name.
+    std::vector<std::string> faites;
+    for (const std::string& n : gardees) {
+        const std::string gardee = dossier + "\\" + n;
+        if (fichier_ordinaire(gardee.c_str()) && !est_un_lien(gardee.c_str())) faites.push_back(n);
+    }
+    faites.push_back(copie);
     bool supprimees = true;
-    for (std::size_t i = 0; i + SAUVEGARDES_GARDEES < gardees.size(); ++i)
-        supprimees = supprime_fichier((dossier + "\\" + gardees[i]).c_str()) && supprimees;
+    for (std::size_t i = 0; i + SAUVEGARDES_GARDEES < faites.size(); ++i)
+        supprimees = supprime_fichier((dossier + "\\" + faites[i]).c_str()) && supprimees;
     if (!supprimees) annonce(CP437("Anciennes sauvegardes non supprimées : "), dossier);
     return 0;
 }

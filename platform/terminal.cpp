@@ -106,7 +106,7 @@ constexpr SequenceUsuelle SEQUENCES_USUELLES[] = {
     {"\033[3^", key::ctrl_del}, {"\033[15~", key::f5},  {"\033[20~", key::f9},
     {"\033[21~", key::f10},     {"\033[17~", key::f6},  {"\033[18~", key::f7},
     {"\033OP", key::f1},        {"\033[11~", key::f1},  {"\033OS", key::f4},
-    {"\033[14~", key::f4},
+    {"\033[14~", key::f4},      {"\033OR", key::f3},    {"\033[13~", key::f3},
 };
 
 // "Agrandissez le terminal à 80 colonnes sur 25 lignes", in code page 437.
@@ -414,6 +414,8 @@ int BackendTerminal::touche_speciale(wint_t code) {
         return key::del;
     case KEY_F(1):
         return key::f1;
+    case KEY_F(3):
+        return key::f3;
     case KEY_F(4):
         return key::f4;
     case KEY_F(5):

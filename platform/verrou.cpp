@@ -62,6 +62,7 @@ Verrou& Verrou::operator=(Verrou&& autre) noexcept {
 
 Verrou::Prise Verrou::prend(const char* nom) {
     rend();
+    if (est_un_lien(nom)) return Prise::lien;
     const std::string chemin = chemin_du_verrou(nom);
     for (int essai = 0; essai < ESSAIS; ++essai) {
         const int descripteur = ouvre_pour_verrou(chemin.c_str());
@@ -78,8 +79,7 @@ Verrou::Prise Verrou::prend(const char* nom) {
         }
         descripteur_ = descripteur;
         chemin_ = chemin;
-        const std::string temporaire = std::string(nom) + ".tmp";
-        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
+        (void)retire_restant((std::string(nom) + ".tmp").c_str());
         return Prise::prise;
     }
     return Prise::impossible;

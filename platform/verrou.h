@@ -11,9 +11,10 @@
 class Verrou {
   public:
     enum class Prise {
-        prise,     // held now
-        occupee,   // another lock holds it
-        impossible // the lock file cannot be made (a protected folder, a missing one)
+        prise,      // held now
+        occupee,    // another lock holds it
+        impossible, // the lock file cannot be made (a protected folder, a missing one)
+        lien        // the file is a symbolic link, which no write goes through: not taken
     };
 
     Verrou() = default;
@@ -24,8 +25,8 @@ class Verrou {
     Verrou& operator=(const Verrou&) = delete;
 
     // Takes the lock of `nom`, without waiting, the lock held before released first. Once
-    // taken, a leftover temporary file of nom (nom + ".tmp", from a replacement stopped midway)
-    // is removed: no other program can be writing it now.
+    // taken, what a replacement stopped midway left at nom + ".tmp" (a file, or a link, dangling
+    // or not) is removed: no other program can be writing it now.
     Prise prend(const char* nom);
     // Releases the lock; its lock file is removed. Nothing when none is held.
     void rend();

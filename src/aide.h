@@ -22,9 +22,10 @@ enum class Page_aide {
     comptes,
     virement,
     bilan,
-    evolution
+    evolution,
+    pointage
 };
-constexpr int NB_PAGES_AIDE = static_cast<int>(Page_aide::evolution) + 1;
+constexpr int NB_PAGES_AIDE = static_cast<int>(Page_aide::pointage) + 1;
 
 // The page F1 shows from here to the end of the scope; then the one before it again.
 class Aide_courante {

@@ -11,10 +11,12 @@
 #include "lignes.h"
 #include "questions.h"
 #include "sauvegarde.h"
+#include "tailles.h"
 #include "textes.h"
 #include "verrou.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,10 @@
 namespace {
 
 using namespace lignes::annulation;
+
+// The largest undo file: a line for each of the few files of one change, each a name, a size
+// and at most a header in hexadecimal.
+constexpr std::size_t TAILLE_MAX_ANNULATION = 1u << 20;
 
 const char SANS_ANNULATION[] = "F4 ne pourra pas annuler ce changement";
 
@@ -106,7 +112,7 @@ Empreinte empreinte(const std::string& nom) {
         if (octets.size() >= offsetof(ctxt, date_sys) + sizeof(TDate))
             octets.replace(offsetof(ctxt, date_sys), sizeof(TDate), sizeof(TDate), '\0');
     } else {
-        if (!lit_fichier(nom.c_str(), octets)) return e;
+        if (!lit_fichier(nom.c_str(), octets, TAILLE_MAX_COMPAGNON)) return e;
         e.taille = static_cast<long>(octets.size());
     }
     e.existe = true;
@@ -192,7 +198,7 @@ bool remet(const Garde& g, const std::string& compte) {
         return !fichier_ordinaire(g.nom.c_str()) || supprime_fichier(g.nom.c_str());
     case Garde::lien: {
         std::string octets;
-        if (!lit_fichier(g.garde.c_str(), octets)) return false;
+        if (!lit_fichier(g.garde.c_str(), octets, TAILLE_MAX_COMPAGNON)) return false;
         if (g.nom == compte) sauvegarde_avant_remplacement(g.nom.c_str());
         if (remplace_fichier(g.nom.c_str(), octets.data(), octets.size())) return true;
         if (g.nom == compte) remplacement_manque(g.nom.c_str());
@@ -403,23 +409,27 @@ bool remises_admises(const Changement_fait& c) {
 bool reprend_annulation(const std::string& compte) {
     const std::string intention = nom_annulation(compte);
     std::string texte;
-    if (!fichier_ordinaire(intention.c_str()) || !lit_fichier(intention.c_str(), texte))
-        return true;
+    if (!fichier_ordinaire(intention.c_str())) return true;
+    // One larger than any this program writes is damaged too.
+    const bool lu = lit_fichier(intention.c_str(), texte, TAILLE_MAX_ANNULATION);
+    if (!lu && errno != EFBIG) return true;
     Changement_fait c;
     std::string decide;
     // Written by a rename, a companion file is whole: other bytes there are none of ours, nor
     // are names this program does not give, nor an account put back as no account; nothing is
     // put back from such a file.
-    if (!lit_intention(texte, c, decide) || !noms_admis(compte, c, decide) || !remises_admises(c)) {
+    if (!lu || !lit_intention(texte, c, decide) || !noms_admis(compte, c, decide) ||
+        !remises_admises(c)) {
         gotoxy(1, 14);
         cprintf(CP437("Fichier d'annulation endommagé : écarté, aucun fichier remis"));
         return supprime_fichier(intention.c_str());
     }
     const std::string decision = nom_annulation(decide);
     std::string texte_decision;
-    const bool decidee = decide == compte ||
-                         (fichier_ordinaire(decision.c_str()) &&
-                          lit_fichier(decision.c_str(), texte_decision) && texte_decision == texte);
+    const bool decidee =
+        decide == compte || (fichier_ordinaire(decision.c_str()) &&
+                             lit_fichier(decision.c_str(), texte_decision, TAILLE_MAX_ANNULATION) &&
+                             texte_decision == texte);
     if (!decidee) return supprime_fichier(intention.c_str());
     std::vector<std::string> autres = autres_comptes(c, decide);
     if (decide != compte) autres.push_back(decide);
@@ -541,7 +551,7 @@ void annulation_garde_remplacement(const char* nom, bool compte) {
             // to its old size under its old header; kept as a file of its own.
             if (g->genre != Garde::en_place) return;
             std::string octets;
-            if (!lit_fichier(chemin.c_str(), octets)) return impossible();
+            if (!lit_fichier(chemin.c_str(), octets, TAILLE_MAX_COMPAGNON)) return impossible();
             octets.resize(static_cast<std::size_t>(g->taille));
             octets.replace(0, std::min(g->entete.size(), octets.size()), g->entete);
             const std::string garde = nouveau_nom_garde();

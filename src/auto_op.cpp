@@ -12,6 +12,7 @@
 #include "lignes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -157,13 +158,16 @@ int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
 
 int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops) {
     ops.clear();
-    std::FILE* f = ouvre_fichier(nom, "rb");
-    if (f == nullptr) return -1;
+    errno = 0;
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_OP_AUTO);
+    if (f == nullptr) return errno == EFBIG ? -2 : -1;
     int cr = 0;
     Op_Auto op;
     while (std::fread(&op, sizeof op, 1, f) == 1) {
+        // Only a file grown since its size was taken holds more.
         if (ops.size() == static_cast<std::size_t>(MAX_OP_AUTO)) {
             cr = -2;
+            ops.clear();
             break;
         }
         ops.push_back(op);

@@ -6,6 +6,7 @@
 //   15 libelle[30]   45 montant   52 code[10]   62 Date_Marquage (not used)
 #pragma once
 
+#include "tailles.h"
 #include "type_def.h"
 
 #include <cstddef>
@@ -61,10 +62,11 @@ static_assert(offsetof(Op_Auto, Fiche_auto) + offsetof(Fiche, Date_Marquage) == 
 
 // Records a ".aut" file may hold: as many as the header's 16-bit count nb_op_auto can say.
 constexpr int MAX_OP_AUTO = 32767;
+static_assert(TAILLE_MAX_OP_AUTO == (MAX_OP_AUTO + 1) * sizeof(Op_Auto) - 1, "largest .aut");
 
 // The whole records of the file `nom` into ops, in file order; a shorter piece at its end is
 // ignored. 0 read, -1 the file cannot be opened, -2 it holds more than MAX_OP_AUTO records
-// (ops then holds the first MAX_OP_AUTO).
+// (refused by its size before it is read: ops then empty).
 int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops);
 // The file `nom` replaced by ops, 66 bytes a record, or left as it was; false on failure.
 bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops);

@@ -35,9 +35,7 @@ const char* const champs[NB_CHAMPS] = {"FREQUENCE       ", "DATE SUIVANTE   ", "
 
 using namespace lignes::op_auto;
 
-constexpr int FREQUENCE_MAX = 999;
-constexpr int LONG_FREQUENCE = 3;
-constexpr int LONG_NUMERO = 5;
+constexpr int FREQUENCE_MAX = 999, LONG_FREQUENCE = 3, LONG_NUMERO = 5;
 
 constexpr const char* QUESTION_FREQUENCE =
     CP437("Fréquence en mois (1 mensuelle, 3 trimestrielle, 12 annuelle) ");

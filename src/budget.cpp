@@ -65,8 +65,7 @@ EtatBudgets Lecture_budgets(const char* nom, std::vector<Budget>& budgets) {
     if (f == nullptr) return EtatBudgets::lus; // no file yet: no budgets
     std::fclose(f);
     std::string octets;
-    if (!fichier_ordinaire(nom) || !lit_fichier(nom, octets) || octets.size() > TAILLE_MAX)
-        return EtatBudgets::endommage;
+    if (!lit_fichier(nom, octets, TAILLE_MAX)) return EtatBudgets::endommage;
     if (!octets.empty() && octets.back() != '\n') return EtatBudgets::endommage;
 
     std::vector<Budget> lus;

@@ -3,6 +3,7 @@
 #include "code.h"
 
 #include "fichiers.h"
+#include "tailles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +12,7 @@
 
 std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre) {
     std::vector<std::string> codes(static_cast<std::size_t>(std::max(0, nombre)));
-    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    std::FILE* f = ouvre_en_lecture(nom_fich, TAILLE_MAX_CODES);
     if (f == nullptr) return codes;
     // The count record and the code records asked for, in one read.
     std::vector<char> octets(static_cast<std::size_t>(TAILLE_ENREGISTREMENT_CODE) *

@@ -26,9 +26,13 @@ struct Variante {
     }
     // While the table is edited no other program edits the file.
     static bool verrouille(Verrou& verrou, const char* nom) {
-        if (verrou.prend(nom) != Verrou::Prise::occupee) return true;
-        editeur_codes::message(
-            CP437("Fichier des codes modifié par un autre programme : une touche pour revenir"));
+        const Verrou::Prise prise = verrou.prend(nom);
+        if (prise != Verrou::Prise::occupee && prise != Verrou::Prise::lien) return true;
+        editeur_codes::message(prise == Verrou::Prise::lien
+                                   ? CP437("Fichier des codes refusé : c'est un lien symbolique : "
+                                           "une touche pour revenir")
+                                   : CP437("Fichier des codes modifié par un autre programme : une "
+                                           "touche pour revenir"));
         getkey();
         clrscr();
         return false;

@@ -8,7 +8,9 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "somme.h"
+#include "tailles.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -238,9 +240,11 @@ class Redaction {
 
 // The header, checked against the size of the file; false with the reason in `erreur`.
 bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    errno = 0;
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
     if (f == nullptr) {
-        erreur = "fichier absent ou illisible";
+        erreur = errno == EFBIG ? "fichier endommagé : plus grand qu'un compte"
+                                : "fichier absent ou illisible";
         return false;
     }
     const std::size_t attendus = static_cast<std::size_t>(taille_entete());

@@ -1,6 +1,7 @@
 #include "fichier_codes.h"
 
 #include "fichiers.h"
+#include "tailles.h"
 #include "textes.h"
 
 #include <algorithm>
@@ -29,14 +30,14 @@ void lit_enregistrement(std::FILE* f, int num, char* code) {
 void Lecture_code(const char* nom_fich, int num, char* code) {
     code[0] = '\0';
     if (num < 0) return;
-    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    std::FILE* f = ouvre_en_lecture(nom_fich, TAILLE_MAX_CODES);
     if (f == nullptr) return;
     lit_enregistrement(f, num, code);
     std::fclose(f);
 }
 
 int Lecture_nombre_codes(const char* nom_fich) {
-    std::FILE* f = ouvre_fichier(nom_fich, "rb");
+    std::FILE* f = ouvre_en_lecture(nom_fich, TAILLE_MAX_CODES);
     if (f == nullptr) return -1;
     char compte[LONG_CODE + 1];
     lit_enregistrement(f, 0, compte);

@@ -8,8 +8,10 @@
 #include "fichiers.h"
 #include "rapprochement.h"
 #include "sauvegarde.h"
+#include "tailles.h"
 #include "textes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -20,6 +22,10 @@ namespace {
 constexpr std::size_t TAILLE_ENTETE = 93;
 
 static_assert(std::is_trivially_copyable<Entete_intention>::value, "stored as its bytes");
+
+// The largest intention: its header, the ".aut" and the ".rap" whole with their names, the check.
+constexpr std::size_t TAILLE_MAX_INTENTION =
+    sizeof(Entete_intention) + 2 * (2 + 0xffff + 4) + TAILLE_MAX_OP_AUTO + TAILLE_MAX_RAP + 8;
 
 std::uint64_t controle(const std::string& octets, std::size_t longueur) {
     std::uint64_t h = 14695981039346656037ULL;
@@ -134,7 +140,9 @@ Etat reprend(const char* compte) {
     if (!fichier_ordinaire(nom.c_str())) return Etat::aucune;
     std::string octets;
     Intention intention;
-    if (!lit_fichier(nom.c_str(), octets)) return Etat::bloquee_reculee;
+    // One larger than any intention is none of ours either.
+    if (!lit_fichier(nom.c_str(), octets, TAILLE_MAX_INTENTION))
+        return errno == EFBIG && retire(nom) ? Etat::aucune : Etat::bloquee_reculee;
     // Written by a rename, an intention is whole or absent: other bytes are none of ours.
     if (!lit_intention(octets, intention))
         return retire(nom) ? Etat::aucune : Etat::bloquee_reculee;

@@ -126,6 +126,14 @@ constexpr int LIGNES_PAGE = LIGNES_VUE, LIGNE_TOTAUX = PREMIERE_LIGNE + LIGNES_P
               LIGNE_AIDE = LIGNE_TRAVAIL;
 } // namespace comptes
 
+// F3: the entries to tick a page at a time, the statement's difference under them.
+namespace pointage {
+using lignes::LIGNE_MESSAGE;
+using lignes::PREMIERE_LIGNE;
+constexpr int LIGNES_PAGE = LIGNES_VUE, LIGNE_TOTAL = LIGNE_INFO, LIGNE_TITRE = LIGNE_TRAVAIL,
+              LIGNE_AIDE = 17, LIGNE_AIDE_2 = 18, LIGNE_QUESTION = 19;
+} // namespace pointage
+
 // A transfer asked from COMPTES.
 namespace virement {
 using lignes::LIGNE_MESSAGE;

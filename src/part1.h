@@ -118,6 +118,10 @@ void marquage(pctxt contexte);
 // Saisie_date for a marking date: a date of 1970, which would read as not marked, is
 // refused on line 21 and asked again, and leaves the working date as it was.
 int Saisie_date_marquage(pctxt contexte, TDate& date, int mode);
+// F3 at the main menu: a bank statement checked in one screen, its date and closing balance
+// asked, the entries not yet marked up to that date ticked, then all marked with that date in
+// one change.
+void pointage(pctxt contexte);
 
 // MODIFICATION: its menu, then the entry editor or the codes editor.
 void modification(pctxt contexte);

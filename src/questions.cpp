@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr int NB_TYPES = 6;
-constexpr int LONG_CHEQUE = 8;
+constexpr int NB_TYPES = 6, LONG_CHEQUE = 8;
 
 constexpr const char* MONTANT_INCORRECT =
     CP437("Montant incorrect : chiffres et point décimal (exemple : 1234.50)");

@@ -75,16 +75,8 @@ bool Lignes_traitees::lit(const char* nom) {
     lignes_.clear();
     termine_ = true;
     errno = 0;
-    std::FILE* f = ouvre_fichier(nom, "rb");
-    if (f == nullptr) return errno == ENOENT;
     std::string octets;
-    char bloc[4096];
-    std::size_t lus;
-    while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0)
-        octets.append(bloc, lus);
-    const bool lu = std::ferror(f) == 0;
-    std::fclose(f);
-    if (!lu) return false;
+    if (!lit_fichier(nom, octets, TAILLE_MAX_RAP)) return errno == ENOENT;
     termine_ = octets.empty() || octets.back() == '\n';
     std::size_t debut = 0;
     for (;;) {

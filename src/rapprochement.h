@@ -4,6 +4,7 @@
 #pragma once
 
 #include "releve.h"
+#include "tailles.h"
 #include "type_def.h"
 
 #include <cstdint>
@@ -46,9 +47,12 @@ struct Fiche_traitee {
 // entry decides: there, the line is handled; not there, it is offered again (see
 // Correspondances). A line written alone is handled whatever became of its entry since (a
 // deletion included). A last line without its line end, cut short by a stop, is no line.
+static_assert(TAILLE_MAX_RAP >= 4 * TAILLE_MAX_RELEVE, "a .rap holds lines of many statements");
+
 class Lignes_traitees {
   public:
-    // false when the file is there but cannot be read; no file is no line.
+    // false when the file is there but cannot be read, or is larger than TAILLE_MAX_RAP; no
+    // file is no line.
     bool lit(const char* nom);
     bool contient(const std::string& cle) const { return lignes_.count(cle) != 0; }
     // The entry the file names for the line (the last one written), null when none.

@@ -22,6 +22,8 @@ struct Nom_touche {
 };
 
 constexpr int TAB = 9;
+// A keys file larger than this is refused before it is read.
+constexpr std::size_t TAILLE_MAX_TOUCHES = 16u << 20;
 constexpr int SCAN_F1 = 59; // F1 to F10 are scan codes 59 to 68
 
 const Nom_touche NOMS[] = {
@@ -183,7 +185,7 @@ bool lit_script_touches(std::istream& script, std::vector<int>& touches, std::st
 
 int rejoue(const char* nom, std::ostream& sortie, std::ostream& erreurs) {
     std::string texte;
-    if (!lit_fichier(nom, texte)) {
+    if (!lit_fichier(nom, texte, TAILLE_MAX_TOUCHES)) {
         erreurs << "talvine : « " << nom << " » : fichier absent ou illisible\n";
         return STATUT_USAGE;
     }

@@ -6,7 +6,9 @@
 #include "console.h"
 #include "messages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr int LONG_CHAMP_MAX = 80;
 
 // Insert (1) or overwrite (0): one mode for the whole run, changed only by Ins.
 int insert = 1;
+
+std::function<bool(std::string&)> completion;
 
 // Where the field begins on the screen; a field may run on over the next line.
 struct Champ {
@@ -37,6 +41,10 @@ void ecrit_droite(const char* efface, int nb_del) {
 }
 
 } // namespace
+
+void installe_completion(std::function<bool(std::string& texte)> c) {
+    completion = std::move(c);
+}
 
 int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int mode) {
     if (lmax < 1) lmax = 1;
@@ -127,6 +135,23 @@ int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int
                 champ.place(nb_car);
             }
             break;
+        case key::tab: {
+            if (!completion) break;
+            std::string texte(chaine, static_cast<std::size_t>(nb_car));
+            for (int i = nb_del - 1; i >= 0; --i)
+                texte.push_back(efface[i]);
+            if (!completion(texte)) break;
+            champ.place(0);
+            for (int i = 0; i < nb_car + nb_del; ++i)
+                ecrit(' ');
+            nb_del = 0;
+            nb_car = static_cast<int>(std::min(texte.size(), static_cast<std::size_t>(lmax)));
+            std::memcpy(chaine, texte.data(), static_cast<std::size_t>(nb_car));
+            champ.place(0);
+            for (int i = 0; i < nb_car; ++i)
+                ecrit(chaine[i]);
+            break;
+        }
         case key::ctrl_del:
             for (; nb_del > 0; --nb_del)
                 ecrit(' ');

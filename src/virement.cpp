@@ -4,6 +4,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "tailles.h"
 #include "verrou.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ std::uint64_t controle(const Virement_stocke& v) {
 // The transfer a copy holds; false when the file is missing or is not a whole copy.
 bool lit_virement(const std::string& nom, Virement_stocke& v) {
     std::string octets;
-    if (!lit_fichier(nom.c_str(), octets) || octets.size() != sizeof v) return false;
+    if (!lit_fichier(nom.c_str(), octets, sizeof v) || octets.size() != sizeof v) return false;
     std::memcpy(&v, octets.data(), sizeof v);
     return std::memcmp(v.signature, SIGNATURE_VIREMENT, sizeof v.signature) == 0 &&
            v.controle == controle(v) && v.debit.nom_fichier[LONG_NOM] == '\0' &&
@@ -227,7 +228,7 @@ Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche
     v.controle = controle(v);
     // The debited account as it is, to put back should the credited one not take its entry.
     std::string ancien;
-    if (!lit_fichier(debit.nom_fichier, ancien)) return Issue_virement::non_fait;
+    if (!lit_fichier(debit.nom_fichier, ancien, TAILLE_MAX_COMPTE)) return Issue_virement::non_fait;
 
     const std::string copie_credit = nom_virement_credit(credit.nom_fichier);
     const std::string copie_debit = nom_virement_debit(debit.nom_fichier);

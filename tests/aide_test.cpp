@@ -130,6 +130,10 @@ TEST_F(Aide, LaPageDeLEcranPuisLEcranTelQuIlEtait) {
          "AIDE : MODIFICATION"},
         {"COMPTES", {key::f8}, "AIDE : COMPTES (F8)"},
         {"a transfer from COMPTES", {key::f8, key::down, 'v'}, "AIDE : VIREMENT"},
+        {"POINTAGE, its date", {key::f3}, "AIDE : POINTAGE (F3)"},
+        {"POINTAGE, its list",
+         {key::f3, key::enter, key::enter, key::enter, key::enter},
+         "AIDE : POINTAGE (F3)"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);

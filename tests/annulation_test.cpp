@@ -180,6 +180,12 @@ void virement(ConsoleVirtuelle& e) {
     e.tape("EPARGNE\r100\r601\r");
     e.touche(key::esc); // back to the main menu
 }
+// F3, the statement of 12/12 at 3083.50: the salary and the pharmacy ticked, no difference.
+void pointage(ConsoleVirtuelle& e) {
+    e.touche(key::f3).touche(key::ctrl_del).tape("12\r\r\r");
+    e.touche(key::ctrl_del).tape("3083.50\r").tape("O\r");
+    e.touche(key::space, 2).touche(key::enter);
+}
 void f4_oui(ConsoleVirtuelle& e) {
     e.touche(key::f4).tape("O\r");
 }
@@ -239,6 +245,9 @@ const std::vector<Cas>& cas() {
          "OPERATIONS AUTOMATIQUES : 2 \x82"
          "critures"},
         {"reconciliation", [] {}, rapprochement, "RAPPROCHEMENT du 01/12/2026 2100.00 SALAIRE"},
+        {"statement ticked in one screen", [] {}, pointage,
+         "POINTAGE : 2 \x82"
+         "critures"},
         {"correction of the account", [] {}, correction, "CORRECTION du compte"},
         {"transfer to another account", livret, virement, "VIREMENT du 12/12/2026 -100.00 EPARGNE"},
     };

@@ -337,3 +337,132 @@ TEST_F(Bilan, ACodeEndedEarlyIsThePaddedCode) {
     EXPECT_EQ(ecran.texte(2, 5, 9), "ALIMENTS9");
     EXPECT_EQ(mots(5)[3], "-8.00");
 }
+
+namespace {
+
+// From August 2026 to March 2027: a net in each month it has entries, one too wide for its
+// cell, an entry on each side of the period left out.
+class BilanParMois : public Bilan {
+  protected:
+    void SetUp() override {
+        Bilan::SetUp();
+        codes({"601", "ALIM", "LOYER"});
+        ajoute(en(TDate(31, 7, 2026), "ALIM", -10, 0));
+        ajoute(en(TDate(1, 8, 2026), "ALIM", -20, -50));
+        ajoute(en(TDate(15, 8, 2026), "601", 100, 0));
+        ajoute(en(TDate(31, 8, 2026), "ALIM", -5, 0));
+        ajoute(en(TDate(1, 9, 2026), "ALIM", -7, 0));
+        ajoute(en(TDate(31, 12, 2026), "LOYER", -650, 0));
+        ajoute(en(TDate(1, 1, 2027), "LOYER", -650, 0));
+        ajoute(en(TDate(15, 1, 2027), "ALIM", 123456789, 99));
+        ajoute(en(TDate(20, 3, 2027), "601", -1, 0));
+        ajoute(en(TDate(1, 4, 2027), "ALIM", -99, 0));
+    }
+    void vue_mois() {
+        periode("01/08/2026", "31/03/2027");
+        ecran.touche(key::tab, 2);
+    }
+    // Cell k of screen line y, its blanks taken off.
+    std::string cellule(int y, int k) const {
+        std::string c = ecran.ligne(y).substr(11 + 11 * static_cast<std::size_t>(k), 10);
+        c.erase(0, c.find_first_not_of(' '));
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(BilanParMois, SixMonthsAcrossAYearEndWithTheirTotals) {
+    struct Cas {
+        int droite; // Right pressed
+        int premier;
+        std::vector<std::vector<std::string>> lignes; // 601, ALIM, LOYER, TOTAL
+    };
+    const std::vector<std::string> mois = {"08/2026", "09/2026", "10/2026", "11/2026",
+                                           "12/2026", "01/2027", "02/2027", "03/2027"};
+    const Cas cas[] = {
+        {0,
+         0,
+         {{"100.00", "", "", "", "", ""},
+          {"-25.50", "-7.00", "", "", "", "123456790"},
+          {"", "", "", "", "-650.00", "-650.00"},
+          {"74.50", "-7.00", "", "", "-650.00", "123456140"}}},
+        {3, // the last month reached, no further
+         2,
+         {{"", "", "", "", "", "-1.00"},
+          {"", "", "", "123456790", "", ""},
+          {"", "", "-650.00", "-650.00", "", ""},
+          {"", "", "-650.00", "123456140", "", "-1.00"}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.droite);
+        vue_mois();
+        ecran.touche(key::right, c.droite);
+        montre();
+        EXPECT_EQ(mots(1)[0], "CODE");
+        EXPECT_EQ(ecran.attribut(1, 1), ATTR_SURBRILLANCE);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(cellule(1, k), mois[static_cast<std::size_t>(c.premier + k)]) << k;
+        const int lignes[4] = {3, 4, 5, 14};
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(cellule(lignes[i], k),
+                          c.lignes[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)])
+                    << i << " " << k << "\n"
+                    << ecran.capture();
+        EXPECT_EQ(mots(14)[0], "TOTAL");
+        EXPECT_EQ(ecran.ligne_nette(17), "Gauche, Droite : mois   (" +
+                                             std::to_string(c.premier + 1) + " \x85 " +
+                                             std::to_string(c.premier + 6) + " sur 8)");
+    }
+    // Left goes back a month; Tab goes round to the amounts.
+    vue_mois();
+    ecran.touche(key::right, 2).touche(key::left);
+    montre();
+    EXPECT_EQ(cellule(1, 0), "09/2026");
+    vue_mois();
+    ecran.touche(key::tab);
+    montre();
+    EXPECT_EQ(mots(1)[2], "CREDITS");
+}
+
+TEST_F(BilanParMois, PrintsEveryMonthSixABlockAndExact) {
+    vue_mois();
+    ecran.touche(key::right).tape("P");
+    montre();
+    EXPECT_EQ(contenu_fichier(imprimante),
+              "\rBILAN PAR MOIS DU 01/08/2026 AU 31/03/2027 LE : 10/12/2026\r\r"
+              "Solde r\x82"
+              "el au d\x82"
+              "but : 190.00\r"
+              "Solde r\x82"
+              "el \x85 la fin : 123455746.49\r\r"
+              "CODE           08/2026      09/2026      10/2026      11/2026      12/2026      "
+              "01/2027\r"
+              "601             100.00\r"
+              "ALIM            -25.50        -7.00                                        "
+              "123456789.99\r"
+              "LOYER                                                              -650.00      "
+              "-650.00\r"
+              "TOTAL            74.50        -7.00                                -650.00 "
+              "123456139.99\r"
+              "\r"
+              "CODE         02/2027    03/2027\r"
+              "601                       -1.00\r"
+              "ALIM\r"
+              "LOYER\r"
+              "TOTAL                     -1.00\r\r\r");
+}
+
+// An entry out of date order (a file put together by hand) still counts in its own month.
+TEST_F(BilanParMois, AnEntryOutOfDateOrderCountsInItsMonth) {
+    ajoute(en(TDate(10, 9, 2026), "ALIM", -3, 0));
+    ajoute(en(TDate(2, 8, 2026), "LOYER", -1, 0));
+    vue_mois();
+    montre();
+    EXPECT_EQ(cellule(4, 1), "-10.00") << ecran.capture();
+    EXPECT_EQ(cellule(5, 0), "-1.00");
+    EXPECT_EQ(cellule(5, 4), "-650.00");
+    EXPECT_EQ(cellule(14, 0), "73.50");
+    EXPECT_EQ(cellule(14, 1), "-10.00");
+}

@@ -125,9 +125,9 @@ TEST_F(Budgets, ThePeriodsMonthsMultiplyTheBudget) {
         EXPECT_EQ(mots(3)[1], c.budget_alim) << ecran.capture();
         EXPECT_EQ(ecran.ligne_nette(17), c.mois);
     }
-    // Tab goes back to the amounts.
+    // Tab goes on to the months, then back to the amounts.
     periode("01/12/2026", "10/12/2026");
-    ecran.touche(key::tab, 2);
+    ecran.touche(key::tab, 3);
     montre();
     EXPECT_EQ(mots(1)[2], "CREDITS");
 }
@@ -188,6 +188,62 @@ TEST_F(Budgets, AFileThatCannotBeWrittenKeepsItsBytes) {
                                      "criture impossible dans le fichier");
     EXPECT_EQ(contenu_fichier(BUDGETS), "LOYER     10.00\n");
     EXPECT_FALSE(fichier_existe("budget.txt.tmp"));
+}
+
+// A budgets file that is a link is never written through, a link left at its temporary name
+// goes before B writes, and a file of 5 GB is refused by its size as damaged, before it is read.
+TEST_F(Budgets, NoBudgetsFileIsWrittenThroughALinkOrReadWhenHuge) {
+    struct Cas {
+        const char* quoi;
+        void (*pose)();
+        const char* message; // line 21 after B and 100; null: the budgets view only
+        const char* budgets; // budget.txt's bytes after, "" for a link left as it was
+    };
+    const Cas cas[] = {
+        {"a dangling link at the temporary name",
+         [] { std::filesystem::create_symlink("dehors/vole", "budget.txt.tmp"); },
+         "Budget enregistr\x82", "ALIM      100.00\n"},
+        {"the temporary name linked to a file",
+         [] { std::filesystem::create_symlink("dehors/cible", "budget.txt.tmp"); },
+         "Budget enregistr\x82", "ALIM      100.00\n"},
+        {"the budgets file a link to a file",
+         [] { std::filesystem::create_symlink("dehors/cible", BUDGETS); },
+         "Fichier des budgets refus\x82 : c'est un lien symbolique", ""},
+        {"a budgets file of 5 GB",
+         [] {
+             ecrit_fichier(BUDGETS, "ALIM      100.00\n");
+             std::filesystem::resize_file(BUDGETS, 5ULL << 30);
+         },
+         nullptr, nullptr},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        for (const char* nom : {BUDGETS, "budget.txt.tmp"})
+            std::filesystem::remove(nom);
+        std::filesystem::remove_all("dehors");
+        std::filesystem::create_directory("dehors");
+        ecrit_fichier("dehors/cible", "CIBLE");
+        c.pose();
+        const auto dehors = arbre_de("dehors");
+        if (c.message == nullptr) {
+            periode("01/12/2026", "10/12/2026");
+            ecran.touche(key::tab);
+            montre();
+            EXPECT_EQ(ecran.ligne_nette(20), "Fichier des budgets endommag\x82 : budgets non lus");
+            EXPECT_EQ(std::filesystem::file_size(BUDGETS), 5ULL << 30);
+            continue;
+        }
+        budget_de(0, tape("100"));
+        EXPECT_EQ(ecran.ligne_nette(21), c.message);
+        EXPECT_EQ(arbre_de("dehors"), dehors);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("budget.txt.tmp")));
+        if (*c.budgets == '\0') {
+            EXPECT_TRUE(std::filesystem::is_symlink(BUDGETS));
+        } else {
+            EXPECT_FALSE(std::filesystem::is_symlink(BUDGETS));
+            EXPECT_EQ(contenu_fichier(BUDGETS), c.budgets);
+        }
+    }
 }
 
 // Another talvine, on another account of the folder, changes the budgets while this one shows

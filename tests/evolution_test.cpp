@@ -1,6 +1,7 @@
 // EVOLUTION driven key by key: the balances at each month's end read off the screen against
 // sums the test works out from the account file, across a year end, with a negative month and
 // a month without entries; the bars around the zero column; the printout's bytes.
+#include "compte_auto.h"
 #include "compte_fixture.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ TEST_F(Evolution, TwelveMonthsAcrossAYearEnd) {
     EXPECT_EQ(mots(11)[2], "799.50");
     EXPECT_EQ(mots(13)[1], "443.51");
     EXPECT_EQ(mots(13)[2], "2899.50");
-    EXPECT_EQ(ecran.ligne_nette(16), "P : imprimer  Esc : fin");
+    EXPECT_EQ(ecran.ligne_nette(16), "Tab : mois \x85 venir  P : imprimer  Esc : fin");
     EXPECT_EQ(ctx.date_sys, TDate(15, 2, 2027));
 }
 
@@ -155,4 +156,140 @@ TEST_F(Evolution, PrintsTheFigures) {
     for (int y = 2; y <= 14; ++y)
         EXPECT_EQ(ecran.ligne_nette(y), "");
     zone_de_travail_vide();
+}
+
+namespace {
+
+// The months ahead from the working date 10/12/2026 and a real balance of 200.00: a salary on
+// the 1st, a subscription on the 31st (the last day of a shorter month, then the 31st again), a
+// quarterly interest, a yearly tax, and a bonus next due after the twelve months.
+class MoisAVenir : public Evolution {
+  protected:
+    void SetUp() override {
+        Evolution::SetUp();
+        const auto op = [](int frequence, const TDate& suivant, const char* libelle, int francs) {
+            compte_auto::Op o;
+            o.frequence = frequence;
+            o.suivant = suivant;
+            o.date_op = suivant.Julian();
+            o.libelle = libelle;
+            o.francs = francs;
+            return o.octets();
+        };
+        ecrit_fichier(compte_auto::DISQUE_AUTO,
+                      op(1, TDate(1, 1, 2027), "SALAIRE", 1000) +
+                          op(1, TDate(31, 12, 2026), "ABONNEMENT", -1000) +
+                          op(3, TDate(15, 1, 2027), "INTERETS", 150) +
+                          op(12, TDate(20, 3, 2027), "TAXE", -1200) +
+                          op(12, TDate(15, 12, 2027), "PRIME", 5000));
+    }
+    // Every occurrence within the twelve months, by hand.
+    struct Occurrence {
+        TDate le;
+        std::int64_t centimes;
+    };
+    static std::vector<Occurrence> occurrences() {
+        std::vector<Occurrence> o;
+        for (unsigned mois = 1; mois <= 11; ++mois)
+            o.push_back({TDate(1, mois, 2027), 100000});
+        const TDate fins[] = {TDate(31, 12, 2026), TDate(31, 1, 2027),  TDate(28, 2, 2027),
+                              TDate(31, 3, 2027),  TDate(30, 4, 2027),  TDate(31, 5, 2027),
+                              TDate(30, 6, 2027),  TDate(31, 7, 2027),  TDate(31, 8, 2027),
+                              TDate(30, 9, 2027),  TDate(31, 10, 2027), TDate(30, 11, 2027)};
+        for (const TDate& fin : fins)
+            o.push_back({fin, -100000});
+        for (unsigned mois : {1u, 4u, 7u, 10u})
+            o.push_back({TDate(15, mois, 2027), 15000});
+        o.push_back({TDate(20, 3, 2027), -120000});
+        return o;
+    }
+    void montre_a_venir() {
+        ecran.touche(key::tab);
+        montre();
+    }
+};
+
+} // namespace
+
+TEST_F(MoisAVenir, TheTwelveMonthEndsAndTheLowestBalance) {
+    const std::string compte = contenu_fichier(DISQUE);
+    const std::string aut = contenu_fichier(compte_auto::DISQUE_AUTO);
+    montre_a_venir();
+    EXPECT_EQ(mots(1), (std::vector<std::string>{"MOIS", "SOLDE", "PREVU"}));
+    const std::vector<Occurrence> toutes = occurrences();
+    std::size_t axe = std::string::npos;
+    for (int k = 0; k < 12; ++k) {
+        const unsigned mois = k == 0 ? 12 : static_cast<unsigned>(k);
+        const unsigned annee = k == 0 ? 2026 : 2027;
+        std::int64_t attendu = 20000;
+        for (const Occurrence& o : toutes)
+            if (o.le <= fin_du_mois(mois, annee)) attendu += o.centimes;
+        char nom[8];
+        std::snprintf(nom, sizeof nom, "%02u/%u", mois, annee);
+        SCOPED_TRACE(nom);
+        const std::vector<std::string> m = mots(2 + k);
+        ASSERT_GE(m.size(), 2u) << ecran.capture();
+        EXPECT_EQ(m[0], nom);
+        EXPECT_EQ(m[1], texte(attendu));
+        // The bars as EVOLUTION draws them, without a bank balance's end.
+        const std::string ligne = ecran.ligne(2 + k);
+        const std::size_t zero = ligne.find(AXE);
+        ASSERT_NE(zero, std::string::npos);
+        if (axe == std::string::npos) axe = zero;
+        EXPECT_EQ(zero, axe);
+        EXPECT_EQ(ligne.find(BANQUE), std::string::npos);
+        EXPECT_EQ(ligne.substr(0, zero).find(PLEIN) != std::string::npos, attendu < 0);
+    }
+    // The lowest balance after each day's occurrences, from 200.00 on the working date.
+    std::vector<Occurrence> par_date = toutes;
+    std::stable_sort(par_date.begin(), par_date.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.le < b.le; });
+    std::int64_t solde = 20000;
+    std::int64_t plus_bas = solde;
+    TDate le(10, 12, 2026);
+    for (std::size_t i = 0; i < par_date.size(); ++i) {
+        solde += par_date[i].centimes;
+        if ((i + 1 == par_date.size() || !(par_date[i + 1].le == par_date[i].le)) &&
+            solde < plus_bas) {
+            plus_bas = solde;
+            le = par_date[i].le;
+        }
+    }
+    ASSERT_EQ(le, TDate(31, 3, 2027)); // the 31st again after February's 28th
+    EXPECT_EQ(ecran.ligne_nette(14), "Solde le plus bas : " + texte(plus_bas) + " le 31/03/2027");
+    EXPECT_EQ(ecran.ligne_nette(16), "Tab : mois pass\x82s  P : imprimer  Esc : fin");
+    // Nothing is written.
+    EXPECT_EQ(contenu_fichier(DISQUE), compte);
+    EXPECT_EQ(contenu_fichier(compte_auto::DISQUE_AUTO), aut);
+}
+
+TEST_F(MoisAVenir, TabGoesBackAndPPrintsThem) {
+    ecran.touche(key::tab).touche(key::tab);
+    montre();
+    EXPECT_EQ(mots(1), (std::vector<std::string>{"MOIS", "SOLDE", "REEL", "SOLDE", "BANQUE"}));
+    EXPECT_EQ(mots(13)[0], "12/2026");
+    ecran.touche(key::tab).tape("P");
+    montre();
+    std::string attendu = "\rPREVISION DES SOLDES DE 12/2026 A 11/2027 LE : 10/12/2026\r\r"
+                          "MOIS     SOLDE PREVU\r";
+    const char* const soldes[12] = {"-800.00",  "-650.00",  "-650.00",  "-1850.00",
+                                    "-1700.00", "-1700.00", "-1700.00", "-1550.00",
+                                    "-1550.00", "-1550.00", "-1400.00", "-1400.00"};
+    for (int k = 0; k < 12; ++k) {
+        char ligne[32];
+        std::snprintf(ligne, sizeof ligne, "%02d/%d %12s\r", k == 0 ? 12 : k, k == 0 ? 2026 : 2027,
+                      soldes[k]);
+        attendu += ligne;
+    }
+    attendu += "\rSolde le plus bas : -1850.00 le 31/03/2027\r\r\r";
+    EXPECT_EQ(contenu_fichier(imprimante), attendu);
+}
+
+// No recurring operations: every month ends on the current real balance.
+TEST_F(Evolution, WithoutRecurringOperationsTheMonthsAheadKeepTheBalance) {
+    ecran.touche(key::tab);
+    montre();
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(mots(2 + k)[1], "200.00") << k;
+    EXPECT_EQ(ecran.ligne_nette(14), "Solde le plus bas : 200.00 le 10/12/2026");
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
@@ -250,14 +251,14 @@ TEST_F(Fichiers, WholeFilesAndFoldersAreRead) {
     ecrit_fichier("compte/ABC.cpt", grand + std::string("\0\r\n", 3));
     ecrit_fichier("compte/B", "");
     std::string octets = "ancien";
-    EXPECT_TRUE(lit_fichier("COMPTE\\abc.cpt", octets));
+    EXPECT_TRUE(lit_fichier("COMPTE\\abc.cpt", octets, grand.size() + 3));
     EXPECT_EQ(octets, grand + std::string("\0\r\n", 3));
-    EXPECT_TRUE(lit_fichier("compte\\B", octets));
+    EXPECT_TRUE(lit_fichier("compte\\B", octets, 0));
     EXPECT_EQ(octets, "");
     for (const char* nom : {"compte\\absent", "compte", "compte\\sous", "/dev/null"}) {
         SCOPED_TRACE(nom);
         EXPECT_FALSE(fichier_ordinaire(nom));
-        EXPECT_FALSE(lit_fichier(nom, octets));
+        EXPECT_FALSE(lit_fichier(nom, octets, 1u << 20));
     }
     EXPECT_TRUE(fichier_ordinaire("compte\\ABC.cpt"));
 
@@ -468,4 +469,155 @@ TEST_F(Fichiers, ConfinedWritesReachNothingOutsideTheFolder) {
     confine_ecritures(nullptr);
     EXPECT_TRUE(remplace_fichier("dehors\\x", "R", 1)) << "no longer confined";
     EXPECT_EQ(ecritures_hors_dossier(), 0);
+}
+
+// No write goes through a link at the name it writes: a link planted at a temporary name is
+// removed and a new file made, a file to replace or to append to that is a link is refused.
+// Writes are confined to the folder: not one is even tried outside it, and nothing there
+// changes.
+TEST_F(Fichiers, NoWriteGoesThroughALinkAtItsName) {
+    struct Cas {
+        const char* quoi;
+        const char* lien;  // made in dedans/, to `cible`
+        const char* cible; // relative to dedans/
+        bool (*ecrit)();
+        bool ecrite;       // whether the write is made
+        int erreur;        // errno when it is not
+        const char* nom;   // the file written, in dedans/
+        const char* apres; // its bytes after, or "-> TARGET" for the link left
+    };
+    const auto remplace = [] { return remplace_fichier("dedans\\ABC.cpt", "NOUVEAU", 7); };
+    const auto pointeur = [] { return remplace_fichier("dedans\\fichier", "NOUVEAU", 7); };
+    const auto ajoute = [] { return ajoute_au_fichier("dedans\\ABC.rap", "LIGNE", 5); };
+    const auto remplacable = [] { return fichier_remplacable("dedans\\ABC.cpt"); };
+    const Cas cas[] = {
+        {"a dangling link at the temporary name", "ABC.cpt.tmp", "../dehors/vole", remplace, true,
+         0, "ABC.cpt", "NOUVEAU"},
+        {"the temporary name linked to a file outside", "fichier.tmp", "../dehors/cible", pointeur,
+         true, 0, "fichier", "NOUVEAU"},
+        {"the temporary name linked to a folder outside", "ABC.cpt.tmp", "../dehors", remplace,
+         true, 0, "ABC.cpt", "NOUVEAU"},
+        {"the file replaced is a link to a file outside", "ABC.cpt", "../dehors/cible", remplace,
+         false, ELOOP, "ABC.cpt", "-> ../dehors/cible"},
+        {"the file replaced is a dangling link", "ABC.cpt", "../dehors/vole", remplace, false,
+         ELOOP, "ABC.cpt", "-> ../dehors/vole"},
+        {"a link is not replaceable", "ABC.cpt", "../dehors/cible", remplacable, false, 0,
+         "ABC.cpt", "-> ../dehors/cible"},
+        {"the file appended to is a link to a file outside", "ABC.rap", "../dehors/cible", ajoute,
+         false, ELOOP, "ABC.rap", "-> ../dehors/cible"},
+        {"the file appended to is a dangling link", "ABC.rap", "../dehors/vole", ajoute, false,
+         ELOOP, "ABC.rap", "-> ../dehors/vole"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove_all("dedans");
+        fs::remove_all("dehors");
+        fs::create_directories("dedans");
+        fs::create_directories("dehors/sous");
+        ecrit_fichier("dehors/cible", "CIBLE");
+        ecrit_fichier("dehors/sous/x", "X");
+        fs::create_symlink(c.cible, std::string("dedans/") + c.lien);
+        const auto dehors = arbre_de("dehors");
+
+        confine_ecritures("dedans");
+        errno = 0;
+        EXPECT_EQ(c.ecrit(), c.ecrite);
+        if (!c.ecrite) {
+            EXPECT_EQ(errno, c.erreur);
+        }
+        EXPECT_EQ(ecritures_hors_dossier(), 0) << "no write tried outside";
+        confine_ecritures(nullptr);
+
+        EXPECT_EQ(arbre_de("dehors"), dehors);
+        const std::string nom = std::string("dedans/") + c.nom;
+        const std::string apres(c.apres);
+        if (apres.rfind("-> ", 0) == 0) {
+            ASSERT_TRUE(fs::is_symlink(nom));
+            EXPECT_EQ("-> " + fs::read_symlink(nom).string(), apres);
+        } else {
+            EXPECT_FALSE(fs::is_symlink(nom));
+            EXPECT_EQ(contenu_fichier(nom), apres);
+        }
+        EXPECT_FALSE(fs::is_symlink(nom + ".tmp") || fs::exists(nom + ".tmp"));
+    }
+}
+
+// What a stopped write left at a temporary name goes, a link itself and never what it points
+// to; a folder stays.
+TEST_F(Fichiers, ALeftoverGoesALinkItselfNeverWhatItPointsTo) {
+    struct Cas {
+        const char* quoi;
+        void (*pose)();
+        bool retire;
+    };
+    const Cas cas[] = {
+        {"nothing there", [] {}, true},
+        {"a file", [] { ecrit_fichier("dedans/ABC.cpt.tmp", "partiel"); }, true},
+        {"a dangling link", [] { fs::create_symlink("../dehors/vole", "dedans/ABC.cpt.tmp"); },
+         true},
+        {"a link to a file outside",
+         [] { fs::create_symlink("../dehors/cible", "dedans/ABC.cpt.tmp"); }, true},
+        {"a link to a folder outside",
+         [] { fs::create_directory_symlink("../dehors", "dedans/ABC.cpt.tmp"); }, true},
+        {"a folder", [] { fs::create_directories("dedans/ABC.cpt.tmp/x"); }, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove_all("dedans");
+        fs::remove_all("dehors");
+        fs::create_directories("dedans");
+        fs::create_directories("dehors");
+        ecrit_fichier("dehors/cible", "CIBLE");
+        c.pose();
+        const auto dehors = arbre_de("dehors");
+        confine_ecritures("dedans");
+        EXPECT_EQ(retire_restant("dedans\\ABC.cpt.tmp"), c.retire);
+        EXPECT_EQ(ecritures_hors_dossier(), 0);
+        confine_ecritures(nullptr);
+        EXPECT_EQ(fs::exists(fs::symlink_status("dedans/ABC.cpt.tmp")), !c.retire);
+        EXPECT_EQ(arbre_de("dehors"), dehors);
+    }
+}
+
+// A file read back is refused by its size before a byte of it is read: one byte over the bound
+// is too large, a sparse file of 5 GB is refused at once, and a pipe is never waited on.
+TEST_F(Fichiers, AFileReadBackIsRefusedByItsSizeBeforeItIsRead) {
+    fs::create_directory("compte");
+    ecrit_fichier("compte/ABC.rap", "F 1\r\nF 2\r\n");
+    const int gros = ::open("compte/GROS.aut", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(gros, 0);
+    ASSERT_EQ(::ftruncate(gros, 5LL << 30), 0) << "a sparse file of 5 GB";
+    ::close(gros);
+    ASSERT_EQ(::mkfifo("compte/tube", 0600), 0);
+    struct Cas {
+        const char* nom;
+        std::size_t borne;
+        int erreur; // 0: read
+    };
+    const Cas cas[] = {
+        {"compte\\ABC.rap", 10, 0},
+        {"compte\\ABC.rap", 9, EFBIG},
+        {"compte\\GROS.aut", 1u << 30, EFBIG},
+        {"compte\\tube", 1u << 20, EINVAL},
+        {"compte", 1u << 20, EISDIR},
+        {"compte\\absent", 1u << 20, ENOENT},
+    };
+    simule_panne_ecriture(0, false);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.nom << " within " << c.borne);
+        std::string octets = "ancien";
+        errno = 0;
+        EXPECT_EQ(lit_fichier(c.nom, octets, c.borne), c.erreur == 0);
+        EXPECT_EQ(errno, c.erreur);
+        EXPECT_EQ(octets, c.erreur == 0 ? "F 1\r\nF 2\r\n" : "");
+        errno = 0;
+        std::FILE* f = ouvre_en_lecture(c.nom, c.borne);
+        EXPECT_EQ(f != nullptr, c.erreur == 0);
+        EXPECT_EQ(errno, c.erreur);
+        if (f != nullptr) {
+            EXPECT_EQ(std::fgetc(f), 'F');
+            std::fclose(f);
+        }
+    }
+    EXPECT_EQ(points_ecriture(), 0) << "reading passes no write point";
 }

@@ -1,7 +1,7 @@
 // Random key streams run against the whole program: from a seed, keys (menu keys weighted,
-// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F1, F4 to F8, Del), most
-// of them chosen from what the screen asks, are typed into part2 in a scratch folder that starts
-// from prepared or damaged files. Each stream runs in a child process, so that a crash is
+// words, digits, dates, amounts, Esc, Alt+Enter, Ctrl+A, Ctrl+R, arrows, F1, F3 to F8, Del, Tab),
+// most of them chosen from what the screen asks, are typed into part2 in a scratch folder that
+// starts from prepared or damaged files. Each stream runs in a child process, so that a crash is
 // caught and every stream starts from the same state. Whenever the program waits for a key,
 // the files are checked: each account file the program has named has the size its count
 // gives, its entries in date order and balances that add up; a damaged file keeps its bytes
@@ -107,6 +107,7 @@ enum class Attente {
     nombre,
     reponse,
     rapport,
+    pointage,
     autre_champ
 };
 
@@ -126,6 +127,7 @@ Attente attente(const ConsoleVirtuelle& ecran) {
         if (ecran.texte(1, 16, 5) == "Page " && contient(ecran.ligne(16), "V : virement"))
             return Attente::comptes;
         if (contient(ecran.ligne(16), "Esc : fin")) return Attente::rapport;
+        if (ecran.texte(1, 16, 12) == "POINTAGE du ") return Attente::pointage;
         for (int y = 16; y <= 21; ++y) {
             const std::string ligne = ecran.ligne(y);
             if (contient(ligne, "(O/N)") || contient(ligne, "continuer")) return Attente::reponse;
@@ -170,6 +172,9 @@ class Pilote {
     // F1 and F4 at the main menu, Del in the field menu of MODIFICATION, Alt+Enter at the
     // name of FICHIER; off, the keys are those of the generator before they existed.
     static inline bool avec_corrections = true;
+    // F3 at the main menu, Tab at a label, Left and Right in the reports; off, the keys are
+    // those of the generator before they existed.
+    static inline bool avec_pointage = true;
 
     void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
         touches_ = &touches;
@@ -203,6 +208,12 @@ class Pilote {
             texte(h_.parmi(ANNEES));
             return entree_parfois(90);
         case Attente::libelle:
+            if (avec_pointage && h_.chance(20)) {
+                texte(h_.parmi(MOTS_LIBELLES).substr(0, static_cast<std::size_t>(h_.entre(0, 3))));
+                touche(key::tab);
+                if (h_.chance(40)) touche(key::tab);
+                return entree_parfois(70);
+            }
             return mot_ou_autre(MOTS_LIBELLES);
         case Attente::montant:
             return mot_ou_autre(montants());
@@ -217,7 +228,15 @@ class Pilote {
             if (h_.chance(30)) return touche(key::enter);
             chiffres();
             return entree_parfois(80);
+        case Attente::pointage: {
+            static const std::vector<int> touches = {
+                key::space, key::space, key::space, 't',       'T',      key::up,    key::down,
+                key::down,  key::pgup,  key::pgdn,  key::home, key::end, key::enter, key::esc};
+            return touche(h_.parmi(touches));
+        }
         case Attente::rapport: {
+            if (avec_pointage && h_.chance(15))
+                return touche(h_.chance(50) ? key::left : key::right);
             static const std::vector<int> touches = {
                 key::pgup, key::pgdn, key::up, key::down, key::tab,   'B',    'b',
                 'P',       'p',       'x',     key::esc,  key::enter, key::f6};
@@ -253,6 +272,13 @@ class Pilote {
         if (avec_comptes && h_.chance(5)) return touche(key::f8);
         if (avec_rapports && h_.chance(8)) return touche(h_.chance(60) ? key::f6 : key::f7);
         if (avec_corrections && h_.chance(6)) return touche(h_.chance(70) ? key::f4 : key::f1);
+        if (avec_pointage && h_.chance(6)) {
+            touche(key::f3);
+            if (h_.chance(60)) // a statement of the working date at the balance offered
+                for (int i = 0; i < 4; ++i)
+                    touche(key::enter);
+            return;
+        }
         if (h_.chance(6)) {
             touche(key::f5);
             if (h_.chance(70)) {
@@ -1012,10 +1038,11 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
         {59, 1793, "recurring operations after FICHIER took the real balance past it"},
         {33, 1184, "MODIFICATION took both balances past their limit"},
     };
-    // Found before F1, F4, F6, F7 and F8 existed: replayed with the keys of their time.
+    // Found before F1, F3, F4, F6, F7 and F8 existed: replayed with the keys of their time.
     Pilote::avec_comptes = false;
     Pilote::avec_rapports = false;
     Pilote::avec_corrections = false;
+    Pilote::avec_pointage = false;
     for (const Cas& c : cas) {
         const auto issues = lance_flux({c.graine}, c.touches, dossier, 1);
         const Issue& issue = issues.at(c.graine);
@@ -1025,6 +1052,7 @@ TEST_F(FluxAleatoire, StreamsThatFoundFaultsPass) {
     Pilote::avec_comptes = true;
     Pilote::avec_rapports = true;
     Pilote::avec_corrections = true;
+    Pilote::avec_pointage = true;
 }
 
 } // namespace

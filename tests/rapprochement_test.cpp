@@ -677,6 +677,50 @@ TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
               faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
 }
 
+// A ".rap" that is a link gets no line where it points, and the walk stops as for a line that
+// cannot be written; one of 5 GB is refused by its size before it is read, and the walk does
+// not begin. The account is as it was.
+TEST_F(Rapprochement, ARapThatIsALinkOrHugeIsNeitherWrittenThroughNorRead) {
+    struct Cas {
+        const char* quoi;
+        void (*pose)();
+        int ligne;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"a link to a file", [] { fs::create_symlink("../dehors/lignes", COMPAGNON); }, 21,
+         "Ligne non m\x82moris\x82"
+         "e : \x82"
+         "criture impossible de compte\\ABC.rap"},
+        {"a dangling link", [] { fs::create_symlink("../dehors/vole", COMPAGNON); }, 21,
+         "Ligne non m\x82moris\x82"
+         "e : \x82"
+         "criture impossible de compte\\ABC.rap"},
+        {"a file of 5 GB",
+         [] {
+             ecrit_fichier(COMPAGNON, "F AUTRE\r\n");
+             fs::resize_file(COMPAGNON, 5ULL << 30);
+         },
+         16, "Lecture impossible du fichier compte\\ABC.rap"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        recommence();
+        fs::remove_all("dehors");
+        fs::create_directory("dehors");
+        ecrit_fichier("dehors/lignes", "F AUTRE\r\n");
+        c.pose();
+        const auto dehors = arbre_de("dehors");
+        nomme("decembre.ofx");
+        console.touche(key::enter);
+        lance();
+        EXPECT_EQ(console.ligne_nette(c.ligne), c.message) << console.capture();
+        EXPECT_EQ(contenu_fichier(DISQUE), compte_initial);
+        EXPECT_EQ(arbre_de("dehors"), dehors);
+        fs::remove(COMPAGNON);
+    }
+}
+
 // A line whose amount a balance cannot take exactly is left, said, whether it would mark an
 // entry or be recorded as a new one: the balances stay the opening ones plus the entries.
 TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {

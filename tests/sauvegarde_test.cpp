@@ -312,3 +312,75 @@ TEST_F(Sauvegardes, AFailedReplacementTakesItsBackupBack) {
     ASSERT_EQ(noms.size(), 1u);
     EXPECT_EQ(contenu_fichier(std::string(SAUVEGARDES) + "/" + noms[0]), avant);
 }
+
+// A backup reaches nothing through a link: an account that is a link is kept as a copy of its
+// bytes (a second name would keep the link), a backups folder that is a link is not used, and
+// the rotation removes only backups as they are made, never a link or a folder of that name.
+// Nothing outside the account's folder changes, and no write is even tried there.
+TEST_F(Sauvegardes, ABackupReachesNothingThroughALink) {
+    struct Cas {
+        const char* quoi;
+        void (*pose)();
+        int (*sauve)(const char* nom);
+        int resultat;
+        std::size_t noms_apres; // in compte/sauvegardes, the new backup included
+    };
+    const Cas cas[] = {
+        {"the account is a link to a file outside",
+         [] {
+             fs::rename("compte/ABC.cpt", "dehors/ABC.cpt");
+             fs::create_symlink("../dehors/ABC.cpt", "compte/ABC.cpt");
+         },
+         sauvegarde_avant_remplacement, 0, 1},
+        {"the backups folder is a link to a folder outside",
+         [] { fs::create_directory_symlink("../dehors", SAUVEGARDES); }, sauvegarde_avant_ecriture,
+         -1, 0},
+        {"backup names that are links or a folder",
+         [] {
+             fs::create_directories(std::string(SAUVEGARDES) + "/ABC.cpt.20200101-000099");
+             for (int i = 0; i < 12; ++i) {
+                 char nom[64];
+                 std::snprintf(nom, sizeof nom, "%s/ABC.cpt.20200101-0000%02d", SAUVEGARDES, i);
+                 fs::create_symlink("../../dehors/ABC.cpt.20200101-000000", nom);
+             }
+         },
+         sauvegarde_avant_ecriture, 0, 14},
+    };
+    const std::string compte = contenu_fichier("compte/ABC.cpt");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove_all(SAUVEGARDES);
+        fs::remove_all("dehors");
+        fs::remove("compte/ABC.cpt");
+        ecrit_fichier("compte/ABC.cpt", compte);
+        fs::create_directory("dehors");
+        for (int i = 0; i < 12; ++i) {
+            char nom[64];
+            std::snprintf(nom, sizeof nom, "dehors/ABC.cpt.20200101-0000%02d", i);
+            ecrit_fichier(nom, "AUTRE");
+        }
+        c.pose();
+        const auto dehors = arbre_de("dehors");
+        sauvegardes_nouvelle_execution();
+        clrscr();
+
+        confine_ecritures("compte");
+        EXPECT_EQ(c.sauve("compte\\ABC.cpt"), c.resultat);
+        EXPECT_EQ(ecritures_hors_dossier(), 0);
+        confine_ecritures(nullptr);
+
+        EXPECT_EQ(arbre_de("dehors"), dehors);
+        EXPECT_EQ(console.ligne_nette(14),
+                  c.resultat == 0 ? "" : "Sauvegarde impossible : compte\\ABC.cpt");
+        if (fs::is_symlink(SAUVEGARDES)) continue;
+        const std::vector<std::string> noms = noms_dans(SAUVEGARDES);
+        EXPECT_EQ(noms.size(), c.noms_apres);
+        const auto faite = std::find_if(noms.begin(), noms.end(), [](const std::string& n) {
+            return nom_de_sauvegarde(n, "ABC.cpt");
+        });
+        ASSERT_NE(faite, noms.end());
+        const std::string chemin = std::string(SAUVEGARDES) + "/" + *faite;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(chemin))) << "a file, not a link";
+        EXPECT_EQ(contenu_fichier(chemin), compte);
+    }
+}

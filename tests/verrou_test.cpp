@@ -132,6 +132,20 @@ TEST_F(VerrouTest, TakingTheLockRemovesTheTemporaryFileOfThatFileOnly) {
     EXPECT_EQ(contenu_fichier("compte/AUTRE.cpt.tmp"), "partial");
 }
 
+// A file that is a symbolic link is not locked, so not written: no lock file is made beside it.
+TEST_F(VerrouTest, AFileThatIsALinkIsNotLocked) {
+    std::filesystem::create_symlink("ABC.cpt", "compte/LIEN.cpt");
+    std::filesystem::create_symlink("absent.cpt", "compte/VIDE.cpt");
+    for (const char* nom : {"compte\\LIEN.cpt", "compte\\VIDE.cpt"}) {
+        SCOPED_TRACE(nom);
+        Verrou verrou;
+        EXPECT_EQ(verrou.prend(nom), Prise::lien);
+        EXPECT_FALSE(verrou.tenu());
+        EXPECT_FALSE(fichier_existe(chemin_systeme(nom) + ".verrou"));
+    }
+    EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "x");
+}
+
 using boucle_principale::ConsoleAPause;
 
 // talvine run whole: an account held by another program (a lock taken by the test) is never
@@ -350,6 +364,24 @@ TEST_F(UnProgrammeParCompte, TheCodesEditorRefusesACodesFileEditedElsewhere) {
     EXPECT_EQ(contenu_fichier("code.gec"), "000000002\r\n601      \r\nALIM     \r\n");
     EXPECT_FALSE(fichier_existe("code.gec.tmp"));
     EXPECT_FALSE(verrou_pris_ailleurs("code.gec"));
+}
+
+// The codes editor does not edit a codes file that is a link: its save would be written
+// through it. It says so, and the file it points to keeps its bytes.
+TEST_F(UnProgrammeParCompte, TheCodesEditorRefusesACodesFileThatIsALink) {
+    std::filesystem::rename("code.gec", "vrai.gec");
+    std::filesystem::create_symlink("vrai.gec", "code.gec");
+    const std::string codes = contenu_fichier("vrai.gec");
+    ctxt contexte{};
+    std::snprintf(contexte.nom_fich_code, sizeof contexte.nom_fich_code, "code.gec");
+    contexte.nb_code = 2;
+
+    EXPECT_THROW(edite_code(&contexte), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(15), "Fichier des codes refus\x82 : c'est un lien symbolique : une "
+                                     "touche pour revenir")
+        << ecran.capture();
+    EXPECT_EQ(contenu_fichier("vrai.gec"), codes);
+    EXPECT_TRUE(std::filesystem::is_symlink("code.gec"));
 }
 
 } // namespace

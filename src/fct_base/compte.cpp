@@ -8,7 +8,9 @@
 #include "intention.h"
 #include "messages.h"
 #include "sauvegarde.h"
+#include "tailles.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +28,7 @@ const int Offset_Ctxt = static_cast<int>(reinterpret_cast<const char*>(&Contexte
 // of bytes actually read in `lus`. A number below 1 is a caller's mistake: nothing is read.
 int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
     lus = 0;
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
     if (f == nullptr) return -1;
     if (numero < 1)
         cprintf("Erreur programmation");
@@ -96,7 +98,7 @@ bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche) {
 }
 
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
     if (f == nullptr) return -1;
     if (numero != 0)
         cprintf("Erreur programmation");
@@ -111,8 +113,9 @@ namespace {
 // Lecture_entete in one open; with `derniere`, also the date of the last entry (0 when the
 // account has none).
 int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
-    std::FILE* f = ouvre_fichier(nom, "rb");
-    if (f == nullptr) return -1;
+    errno = 0;
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
+    if (f == nullptr) return errno == EFBIG ? -2 : -1;
     ctxt lu{};
     const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
     const long taille = taille_fichier(f);

@@ -27,8 +27,8 @@ int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
 // The header of an account file, only when the file is one: at least its 93 header bytes,
 // suivant at least 1, and room for its suivant - 1 entries. 0 read into contexte; -1 the file
-// cannot be opened, -2 it is not an account (too short, or a count its size cannot hold):
-// contexte is then left as it was.
+// cannot be opened, -2 it is not an account (too short, larger than TAILLE_MAX_COMPTE, or a
+// count its size cannot hold): contexte is then left as it was.
 int Lecture_entete(const char* nom, ctxt& contexte);
 // The same, and in the same open the date of the last entry into `derniere` (day 0 when the
 // account has no entry).

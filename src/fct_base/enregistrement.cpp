@@ -9,6 +9,7 @@
 #include "intention.h"
 #include "messages.h"
 #include "sauvegarde.h"
+#include "tailles.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,7 +23,7 @@ namespace {
 // Up to `taille` bytes from `position` into `octets`, in one open and one read; the number
 // read (0 when the file cannot be opened).
 std::size_t lit_octets(const char* nom, long position, std::size_t taille, void* octets) {
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
     if (f == nullptr) return 0;
     std::size_t lus = 0;
     if (std::fseek(f, position, SEEK_SET) == 0) lus = std::fread(octets, 1, taille, f);

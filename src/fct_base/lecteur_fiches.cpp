@@ -3,13 +3,14 @@
 
 #include "compte.h"
 #include "fichiers.h"
+#include "tailles.h"
 
 #include <algorithm>
 #include <cstdio>
 
 int Lecture_bloc(const char* nom, int premier, int nombre, Fiche* fiches) {
     if (premier < 1 || nombre < 1) return 0;
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
     if (f == nullptr) return 0;
     std::size_t lus = 0;
     if (std::fseek(f, position_fiche(premier), SEEK_SET) == 0)

@@ -1,6 +1,7 @@
 // BILAN (F6 at the main menu): the totals of a period by accounting code, each with a bar of
-// its debits; Tab shows the monthly budgets beside what was spent instead. One pass over the
-// account file gives every sum; the budgets come from their own file beside the codes file.
+// its debits; Tab shows the monthly budgets beside what was spent instead, then the net of each
+// code month by month, six months at a time. One pass over the account file gives every sum;
+// the budgets come from their own file beside the codes file.
 #include "part1.h"
 
 #include "budget.h"
@@ -34,8 +35,7 @@ constexpr int LARGEUR_PART_MIN = 6;
 
 constexpr char MARQUE_CHOIX = '\x10'; // the line B acts on
 
-const char AIDE[] = "PgUp PgDn : pages  Tab : montants/budgets  B : budget  P : imprimer  "
-                    "Esc : fin";
+const char AIDE[] = "PgUp PgDn  Tab : montants/budgets/mois  B : budget  P : imprimer  Esc : fin";
 static_assert(sizeof AIDE <= CONSOLE_COLONNES + 1, "the help fits its line");
 constexpr const char* BUDGETS_ENDOMMAGES = CP437("Fichier des budgets endommagé : budgets non lus");
 constexpr const char* REMPLACER_BUDGETS =
@@ -45,6 +45,25 @@ constexpr const char* BUDGET_ENREGISTRE = CP437("Budget enregistré");
 constexpr const char* BUDGET_NON_ENREGISTRE =
     CP437("Budget non enregistré : écriture impossible dans le fichier");
 
+// The months view: six months across, each net in a cell of LARGEUR_CASE columns.
+constexpr int MOIS_VUS = 6;
+constexpr int LARGEUR_CASE = 10;
+
+enum class Vue { montants, budgets, mois };
+
+// One code's sums in one month of the period.
+struct Mois_code {
+    int mois; // from the period's first month, 0
+    std::int64_t net;
+    int nombre;
+};
+
+// Where month `mois` is, or goes, among months in order.
+template <class Vecteur> auto place_du_mois(Vecteur& par_mois, int mois) {
+    return std::lower_bound(par_mois.begin(), par_mois.end(), mois,
+                            [](const Mois_code& a, int cherche) { return a.mois < cherche; });
+}
+
 // One code's line: its sums over the period and its monthly budget.
 struct Ligne {
     std::string code; // 9 bytes, blank-padded
@@ -52,6 +71,7 @@ struct Ligne {
     std::int64_t credits = 0;
     std::int64_t debits = 0; // 0 or less
     std::int64_t budget = 0; // monthly; 0 for none
+    int rang = -1; // its months among those of Sommes; -1 for a code met only by its budget
 
     std::int64_t depense() const { return -debits; }
     bool depasse(int mois) const { return budget > 0 && depense() > budget * mois; }
@@ -137,10 +157,27 @@ struct Sommes {
     std::int64_t ouverture = 0;  // real balance before the period's first day
     std::int64_t cloture = 0;    // real balance at the end of its last day
     std::vector<Ligne> par_code; // codes with entries in the period, in the order met
+    // For each of them, the months it has entries in, in the order of months.
+    std::vector<std::vector<Mois_code>> par_mois;
+
+    // The sums of month `mois` of line `l`: none when its code has no entry then.
+    const Mois_code* du_mois(const Ligne& l, int mois) const {
+        if (l.rang < 0) return nullptr;
+        const std::vector<Mois_code>& mois_du_code = par_mois[static_cast<std::size_t>(l.rang)];
+        const auto m = place_du_mois(mois_du_code, mois);
+        return m != mois_du_code.end() && m->mois == mois ? &*m : nullptr;
+    }
 };
 
 Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     Sommes sommes;
+    // The first day of each month after the period's first.
+    const int premier_mois = mois_absolu(du);
+    const int nombre_mois = mois_absolu(au) - premier_mois + 1;
+    std::vector<std::uint32_t> debuts;
+    for (int k = 1; k < nombre_mois; ++k)
+        debuts.push_back(premier_jour(premier_mois + k).Julian());
+    int courant = 0; // the month of the last entry
     const TMontant initial = contexte.solde_reel_init;
     sommes.ouverture = en_centimes(initial);
     std::int64_t periode = 0;
@@ -160,11 +197,30 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         if (jour > dernier) continue;
         periode += montant;
         const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
-        if (n == sommes.par_code.size())
+        if (n == sommes.par_code.size()) {
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
+            sommes.par_code.back().rang = static_cast<int>(n);
+            sommes.par_mois.emplace_back();
+        }
         Ligne& ligne = sommes.par_code[n];
         ++ligne.nombre;
         (montant > 0 ? ligne.credits : ligne.debits) += montant;
+        // In date order the month is the one before or a later one; any other is looked for.
+        const auto depuis = debuts.begin() + courant;
+        if (jour < (courant == 0 ? premier : debuts[static_cast<std::size_t>(courant - 1)]))
+            courant =
+                static_cast<int>(std::upper_bound(debuts.begin(), depuis, jour) - debuts.begin());
+        else
+            while (courant + 1 < nombre_mois && jour >= debuts[static_cast<std::size_t>(courant)])
+                ++courant;
+        const int mois = courant;
+        std::vector<Mois_code>& par_mois = sommes.par_mois[n];
+        if (par_mois.empty() || par_mois.back().mois < mois)
+            par_mois.push_back(Mois_code{mois, 0, 0});
+        auto m = par_mois.back().mois == mois ? par_mois.end() - 1 : place_du_mois(par_mois, mois);
+        if (m->mois != mois) m = par_mois.insert(m, Mois_code{mois, 0, 0});
+        m->net += montant;
+        ++m->nombre;
     }
     sommes.cloture = sommes.ouverture + periode;
     return sommes;
@@ -207,8 +263,9 @@ struct Bilan {
     std::vector<Budget> budgets;
     EtatBudgets etat = EtatBudgets::lus;
     std::vector<Ligne> lignes;
-    bool vue_budgets = false;
+    Vue vue = Vue::montants;
     int choisie = 0; // index of the line B acts on
+    int mois_vu = 0; // the months view's first month, from the period's first
 
     void rassemble() {
         lignes = assemble(sommes, codes, budgets);
@@ -309,8 +366,76 @@ Table table_budgets(const Bilan& b) {
     return t;
 }
 
+std::string texte_mois(int mois) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.2i/%.4i", mois % 12 + 1, mois / 12);
+    return texte;
+}
+
+// A net in `largeur` columns: exact, else in whole francs (rounded), else a row of stars.
+std::string net_dans(std::int64_t centimes, std::size_t largeur) {
+    std::string texte = texte_centimes(centimes);
+    if (texte.size() <= largeur) return texte;
+    texte = std::to_string((centimes + (centimes < 0 ? -50 : 50)) / 100);
+    return texte.size() <= largeur ? texte : std::string(largeur, '*');
+}
+
+// Months `premier` to `premier + nombre - 1` of the period: each code's net in each, blank for
+// a month without its entries, and the totals. On the screen (`exacte` false) the cells are
+// LARGEUR_CASE wide; printed, as wide as the widest net.
+Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
+    const std::size_t n = static_cast<std::size_t>(nombre);
+    std::vector<Mois_code> totaux(n, Mois_code{0, 0, 0});
+    for (const Ligne& l : b.lignes)
+        for (std::size_t k = 0; k < n; ++k)
+            if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k))) {
+                totaux[k].net += m->net;
+                totaux[k].nombre += m->nombre;
+            }
+    std::size_t largeur = LARGEUR_CASE;
+    if (exacte)
+        for (std::size_t k = 0; k < n; ++k) {
+            largeur = std::max(largeur, texte_centimes(totaux[k].net).size());
+            for (const Ligne& l : b.lignes)
+                if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k)))
+                    largeur = std::max(largeur, texte_centimes(m->net).size());
+        }
+    const int w = static_cast<int>(largeur);
+    const auto cellule = [&](const Mois_code* m) {
+        if (m == nullptr || m->nombre == 0) return std::string();
+        return exacte ? texte_centimes(m->net) : net_dans(m->net, largeur);
+    };
+    const int debut = mois_absolu(b.du) + premier;
+    Table t;
+    t.titres = " " + cadre("CODE", LONG_CODE);
+    for (int k = 0; k < nombre; ++k)
+        t.titres += " " + a_droite(texte_mois(debut + k), w);
+    for (const Ligne& l : b.lignes) {
+        std::string texte = " " + cadre(l.code, LONG_CODE);
+        for (int k = 0; k < nombre; ++k)
+            texte += " " + a_droite(cellule(b.sommes.du_mois(l, premier + k)), w);
+        t.lignes.push_back(texte);
+    }
+    t.total = " " + cadre("TOTAL", LONG_CODE);
+    for (const Mois_code& m : totaux)
+        t.total += " " + a_droite(cellule(&m), w);
+    return t;
+}
+
+int mois_affiches(const Bilan& b) {
+    return std::min(MOIS_VUS, b.mois - b.mois_vu);
+}
+
 Table table(const Bilan& b) {
-    return b.vue_budgets ? table_budgets(b) : table_montants(b);
+    switch (b.vue) {
+    case Vue::budgets:
+        return table_budgets(b);
+    case Vue::mois:
+        return table_mois(b, b.mois_vu, mois_affiches(b), false);
+    case Vue::montants:
+        break;
+    }
+    return table_montants(b);
 }
 
 // Line 2: the period and the real balances at its two ends; a shorter form when the balances
@@ -339,7 +464,8 @@ void dessine(const Bilan& b) {
         }
         std::string texte = t.lignes[static_cast<std::size_t>(i)];
         if (i == b.choisie) texte[0] = MARQUE_CHOIX;
-        const bool depasse = b.vue_budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
+        const bool depasse =
+            b.vue == Vue::budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
         ligne_rapport(PREMIERE_LIGNE + k, texte, depasse ? ATTR_SURBRILLANCE : ATTR_NORMAL);
     }
     ligne_rapport(LIGNE_TOTAL, t.total, ATTR_NORMAL);
@@ -347,17 +473,24 @@ void dessine(const Bilan& b) {
     efface_ligne(LIGNE_AIDE);
     cprintf("%s", AIDE);
     efface_ligne(LIGNE_QUESTION);
-    if (b.vue_budgets) cprintf("Budgets sur %i mois", b.mois);
+    if (b.vue == Vue::budgets) cprintf("Budgets sur %i mois", b.mois);
+    if (b.vue == Vue::mois)
+        cprintf(CP437("Gauche, Droite : mois   (%i à %i sur %i)"), b.mois_vu + 1,
+                b.mois_vu + mois_affiches(b), b.mois);
     efface_ligne(LIGNE_ETAT);
     if (b.etat == EtatBudgets::endommage) cprintf("%s", BUDGETS_ENDOMMAGES);
 }
 
-// The printout: a title, the period's balances, then the table shown, every page of it.
+// The printout: a title, the period's balances, then the table shown, every page of it; for
+// the months view, every month of the period, six months a block.
 std::string rapport(const Bilan& b, const TDate& le) {
-    const Table t = table(b);
-    std::string octets = "\r" + std::string(b.vue_budgets ? "BUDGETS" : "BILAN") + " DU " +
-                         texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
-    if (b.vue_budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
+    const bool budgets = b.vue == Vue::budgets;
+    std::string octets = "\r" +
+                         std::string(budgets              ? "BUDGETS"
+                                     : b.vue == Vue::mois ? "BILAN PAR MOIS"
+                                                          : "BILAN") +
+                         " DU " + texte_date_longue(b.du) + " AU " + texte_date_longue(b.au);
+    if (budgets) octets += " (" + std::to_string(b.mois) + " MOIS)";
     octets += " LE : " + texte_date_longue(le) + "\r\r";
     octets += CP437("Solde réel au début : ") + texte_centimes(b.sommes.ouverture) + "\r";
     octets += CP437("Solde réel à la fin : ") + texte_centimes(b.sommes.cloture) + "\r\r";
@@ -366,11 +499,21 @@ std::string rapport(const Bilan& b, const TDate& le) {
         texte.erase(texte.find_last_not_of(' ') + 1);
         octets += texte + "\r";
     };
-    ligne(t.titres);
-    for (const std::string& texte : t.lignes)
-        ligne(texte);
-    if (t.lignes.empty()) octets += std::string(AUCUNE_DONNEE_TROUVEE) + "\r";
-    ligne(t.total);
+    const auto tableau = [&](const Table& t) {
+        ligne(t.titres);
+        for (const std::string& texte : t.lignes)
+            ligne(texte);
+        if (t.lignes.empty()) octets += std::string(AUCUNE_DONNEE_TROUVEE) + "\r";
+        ligne(t.total);
+    };
+    if (b.vue != Vue::mois) {
+        tableau(table(b));
+    } else {
+        for (int premier = 0; premier < b.mois; premier += MOIS_VUS) {
+            if (premier > 0) octets += "\r";
+            tableau(table_mois(b, premier, std::min(MOIS_VUS, b.mois - premier), true));
+        }
+    }
     octets += "\r\r";
     return octets;
 }
@@ -418,6 +561,8 @@ void change_budget(Bilan& b) {
         efface_ligne(LIGNE_MESSAGE);
         cprintf("%s", prise == Verrou::Prise::occupee
                           ? CP437("Budgets modifiés par un autre programme : réessayez plus tard")
+                      : prise == Verrou::Prise::lien
+                          ? CP437("Fichier des budgets refusé : c'est un lien symbolique")
                           : "Verrou impossible pour le fichier des budgets");
         return;
     }
@@ -466,7 +611,7 @@ void change_budget(Bilan& b) {
     }
     Lecture_budgets(b.nom_budgets.c_str(), b.budgets);
     b.etat = EtatBudgets::lus;
-    b.vue_budgets = true;
+    b.vue = Vue::budgets;
     b.rassemble();
     efface_ligne(LIGNE_MESSAGE);
     cprintf("%s", BUDGET_ENREGISTRE);
@@ -507,8 +652,17 @@ void bilan(pctxt contexte) {
             b.choisie = std::max(b.choisie - 1, 0);
             break;
         case key::tab:
-            b.vue_budgets = !b.vue_budgets;
+            b.vue = b.vue == Vue::montants  ? Vue::budgets
+                    : b.vue == Vue::budgets ? Vue::mois
+                                            : Vue::montants;
             efface_ligne(LIGNE_MESSAGE);
+            break;
+        case key::left:
+            if (b.vue == Vue::mois) b.mois_vu = std::max(b.mois_vu - 1, 0);
+            break;
+        case key::right:
+            if (b.vue == Vue::mois)
+                b.mois_vu = std::min(b.mois_vu + 1, std::max(b.mois - MOIS_VUS, 0));
             break;
         case 'b':
         case 'B':

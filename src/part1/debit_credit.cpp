@@ -1,14 +1,17 @@
 // DEBIT and CREDIT: one new entry asked on the work area, appended to the account file, put
-// in date order, and added to the real balance.
+// in date order, and added to the real balance. Tab at the label completes it from the
+// account's labels; the entry a completed label comes from offers its amount and code.
 #include "part1.h"
 
 #include "code.h"
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "libelle.h"
 #include "lignes.h"
 #include "questions.h"
 #include "saisie.h"
+#include "somme.h"
 #include "textes.h"
 
 #include <cstdint>
@@ -17,6 +20,8 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -35,14 +40,97 @@ void annonce_seule(const char* texte) {
     gotoxy(1, LIGNE_DATE + 1);
 }
 
+// The labels of the account that begin as the text typed, folded as the search by label folds
+// them, each once, newest first; each Tab goes on back through the account from the last one
+// shown to the next, and after the oldest gives the text typed again.
+class Completion_objet {
+  public:
+    struct Candidat {
+        std::string libelle;
+        TMontant montant;
+        std::string code;
+    };
+
+    explicit Completion_objet(const ctxt& contexte) : contexte_(contexte) {}
+
+    bool complete(std::string& texte) {
+        if (!commencee_ || texte != montre_) commence(texte);
+        montre_ = texte;
+        if (suivant()) {
+            texte = montre_ = candidat_.libelle;
+            return true;
+        }
+        if (vus_.empty()) return false; // no label begins so
+        texte = montre_ = tape_;
+        commence(tape_);
+        return true;
+    }
+    // The entry whose label was taken as completed, or null when it was typed.
+    const Candidat* pris(const char* libelle) const {
+        return pris_ && montre_ == libelle ? &candidat_ : nullptr;
+    }
+
+  private:
+    void commence(const std::string& texte) {
+        tape_ = texte;
+        debut_ = forme_comparee(texte.c_str(), texte.size());
+        prochaine_ = contexte_.suivant - 1;
+        vus_.clear();
+        pris_ = false;
+        commencee_ = true;
+    }
+    // The next label, going back from prochaine_ a block at a time; false at the oldest entry.
+    bool suivant() {
+        pris_ = false;
+        Lecteur_fiches lecteur(contexte_.nom_fichier, true);
+        for (; prochaine_ >= 1; --prochaine_) {
+            const Fiche* fiche = lecteur.fiche(prochaine_);
+            if (fiche == nullptr) break;
+            std::string forme = forme_comparee(fiche->libelle, LONG_LIBELLE);
+            if (forme.compare(0, debut_.size(), debut_) != 0 || !vus_.insert(forme).second)
+                continue;
+            std::string libelle(fiche->libelle, strnlen(fiche->libelle, LONG_LIBELLE));
+            libelle.erase(libelle.find_last_not_of(' ') + 1);
+            candidat_ = Candidat{libelle, fiche->montant,
+                                 std::string(fiche->code, strnlen(fiche->code, LONG_CODE))};
+            --prochaine_;
+            pris_ = true;
+            return true;
+        }
+        prochaine_ = 0;
+        return false;
+    }
+
+    const ctxt& contexte_;
+    std::string tape_;
+    std::string debut_; // tape_ folded
+    std::string montre_;
+    int prochaine_ = 0; // the entry the next label is looked for from
+    std::unordered_set<std::string> vus_;
+    Candidat candidat_{};
+    bool pris_ = false; // candidat_ is the label shown
+    bool commencee_ = false;
+};
+
+// The completion of the label installed in the field editor for the scope.
+struct Completion_installee {
+    explicit Completion_installee(Completion_objet& c) {
+        installe_completion([&c](std::string& texte) { return c.complete(texte); });
+    }
+    ~Completion_installee() { installe_completion(nullptr); }
+    Completion_installee(const Completion_installee&) = delete;
+    Completion_installee& operator=(const Completion_installee&) = delete;
+};
+
 // Asks the amount of a debit (stored 0 or less) or of a credit (0 or more) until the real
-// balance can take it exactly, so that it always equals the opening balance plus the entries.
-// 0 with the amount, -1 on Esc.
-int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant) {
+// balance can take it exactly, so that it always equals the opening balance plus the entries;
+// `offert`, when given, is offered. 0 with the amount, -1 on Esc.
+int saisie_montant_operation(const ctxt& contexte, bool debit, TMontant& montant,
+                             const char* offert) {
     bool annonce = false;
     for (;;) {
         char tampon[LONG_MONTANT + 1];
-        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, nullptr,
+        if (Saisie_montant(LIGNE_MONTANT, debit ? QUESTION_DEBIT : QUESTION_CREDIT, offert,
                            LIGNE_MESSAGE, tampon, montant) != Reponse::donnee)
             return -1;
         const char* refus = dans_le_sens(montant, debit) ? nullptr : MONTANT_TROP_GRAND;
@@ -109,7 +197,12 @@ void operation(pctxt contexte, bool debit) {
 
     gotoxy(1, LIGNE_OBJET);
     cprintf("Objet (%i Caracts. max.)", LONG_LIBELLE);
-    Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);
+    Completion_objet completion(*contexte);
+    {
+        const Completion_installee tab(completion);
+        Saisie_clavier(1, LONG_LIBELLE, fiche.libelle, nullptr, 0);
+    }
+    const Completion_objet::Candidat* modele = completion.pris(fiche.libelle);
     if (fiche.libelle[0] == 27) {
         eff_esp_trav();
         return;
@@ -120,15 +213,20 @@ void operation(pctxt contexte, bool debit) {
         fiche.montant = TMontant(0, 0);
         std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
     } else {
-        if (saisie_montant_operation(*contexte, debit, fiche.montant) != 0) {
+        const std::string montant_offert =
+            modele == nullptr ? std::string()
+                              : texte_centimes(std::abs(en_centimes(modele->montant)));
+        if (saisie_montant_operation(*contexte, debit, fiche.montant,
+                                     modele == nullptr ? nullptr : montant_offert.c_str()) != 0) {
             eff_esp_trav();
             return;
         }
 
-        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, [] {
-                gotoxy(1, LIGNE_MESSAGE);
-                cprintf("%s", CODE_INCORRECT);
-            })) {
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
+                           modele == nullptr ? nullptr : modele->code.c_str(), fiche.code, [] {
+                               gotoxy(1, LIGNE_MESSAGE);
+                               cprintf("%s", CODE_INCORRECT);
+                           })) {
             eff_esp_trav();
             return;
         }

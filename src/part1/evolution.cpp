@@ -1,9 +1,12 @@
 // EVOLUTION (F7 at the main menu): the real and the bank balance at the end of each of the last
 // 12 months up to the working date's month, with a bar of the real balance from a zero column
 // (negative months to its left) and the bank balance's end marked on it. One pass over the
-// account file gives every month.
+// account file gives every month. Tab shows the months ahead instead: the real balance at the
+// end of the working date's month and of the 11 after it, from the current real balance and
+// the recurring operations still to come, and the lowest balance they reach.
 #include "part1.h"
 
+#include "auto_op.h"
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
@@ -25,13 +28,17 @@ using namespace lignes::evolution;
 constexpr int LARGEUR_MIN = 12;
 constexpr int LARGEUR_MOIS = 7; // 12/2026
 
-const char AIDE[] = "P : imprimer  Esc : fin";
+constexpr const char* AIDE = CP437("Tab : mois à venir  P : imprimer  Esc : fin");
+constexpr const char* AIDE_A_VENIR = CP437("Tab : mois passés  P : imprimer  Esc : fin");
 
 // The balances at the end of each month, the first month first.
 struct Evolution {
     int premier_mois = 0; // as mois_absolu counts them
     std::array<std::int64_t, NB_MOIS> reel{};
     std::array<std::int64_t, NB_MOIS> banque{};
+    bool avec_banque = true;   // false for the months ahead, which have no bank balance
+    std::int64_t plus_bas = 0; // the months ahead: the lowest real balance, and its day
+    TDate date_plus_bas;
 };
 
 // The month of `jour` among the 12 (0 to 11), -1 before the first, NB_MOIS after the last;
@@ -82,6 +89,63 @@ Evolution calcule(const ctxt& contexte) {
     return e;
 }
 
+// The months ahead. Each recurring operation's occurrences, as the catch-up would append them
+// (its next date, then every Frequence months on the day it keeps), up to the last day of the
+// 12th month; the balance moves on each day one falls on.
+Evolution a_venir(const ctxt& contexte, const std::vector<Op_Auto>& ops) {
+    Evolution e;
+    e.avec_banque = false;
+    const TDate travail = date_de_travail(contexte);
+    e.premier_mois = mois_absolu(travail);
+    // The first day after each month's end.
+    std::array<std::uint32_t, NB_MOIS> apres{};
+    for (int k = 0; k < NB_MOIS; ++k)
+        apres[static_cast<std::size_t>(k)] = premier_jour(e.premier_mois + 1 + k).Julian();
+    struct Occurrence {
+        TDate date;
+        std::uint32_t jour;
+        std::int64_t montant;
+    };
+    std::vector<Occurrence> occurrences;
+    const TDate fin = premier_jour(e.premier_mois + NB_MOIS);
+    for (Op_Auto op : ops) {
+        const std::int64_t montant = en_centimes(op.Fiche_auto.montant);
+        while (op.Echue(fin)) {
+            const TDate date = op.Date_Suivant;
+            occurrences.push_back(Occurrence{date, date.Julian(), montant});
+            op.Avance();
+        }
+    }
+    std::stable_sort(occurrences.begin(), occurrences.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.jour < b.jour; });
+    std::int64_t solde = en_centimes(contexte.solde_reel);
+    e.plus_bas = solde;
+    e.date_plus_bas = travail;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < occurrences.size(); ++i) {
+        const std::uint32_t jour = occurrences[i].jour;
+        while (k < NB_MOIS && jour >= apres[k])
+            e.reel[k++] = solde;
+        solde += occurrences[i].montant;
+        const bool dernier_du_jour = i + 1 == occurrences.size() || occurrences[i + 1].jour != jour;
+        if (dernier_du_jour && solde < e.plus_bas) {
+            e.plus_bas = solde;
+            e.date_plus_bas = occurrences[i].date;
+        }
+    }
+    for (; k < NB_MOIS; ++k)
+        e.reel[k] = solde;
+    return e;
+}
+
+// The recurring operations of the account; none when its ".aut" file cannot be read.
+std::vector<Op_Auto> operations_automatiques(const ctxt& contexte) {
+    char nom[LONG_NOM + 1];
+    std::vector<Op_Auto> ops;
+    if (derive_Nom_auto(contexte.nom_fichier, nom) == 0) Lecture_op_auto(nom, ops);
+    return ops;
+}
+
 std::string texte_mois(int mois) {
     char texte[16];
     std::snprintf(texte, sizeof texte, "%.2i/%.4i", mois % 12 + 1, mois / 12);
@@ -104,11 +168,11 @@ struct Mise_en_page {
 Mise_en_page mise_en_page(const Evolution& e) {
     Mise_en_page m;
     for (std::size_t k = 0; k < NB_MOIS; ++k)
-        for (std::int64_t v : {e.reel[k], e.banque[k]}) {
+        for (std::int64_t v : {e.reel[k], e.avec_banque ? e.banque[k] : e.reel[k]}) {
             m.largeur = std::max(m.largeur, static_cast<int>(texte_centimes(v).size()));
             (v < 0 ? m.moins : m.plus) = std::max(v < 0 ? m.moins : m.plus, grandeur(v));
         }
-    m.cases = CONSOLE_COLONNES - (LARGEUR_MOIS + 2 * (m.largeur + 1) + 1);
+    m.cases = CONSOLE_COLONNES - (LARGEUR_MOIS + (e.avec_banque ? 2 : 1) * (m.largeur + 1) + 1);
     // The zero column parts the zone as the largest negative and positive balances do.
     if (m.moins == 0)
         m.zero = 0;
@@ -122,9 +186,10 @@ Mise_en_page mise_en_page(const Evolution& e) {
 }
 
 std::string figures(const Evolution& e, std::size_t k, int largeur) {
-    return texte_mois(e.premier_mois + static_cast<int>(k)) + " " +
-           a_droite(texte_centimes(e.reel[k]), largeur) + " " +
-           a_droite(texte_centimes(e.banque[k]), largeur) + " ";
+    std::string texte = texte_mois(e.premier_mois + static_cast<int>(k)) + " " +
+                        a_droite(texte_centimes(e.reel[k]), largeur) + " ";
+    if (e.avec_banque) texte += a_droite(texte_centimes(e.banque[k]), largeur) + " ";
+    return texte;
 }
 
 // Half cells of `v` on its side of the zero column, at the scale both sides share.
@@ -155,6 +220,7 @@ std::string zone_barre(const Evolution& e, std::size_t k, const Mise_en_page& m)
             zone[zero - static_cast<std::size_t>(i)] = BLOC_PLEIN;
         if (d % 2 != 0) zone[zero - static_cast<std::size_t>(d / 2 + 1)] = BLOC_DROIT;
     }
+    if (!e.avec_banque) return zone;
     const int db = demis(e.banque[k], m);
     const int pas = (db + 1) / 2;
     zone[e.banque[k] >= 0 ? zero + static_cast<std::size_t>(pas)
@@ -162,33 +228,45 @@ std::string zone_barre(const Evolution& e, std::size_t k, const Mise_en_page& m)
     return zone;
 }
 
-std::string titres(int largeur) {
+std::string titres(const Evolution& e, int largeur) {
+    if (!e.avec_banque) return cadre("MOIS", LARGEUR_MOIS) + " " + a_droite("SOLDE PREVU", largeur);
     return cadre("MOIS", LARGEUR_MOIS) + " " + a_droite("SOLDE REEL", largeur) + " " +
            a_droite("SOLDE BANQUE", largeur);
 }
 
+// Line 14 of the months ahead, and the last line of their printout.
+std::string texte_plus_bas(const Evolution& e) {
+    return "Solde le plus bas : " + texte_centimes(e.plus_bas) + " le " +
+           texte_date_longue(e.date_plus_bas);
+}
+
 void dessine(const Evolution& e) {
     const Mise_en_page m = mise_en_page(e);
-    ligne_rapport(1, titres(m.largeur), ATTR_SURBRILLANCE);
+    ligne_rapport(1, titres(e, m.largeur), ATTR_SURBRILLANCE);
     for (std::size_t k = 0; k < NB_MOIS; ++k)
         ligne_rapport(PREMIERE_LIGNE + static_cast<int>(k),
                       figures(e, k, m.largeur) + zone_barre(e, k, m), ATTR_NORMAL);
     ligne_rapport(LIGNE_LEGENDE,
-                  std::string(CP437("█ solde réel   ▒ fin du solde banque   │ zéro")), ATTR_NORMAL);
+                  e.avec_banque
+                      ? std::string(CP437("█ solde réel   ▒ fin du solde banque   │ zéro"))
+                      : texte_plus_bas(e),
+                  ATTR_NORMAL);
     efface_ligne(LIGNE_AIDE);
-    cprintf("%s", AIDE);
+    cprintf("%s", e.avec_banque ? AIDE : AIDE_A_VENIR);
 }
 
 std::string rapport(const Evolution& e, const TDate& le) {
     const Mise_en_page m = mise_en_page(e);
-    std::string octets = "\rEVOLUTION DES SOLDES DE " + texte_mois(e.premier_mois) + " A " +
+    std::string octets = std::string(e.avec_banque ? "\rEVOLUTION" : "\rPREVISION") +
+                         " DES SOLDES DE " + texte_mois(e.premier_mois) + " A " +
                          texte_mois(e.premier_mois + NB_MOIS - 1) +
-                         " LE : " + texte_date_longue(le) + "\r\r" + titres(m.largeur) + "\r";
+                         " LE : " + texte_date_longue(le) + "\r\r" + titres(e, m.largeur) + "\r";
     for (std::size_t k = 0; k < NB_MOIS; ++k) {
         std::string ligne = figures(e, k, m.largeur);
         ligne.pop_back();
         octets += ligne + "\r";
     }
+    if (!e.avec_banque) octets += "\r" + texte_plus_bas(e) + "\r";
     return octets + "\r\r";
 }
 
@@ -196,10 +274,18 @@ std::string rapport(const Evolution& e, const TDate& le) {
 
 void evolution(pctxt contexte) {
     eff_esp_trav();
-    const Evolution e = calcule(*contexte);
+    const Evolution passes = calcule(*contexte);
+    const Evolution prevus = a_venir(*contexte, operations_automatiques(*contexte));
+    bool a_venir_vus = false;
     for (;;) {
+        const Evolution& e = a_venir_vus ? prevus : passes;
         dessine(e);
         const int touche = getkey();
+        if (touche == key::tab) {
+            a_venir_vus = !a_venir_vus;
+            efface_ligne(LIGNE_MESSAGE);
+            continue;
+        }
         if (touche == key::esc) {
             eff_esp_fich();
             eff_esp_trav();

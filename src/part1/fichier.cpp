@@ -137,18 +137,21 @@ Verrou::Prise verrouille(const char* nom, const Verrou* verrou, Verrou& nouveau)
 Verrou::Prise verrouille_compte(const char* nom_fichier, Verrou& verrou) {
     const Verrou::Prise prise = verrou.prend(nom_fichier);
     if (prise != Verrou::Prise::prise) return prise;
-    // The temporary files a stop left beside the account's companions: with the lock held, no
-    // other program is writing them.
     char aut[LONG_NOM + 1];
     char rap[LONG_NOM + 1];
     std::string compagnons[] = {nom_intention(nom_fichier), "", ""};
     if (derive_Nom_auto(nom_fichier, aut) == 0) compagnons[1] = aut;
     if (nom_compagnon(nom_fichier, rap) == 0) compagnons[2] = rap;
-    for (const std::string& compagnon : compagnons) {
-        if (compagnon.empty()) continue;
-        const std::string temporaire = compagnon + ".tmp";
-        if (fichier_ordinaire(temporaire.c_str())) supprime_fichier(temporaire.c_str());
+    // The account's changes are written to its ".aut" and ".rap" too: through a link they would
+    // reach a file elsewhere, so such an account is not opened.
+    if (est_un_lien(compagnons[1].c_str()) || est_un_lien(compagnons[2].c_str())) {
+        verrou.rend();
+        return Verrou::Prise::lien;
     }
+    // What a stop left at the temporary names of the account's companions (files, or links):
+    // with the lock held, no other program is writing them.
+    for (const std::string& compagnon : compagnons)
+        if (!compagnon.empty()) (void)retire_restant((compagnon + ".tmp").c_str());
     return prise;
 }
 
@@ -156,6 +159,8 @@ void annonce_compte_verrouille(int ligne, Verrou::Prise prise) {
     efface_ligne(ligne);
     if (prise == Verrou::Prise::occupee)
         cprintf(CP437("Compte utilisé par un autre programme : choisissez un autre fichier"));
+    else if (prise == Verrou::Prise::lien)
+        cprintf(CP437("Compte refusé : lui, son .aut ou son .rap est un lien symbolique"));
     else
         cprintf("Verrou impossible pour ce compte : choisissez un autre fichier");
 }

@@ -58,6 +58,7 @@ const std::vector<Operation>& operations_menu() {
         {5, 0, "LISTING     ", Page_aide::listing, "LISTING", false, simple<listing>},
         {6, 0, "FICHIER     ", Page_aide::fichier, "CORRECTION", false, fichier},
         {7, 0, "FIN         ", Page_aide::fin, "FIN", false, fin},
+        {-1, key::f3, nullptr, Page_aide::pointage, "POINTAGE", true, simple<pointage>},
         {-1, key::f4, nullptr, Page_aide::annulation, "ANNULATION", false, annule},
         {-1, key::f5, nullptr, Page_aide::rapprochement, "RAPPROCHEMENT", true,
          simple<rapprochement>},

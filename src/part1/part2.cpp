@@ -13,6 +13,7 @@
 #include "lignes.h"
 #include "menus.h"
 #include "sauvegarde.h"
+#include "tailles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,10 +42,13 @@ using lignes::LIGNES_VUE;
 
 enum class Pointeur { lu, absent, trop_long };
 
+// The pointer file holds one name and its line end: a larger one is not read, as if absent.
+constexpr std::size_t TAILLE_MAX_POINTEUR = 4096;
+
 // Reads the one word of the pointer file into nom (LONG_NOM + 1 bytes); an empty pointer
 // file gives an empty name. A word longer than LONG_NOM is refused, never cut.
 Pointeur lit_pointeur(char* nom) {
-    std::FILE* f = ouvre_fichier(FICHIER_POINTEUR, "rt");
+    std::FILE* f = ouvre_en_lecture(FICHIER_POINTEUR, TAILLE_MAX_POINTEUR);
     if (!f) return Pointeur::absent;
     static_assert(LONG_NOM == 80, "the bounded read takes one character more than a path");
     char mot[LONG_NOM + 2] = "";
@@ -170,11 +174,12 @@ Entete_chargee charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, boo
     }
 }
 
-// Whether the codes file is there but cannot be read (no read right, a folder): taken for no
+// Whether the codes file is there but cannot be read (no read right, a folder, larger than a
+// codes file can be): taken for no
 // file, it would open the editor of a first start, which writes over it.
 bool present_mais_illisible(const char* nom) {
     errno = 0;
-    std::FILE* f = ouvre_fichier(nom, "rb");
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_CODES);
     if (f != nullptr) {
         std::fclose(f);
         return false;

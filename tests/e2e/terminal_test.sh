@@ -143,6 +143,9 @@ key:M-Enter|1028
 hex:1b 0a|1028
 key:F1|1059
 hex:1b 4f 50|1059
+key:F3|1061
+hex:1b 4f 52|1061
+hex:1b 5b 31 33 7e|1061
 key:F4|1062
 hex:1b 4f 53|1062
 key:F9|1067

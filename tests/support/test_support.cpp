@@ -63,6 +63,19 @@ bool fichier_existe(const std::string& nom) {
     return fs::exists(nom);
 }
 
+std::map<std::string, std::string> arbre_de(const std::string& dossier) {
+    std::map<std::string, std::string> fichiers;
+    if (!fs::is_directory(fs::symlink_status(dossier))) return fichiers;
+    for (const auto& e : fs::recursive_directory_iterator(dossier)) {
+        const std::string nom = e.path().generic_string();
+        if (e.is_symlink())
+            fichiers[nom] = "-> " + fs::read_symlink(e.path()).string();
+        else
+            fichiers[nom] = e.is_directory() ? "/" : contenu_fichier(nom);
+    }
+    return fichiers;
+}
+
 std::string octets_codes(const std::vector<std::string>& codes) {
     char ligne[32];
     std::snprintf(ligne, sizeof ligne, "%09zu\r\n", codes.size());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class DossierTemporaire : public ::testing::Test {
 std::string contenu_fichier(const std::string& nom);
 void ecrit_fichier(const std::string& nom, const std::string& octets);
 bool fichier_existe(const std::string& nom);
+// Every file below `dossier` with its bytes: a link as "-> TARGET" (not followed), a folder
+// as "/". Empty when the folder is missing.
+std::map<std::string, std::string> arbre_de(const std::string& dossier);
 
 // The bytes of a codes file holding `codes` (already in order), count record first.
 std::string octets_codes(const std::vector<std::string>& codes);

@@ -1,0 +1,32 @@
+// The largest size each stored file has in a sound form. A file read back is refused by its
+// size before a byte of it is read (ouvre_en_lecture, lit_fichier), so that no file, however
+// large or sparse, costs more than its bound.
+#pragma once
+
+#include "type_def.h"
+
+#include <algorithm>
+#include <cstddef>
+
+// An account: its header and MAX_FICHES entries.
+constexpr std::size_t TAILLE_MAX_COMPTE =
+    offsetof(ctxt, nb_code) + static_cast<std::size_t>(MAX_FICHES) * sizeof(Fiche);
+static_assert(TAILLE_MAX_COMPTE == 93 + 32766 * 60, "largest account file");
+
+// The codes file: read by its records, never whole, and read on its first MAX_CODES codes when
+// it holds more (a table made elsewhere); 1 MiB is some 95,000 codes.
+constexpr std::size_t TAILLE_MAX_CODES = 1u << 20;
+static_assert(TAILLE_MAX_CODES > (MAX_CODES + 1) * TAILLE_ENREGISTREMENT_CODE, "codes file");
+
+// A ".aut": 32,767 records of 66 bytes (auto_op.h checks both) and the piece of one that a
+// stopped write may leave.
+constexpr std::size_t TAILLE_MAX_OP_AUTO = 32768 * 66 - 1;
+
+// A ".rap": one line a statement line handled, a few tens of bytes each; 64 MiB is far beyond
+// the lines of a lifetime of statements.
+constexpr std::size_t TAILLE_MAX_RAP = 64u << 20;
+
+// The largest file of an account's set (the account, its ".aut", its ".rap"): what an undo may
+// keep and put back.
+constexpr std::size_t TAILLE_MAX_COMPAGNON =
+    std::max({TAILLE_MAX_COMPTE, TAILLE_MAX_OP_AUTO, TAILLE_MAX_RAP});

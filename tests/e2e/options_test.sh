@@ -50,7 +50,7 @@ expect erreurs "talvine : --export demande FORMAT FICHIER.cpt
 $essayez
 "
 run 2 --export ods compte.cpt
-expect erreurs "talvine : format d'export inconnu « ods » (csv ou journal)
+expect erreurs "talvine : format d'export inconnu « ods » (csv, csv-fr ou journal)
 $essayez
 "
 

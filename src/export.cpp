@@ -72,7 +72,8 @@ std::size_t longueur_texte(const char* octets, std::size_t taille) {
 // sends what is held first, so the buffer is never passed.
 class Texte {
   public:
-    explicit Texte(std::ostream& sortie) : sortie_(sortie), tampon_(TAILLE_BLOC + MARGE_BLOC) {}
+    explicit Texte(std::ostream& sortie)
+        : sortie_(sortie), table_(table_utf8()), tampon_(TAILLE_BLOC + MARGE_BLOC) {}
 
     void ajoute(char c) {
         if (taille_ == tampon_.size()) envoie();
@@ -95,21 +96,40 @@ class Texte {
         std::memset(tampon_.data() + taille_, ' ', nombre);
         taille_ += nombre;
     }
-    // Code page 437 bytes as UTF-8; `remplace` is written for `par`.
-    void cp437(const char* octets, std::size_t taille, char remplace = '\0', char par = '\0') {
-        const auto& table = table_utf8();
+    // Code page 437 bytes as UTF-8; `remplace` is written for `par`. Whether a byte of
+    // `signale` or a double quote was met.
+    bool cp437(const char* octets, std::size_t taille, char remplace = '\0', char par = '\0',
+               char signale = '\0') {
         if (3 * taille > tampon_.size() - taille_) envoie();
+        char* p = tampon_.data() + taille_;
+        // Most labels are printable ASCII, which stays as it is: checked first, then copied.
+        bool ascii = true, signalee = false;
         for (std::size_t i = 0; i < taille; ++i) {
             const unsigned char octet = static_cast<unsigned char>(octets[i]);
-            if (remplace != '\0' && octets[i] == remplace) {
-                tampon_[taille_++] = par;
+            ascii &= static_cast<unsigned char>(octet - 0x20) < 0x5F && octets[i] != remplace;
+            signalee |= octets[i] == signale || octets[i] == '"';
+        }
+        if (ascii) {
+            std::memcpy(p, octets, taille);
+            taille_ += taille;
+            return signalee;
+        }
+        for (std::size_t i = 0; i < taille; ++i) {
+            const char c = octets[i];
+            if (c == remplace) {
+                *p++ = par;
                 continue;
             }
-            const Utf8& u = table[octet];
+            const Utf8& u = table_[static_cast<unsigned char>(c)];
             for (unsigned k = 0; k < u.longueur; ++k)
-                tampon_[taille_++] = u.octets[k];
+                *p++ = u.octets[k];
         }
+        taille_ = static_cast<std::size_t>(p - tampon_.data());
+        return signalee;
     }
+    // What was appended since `taille` taken back.
+    std::size_t taille() const { return taille_; }
+    void reprend(std::size_t taille) { taille_ = std::min(taille_, taille); }
     // The amount in centimes: a minus sign also under one franc, two decimals after `virgule`.
     void centimes(std::int64_t valeur, char virgule = '.') {
         char chiffres[32];
@@ -158,6 +178,7 @@ class Texte {
     }
 
     std::ostream& sortie_;
+    const std::array<Utf8, 256>& table_;
     std::vector<char> tampon_;
     std::size_t taille_ = 0;
     bool echec_ = false;
@@ -169,28 +190,72 @@ bool date_ecrivable(const TDate& date) {
     return date.Julian() >= 1721426 && date.Julian() <= 5373484;
 }
 
+// Whether the bank cleared the entry: est_marquee without the calendar, on day numbers, those
+// of 1 January and 31 December of the year that means not cleared.
+static_assert(ANNEE_NON_MARQUEE == 1970, "the day numbers below are of 1970");
+bool fiche_marquee(const Fiche& fiche) {
+    const std::uint32_t jour = fiche.Date_Marquage.Julian();
+    return jour < 2440588 || jour > 2440952;
+}
+
 // YYYY-MM-DD, or DD/MM/YYYY for a French spreadsheet, of a date that date_ecrivable accepts.
 // Entries come in date order, several a day: the text of the last date is kept.
 class Dates {
   public:
     explicit Dates(bool francaise = false) : francaise_(francaise) {}
     void ajoute(Texte& texte, const TDate& date) {
-        if (date.Julian() != julien_) {
-            julien_ = date.Julian();
-            if (francaise_)
-                std::snprintf(texte_, sizeof texte_, "%02u/%02u/%04u", date.DayOfMonth(),
-                              date.Month(), date.Year());
-            else
-                std::snprintf(texte_, sizeof texte_, "%04u-%02u-%02u", date.Year(), date.Month(),
-                              date.DayOfMonth());
+        const std::uint32_t julien = date.Julian();
+        if (julien != julien_) {
+            // A later day of the same month moves the day alone, without the calendar.
+            if (julien > julien_ && julien_ != 0 &&
+                jour_ + (julien - julien_) <= jours_du_mois(mois_, annee_))
+                jour_ += julien - julien_;
+            else {
+                annee_ = date.Year();
+                mois_ = date.Month();
+                jour_ = date.DayOfMonth();
+            }
+            julien_ = julien;
+            ecrit();
         }
         texte.ajoute(texte_, 10);
     }
 
   private:
+    static unsigned jours_du_mois(unsigned mois, unsigned annee) {
+        static const unsigned char jours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
+        return mois == 2 && bissextile ? 29 : jours[(mois + 11) % 12];
+    }
+    void ecrit() {
+        char* p = texte_;
+        auto deux = [&p](unsigned n) {
+            *p++ = static_cast<char>('0' + n / 10 % 10);
+            *p++ = static_cast<char>('0' + n % 10);
+        };
+        auto quatre = [&](unsigned n) {
+            deux(n / 100);
+            deux(n);
+        };
+        if (francaise_) {
+            deux(jour_);
+            *p++ = '/';
+            deux(mois_);
+            *p++ = '/';
+            quatre(annee_);
+        } else {
+            quatre(annee_);
+            *p++ = '-';
+            deux(mois_);
+            *p++ = '-';
+            deux(jour_);
+        }
+    }
+
     bool francaise_;
     std::uint32_t julien_ = 0;
-    char texte_[16] = {};
+    unsigned annee_ = 0, mois_ = 0, jour_ = 0;
+    char texte_[10] = {};
 };
 
 // Characters of a UTF-8 text, for the alignment of the journal.
@@ -280,7 +345,7 @@ class Lignes_csv {
             --fin;
         champ(fiche.code, fin);
         texte_.ajoute(separateur_);
-        if (est_marquee(fiche)) marquages_.ajoute(texte_, fiche.Date_Marquage);
+        if (fiche_marquee(fiche)) marquages_.ajoute(texte_, fiche.Date_Marquage);
         texte_.ajoute("\r\n", 2);
     }
 
@@ -288,11 +353,11 @@ class Lignes_csv {
     // A field quoted when it holds the separator or a double quote, quotes doubled. Code page
     // 437 has no line end: its control bytes are glyphs.
     void champ(const char* octets, std::size_t taille) {
-        if (std::memchr(octets, separateur_, taille) == nullptr &&
-            std::memchr(octets, '"', taille) == nullptr) {
-            texte_.cp437(octets, taille);
-            return;
-        }
+        // Sent first if need be, so that what is appended can be taken back.
+        texte_.livre_si_plein();
+        const std::size_t debut = texte_.taille();
+        if (!texte_.cp437(octets, taille, '\0', '\0', separateur_)) return;
+        texte_.reprend(debut);
         texte_.ajoute('"');
         for (std::size_t i = 0; i < taille; ++i) {
             if (octets[i] == '"') texte_.ajoute('"');
@@ -351,7 +416,7 @@ bool lit_entete(const char* nom, ctxt& entete, std::string& erreur) {
 
 bool fiche_datee(const Fiche& fiche) {
     return date_ecrivable(fiche.Date_Op) &&
-           (!est_marquee(fiche) || date_ecrivable(fiche.Date_Marquage));
+           (!fiche_marquee(fiche) || date_ecrivable(fiche.Date_Marquage));
 }
 
 // The header and the entries, checked before anything is written, and the file's sums; false
@@ -376,7 +441,7 @@ bool verifie_fichier(Fichier_exporte& fichier, Format_export format, std::string
         }
         const std::int64_t valeur = en_centimes(fiche->montant);
         fichier.somme_reelle += valeur;
-        if (est_marquee(*fiche)) fichier.somme_marquee += valeur;
+        if (fiche_marquee(*fiche)) fichier.somme_marquee += valeur;
     }
     return true;
 }
@@ -626,7 +691,7 @@ class Journal {
     // An entry between its bank account and the account of its code.
     void transaction(const Fiche_du_jour& d) {
         const Fiche& fiche = d.fiche;
-        const bool marquee = est_marquee(fiche);
+        const bool marquee = fiche_marquee(fiche);
         debut_transaction(fiche, marquee);
         if (marquee) marquage(fiche);
         const std::int64_t valeur = en_centimes(fiche.montant);
@@ -636,11 +701,11 @@ class Journal {
 
     // A transfer between two bank accounts, each side with its own status and marking date.
     void virement(const Fiche_du_jour& debit, const Fiche_du_jour& credit) {
-        const bool debit_marque = est_marquee(debit.fiche),
-                   credit_marque = est_marquee(credit.fiche);
+        const bool debit_marque = fiche_marquee(debit.fiche),
+                   credit_marque = fiche_marquee(credit.fiche);
         debut_transaction(debit.fiche, debit_marque && credit_marque);
         for (const Fiche_du_jour* cote : {&debit, &credit}) {
-            const bool marque = est_marquee(cote->fiche);
+            const bool marque = fiche_marquee(cote->fiche);
             ecriture(banques_[fichiers_[cote->fichier].banque].compte,
                      en_centimes(cote->fiche.montant), marque && !(debit_marque && credit_marque));
             if (marque) {

@@ -172,6 +172,8 @@ const char* const TEXTES[] = {
     "Début, Fin       le premier, le dernier.",
     "Entrée           en fait le compte courant, comme FICHIER.",
     "V                un virement du compte courant vers ce compte.",
+    "R                cherche un objet ou un montant dans tous les comptes ;",
+    "                 Entrée ouvre le compte de l'écriture choisie et la propose.",
     "P                imprime le tableau.",
     "Échap            revient au menu principal.",
     nullptr,

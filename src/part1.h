@@ -10,6 +10,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 // The pointer file: the name of the current account, in the folder talvine runs in.
 inline constexpr char FICHIER_POINTEUR[] = "fichier";
@@ -75,6 +76,16 @@ inline constexpr char COMPTE_ENDOMMAGE[] = "Fichier endommag\x82 : op\x82ration 
 int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok);
 // RECHERCHE: finds an entry, then browses the account view around it.
 void recherche(pctxt contexte);
+// The account view browsed around entry n, as RECHERCHE shows the entry it found; Esc leaves.
+void parcourt_compte(pctxt contexte, int n);
+// Entry `numero` offered to the user, "Est-ce la bonne fiche (O/N)": 1 accepted, 0 refused,
+// -1 Esc.
+int offre_fiche(const Fiche& fiche, int numero);
+// The values RECHERCHE's CREDIT/DEBIT and OBJET criteria ask, on the work area; false on Esc.
+// The amount is stored as an entry of its side holds it; the label's text is in the form
+// labels are compared in (forme_comparee), never blank.
+bool saisit_montant_cherche(TMontant& modele);
+bool saisit_objet_cherche(std::string& cherche);
 
 // MARQUAGE: the bank-statement date of one entry not yet marked; its amount then counts in
 // solde_banque.
@@ -106,6 +117,16 @@ void rapprochement(pctxt contexte);
 // one chosen (1 returned when it is left pending: the current account is to be opened again),
 // P prints the table.
 int comptes(pctxt contexte, Verrou* verrou = nullptr);
+// R in COMPTES: a label text or an amount looked for in every account file `noms` (in the order
+// of COMPTES); the matches listed newest first, twelve a page. Enter makes the account of the
+// one chosen the current one as COMPTES does, with `verrou` (1 returned), or keeps the current
+// one (0 returned), and the entry is then offered once the account is open
+// (offre_fiche_trouvee); Esc (-1) goes back to COMPTES.
+int recherche_comptes(pctxt contexte, Verrou* verrou, const std::vector<std::string>& noms);
+// At the main menu, once the account is open: the entry chosen by recherche_comptes, if it is
+// in this account, offered as RECHERCHE offers it, then the view browsed around it. true when
+// an entry was waiting (the main screen is then to be drawn again).
+bool offre_fiche_trouvee(pctxt contexte);
 // The file name of a path, without its folder ("ABC.cpt" for "compte\ABC.cpt").
 std::string nom_sans_dossier(const char* chemin);
 // A transfer from the current account to the account file `autre`: date, label, amount and

@@ -342,6 +342,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         int Ligne_Aff = Contexte.suivant;
         affiche_vue(Contexte, Ligne_Aff);
         affiche_soldes(Contexte);
+        if (offre_fiche_trouvee(&Contexte)) continue;
 
         // After DEBIT, CREDIT, MARQUAGE and MODIFICATION the header goes back where it changed
         // (a working date typed, a balance); DEBIT and CREDIT write theirs with the entry.

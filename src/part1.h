@@ -53,6 +53,13 @@ void annonce_compte_verrouille(int ligne, Verrou::Prise prise);
 // balance moving the balance it opens by the same difference, all in one write of the header.
 // 0 recorded, 1 nothing changed, -1 the write failed, -2 the file is no account.
 int corrige_compte(pctxt contexte);
+// F9 at FICHIER: CLOTURE, a financial year of the current account closed into an archive
+// account of its folder. 0 closed, contexte then holding the account's new header; -1 nothing
+// changed (Esc, or refused: said on line 21).
+int cloture(pctxt contexte);
+// At the opening of account `compte` (its lock held): a closing a stop left midway finished or
+// undone, or else an account of more than 30,000 entries told it nears its limit, on `ligne`.
+void cloture_a_l_ouverture(const char* compte, int ligne);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 

@@ -281,11 +281,12 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
     for (;;) {
         efface_ligne(16);
         cprintf("Alt-Entr\x82"
-                "e : corriger le num\x82ro et les soldes d'ouverture de ce compte");
+                "e : corriger ce compte   F9 : cl\x93turer un exercice");
         efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
-        if (Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 1) == -1) {
+        const int saisie = Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 2);
+        if (saisie == -1 || saisie == -2) {
             // Only the account this program holds is corrected: the one offered at a start
             // refused by its lock is another program's, which would write its header over it.
             if (verrou != nullptr && !verrou->est_celui_de(contexte->nom_fichier)) {
@@ -301,6 +302,10 @@ int change_fichier(pctxt contexte, Verrou* verrou) {
                             "e le corrigent");
                 }
                 continue;
+            }
+            if (saisie == -2) {
+                if (cloture(contexte) != 0) continue;
+                return 1;
             }
             // A file that is no account cannot be corrected: the name is asked again.
             if (corrige_compte(contexte) == -2) continue;

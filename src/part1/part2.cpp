@@ -328,6 +328,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             annulation_ouverture(Contexte.nom_fichier);
+            cloture_a_l_ouverture(Contexte.nom_fichier, 14);
             // A transfer or an undo taken up at the opening may have changed the account: its
             // header is read again, or the next change would write the one read before over it.
             if (ctxt relu = Contexte; Lecture_entete(Contexte.nom_fichier, relu) == 0)

@@ -110,6 +110,8 @@ const char* const TEXTES[] = {
     "                 de création et les deux soldes d'ouverture.",
     "Alt-Entrée       corrige le compte courant : son numéro et ses deux soldes",
     "                 d'ouverture.",
+    "F9               clôture un exercice : les écritures marquées jusqu'à la date",
+    "                 passent dans une archive (NOM-AAAA.cpt) ; F4 l'annule.",
     "Échap            garde le compte courant.",
     "",
     "Les opérations automatiques du compte ouvert sont appliquées ensuite.",

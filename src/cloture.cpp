@@ -5,10 +5,12 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "textes.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,7 +34,8 @@ bool lit_marque(const std::string& texte, std::string& nom, TDate& date) {
     if (fin_nom == std::string::npos) return false;
     nom = texte.substr(entete.size(), fin_nom - entete.size());
     const std::string jour = texte.substr(fin_nom + 2);
-    if (jour.size() < 3 || jour.size() > 12 || jour.compare(jour.size() - 2, 2, "\r\n") != 0)
+    if (jour.size() < 3 || jour.size() > 12 || jour[0] < '0' || jour[0] > '9' ||
+        jour.compare(jour.size() - 2, 2, "\r\n") != 0)
         return false;
     char* fin = nullptr;
     const unsigned long julien = std::strtoul(jour.c_str(), &fin, 10);
@@ -53,18 +56,16 @@ std::string nom_marque_cloture(const char* compte) {
 }
 
 std::string nom_archive(const char* compte, const char* nom) {
-    std::string bare(nom);
-    if (bare.empty() || bare.find_first_of("\\/: ") != std::string::npos ||
-        bare.find_first_not_of('.') == std::string::npos || bare.front() == '.')
+    std::string simple(nom);
+    if (simple.empty() || simple.find_first_of("\\/: ") != std::string::npos ||
+        simple.find_first_not_of('.') == std::string::npos || simple.front() == '.')
         return std::string();
-    const std::size_t point = bare.rfind('.');
+    const std::size_t point = simple.rfind('.');
     if (point == std::string::npos)
-        bare += EXTENSION_COMPTE;
-    else if (bare.size() - point != std::strlen(EXTENSION_COMPTE) ||
-             strncasecmp(bare.c_str() + point, EXTENSION_COMPTE, std::strlen(EXTENSION_COMPTE)) !=
-                 0)
+        simple += EXTENSION_COMPTE;
+    else if (!egal_sans_casse(std::string_view(simple).substr(point), EXTENSION_COMPTE))
         return std::string();
-    const std::string complet = dossier_de(compte) + bare;
+    const std::string complet = dossier_de(compte) + simple;
     return complet.size() > static_cast<std::size_t>(LONG_NOM) ? std::string() : complet;
 }
 

@@ -2,7 +2,8 @@
 // as a shell pipeline reads it: both CSV forms and the journal, and the journal of the account
 // with its archive and a second account. Beside them their floor: one read of the account file a
 // block at a time, then the bytes the export gives written to the same pipe in blocks of 64 KiB.
-// The export must stay within 3 times its floor.
+// The export must stay within 3 times its floor; BM_Rapport_* time both in turn and give the
+// ratio.
 #include "compte_plein.h"
 #include "export.h"
 #include "fct_base.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -124,6 +126,47 @@ void BM_Plancher_journal(benchmark::State& state) {
     mesure_plancher(state, Format_export::journal);
 }
 BENCHMARK(BM_Plancher_journal)->Unit(benchmark::kMillisecond);
+
+// The export and its floor in turn, each iteration timing both, so that both meet the same load
+// of the machine: the counter is the export's time over the floor's (3 at most).
+void mesure_rapport(benchmark::State& state, Format_export format) {
+    Dossier_banc dossier;
+    const ctxt contexte = ecrit_compte_plein();
+    std::ostringstream texte, erreurs;
+    exporte_compte(COMPTE, format, texte, erreurs);
+    const std::string octets = texte.str();
+    Tube tube;
+    std::ostream sortie(&tube);
+    std::chrono::duration<double> export_total{0}, plancher_total{0};
+    for (auto _ : state) {
+        const auto debut = std::chrono::steady_clock::now();
+        if (exporte_compte(COMPTE, format, sortie, erreurs) != 0) state.SkipWithError("refused");
+        const auto milieu = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(lit_compte(contexte));
+        for (std::size_t i = 0; i < octets.size(); i += 65536)
+            sortie.write(octets.data() + i, static_cast<std::streamsize>(
+                                                std::min<std::size_t>(65536, octets.size() - i)));
+        const auto fin = std::chrono::steady_clock::now();
+        export_total += milieu - debut;
+        plancher_total += fin - milieu;
+    }
+    state.counters["fois_le_plancher"] = export_total.count() / plancher_total.count();
+}
+
+void BM_Rapport_csv(benchmark::State& state) {
+    mesure_rapport(state, Format_export::csv);
+}
+BENCHMARK(BM_Rapport_csv)->Unit(benchmark::kMillisecond);
+
+void BM_Rapport_csv_fr(benchmark::State& state) {
+    mesure_rapport(state, Format_export::csv_fr);
+}
+BENCHMARK(BM_Rapport_csv_fr)->Unit(benchmark::kMillisecond);
+
+void BM_Rapport_journal(benchmark::State& state) {
+    mesure_rapport(state, Format_export::journal);
+}
+BENCHMARK(BM_Rapport_journal)->Unit(benchmark::kMillisecond);
 
 // The full account, a copy of it as its archive, and a second account of another number: the
 // merge of three files of 32,766 entries, beside three reads and the bytes written.

@@ -110,7 +110,9 @@ class Texte {
             signalee |= octets[i] == signale || octets[i] == '"';
         }
         if (ascii) {
-            std::memcpy(p, octets, taille);
+            // Byte by byte: a label is too short for a call to pay.
+            for (std::size_t i = 0; i < taille; ++i)
+                p[i] = octets[i];
             taille_ += taille;
             return signalee;
         }

@@ -782,6 +782,11 @@ int exporte_journal(const char* const* noms, int nombre, std::ostream& sortie,
     std::vector<Fichier_exporte> fichiers;
     std::string erreur;
     for (int i = 0; i < nombre; ++i) {
+        // A file given twice would count its entries twice.
+        for (int j = 0; j < i; ++j)
+            if (meme_fichier(noms[i], noms[j]))
+                return refuse(erreurs, noms[i],
+                              std::string("fichier déjà donné (« ") + noms[j] + " »)");
         fichiers.push_back({noms[i], ctxt{}});
         if (!verifie_fichier(fichiers.back(), Format_export::journal, erreur))
             return refuse(erreurs, noms[i], erreur);

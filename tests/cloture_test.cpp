@@ -434,7 +434,11 @@ TEST_F(ClotureTest, UnCompteDe32766FichesEstClos) {
     ASSERT_TRUE(regles(avant));
     ecrit_fichier(COMPTE, avant);
 
-    cloture_a_l_ouverture("compte\\ABC.cpt", 14);
+    // Said at the opening, and still there at the main menu.
+    textattr(ATTR_NORMAL);
+    clrscr();
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
     EXPECT_EQ(console.ligne_nette(14),
               "32766 fiches sur 32766 possibles : FICHIER puis F9 pour cl\x93turer un exercice");
 

@@ -441,4 +441,18 @@ TEST_F(RechercheComptesTest, EntreeOuvreLeCompteSurLaFiche) {
         EXPECT_EQ(contenu_fichier(nom), octets) << nom;
 }
 
+// The account opened applies its recurring operations due first: a rent dated before the entry
+// found moves it one number on, and it is still the one offered.
+TEST_F(RechercheComptesTest, LaFicheEstRetrouveeApresLesOperationsAutomatiques) {
+    ecrit_fichier("compte/MAISON.AUT",
+                  op_auto(1, TDate(1, 12, 2026), 0x82, "LOYER AUTO", -65000, "LOYER    "));
+    console.touche(key::f8).touche('r').touche('o').tape("edf nov").touche(key::enter);
+    console.touche(key::enter);
+    lance();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\MAISON.CPT\r\n");
+    EXPECT_EQ(console.ligne_nette(16).substr(0, 30), "   3 05/12 PREL.    electricit")
+        << console.capture();
+    EXPECT_EQ(console.ligne_nette(17).substr(0, 27), "Est-ce la bonne fiche (O/N)");
+}
+
 } // namespace

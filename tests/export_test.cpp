@@ -741,6 +741,20 @@ TEST_F(JournalFoyerTest, TransferIsOneTransactionAndTheArchiveOpensTheAccount) {
     EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
 }
 
+// A file named twice, even spelled otherwise, is refused before a byte is written.
+TEST_F(JournalFoyerTest, AFileGivenTwiceIsRefused) {
+    const Foyer f = foyer();
+    fs::create_directory("compte");
+    ecrit_fichier("compte/A.cpt", octets_compte(f.courant));
+    ecrit_fichier("B.cpt", octets_compte(f.livret));
+    const char* noms[] = {"compte/A.cpt", "B.cpt", "compte\\A.cpt"};
+    std::ostringstream sortie, erreurs;
+    EXPECT_EQ(exporte_journal(noms, 3, sortie, erreurs), 1);
+    EXPECT_EQ(sortie.str(), "");
+    EXPECT_EQ(erreurs.str(),
+              "talvine : « compte\\A.cpt » : fichier déjà donné (« compte/A.cpt »)\n");
+}
+
 // A transfer whose other account is not exported stays a transaction against its code, as in
 // the journal of one account; so does a pair within one bank account.
 TEST_F(JournalFoyerTest, TransferWithoutItsOtherSideKeptAsBefore) {

@@ -2,7 +2,7 @@
 // of entries, the date of its last entry and both balances, the current account first, and
 // the totals of both balances. Each file is read by its header and its size only, and the date
 // of its last entry, in one open. Enter makes the chosen account the current one, V records a
-// transfer to it, P prints the table.
+// transfer to it, R looks for an entry in every account, P prints the table.
 #include "part1.h"
 
 #include "console.h"
@@ -213,6 +213,17 @@ void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
     efface_ligne(LIGNE_AIDE);
     cprintf(CP437("Page %i/%i  Entrée : choisir  V : virement  P : imprimer  Echap : retour"),
             page + 1, pages);
+    efface_ligne(LIGNE_AIDE + 1);
+    cprintf("R : rechercher dans tous les comptes");
+}
+
+// The accounts R searches: those that can be read, in the order of the table.
+std::vector<std::string> comptes_lisibles(const std::vector<Compte_liste>& comptes) {
+    std::vector<std::string> noms;
+    for (const Compte_liste& compte : comptes)
+        if (compte.etat == 0 && compte.nom.size() <= static_cast<std::size_t>(LONG_NOM))
+            noms.push_back(compte.nom);
+    return noms;
 }
 
 } // namespace
@@ -279,6 +290,12 @@ int comptes(pctxt contexte, Verrou* verrou) {
         case 'P':
             imprime(*contexte, liste);
             break;
+        case 'r':
+        case 'R': {
+            const int ouvert = recherche_comptes(contexte, verrou, comptes_lisibles(liste));
+            if (ouvert >= 0) return ouvert;
+            break;
+        }
         default:
             break;
         }

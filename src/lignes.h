@@ -94,6 +94,12 @@ constexpr int LIGNE_COMPTE = LIGNE_TRAVAIL, LIGNE_NUMERO = 17, LIGNE_BANQUE = 18
               LIGNE_CONFIRMATION = 20;
 } // namespace correction
 
+// F9 at FICHIER: CLOTURE, its date then the archive's name.
+namespace cloture {
+using lignes::LIGNE_MESSAGE;
+constexpr int LIGNE_TITRE = LIGNE_TRAVAIL, LIGNE_NOM = 20;
+} // namespace cloture
+
 // F5: the statement's name, then each of its lines and the entries proposed.
 namespace releve {
 constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_NOM = 17, LIGNE_MESSAGE_NOM = 20,
@@ -133,6 +139,14 @@ using lignes::PREMIERE_LIGNE;
 constexpr int LIGNES_PAGE = LIGNES_VUE, LIGNE_TOTAL = LIGNE_INFO, LIGNE_TITRE = LIGNE_TRAVAIL,
               LIGNE_AIDE = 17, LIGNE_AIDE_2 = 18, LIGNE_QUESTION = 19;
 } // namespace pointage
+
+// R in COMPTES: the entries found in every account, a page at a time, and how many under them.
+namespace recherche_comptes {
+using lignes::LIGNE_MESSAGE;
+using lignes::PREMIERE_LIGNE;
+constexpr int LIGNES_PAGE = LIGNES_VUE, LIGNE_RESUME = PREMIERE_LIGNE + LIGNES_PAGE,
+              LIGNE_AIDE = LIGNE_TRAVAIL;
+} // namespace recherche_comptes
 
 // A transfer asked from COMPTES.
 namespace virement {

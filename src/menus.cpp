@@ -37,6 +37,23 @@ int menu_grille(const char* const* items, int nombre, int par_ligne, int pas, in
     }
 }
 
+void dessine_page_liste(const char* titres, int nombre, int choisi,
+                        const std::function<std::string(int)>& ligne) {
+    const int premier = choisi / lignes::LIGNES_VUE * lignes::LIGNES_VUE;
+    gotoxy(1, lignes::LIGNE_BARRE);
+    textattr(ATTR_SURBRILLANCE);
+    cprintf("%s", titres);
+    textattr(ATTR_NORMAL);
+    for (int i = 0; i < lignes::LIGNES_VUE; ++i) {
+        const int rang = premier + i;
+        efface_ligne(lignes::PREMIERE_LIGNE + i);
+        if (rang >= nombre) continue;
+        textattr(rang == choisi ? ATTR_SURBRILLANCE : ATTR_NORMAL);
+        cputs_n(ligne(rang).data(), CONSOLE_COLONNES);
+        textattr(ATTR_NORMAL);
+    }
+}
+
 void ligne_en_surbrillance(int ligne, const char* texte) {
     efface_ligne(ligne);
     textattr(ATTR_SURBRILLANCE);

@@ -4,6 +4,7 @@
 
 #include "console.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,34 @@ inline bool deplace_choix(int touche, int nombre, int par_ligne, int& choix) {
     }
 }
 
+// `choisi` moved by `touche` in a list of lines 0 to `dernier`, `par_page` to a page: Up and
+// Down one line, PgUp and PgDn a page, Home and End to the ends, never past them. Whether the
+// key was one of those.
+inline bool deplace_dans_liste(int touche, int dernier, int par_page, int& choisi) {
+    switch (touche) {
+    case key::up:
+        choisi = std::max(choisi - 1, 0);
+        return true;
+    case key::down:
+        choisi = std::min(choisi + 1, dernier);
+        return true;
+    case key::pgup:
+        choisi = std::max(choisi - par_page, 0);
+        return true;
+    case key::pgdn:
+        choisi = std::min(choisi + par_page, dernier);
+        return true;
+    case key::home:
+        choisi = 0;
+        return true;
+    case key::end:
+        choisi = dernier;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // `nombre` items drawn `par_ligne` to a line from line `ligne`, one every `pas` columns from
 // column 1, item `choix` highlighted.
 void dessine_grille(const char* const* items, int nombre, int par_ligne, int pas, int ligne,
@@ -39,6 +68,12 @@ void dessine_grille(const char* const* items, int nombre, int par_ligne, int pas
 int menu_grille(const char* const* items, int nombre, int par_ligne, int pas, int ligne, int& choix,
                 const std::function<void()>& avant = nullptr,
                 const std::function<void()>& apres = nullptr, bool suppression = false);
+
+// A list in the file area, a page of it at a time: `titres` highlighted on line 1, then the
+// page of `nombre` lines that holds line `choisi`, highlighted, from line 2 on, each line `i`
+// the text `ligne(i)` (at most 80 columns of it); the lines past the end blank.
+void dessine_page_liste(const char* titres, int nombre, int choisi,
+                        const std::function<std::string(int)>& ligne);
 
 // `texte` highlighted alone on line `ligne` (at most 80 columns of it).
 void ligne_en_surbrillance(int ligne, const char* texte);

@@ -16,21 +16,26 @@ struct Option {
     const char* nom;
     const char* parametres; // as the help shows them, "" for none
     int nombre;             // parameters that follow the option
+    bool suite;             // the last one may be followed by more of its kind
     const char* aide;       // a line end starts a line under the first
-    int (*action)(const char* const* parametres, std::ostream& sortie, std::ostream& erreurs);
+    int (*action)(const char* const* parametres, int nombre, std::ostream& sortie,
+                  std::ostream& erreurs);
 };
 
-int aide(const char* const*, std::ostream& sortie, std::ostream&);
-int version(const char* const*, std::ostream& sortie, std::ostream&);
-int exporte(const char* const* parametres, std::ostream& sortie, std::ostream& erreurs);
-int rejoue_touches(const char* const* parametres, std::ostream& sortie, std::ostream& erreurs);
+int aide(const char* const*, int, std::ostream& sortie, std::ostream&);
+int version(const char* const*, int, std::ostream& sortie, std::ostream&);
+int exporte(const char* const* parametres, int nombre, std::ostream& sortie, std::ostream& erreurs);
+int rejoue_touches(const char* const* parametres, int nombre, std::ostream& sortie,
+                   std::ostream& erreurs);
 
 const Option OPTIONS[] = {
-    {"--help", "", 0, "affiche cette aide", aide},
-    {"--version", "", 0, "affiche la version", version},
-    {"--export", "FORMAT FICHIER.cpt", 2,
-     "écrit le compte sur la sortie standard ;\nFORMAT csv, ou journal (hledger, ledger)", exporte},
-    {"--replay", "TOUCHES", 1,
+    {"--help", "", 0, false, "affiche cette aide", aide},
+    {"--version", "", 0, false, "affiche la version", version},
+    {"--export", "FORMAT FICHIER.cpt", 2, true,
+     "écrit le compte sur la sortie standard ;\nFORMAT csv, csv-fr (tableur français), ou "
+     "journal\n(hledger, ledger), qui prend plusieurs comptes : FICHIER.cpt...",
+     exporte},
+    {"--replay", "TOUCHES", 1, false,
      "joue sans terminal les touches du fichier TOUCHES,\npuis écrit l'écran final sur la sortie "
      "standard",
      rejoue_touches},
@@ -43,7 +48,7 @@ std::string syntaxe(const Option& option) {
                                       : std::string(option.nom) + ' ' + option.parametres;
 }
 
-int aide(const char* const*, std::ostream& sortie, std::ostream&) {
+int aide(const char* const*, int, std::ostream& sortie, std::ostream&) {
     sortie << "Utilisation : talvine [OPTION]\n"
               "Livre de comptes bancaires personnels, en mode texte. Sans option, talvine\n"
               "s'ouvre sur le compte courant du dossier où il est lancé. Au menu principal,\n"
@@ -65,27 +70,38 @@ int aide(const char* const*, std::ostream& sortie, std::ostream&) {
     return 0;
 }
 
-int version(const char* const*, std::ostream& sortie, std::ostream&) {
+int version(const char* const*, int, std::ostream& sortie, std::ostream&) {
     sortie << VERSION_TALVINE << " : livre de comptes bancaires personnels.\n";
     return 0;
 }
 
-int exporte(const char* const* parametres, std::ostream& sortie, std::ostream& erreurs) {
+int exporte(const char* const* parametres, int nombre, std::ostream& sortie,
+            std::ostream& erreurs) {
     Format_export format;
     if (std::strcmp(parametres[0], "csv") == 0)
         format = Format_export::csv;
+    else if (std::strcmp(parametres[0], "csv-fr") == 0)
+        format = Format_export::csv_fr;
     else if (std::strcmp(parametres[0], "journal") == 0)
         format = Format_export::journal;
     else {
         erreurs << "talvine : format d'export inconnu « " << parametres[0]
-                << " » (csv ou journal)\n"
+                << " » (csv, csv-fr ou journal)\n"
                 << ESSAYEZ;
+        return STATUT_USAGE;
+    }
+    if (format == Format_export::journal)
+        return exporte_journal(parametres + 1, nombre - 1, sortie, erreurs);
+    // A CSV holds one account.
+    if (nombre > 2) {
+        erreurs << "talvine : argument en trop « " << parametres[2] << " »\n" << ESSAYEZ;
         return STATUT_USAGE;
     }
     return exporte_compte(parametres[1], format, sortie, erreurs);
 }
 
-int rejoue_touches(const char* const* parametres, std::ostream& sortie, std::ostream& erreurs) {
+int rejoue_touches(const char* const* parametres, int, std::ostream& sortie,
+                   std::ostream& erreurs) {
     return rejoue(parametres[0], sortie, erreurs);
 }
 
@@ -104,12 +120,12 @@ int execute_options(int nombre, const char* const* arguments, std::ostream& sort
                     << ESSAYEZ;
             return STATUT_USAGE;
         }
-        if (nombre - 1 > option.nombre) {
+        if (nombre - 1 > option.nombre && !option.suite) {
             erreurs << "talvine : argument en trop « " << arguments[option.nombre + 1] << " »\n"
                     << ESSAYEZ;
             return STATUT_USAGE;
         }
-        const int statut = option.action(arguments + 1, sortie, erreurs);
+        const int statut = option.action(arguments + 1, nombre - 1, sortie, erreurs);
         // A text that did not reach its reader is a failure (a full disk, a closed pipe).
         if (statut == 0 && !sortie.flush()) {
             erreurs << "talvine : la sortie n'a pas pu être écrite en entier\n";

@@ -64,6 +64,7 @@ enum class Fichier_change {
     choisi,  // a file was chosen
     abandon, // left with Esc
     corrige, // the current account was corrected instead
+    cloture, // a financial year of the current account was closed instead (F9)
 };
 Fichier_change change_fichier(pctxt contexte, Verrou* verrou = nullptr);
 // The account file `nom` made the current one, as FICHIER makes it: locked into `verrou` (when
@@ -90,6 +91,13 @@ enum class Correction {
     pas_un_compte, // the file is no account
 };
 Correction corrige_compte(pctxt contexte);
+// F9 at FICHIER: CLOTURE, a financial year of the current account closed into an archive
+// account of its folder. 0 closed, contexte then holding the account's new header; -1 nothing
+// changed (Esc, or refused: said on line 21).
+int cloture(pctxt contexte);
+// At the opening of account `compte` (its lock held): a closing a stop left midway finished or
+// undone, or else an account of more than 30,000 entries told it nears its limit, on `ligne`.
+void cloture_a_l_ouverture(const char* compte, int ligne);
 // Says on line `ligne` that a file is refused as an account (Lecture_entete gave -2).
 void annonce_pas_un_compte(int ligne);
 
@@ -111,6 +119,16 @@ inline constexpr const char* COMPTE_ENDOMMAGE = CP437("Fichier endommagé : opé
 int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok);
 // RECHERCHE: finds an entry, then browses the account view around it.
 void recherche(pctxt contexte);
+// The account view browsed around entry n, as RECHERCHE shows the entry it found; Esc leaves.
+void parcourt_compte(pctxt contexte, int n);
+// Entry `numero` offered to the user, "Est-ce la bonne fiche (O/N)": 1 accepted, 0 refused,
+// -1 Esc.
+int offre_fiche(const Fiche& fiche, int numero);
+// The values RECHERCHE's CREDIT/DEBIT and OBJET criteria ask, on the work area; false on Esc.
+// The amount is stored as an entry of its side holds it; the label's text is in the form
+// labels are compared in (forme_comparee), never blank.
+bool saisit_montant_cherche(TMontant& modele);
+bool saisit_objet_cherche(std::string& cherche);
 
 // MARQUAGE: the bank-statement date of one entry not yet marked; its amount then counts in
 // solde_banque.
@@ -146,6 +164,16 @@ void rapprochement(pctxt contexte);
 // one chosen (1 returned when it is left pending: the current account is to be opened again),
 // P prints the table.
 int comptes(pctxt contexte, Verrou* verrou = nullptr);
+// R in COMPTES: a label text or an amount looked for in every account file `noms` (in the order
+// of COMPTES); the matches listed newest first, twelve a page. Enter makes the account of the
+// one chosen the current one as COMPTES does, with `verrou` (1 returned), or keeps the current
+// one (0 returned), and the entry is then offered once the account is open
+// (offre_fiche_trouvee); Esc (-1) goes back to COMPTES.
+int recherche_comptes(pctxt contexte, Verrou* verrou, const std::vector<std::string>& noms);
+// At the main menu, once the account is open: the entry chosen by recherche_comptes, if it is
+// in this account, offered as RECHERCHE offers it, then the view browsed around it. true when
+// an entry was waiting (the main screen is then to be drawn again).
+bool offre_fiche_trouvee(pctxt contexte);
 // The file name of a path, without its folder ("ABC.cpt" for "compte\ABC.cpt").
 std::string nom_sans_dossier(const char* chemin);
 // A transfer from the current account to the account file `autre`: date, label, amount and

@@ -72,6 +72,13 @@ int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int
     for (;;) {
         const int touche = getkey();
         switch (touche) {
+        case key::f9:
+            if (mode == 2) {
+                chaine[nb_car] = '\0';
+                _setcursortype(CURSEUR_CACHE);
+                return -2;
+            }
+            break;
         case key::alt_enter:
             if (mode != 0) {
                 chaine[nb_car] = '\0';

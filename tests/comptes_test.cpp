@@ -314,4 +314,145 @@ TEST_F(ComptesTest, PImprimeLeTableau) {
     rien_d_ecrit();
 }
 
+// Three accounts holding the same electricity bill under labels written differently, and a
+// damaged file, for R: the current one, a savings account and a house account.
+class RechercheComptesTest : public ComptesTest {
+  protected:
+    void SetUp() override {
+        ComptesTest::SetUp();
+        Compte ici;
+        ici.numero = "111";
+        ici.ecritures = {{TDate(1, 12, 2026), 0x82, "\x90lectricit\x82 EDF", -4530},
+                         {TDate(3, 12, 2026), 0x81, "PAIN", -100},
+                         {TDate(4, 12, 2026), 0x81, "PAIN", -4530}};
+        Compte livret;
+        livret.numero = "222";
+        livret.ecritures = {{TDate(2, 12, 2026), 0x83, "  ELECTRICITE   edf", -1200}};
+        Compte maison;
+        maison.numero = "333";
+        maison.ecritures = {{TDate(28, 11, 2026), 0x81, "LOYER", -65000},
+                            {TDate(5, 12, 2026), 0x82, "electricite edf nov.", -4530},
+                            {TDate(6, 12, 2026), 0x81, "LOYER", -65000}};
+        ecrit("compte/COURANT.cpt", ici.octets());
+        ecrit("compte/LIVRET.cpt", livret.octets());
+        ecrit("compte/MAISON.CPT", maison.octets());
+        const std::string abime = compte_de("ABIME", 3, 0, 0).octets();
+        ecrit("compte/ABIME.cpt", abime.substr(0, abime.size() - 30));
+        courant("compte\\COURANT.cpt");
+    }
+};
+
+const std::string TITRES_RECHERCHE =
+    "  FICHIER      DATE       OBJET                                          MONTANT";
+
+// The label as OBJET compares it, whatever its case, accents and blanks; the matches of the
+// three accounts newest first, with their account, and nothing written.
+TEST_F(RechercheComptesTest, UnObjetDansTousLesComptes) {
+    console.touche(key::f8);
+    EXPECT_EQ(console.ligne_nette(17), "");
+    console.touche('r').touche('o').tape("electricite  edf").touche(key::enter);
+    lance();
+    EXPECT_EQ(console.ligne(1), TITRES_RECHERCHE);
+    EXPECT_EQ(console.ligne_nette(2),
+              "  MAISON.CPT   05/12/2026 electricite edf nov.                            -45.30");
+    EXPECT_EQ(console.ligne_nette(3),
+              "  LIVRET.cpt   02/12/2026   ELECTRICITE   edf                             -12.00");
+    EXPECT_EQ(
+        console.ligne_nette(4),
+        "  COURANT.cpt  01/12/2026 \x90lectricit\x82 EDF                                 -45.30");
+    EXPECT_EQ(console.ligne_nette(5), "");
+    EXPECT_EQ(console.ligne_nette(14), "  3 op\x82rations trouv\x82"
+                                       "es dans 3 comptes");
+    EXPECT_EQ(console.ligne_nette(16), "Page 1/1  Entr\x82"
+                                       "e : ouvrir le compte sur cette fiche  "
+                                       "Echap : retour");
+    for (int x = 1; x <= 80; ++x)
+        ASSERT_EQ(console.attribut(x, 2), ATTR_SURBRILLANCE) << x;
+    EXPECT_EQ(console.attribut(1, 3), ATTR_NORMAL);
+    rien_d_ecrit();
+}
+
+// An amount as CREDIT/DEBIT takes it: a debit of 45.30 in two accounts, the same day's order
+// kept by account; then Esc gives the table of COMPTES back, with its keys on two lines.
+TEST_F(RechercheComptesTest, UnMontantPuisEchapRendLeTableau) {
+    console.touche(key::f8).touche('R').touche('m').touche('d').tape("45.30").touche(key::enter);
+    lance();
+    EXPECT_EQ(console.ligne_nette(2).substr(0, 26), "  MAISON.CPT   05/12/2026 ");
+    EXPECT_EQ(console.ligne_nette(3).substr(0, 30), "  COURANT.cpt  04/12/2026 PAIN");
+    EXPECT_EQ(console.ligne_nette(4).substr(0, 26), "  COURANT.cpt  01/12/2026 ");
+    EXPECT_EQ(console.ligne_nette(5), "");
+    EXPECT_EQ(console.ligne_nette(14), "  3 op\x82rations trouv\x82"
+                                       "es dans 2 comptes");
+
+    console.touche(key::f8).touche('R').touche('m').touche('d').tape("45.30").touche(key::enter);
+    console.touche(key::esc);
+    lance();
+    EXPECT_EQ(console.ligne(1), TITRES);
+    EXPECT_EQ(console.ligne_nette(2).substr(0, 14), "* COURANT.cpt ");
+    EXPECT_EQ(console.ligne_nette(17), "R : rechercher dans tous les comptes");
+    rien_d_ecrit();
+}
+
+// Nothing found is said under the table of COMPTES; Esc at the question changes nothing.
+TEST_F(RechercheComptesTest, RienTrouve) {
+    console.touche(key::f8).touche('r').touche('o').tape("gaz").touche(key::enter);
+    lance();
+    EXPECT_EQ(console.ligne(1), TITRES);
+    EXPECT_EQ(console.ligne_nette(21), "Donn\x82"
+                                       "e non trouv\x82"
+                                       "e dans les comptes");
+
+    console.touche(key::f8).touche('r').touche(key::esc);
+    lance();
+    EXPECT_EQ(console.ligne(1), TITRES);
+    EXPECT_EQ(console.ligne_nette(21), "");
+    rien_d_ecrit();
+}
+
+// Enter opens the account of the match as COMPTES opens one, and offers the entry as
+// RECHERCHE does: O browses the account around it. A match of the current account keeps it.
+TEST_F(RechercheComptesTest, EntreeOuvreLeCompteSurLaFiche) {
+    console.touche(key::f8).touche('r').touche('o').tape("edf").touche(key::enter);
+    console.touche(key::down).touche(key::enter);
+    lance();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\LIVRET.cpt\r\n");
+    EXPECT_EQ(console.texte(1, 25, 14), "COMPTE No 222 ");
+    EXPECT_NE(console.ligne_nette(16).find("ELECTRICITE   edf"), std::string::npos)
+        << console.capture();
+    EXPECT_EQ(console.ligne_nette(17).substr(0, 27), "Est-ce la bonne fiche (O/N)");
+
+    console.touche(key::f8).touche('r').touche('o').tape("edf").touche(key::enter);
+    console.touche(key::home).touche(key::enter).touche('o').touche(key::enter);
+    lance();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\MAISON.CPT\r\n");
+    // The view browsed around entry 2: the entry found on line 13, the one before it above.
+    EXPECT_NE(console.ligne_nette(13).find("electricite edf nov."), std::string::npos)
+        << console.capture();
+    EXPECT_NE(console.ligne_nette(12).find("   1 28/11 CB.      LOYER"), std::string::npos);
+
+    // Back to the current account's own match: the pointer file stays as it is.
+    console.touche(key::esc).touche(key::f8).touche('r').touche('o').tape("loyer");
+    console.touche(key::enter).touche(key::enter).touche('o').touche(key::enter);
+    lance();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\MAISON.CPT\r\n");
+    EXPECT_NE(console.ligne_nette(13).find("   3 06/12 CB.      LOYER"), std::string::npos)
+        << console.capture();
+    for (const auto& [nom, octets] : fichiers)
+        EXPECT_EQ(contenu_fichier(nom), octets) << nom;
+}
+
+// The account opened applies its recurring operations due first: a rent dated before the entry
+// found moves it one number on, and it is still the one offered.
+TEST_F(RechercheComptesTest, LaFicheEstRetrouveeApresLesOperationsAutomatiques) {
+    ecrit_fichier("compte/MAISON.AUT",
+                  op_auto(1, TDate(1, 12, 2026), 0x82, "LOYER AUTO", -65000, "LOYER    "));
+    console.touche(key::f8).touche('r').touche('o').tape("edf nov").touche(key::enter);
+    console.touche(key::enter);
+    lance();
+    EXPECT_EQ(contenu_fichier("fichier"), "compte\\MAISON.CPT\r\n");
+    EXPECT_EQ(console.ligne_nette(16).substr(0, 30), "   3 05/12 PREL.    electricit")
+        << console.capture();
+    EXPECT_EQ(console.ligne_nette(17).substr(0, 27), "Est-ce la bonne fiche (O/N)");
+}
+
 } // namespace

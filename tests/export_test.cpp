@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include "type_def.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -587,6 +588,197 @@ TEST_F(ExportTest, LongAccountSentInBlocks) {
             EXPECT_LT(taille, 65536u + 4096u);
         EXPECT_EQ(erreurs.str(), "");
     }
+}
+
+// The form a French spreadsheet opens: semicolons, a decimal comma, day first, a byte order mark
+// and CR LF; a field quoted only for a semicolon or a quote, a comma left as it is.
+TEST_F(ExportTest, CsvForAFrenchSpreadsheetByteForByte) {
+    Compte compte = compte_sans_ecriture();
+    compte.ecritures = {
+        {TDate(6, 3, 2026), TYPE_CB, 0, "Caf\x82 cr\x8ame", TMontant(-12, -50), "ALIM     ",
+         TDate(10, 3, 2026)},
+        {TDate(7, 3, 2026), TYPE_CHEQUE, 1234567, "Loyer; \"mars\"", TMontant(-300, 0), "LOYER    ",
+         NON_MARQUEE},
+        {TDate(8, 3, 2026), TYPE_VIR, 0, "\x90t\x82, pr\x88t", TMontant(1500, 0), "SALAIRE  ",
+         NON_MARQUEE},
+        {TDate(11, 3, 2026), TYPE_AUTRE, 0, "x", TMontant(0, -5), "A;B      ", NON_MARQUEE},
+    };
+    EXPECT_EQ(exporte(compte, Format_export::csv_fr),
+              "\xef\xbb\xbfnumero;date;type;cheque;libelle;montant;code;marquage\r\n"
+              "1;06/03/2026;CB.;;Café crème;-12,50;ALIM;10/03/2026\r\n"
+              "2;07/03/2026;CHEQUE;1234567;\"Loyer; \"\"mars\"\"\";-300,00;LOYER;\r\n"
+              "3;08/03/2026;VIR.;;Été, prêt;1500,00;SALAIRE;\r\n"
+              "4;11/03/2026;AUTRE;;x;-0,05;\"A;B\";\r\n");
+    EXPECT_EQ(exporte(compte_sans_ecriture(), Format_export::csv_fr),
+              "\xef\xbb\xbfnumero;date;type;cheque;libelle;montant;code;marquage\r\n");
+}
+
+// Two accounts and the archive of the first: a transfer between them recorded on both sides, one
+// whose other side is not exported, and entries of their own.
+struct Foyer {
+    Compte courant, archive, livret;
+};
+
+Foyer foyer() {
+    Foyer f;
+    // Closed on 31/12/2025: the archive opens where the account used to, the account at its end.
+    f.archive = {"111",
+                 TDate(1, 6, 2025),
+                 TMontant(900, 0),
+                 TMontant(880, 0),
+                 TMontant(1000, 0),
+                 TMontant(980, 0),
+                 {{TDate(2, 6, 2025), TYPE_VIR, 0, "Salaire", TMontant(100, 0), "SALAIRE  ",
+                   TDate(3, 6, 2025)}}};
+    f.courant = {
+        "111",
+        TDate(1, 6, 2025),
+        TMontant(1000, 0),
+        TMontant(980, 0),
+        TMontant(729, 50),
+        TMontant(679, 50),
+        {{TDate(5, 1, 2026), TYPE_CB, 0, "Pain", TMontant(-20, 0), "ALIM     ", TDate(6, 1, 2026)},
+         {TDate(10, 1, 2026), TYPE_VIR, 0, "EPARGNE NOEL", TMontant(-250, -50), "EPARGNE  ",
+          TDate(12, 1, 2026)},
+         {TDate(15, 1, 2026), TYPE_VIR, 0, "VERS AILLEURS", TMontant(-30, 0), "DIVERS   ",
+          NON_MARQUEE}}};
+    f.livret = {"222",
+                TDate(2, 1, 2026),
+                TMontant(10, 0),
+                TMontant(10, 0),
+                TMontant(15, 0),
+                TMontant(265, 50),
+                {{TDate(10, 1, 2026), TYPE_VIR, 0, "EPARGNE NOEL", TMontant(250, 50), "EPARGNE  ",
+                  NON_MARQUEE},
+                 {TDate(11, 1, 2026), TYPE_AUTRE, 0, "Interets", TMontant(5, 0), "INTERETS ",
+                  TDate(31, 1, 2026)}}};
+    return f;
+}
+
+class JournalFoyerTest : public ExportTest {
+  protected:
+    // The journal of the files named, written from `comptes`, in a file for the two programs.
+    std::string journal_de(const std::vector<std::pair<std::string, Compte>>& comptes) {
+        std::vector<const char*> noms;
+        for (const auto& [nom, compte] : comptes) {
+            ecrit_fichier(nom, octets_compte(compte));
+            noms.push_back(nom.c_str());
+        }
+        std::ostringstream sortie, erreurs;
+        EXPECT_EQ(exporte_journal(noms.data(), static_cast<int>(noms.size()), sortie, erreurs), 0);
+        EXPECT_EQ(erreurs.str(), "");
+        const std::string fichier = dossier + "/foyer.journal";
+        ecrit_fichier(fichier, sortie.str());
+        return fichier;
+    }
+};
+
+// Each bank account holds its account's balances, and its cleared balance its bank balance, in
+// both programs; the transfer moves no accounting code, the one left alone does.
+TEST_F(JournalFoyerTest, BalancesOfBothBankAccounts) {
+    const Foyer f = foyer();
+    const std::string nom =
+        journal_de({{"A.cpt", f.courant}, {"B.cpt", f.livret}, {"A-2025.cpt", f.archive}});
+    const std::string hledger = "hledger -f '" + nom + "' balance --flat --no-total -E";
+    const std::string ledger =
+        "ledger --args-only -f '" + nom + "' balance --flat --no-total --empty";
+    for (const std::string& commande : {hledger, ledger}) {
+        SCOPED_TRACE(commande);
+        const auto tous = soldes(lance(commande));
+        EXPECT_EQ(tous.at("banque:111"), centimes(f.courant.reel));
+        EXPECT_EQ(tous.at("banque:222"), centimes(f.livret.reel));
+        EXPECT_EQ(tous.count("compta:EPARGNE"), 0u);
+        EXPECT_EQ(tous.at("compta:DIVERS"), 3000);
+        const auto pointes = soldes(lance(commande + " --cleared"));
+        EXPECT_EQ(pointes.at("banque:111"), centimes(f.courant.banque));
+        EXPECT_EQ(pointes.at("banque:222"), centimes(f.livret.banque));
+        // Every posting adds up to nothing; the cleared ones miss the transfer's credit, which
+        // the bank of the savings account has not cleared yet.
+        for (const auto& [liste, reste] : {std::pair{&tous, 0LL}, std::pair{&pointes, -25050LL}}) {
+            long long total = 0;
+            for (const auto& solde : *liste)
+                total += solde.second;
+            EXPECT_EQ(total, reste);
+        }
+    }
+}
+
+// The transfer is one transaction between the two bank accounts, each posting with the status
+// of its side; the account and its archive open once, at the archive's balances, and every
+// transaction comes in date order.
+TEST_F(JournalFoyerTest, TransferIsOneTransactionAndTheArchiveOpensTheAccount) {
+    const Foyer f = foyer();
+    const std::string nom =
+        journal_de({{"A.cpt", f.courant}, {"A-2025.cpt", f.archive}, {"B.cpt", f.livret}});
+    // txnidx,date,date2,status,code,description,comment,account,amount,...,posting-status
+    const auto lignes = lit_csv(lance("hledger -f '" + nom + "' print -O csv"), false);
+    ASSERT_GT(lignes.size(), 1u);
+    std::vector<std::string> virement, ouvertures;
+    for (std::size_t i = 1; i < lignes.size(); ++i) {
+        const auto& l = lignes[i];
+        ASSERT_EQ(l.size(), 14u);
+        if (l[5] == "EPARGNE NOEL")
+            virement.push_back(l[0] + " " + l[7] + " " + l[8] + " " + l[3] + l[12]);
+        if (l[5].rfind("Ouverture", 0) == 0 && l[7].rfind("banque", 0) == 0)
+            ouvertures.push_back(l[1] + " " + l[7] + " " + l[8] + " " + l[3] + l[12]);
+    }
+    ASSERT_EQ(virement.size(), 2u);
+    EXPECT_EQ(virement[0].substr(virement[0].find(' ')), " banque:111 -250.50 *");
+    EXPECT_EQ(virement[1].substr(virement[1].find(' ')), " banque:222 250.50 ");
+    EXPECT_EQ(virement[0].substr(0, virement[0].find(' ')),
+              virement[1].substr(0, virement[1].find(' ')));
+    EXPECT_EQ(ouvertures, (std::vector<std::string>{"2025-06-01 banque:111 900.00 *",
+                                                    "2025-06-01 banque:111 -20.00 ",
+                                                    "2026-01-02 banque:222 10.00 *"}));
+
+    // ledger reads the transactions in the order of the text: the dates never go back.
+    std::vector<std::string> dates;
+    for (const auto& l :
+         lit_csv(lance("ledger --args-only -f '" + nom + "' csv --empty --date-format %Y-%m-%d"),
+                 false, true))
+        dates.push_back(l.at(0));
+    EXPECT_EQ(dates.size(), lignes.size() - 1);
+    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+}
+
+// A file named twice, even spelled otherwise, is refused before a byte is written.
+TEST_F(JournalFoyerTest, AFileGivenTwiceIsRefused) {
+    const Foyer f = foyer();
+    fs::create_directory("compte");
+    ecrit_fichier("compte/A.cpt", octets_compte(f.courant));
+    ecrit_fichier("B.cpt", octets_compte(f.livret));
+    const char* noms[] = {"compte/A.cpt", "B.cpt", "compte\\A.cpt"};
+    std::ostringstream sortie, erreurs;
+    EXPECT_EQ(exporte_journal(noms, 3, sortie, erreurs), 1);
+    EXPECT_EQ(sortie.str(), "");
+    EXPECT_EQ(erreurs.str(),
+              "talvine : « compte\\A.cpt » : fichier déjà donné (« compte/A.cpt »)\n");
+}
+
+// A transfer whose other account is not exported stays a transaction against its code, as in
+// the journal of one account; so does a pair within one bank account.
+TEST_F(JournalFoyerTest, TransferWithoutItsOtherSideKeptAsBefore) {
+    const Foyer f = foyer();
+    const std::string seul = journal_de({{"A.cpt", f.courant}});
+    const std::string texte = contenu_fichier(seul);
+    EXPECT_NE(texte.find("2026-01-10 * (VIR.) EPARGNE NOEL\n    ; marquage: 2026-01-12\n"
+                         "    banque:111                             -250.50\n"
+                         "    compta:EPARGNE                          250.50\n"),
+              std::string::npos)
+        << texte;
+    std::ostringstream un, erreurs;
+    ASSERT_EQ(exporte_compte("A.cpt", Format_export::journal, un, erreurs), 0);
+    EXPECT_EQ(un.str(), texte);
+
+    Compte deux = f.courant;
+    deux.ecritures.push_back({TDate(10, 1, 2026), TYPE_VIR, 0, "EPARGNE NOEL", TMontant(250, 50),
+                              "EPARGNE  ", NON_MARQUEE});
+    const auto lignes =
+        lit_csv(lance("hledger -f '" + journal_de({{"A.cpt", deux}}) + "' print -O csv"), false);
+    int epargne = 0;
+    for (const auto& l : lignes)
+        epargne += l.size() > 7 && l[7] == "compta:EPARGNE";
+    EXPECT_EQ(epargne, 2);
 }
 
 } // namespace

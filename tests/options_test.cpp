@@ -49,7 +49,8 @@ TEST_F(OptionsTest, HelpNamesEveryOptionAndTheExitStatus) {
     EXPECT_EQ(aide.rfind("Utilisation : talvine [OPTION]\n", 0), 0u) << aide;
     for (const char* texte :
          {"F5 rapproche le compte", "  --help ", "  --version ", "  --export FORMAT FICHIER.cpt ",
-          "csv, ou journal", "0 réussite, 1 échec, 2 ligne de commande incorrecte", "talvine(1)"})
+          "csv, csv-fr (tableur français), ou journal", "plusieurs comptes",
+          "0 réussite, 1 échec, 2 ligne de commande incorrecte", "talvine(1)"})
         EXPECT_NE(aide.find(texte), std::string::npos) << texte;
     EXPECT_EQ(aide.back(), '\n');
 }
@@ -76,10 +77,11 @@ TEST_F(OptionsTest, CommandLinesNotUnderstood) {
         {{"--export"}, "talvine : --export demande FORMAT FICHIER.cpt\n"},
         {{"--export", "csv"}, "talvine : --export demande FORMAT FICHIER.cpt\n"},
         {{"--export", "csv", "a.cpt", "b.cpt"}, "talvine : argument en trop « b.cpt »\n"},
+        {{"--export", "csv-fr", "a.cpt", "b.cpt"}, "talvine : argument en trop « b.cpt »\n"},
         {{"--export", "xml", "a.cpt"},
-         "talvine : format d'export inconnu « xml » (csv ou journal)\n"},
+         "talvine : format d'export inconnu « xml » (csv, csv-fr ou journal)\n"},
         {{"--export", "CSV", "a.cpt"},
-         "talvine : format d'export inconnu « CSV » (csv ou journal)\n"},
+         "talvine : format d'export inconnu « CSV » (csv, csv-fr ou journal)\n"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.message);
@@ -100,6 +102,18 @@ TEST_F(OptionsTest, ExportOfAnAccountInBothFormats) {
     EXPECT_NE(sortie.str().find("\n2026-02-01 Ouverture du compte\n"), std::string::npos)
         << sortie.str();
     EXPECT_EQ(erreurs.str(), "");
+}
+
+// The journal takes several accounts; one that cannot be read stops it before a word is written.
+TEST_F(OptionsTest, JournalOfSeveralAccounts) {
+    ecrit_fichier("A.cpt", compte_vide());
+    ecrit_fichier("B.cpt", compte_vide());
+    EXPECT_EQ(execute({"--export", "journal", "A.cpt", "B.cpt"}), 0);
+    EXPECT_NE(sortie.str().find("; Comptes export"), std::string::npos) << sortie.str();
+    EXPECT_EQ(erreurs.str(), "");
+    EXPECT_EQ(execute({"--export", "journal", "A.cpt", "absent.cpt"}), 1);
+    EXPECT_EQ(sortie.str(), "");
+    EXPECT_EQ(erreurs.str(), "talvine : « absent.cpt » : fichier absent ou illisible\n");
 }
 
 TEST_F(OptionsTest, ExportOfAMissingOrDamagedFileFails) {

@@ -264,7 +264,7 @@ TEST_F(UnProgrammeParCompte, AtStartTheAccountHeldElsewhereIsNotCorrected) {
               std::string::npos)
         << libre;
     EXPECT_NE(libre.find("Alt-Entr\x82"
-                         "e : corriger le num\x82ro et les soldes d'ouverture de ce compte"),
+                         "e : corriger ce compte   F9 : cl\x93turer un exercice"),
               std::string::npos)
         << libre;
     EXPECT_EQ(fichiers(), avant) << "the header of the account held elsewhere is not written";

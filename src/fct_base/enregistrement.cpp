@@ -286,3 +286,7 @@ int Supprime_fiche(ctxt& contexte, int numero) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return supprime_en_place(contexte, numero);
 }
+
+int Remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
+    return remplace_compte(nom, octets) ? 0 : -1;
+}

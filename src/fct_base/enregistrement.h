@@ -42,3 +42,8 @@ int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
 // with the header of contexte (suivant then one less than the file's), in one whole
 // replacement of the file. 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
 int Supprime_fiche(ctxt& contexte, int numero);
+
+// The account file `nom` replaced whole by `octets` (a header and the entries it counts), its old
+// self kept for the backups and undo, in the one whole replacement the commits above make. 0
+// done; -1 nothing changed.
+int Remplace_compte(const char* nom, const std::vector<unsigned char>& octets);

@@ -2,7 +2,7 @@
 // of entries, the date of its last entry and both balances, the current account first, and
 // the totals of both balances. Each file is read by its header and its size only, and the date
 // of its last entry, in one open. Enter makes the chosen account the current one, V records a
-// transfer to it, P prints the table.
+// transfer to it, R looks for an entry in every account, P prints the table.
 #include "part1.h"
 
 #include "console.h"
@@ -10,6 +10,7 @@
 #include "fct_base.h"
 #include "fichiers.h"
 #include "lignes.h"
+#include "menus.h"
 #include "messages.h"
 #include "printer.h"
 #include "somme.h"
@@ -193,23 +194,25 @@ void affiche(const std::vector<Compte_liste>& comptes, int choisi) {
     const int nombre = static_cast<int>(comptes.size());
     const int page = choisi / LIGNES_PAGE;
     const int pages = (nombre + LIGNES_PAGE - 1) / LIGNES_PAGE;
-    gotoxy(1, 1);
-    textattr(ATTR_SURBRILLANCE);
-    cprintf("%s", TITRES);
-    textattr(ATTR_NORMAL);
-    for (int i = 0; i < LIGNES_PAGE; ++i) {
-        const int rang = page * LIGNES_PAGE + i;
-        efface_ligne(PREMIERE_LIGNE + i);
-        if (rang >= nombre) continue;
-        textattr(rang == choisi ? ATTR_SURBRILLANCE : ATTR_NORMAL);
-        cputs_n(ligne_compte(comptes[static_cast<std::size_t>(rang)]).data(), CONSOLE_COLONNES);
-        textattr(ATTR_NORMAL);
-    }
+    dessine_page_liste(TITRES, nombre, choisi, [&comptes](int rang) {
+        return ligne_compte(comptes[static_cast<std::size_t>(rang)]);
+    });
     efface_ligne(LIGNE_TOTAUX);
     cputs_n(ligne_totaux(comptes).data(), CONSOLE_COLONNES);
     efface_ligne(LIGNE_AIDE);
     cprintf(CP437("Page %i/%i  Entrée : choisir  V : virement  P : imprimer  Echap : retour"),
             page + 1, pages);
+    efface_ligne(LIGNE_AIDE + 1);
+    cprintf("R : rechercher dans tous les comptes");
+}
+
+// The accounts R searches: those that can be read, in the order of the table.
+std::vector<std::string> comptes_lisibles(const std::vector<Compte_liste>& comptes) {
+    std::vector<std::string> noms;
+    for (const Compte_liste& compte : comptes)
+        if (compte.etat == 0 && compte.nom.size() <= static_cast<std::size_t>(LONG_NOM))
+            noms.push_back(compte.nom);
+    return noms;
 }
 
 } // namespace
@@ -231,29 +234,12 @@ int comptes(pctxt contexte, Verrou* verrou) {
         const int touche = getkey();
         const Compte_liste& compte = liste[static_cast<std::size_t>(choisi)];
         if (touche != key::up && touche != key::down) efface_ligne(LIGNE_MESSAGE);
+        if (deplace_dans_liste(touche, dernier, LIGNES_PAGE, choisi)) continue;
         switch (touche) {
         case key::esc:
             eff_esp_trav();
             eff_esp_fich();
             return 0;
-        case key::up:
-            choisi = std::max(choisi - 1, 0);
-            break;
-        case key::down:
-            choisi = std::min(choisi + 1, dernier);
-            break;
-        case key::pgup:
-            choisi = std::max(choisi - LIGNES_PAGE, 0);
-            break;
-        case key::pgdn:
-            choisi = std::min(choisi + LIGNES_PAGE, dernier);
-            break;
-        case key::home:
-            choisi = 0;
-            break;
-        case key::end:
-            choisi = dernier;
-            break;
         case key::enter:
             if (utilisable(compte) &&
                 choisit_compte(contexte, compte.nom.c_str(), verrou) == Compte_choisi::fait)
@@ -277,6 +263,12 @@ int comptes(pctxt contexte, Verrou* verrou) {
         case 'P':
             imprime(*contexte, liste);
             break;
+        case 'r':
+        case 'R': {
+            const int ouvert = recherche_comptes(contexte, verrou, comptes_lisibles(liste));
+            if (ouvert >= 0) return ouvert;
+            break;
+        }
         default:
             break;
         }

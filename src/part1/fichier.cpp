@@ -286,11 +286,12 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
     eff_esp_trav();
     for (;;) {
         efface_ligne(16);
-        cprintf(CP437("Alt-Entrée : corriger le numéro et les soldes d'ouverture de ce compte"));
+        cprintf(CP437("Alt-Entrée : corriger ce compte   F9 : clôturer un exercice"));
         efface_ligne(18);
         gotoxy(1, 17);
         cprintf("Nom du fichier ");
-        if (Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 1) == -1) {
+        const int saisie = Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 2);
+        if (saisie == -1 || saisie == -2) {
             // Only the account this program holds is corrected: the one offered at a start
             // refused by its lock is another program's, which would write its header over it.
             if (verrou != nullptr && !verrou->est_celui_de(contexte->nom_fichier)) {
@@ -305,6 +306,10 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
                                   "le corrigent"));
                 }
                 continue;
+            }
+            if (saisie == -2) {
+                if (cloture(contexte) != 0) continue;
+                return Fichier_change::cloture;
             }
             // A file that is no account cannot be corrected: the name is asked again.
             if (corrige_compte(contexte) == Correction::pas_un_compte) continue;

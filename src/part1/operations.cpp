@@ -17,10 +17,17 @@ template <void (*operation)(pctxt)> Suite simple(ctxt& contexte, Verrou&) {
     return Suite::menu;
 }
 
-// FICHIER: the account opened again, unless only the current one was corrected.
+// FICHIER: the account opened again, unless the current one was only corrected or closed.
 Suite fichier(ctxt& contexte, Verrou& verrou) {
-    return change_fichier(&contexte, &verrou) == Fichier_change::corrige ? Suite::menu
-                                                                         : Suite::ouverture;
+    switch (change_fichier(&contexte, &verrou)) {
+    case Fichier_change::corrige:
+    case Fichier_change::cloture:
+        return Suite::menu;
+    case Fichier_change::choisi:
+    case Fichier_change::abandon:
+        break;
+    }
+    return Suite::ouverture;
 }
 
 Suite fin(ctxt& contexte, Verrou&) {

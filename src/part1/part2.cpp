@@ -303,6 +303,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             annulation_ouverture(Contexte.nom_fichier);
+            cloture_a_l_ouverture(Contexte.nom_fichier, 14);
             // A transfer or an undo taken up at the opening may have changed the account: its
             // header is read again, or the next change would write the one read before over it.
             if (ctxt relu = Contexte; Lecture_entete(Contexte.nom_fichier, relu) == 0)
@@ -317,6 +318,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         int Ligne_Aff = Contexte.suivant;
         affiche_vue(Contexte, Ligne_Aff);
         affiche_soldes(Contexte);
+        if (offre_fiche_trouvee(&Contexte)) continue;
 
         // After an operation that changes the account the header goes back where it changed (a
         // working date typed, a balance); DEBIT and CREDIT write theirs with the entry.

@@ -11,6 +11,7 @@
 #include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
+#include "menus.h"
 #include "questions.h"
 #include "rapports.h"
 #include "somme.h"
@@ -241,6 +242,8 @@ void pointage(pctxt contexte) {
         dessine(p);
         const int derniere = std::max(static_cast<int>(p.lignes.size()) - 1, 0);
         const int touche = getkey();
+        if (touche != key::enter) efface_ligne(LIGNE_MESSAGE);
+        if (deplace_dans_liste(touche, derniere, LIGNES_PAGE, p.choisie)) continue;
         switch (touche) {
         case key::esc:
             eff_esp_fich();
@@ -248,24 +251,6 @@ void pointage(pctxt contexte) {
             return;
         case key::enter:
             if (valide(contexte, p)) return;
-            break;
-        case key::up:
-            p.choisie = std::max(p.choisie - 1, 0);
-            break;
-        case key::down:
-            p.choisie = std::min(p.choisie + 1, derniere);
-            break;
-        case key::pgup:
-            p.choisie = std::max(p.choisie - LIGNES_PAGE, 0);
-            break;
-        case key::pgdn:
-            p.choisie = std::min(p.choisie + LIGNES_PAGE, derniere);
-            break;
-        case key::home:
-            p.choisie = 0;
-            break;
-        case key::end:
-            p.choisie = derniere;
             break;
         case key::space:
             if (p.lignes.empty()) break;
@@ -285,6 +270,5 @@ void pointage(pctxt contexte) {
         default:
             break;
         }
-        if (touche != key::enter) efface_ligne(LIGNE_MESSAGE);
     }
 }

@@ -67,8 +67,9 @@ void annonce(const char* texte) {
     cprintf("%s", texte);
 }
 
-// Entry `numero` offered to the user: 1 accepted, 0 refused, -1 Esc.
-int propose(const Fiche& fiche, int numero) {
+} // namespace
+
+int offre_fiche(const Fiche& fiche, int numero) {
     eff_esp_trav();
     char ligne[LONG_LIGNE_FICHE + 1];
     formatte_fiche(fiche, ligne, numero);
@@ -76,6 +77,8 @@ int propose(const Fiche& fiche, int numero) {
     cprintf("%s", ligne);
     return question_oui_non(17, "Est-ce la bonne fiche (O/N) ", "N");
 }
+
+namespace {
 
 // Criterion 0: the entry taken by its number. A number other than the one offered (the last
 // entry) may hold the offered text typed into: the entry is shown and confirmed first.
@@ -109,14 +112,15 @@ int par_numero(pctxt contexte, Fiche& fiche) {
             return -1;
         }
         if (numero == contexte->suivant - 1) return numero;
-        const int reponse_fiche = propose(fiche, numero);
+        const int reponse_fiche = offre_fiche(fiche, numero);
         if (reponse_fiche == 1) return numero;
         if (reponse_fiche == -1) return -1;
     }
 }
 
-// Criterion 3: credit or debit, then an amount; the pattern is stored as such an entry is.
-bool saisit_montant(TMontant& modele) {
+} // namespace
+
+bool saisit_montant_cherche(TMontant& modele) {
     eff_esp_trav();
     gotoxy(1, LIGNE_QUESTION);
     cprintf(CP437("(C)rédit ou (D)ébit ?"));
@@ -149,9 +153,7 @@ bool saisit_montant(TMontant& modele) {
     return true;
 }
 
-// What the label criterion looks for: the typed text in the form labels are compared in;
-// a text of blanks only is asked again. false on Esc.
-bool saisit_objet(std::string& cherche) {
+bool saisit_objet_cherche(std::string& cherche) {
     eff_esp_trav();
     char reponse[LONG_LIBELLE + 1];
     do {
@@ -164,6 +166,8 @@ bool saisit_objet(std::string& cherche) {
     return true;
 }
 
+namespace {
+
 // The value of criterion c into its field of the pattern; false when the user gave up.
 bool saisit_valeur(pctxt contexte, int c, Fiche& fiche_ex) {
     switch (c) {
@@ -173,7 +177,7 @@ bool saisit_valeur(pctxt contexte, int c, Fiche& fiche_ex) {
     case PAR_TYPE:
         return Mode_paiement(contexte, fiche_ex.mode_paiement, contexte->again, 1) != -1;
     case PAR_MONTANT:
-        return saisit_montant(fiche_ex.montant);
+        return saisit_montant_cherche(fiche_ex.montant);
     default: {
         eff_esp_trav();
         gotoxy(1, LIGNE_QUESTION);
@@ -204,7 +208,7 @@ int parcours(pctxt contexte, Convient convient, int marquee_ok, Fiche& fiche) {
             const Fiche& lue = bloc[static_cast<std::size_t>(i - debut)];
             if (!convient(lue)) continue;
             if (marquee_ok != 0 && est_marquee(lue)) continue;
-            const int reponse = propose(lue, i);
+            const int reponse = offre_fiche(lue, i);
             if (reponse == 1) {
                 fiche = lue;
                 return i;
@@ -235,7 +239,7 @@ int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok) {
     if (c == PAR_NUMERO) return par_numero(contexte, fiche);
     if (c == PAR_OBJET) {
         std::string cherche;
-        if (!saisit_objet(cherche)) {
+        if (!saisit_objet_cherche(cherche)) {
             eff_esp_trav();
             return -1;
         }
@@ -266,8 +270,11 @@ int Recherche_ligne(pctxt contexte, Fiche& fiche, int marquee_ok) {
 void recherche(pctxt contexte) {
     eff_esp_trav();
     Fiche fiche{};
-    int n = Recherche_ligne(contexte, fiche, 0);
-    if (n == -1) return;
+    const int n = Recherche_ligne(contexte, fiche, 0);
+    if (n != -1) parcourt_compte(contexte, n);
+}
+
+void parcourt_compte(pctxt contexte, int n) {
     eff_esp_trav();
     const int dernier = contexte->suivant - 1;
     for (;;) {

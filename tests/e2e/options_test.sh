@@ -50,7 +50,7 @@ expect erreurs "talvine : --export demande FORMAT FICHIER.cpt
 $essayez
 "
 run 2 --export ods compte.cpt
-expect erreurs "talvine : format d'export inconnu « ods » (csv ou journal)
+expect erreurs "talvine : format d'export inconnu « ods » (csv, csv-fr ou journal)
 $essayez
 "
 
@@ -84,6 +84,33 @@ solde=$(ledger --args-only -f compte.journal balance banque --flat --no-total | 
 solde=$(ledger --args-only -f compte.journal balance banque --flat --no-total --cleared |
     awk '{print $1}')
 [ "$solde" = "200" ] || fail "ledger: cleared bank account $solde, expected 200"
+
+# The same for a French spreadsheet: semicolons, decimal commas, days first, a byte order mark.
+run 0 --export csv-fr compte.cpt
+expect sortie "$(printf '\357\273\277numero;date;type;cheque;libelle;montant;code;marquage\r\n1;02/03/2026;CB.;;Café;-10,00;ALIM;04/03/2026\r\n2;03/03/2026;CHEQUE;42;Loyer;-50,00;LOYER;\r')
+"
+expect erreurs ""
+
+# A savings account credited by a transfer from the account: one transaction between the two
+# bank accounts, the debit side cleared, the credit side not yet.
+e2e_python - <<'EOF'
+from compte_e2e import entete, fiche, julien
+octets = (entete(b"777", julien(1, 3, 2026), 2, 7500, 7500, 10000, 10000, julien(1, 3, 2026))
+          + fiche(julien(5, 3, 2026), 0, 0x83, b"EPARGNE", -2500, b"EPARGNE  ", julien(6, 3, 2026)))
+open("courant.cpt", "wb").write(octets)
+octets = (entete(b"888", julien(1, 3, 2026), 2, 0, 2500, 0, 0, julien(1, 3, 2026))
+          + fiche(julien(5, 3, 2026), 0, 0x83, b"EPARGNE", 2500, b"EPARGNE  "))
+open("livret.cpt", "wb").write(octets)
+EOF
+run 0 --export journal courant.cpt livret.cpt
+expect erreurs ""
+cp sortie foyer.journal
+soldes=$(hledger -f foyer.journal balance --flat --no-total | awk '{print $2 "=" $1}' | tr '\n' ' ')
+[ "$soldes" = "banque:777=75.00 banque:888=25.00 ouverture=-100.00 " ] ||
+    fail "hledger: balances $soldes"
+soldes=$(ledger --args-only -f foyer.journal balance --flat --no-total --cleared banque |
+    awk '{print $2 "=" $1}' | tr '\n' ' ')
+[ "$soldes" = "banque:777=75 " ] || fail "ledger: cleared balances $soldes"
 
 # A full disk: the failure is told, not hidden.
 env -u TERM "$TALVINE" --export csv compte.cpt >/dev/full 2>erreurs </dev/null

@@ -4,6 +4,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 
 #include <cstring>
 #include <string>
@@ -108,6 +109,32 @@ TEST_F(CorrectionTest, LeMontantTapeDevantLOffertEstMontreAvantDEtrePris) {
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
 }
 
+// Each typed form of the table as the bank opening balance: taken with its value once
+// confirmed, or refused under the message with the file left as it was.
+TEST_F(CorrectionTest, LesMontantsTapesAvecLeursSeparateurs) {
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        SCOPED_TRACE(c.tape);
+        const std::string avant = contenu_fichier(DISQUE);
+        vers_correction();
+        reponse(c.tape);
+        if (c.lisible) {
+            reponse("O");
+            ecran.touche(key::enter); // the real balance kept
+            EXPECT_EQ(change_fichier(&ctx), 1);
+            EXPECT_EQ(ecran.touches_restantes(), 0);
+            const ctxt lu = stocke();
+            EXPECT_TRUE(meme_montant(lu.solde_banque_init, static_cast<int>(c.centimes / 100),
+                                     static_cast<int>(c.centimes % 100)));
+            verifie_soldes();
+        } else {
+            EXPECT_THROW(change_fichier(&ctx), FinDuScript);
+            EXPECT_EQ(ecran.ligne_nette(21), "Montant incorrect : deux d\x82"
+                                             "cimales au plus, milliers par groupes de trois");
+            EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        }
+    }
+}
+
 TEST_F(CorrectionTest, LeNumeroDeCompteEtRienDAutre) {
     entrees();
     const ctxt avant = stocke();
@@ -120,6 +147,15 @@ TEST_F(CorrectionTest, LeNumeroDeCompteEtRienDAutre) {
     const ctxt lu = stocke();
     EXPECT_EQ(std::memcmp(&lu, &attendu, ENTETE), 0);
     EXPECT_EQ(ecran.ligne_nette(16).substr(0, 16), "Compte corrig\x82 :");
+
+    // A shorter number replaces the whole one, zero bytes after it.
+    vers_correction("7");
+    ecran.touche(key::enter, 2);
+    EXPECT_EQ(change_fichier(&ctx), 1);
+    std::memset(attendu.numero_compte, 0, sizeof attendu.numero_compte);
+    attendu.numero_compte[0] = '7';
+    const ctxt court = stocke();
+    EXPECT_EQ(std::memcmp(&court, &attendu, ENTETE), 0);
 
     // Nothing changed: said, nothing written.
     const std::string fichier = contenu_fichier(DISQUE);
@@ -173,6 +209,19 @@ TEST_F(CorrectionTest, UnSoldeHorsLimiteEstRedemande) {
               "Solde refus\x82 : le solde du compte d\x82passerait sa limite");
     EXPECT_EQ(ecran.ligne_nette(19).substr(0, 23), "Solde r\x82"
                                                    "el d'ouverture ");
+}
+
+// The limit itself is a balance: 2147483647.00 is taken.
+TEST_F(CorrectionTest, UnSoldeALaLimiteEstPris) {
+    ctx.solde_reel_init = ctx.solde_reel = TMontant(0, 0);
+    ecrit_entete();
+    vers_correction();
+    ecran.touche(key::enter); // bank
+    reponse("2147483647");
+    reponse("O");
+    EXPECT_EQ(change_fichier(&ctx), 1);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(stocke().solde_reel, 2147483647, 0));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the screen is read where the questions stand and the stored entries byte by byte after.
 #include "compte_base.h"
 #include "console.h"
+#include "fct_base.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 #include "part1.h"
 #include "questions.h"
 #include "test_support.h"
@@ -360,8 +362,8 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
         reponse("X");
         reponse(c.illisible);
         EXPECT_THROW(c.debit ? debit(&ctx) : credit(&ctx), FinDuScript);
-        EXPECT_EQ(console.ligne_nette(21), "Montant incorrect : chiffres et point d\x82"
-                                           "cimal (exemple : 1234.50)");
+        EXPECT_EQ(console.ligne_nette(21), "Montant incorrect : deux d\x82"
+                                           "cimales au plus, milliers par groupes de trois");
         EXPECT_EQ(console.ligne_nette(19), std::string(c.debit ? "D\x82"
                                                                  "bit "
                                                                : "Cr\x82"
@@ -384,6 +386,38 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
         attend_montant(fiche(numero).montant, c.francs, c.centimes);
     }
     attend_montant(ctx.solde_reel, 94, 50);
+}
+
+// Each typed form of the table through a debit and a credit: recorded with the sign of the
+// side, or refused under the message and asked again.
+TEST_F(OperationTest, LesMontantsTapesAvecLeursSeparateurs) {
+    fixe_type(CB);
+    ctx.again = 1;
+    for (const bool debit_tape : {true, false}) {
+        for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+            SCOPED_TRACE(std::string(debit_tape ? "debit " : "credit ") + c.tape);
+            const int numero = ctx.suivant;
+            date("5");
+            reponse("X");
+            reponse(c.tape);
+            if (c.lisible) {
+                reponse("601");
+                debit_tape ? debit(&ctx) : credit(&ctx);
+                EXPECT_EQ(console.touches_restantes(), 0);
+                const TMontant m = fiche(numero).montant;
+                const std::int64_t lu = std::int64_t{m.Francs} * 100 + m.Centimes;
+                const std::int64_t absolu = c.centimes < 0 ? -c.centimes : c.centimes;
+                EXPECT_EQ(lu, debit_tape ? -absolu : absolu);
+            } else {
+                EXPECT_THROW(debit_tape ? debit(&ctx) : credit(&ctx), FinDuScript);
+                EXPECT_EQ(console.ligne_nette(21),
+                          "Montant incorrect : deux d\x82"
+                          "cimales au plus, milliers par groupes de trois");
+                EXPECT_EQ(+ctx.suivant, numero);
+                eff_esp_trav();
+            }
+        }
+    }
 }
 
 // The real balance is the opening balance plus every entry: an amount that would take it

@@ -374,8 +374,8 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     reponse("2025");
     reponse("12,5,0");
     EXPECT_THROW(nouveau_fichier(), FinDuScript);
-    EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
-                                       "cimal (exemple : 1234.50)");
+    EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                       "cimales au plus, milliers par groupes de trois");
     EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 5/3/25" + FLECHE.substr(0, 3));
     EXPECT_EQ(console.ligne_nette(21), "");
 
@@ -481,8 +481,8 @@ TEST_F(FichierTest, UnSoldeIllisibleNeDebordePasDeLaZoneDeTravail) {
         reponse(reel ? "10" : illisible);
         if (reel) reponse(illisible);
         EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
-        EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
-                                           "cimal (exemple : 1234.50)");
+        EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                           "cimales au plus, milliers par groupes de trois");
         EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 25/12/26" +
                                                (reel ? FLECHE + "10" : FLECHE.substr(0, 3)));
         EXPECT_EQ(console.ligne_nette(21), reel ? "Solde r\x82"

@@ -4,6 +4,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 #include "sauvegarde.h"
 
 #include <cstdint>
@@ -341,6 +342,33 @@ TEST_F(ModificationTest, LeSigneSuitLeChampCreditOuDebit) {
     }
 }
 
+// Each typed form of the table as the new amount of a credit: written with its value, or
+// refused under the message with the entry left as it was.
+TEST_F(ModificationTest, LesMontantsTapesAvecLeursSeparateurs) {
+    ajoute(entree(TDate(5, 12, 2026), "ENTREE", TMontant(3, 0)));
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        SCOPED_TRACE(c.tape);
+        const std::string avant = contenu_fichier(DISQUE);
+        modifie(1);
+        champ(CREDIT);
+        reponse(c.tape);
+        if (c.lisible) {
+            retour_menu();
+            modification(&ctx);
+            EXPECT_EQ(ecran.touches_restantes(), 0);
+            const std::int64_t absolu = c.centimes < 0 ? -c.centimes : c.centimes;
+            EXPECT_TRUE(meme_montant(fiche(1).montant, static_cast<int>(absolu / 100),
+                                     static_cast<int>(absolu % 100)));
+            verifie_soldes();
+        } else {
+            EXPECT_THROW(modification(&ctx), FinDuScript);
+            EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                             "cimales au plus, milliers par groupes de trois");
+            EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        }
+    }
+}
+
 // An amount text that does not parse is asked again with the message of DEBIT and CREDIT; it
 // never reaches the file.
 TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
@@ -352,8 +380,8 @@ TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
         champ(c);
         reponse("12,5,0");
         EXPECT_THROW(modification(&ctx), FinDuScript);
-        EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
-                                         "cimal (exemple : 1234.50)");
+        EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                         "cimales au plus, milliers par groupes de trois");
         EXPECT_EQ(ecran.texte(1, 18, 17), c == CREDIT ? "CREDIT           " : "DEBIT            ");
 
         // Esc then: the amount stays as it was.

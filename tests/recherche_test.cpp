@@ -180,8 +180,8 @@ TEST_F(RechercheTest, LaQuestionDuMontantSeReposeSurUnTexteIllisible) {
     EXPECT_EQ(ecran.ligne_nette(16), "D\x82"
                                      "bit " +
                                          FLECHE.substr(0, 3));
-    EXPECT_EQ(ecran.ligne_nette(17), "Montant incorrect : chiffres et point d\x82"
-                                     "cimal (exemple : 1234.50)");
+    EXPECT_EQ(ecran.ligne_nette(17), "Montant incorrect : deux d\x82"
+                                     "cimales au plus, milliers par groupes de trois");
 
     choisit_critere(PAR_MONTANT);
     ecran.tape("D");

@@ -4,7 +4,9 @@
 // Prints the prompt arrow at the cursor and edits at most lmax characters (1..80) into
 // chaine (lmax + 1 bytes), starting from val_defaut when it is not null (cut to lmax).
 // Returns the answer's length; 1 with chaine[0] == 27 for Esc; -1 for Alt+Enter when
-// mode is non-zero. vide non-zero lets Enter accept an empty field.
+// mode is non-zero. vide non-zero lets Enter accept an empty field. The first character
+// typed replaces the whole offered text; a key that moves the cursor or deletes, pressed
+// first, edits it instead.
 int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int mode);
 
 // The prompt arrow "══> " in code page 437.

@@ -92,16 +92,28 @@ TEST_F(CorrectionTest, UnSoldeDOuvertureCorrigeDeplaceLeSoldeQuIlOuvre) {
 
 TEST_F(CorrectionTest, LeMontantTapeDevantLOffertEstMontreAvantDEtrePris) {
     entrees();
+    // The number question as creation asks it: the arrow right after the text.
+    ecran.touche(key::alt_enter);
+    EXPECT_THROW(change_fichier(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(17).substr(0, 38),
+              "Num\x82ro de compte (12 caract. max.)" + FLECHE);
+
+    // 980 typed over the 100.00 offered is 980.00; put in front of it, after Home, the field
+    // holds 980100.00.
     vers_correction();
-    // 980 typed in front of the 100.00 offered: the field holds 980100.00.
     ecran.tape("980").touche(key::enter);
+    EXPECT_THROW(change_fichier(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(20),
+              "Nouveau solde : 980.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
+    vers_correction();
+    ecran.touche(key::home).tape("980").touche(key::enter);
     EXPECT_THROW(change_fichier(&ctx), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(20),
               "Nouveau solde : 980100.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
 
     const std::string avant = contenu_fichier(DISQUE);
     vers_correction();
-    ecran.tape("980").touche(key::enter);
+    ecran.touche(key::home).tape("980").touche(key::enter);
     reponse("N"); // asked again, offering the balance as it was
     EXPECT_THROW(change_fichier(&ctx), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(18), "Solde banque d'ouverture " + FLECHE + "100.00");

@@ -379,6 +379,19 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 5/3/25" + FLECHE.substr(0, 3));
     EXPECT_EQ(console.ligne_nette(21), "");
 
+    // Once a balance is read the year is shown again where the message was.
+    console.tape("ABC").touche(key::enter);
+    reponse("1");
+    reponse("5");
+    reponse("3");
+    reponse("2025");
+    reponse("12,5,0");
+    reponse("12.50");
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "Ann\x82"
+                                       "e (4 caract. max.) " +
+                                           FLECHE + "2025");
+
     console.tape("ABC").touche(key::enter);
     reponse("1");
     reponse("5");
@@ -408,9 +421,9 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
               entete_neuf("1", TDate(5, 3, 2025), 12, 50, 12, 50));
 }
 
-// The real balance offers the bank one: text typed in front of it ("1100" before "1000") is
-// shown as the amount it gives and confirmed, N asking again and Esc creating nothing. An
-// answer typed over the field, or the one offered, is taken at once.
+// The real balance offers the bank one: text put in front of it ("1100" before "1000", after
+// Home) is shown as the amount it gives and confirmed, N asking again and Esc creating
+// nothing. An answer typed over the one offered, or the one offered, is taken at once.
 TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
     const auto jusqu_au_reel = [&] {
         reponse("1");
@@ -420,22 +433,24 @@ TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
         reponse("1000");
     };
     jusqu_au_reel();
-    console.tape("1100").touche(key::enter);
+    console.touche(key::home).tape("1100").touche(key::enter);
     EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
     EXPECT_EQ(console.ligne_nette(19),
               "Nouveau solde : 11001000.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
     EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
 
     jusqu_au_reel();
-    console.tape("1100").touche(key::enter).tape("N").touche(key::enter);
+    console.touche(key::home).tape("1100").touche(key::enter).tape("N").touche(key::enter);
     EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
-    EXPECT_EQ(console.ligne_nette(19), "");
+    EXPECT_EQ(console.ligne_nette(19), "Ann\x82"
+                                       "e (4 caract. max.) " +
+                                           FLECHE + "2025");
     EXPECT_EQ(console.ligne_nette(21), "Solde r\x82"
                                        "el du compte au 5/3/25" +
                                            FLECHE + "1000");
 
     jusqu_au_reel();
-    console.tape("1100").touche(key::enter).touche(key::esc);
+    console.touche(key::home).tape("1100").touche(key::enter).touche(key::esc);
     EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -1);
     EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
 
@@ -446,14 +461,18 @@ TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
     };
     const Cas cas[] = {
         {"typed in front, confirmed",
-         [&] { console.tape("1100").touche(key::enter).tape("O").touche(key::enter); }, 11001000},
+         [&] {
+             console.touche(key::home).tape("1100").touche(key::enter).tape("O").touche(key::enter);
+         },
+         11001000},
         {"typed in front, refused, then typed over",
          [&] {
-             console.tape("1100").touche(key::enter).tape("N").touche(key::enter);
+             console.touche(key::home).tape("1100").touche(key::enter).tape("N").touche(key::enter);
              reponse("1100");
          },
          1100},
         {"typed over", [&] { reponse("1100"); }, 1100},
+        {"typed over the one offered", [&] { console.tape("1100").touche(key::enter); }, 1100},
         {"the one offered", [&] { console.touche(key::enter); }, 1000},
     };
     for (const Cas& c : cas) {

@@ -42,8 +42,8 @@ bool en_montant(std::int64_t centimes, TMontant& montant) {
     return true;
 }
 
-// An opening balance, offered as it is; a typed answer that gives another amount is shown
-// as that amount and confirmed first, since text typed in front of the offered one keeps it.
+// An opening balance, offered as it is; an answer that gives another amount is shown as that
+// amount and confirmed first, since text put in front of the offered one keeps it.
 // `solde` is the balance it opens, which moves by the same difference. false on Esc.
 bool saisit_solde(int ligne, const char* question, TMontant& initial, TMontant& solde) {
     const std::string offert = texte_montant(initial);
@@ -94,7 +94,7 @@ int corrige_compte(pctxt contexte) {
     char offert[LONG_NUMERO_COMPTE + 1];
     std::snprintf(offert, sizeof offert, "%.*s", LONG_NUMERO_COMPTE, avant.numero_compte);
     gotoxy(1, LIGNE_NUMERO);
-    cprintf("Num\x82ro de compte (%i caract. max.) ", LONG_NUMERO_COMPTE);
+    cprintf("Num\x82ro de compte (%i caract. max.)", LONG_NUMERO_COMPTE);
     const int longueur = Saisie_clavier(0, LONG_NUMERO_COMPTE, numero, offert, 0);
     if (numero[0] == 27) {
         eff_esp_trav();

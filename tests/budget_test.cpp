@@ -123,6 +123,25 @@ TEST_F(Budgets, TypedAmountsWithTheirSeparators) {
     }
 }
 
+// The budget offered (100.00) is replaced by the amount typed over it; a deleting key first
+// edits it.
+TEST_F(Budgets, TheBudgetOfferedIsTypedOverOrEdited) {
+    const struct {
+        const char* quoi;
+        std::vector<int> touches;
+        const char* octets;
+    } cas[] = {
+        {"typed over", {'5', '0', key::enter}, "ALIM      50.00\n"},
+        {"Backspace first", {key::end, key::backspace, '5', key::enter}, "ALIM      100.05\n"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(BUDGETS, "ALIM      100.00\n");
+        budget_de(0, c.touches);
+        EXPECT_EQ(contenu_fichier(BUDGETS), c.octets);
+    }
+}
+
 TEST_F(Budgets, ThePeriodsMonthsMultiplyTheBudget) {
     ecrit_fichier(BUDGETS, "ALIM      100.00\nLOYER     1000.00\n");
     struct Cas {

@@ -224,6 +224,22 @@ TEST_F(EditeurCodes, Modification) {
     ASSERT_TRUE(edite());
     EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"AA", "BAIL", "ZZ"}));
 
+    // Typed over the code offered, the new code replaces it; Del first edits it.
+    console.touche(key::right).touche(key::enter).tape("bail\r");
+    console.tape("loyer\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"AA", "LOYER", "ZZ"}));
+    console.touche(key::right).touche(key::enter).tape("loyer\r");
+    console.touche(key::del).tape("B\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"AA", "BOYER", "ZZ"}));
+    console.touche(key::right).touche(key::enter).tape("boyer\r");
+    console.tape("bail\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
+
     // Esc at the new code keeps the old one.
     console.touche(key::right).touche(key::enter).tape("zz\r").touche(key::esc);
     console.touche(key::down).touche(key::enter);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,36 @@ TEST_F(OperationTest, DebitParChequeQuestionParQuestion) {
     EXPECT_EQ(+ctx.num_chq, 1234568);
     attend_montant(ctx.solde_reel, 50, 0);
     attend_montant(ctx.solde_banque, 100, 0);
+}
+
+// The cheque number offered (01234568) is replaced by the number typed over it; a deleting
+// key first edits it.
+TEST_F(OperationTest, LeNumeroDeChequeOffertSeRemplaceOuSEdite) {
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // then Enter
+        std::int32_t cheque;
+    } cas[] = {
+        {"typed over", {'8', '4', '1', '2', '3', '0', '8'}, 8412308},
+        {"Backspace first", {key::end, key::backspace, '9'}, 1234569},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ctx.num_chq = 1234567;
+        const int numero = ctx.suivant;
+        date("5");
+        choisit_type(CHEQUE);
+        for (int t : c.touches)
+            console.touche(t);
+        console.touche(key::enter);
+        reponse("LOYER");
+        reponse("50");
+        reponse("601");
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(+fiche(numero).mode_paiement.numero_chq, c.cheque);
+        EXPECT_EQ(+ctx.num_chq, c.cheque);
+    }
 }
 
 TEST_F(OperationTest, SansNumeroPrecedentLeChampDuChequeSOuvreVide) {

@@ -227,6 +227,25 @@ TEST_F(Listing, WholeIntervalOnThePrinterAndTheAnswersOnTheWay) {
                              L3 + L4 + L5 + L6 + SOLDES);
 }
 
+// The lower bound offered (1) is replaced by what is typed over it: D asks for dates; a
+// deleting key first edits it.
+TEST_F(Listing, TheBoundOfferedIsTypedOverOrEdited) {
+    petit_compte();
+    destination(IMPRIMANTE);
+    reponse("N");
+    clavier.tape("D").touche(key::enter);
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_EQ(clavier.ligne_nette(20), "Premi\x8are date de l'intervalle");
+
+    destination(IMPRIMANTE);
+    reponse("N");
+    clavier.touche(key::del).tape("3").touche(key::enter);
+    clavier.touche(key::enter);
+    listing(&ctx);
+    EXPECT_EQ(clavier.touches_restantes(), 0);
+    EXPECT_EQ(imprime().substr(0, 25), "\rLISTING DES LIGNES 3 A 6");
+}
+
 TEST_F(Listing, BoundsOutOfRangeAreAskedAgain) {
     petit_compte();
     struct Cas {

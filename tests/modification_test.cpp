@@ -369,6 +369,36 @@ TEST_F(ModificationTest, LesMontantsTapesAvecLeursSeparateurs) {
     }
 }
 
+// The amount offered (-300.00) is replaced by the amount typed over it; a deleting key
+// first edits it.
+TEST_F(ModificationTest, LeMontantOffertSeRemplaceOuSEdite) {
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // then Enter
+        TMontant apres;
+    } cas[] = {
+        {"typed over", {'5', '0'}, TMontant(-50, 0)},
+        {"Backspace first",
+         {key::end, key::backspace, key::backspace, key::backspace, '5'},
+         TMontant(-3005, 0)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+        const int numero = ctx.suivant - 1;
+        modifie(numero);
+        champ(DEBIT);
+        for (int t : c.touches)
+            ecran.touche(t);
+        ecran.touche(key::enter);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_TRUE(meme_montant(fiche(numero).montant, c.apres.Francs, c.apres.Centimes));
+        verifie_soldes();
+    }
+}
+
 // An amount text that does not parse is asked again with the message of DEBIT and CREDIT; it
 // never reaches the file.
 TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {

@@ -370,6 +370,41 @@ TEST_F(RechercheTest, ParNumeroDansLesBornesEtConfirmeQuandIlDiffereDeLOffert) {
     EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
 }
 
+// The number offered (13) is replaced by the number typed over it, in either mode, and that
+// other number is confirmed; a deleting key first edits it (the number is padded with blanks).
+TEST_F(RechercheTest, LeNumeroOffertSeRemplaceOuSEdite) {
+    for (int i = 1; i <= 13; ++i)
+        ajoute(entree(TDate(i, 12, 2026), "ENTREE", TMontant(-i, 0)));
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // then Enter, and O
+        int trouve;
+    } cas[] = {
+        {"typed over", {'1'}, 1},
+        {"typed over in overwrite mode", {key::ins, '1'}, 1},
+        {"Right and Del first", {key::right, key::del}, 1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecran.offertes.clear();
+        choisit_critere(PAR_NUMERO);
+        for (int t : c.touches)
+            ecran.touche(t);
+        ecran.touche(key::enter);
+        reponse("O");
+        Fiche f{};
+        EXPECT_EQ(Recherche_ligne(&ctx, f, 1), c.trouve);
+        EXPECT_EQ(ecran.offertes, (std::vector<int>{c.trouve}));
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        if (c.touches.front() == key::ins) {
+            // Insert mode again for what follows.
+            choisit_critere(PAR_NUMERO);
+            ecran.touche(key::ins).touche(key::esc);
+            EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
+        }
+    }
+}
+
 // From 10,000 entries on, the number offered is the whole number of the last entry, and every
 // entry of a full account can be typed; MARQUAGE takes it the same way.
 TEST_F(RechercheTest, LeNumeroOffertEstEntierJusquAuCompteComplet) {

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,31 @@ TEST_F(SaisieDate, EnterThreeTimesKeepsTheWorkingDate) {
     EXPECT_EQ(console.ligne_nette(19), ANNEE + "1995");
     EXPECT_EQ(console.ligne_nette(16), "");
     EXPECT_EQ(console.ligne_nette(20), "");
+}
+
+// Each part offered (07, 03, 1995) is replaced by what is typed over it; a movement or
+// deleting key first edits it.
+TEST_F(SaisieDate, EachPartOfferedIsTypedOverOrEdited) {
+    using namespace key;
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // each part ends with Enter
+        TDate attendue;
+    } cas[] = {
+        {"typed over", {'9', enter, '4', enter, '2', '0', '2', '7', enter}, TDate(9, 4, 2027)},
+        {"edited",
+         {end, backspace, '8', enter, right, del, '1', enter, end, backspace, '6', enter},
+         TDate(8, 1, 1996)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        contexte.date_sys = TDate(7, 3, 1995);
+        for (int t : c.touches)
+            console.touche(t);
+        EXPECT_EQ(Saisie_date(&contexte, date, 0), 0);
+        EXPECT_EQ(date, c.attendue);
+        EXPECT_EQ(console.touches_restantes(), 0);
+    }
 }
 
 TEST_F(SaisieDate, WithoutAContextTodayIsTheDefault) {

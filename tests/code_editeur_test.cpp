@@ -140,7 +140,8 @@ TEST_F(EditeurCodes, CompteIllisibleTraiteCommeSansFichier) {
 }
 
 TEST_F(EditeurCodes, CodesEndommagesRemisALaFormeDesCodes) {
-    // Records holding bytes no field takes and lower-case letters, out of order.
+    // Records holding bytes no field takes and lower-case letters, accented ones too, out of
+    // order.
     ecrit_fichier("code.gec", std::string("000000004\r\n"
                                           "zz\x05      \r\n"
                                           "a\0bc     \r\n"
@@ -149,7 +150,7 @@ TEST_F(EditeurCodes, CodesEndommagesRemisALaFormeDesCodes) {
                                           55));
     console.touche(key::left).touche(key::enter);
     ASSERT_TRUE(edite()) << console.capture();
-    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"  \x82T", "A", "MM", "ZZ"}));
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"  \x90T", "A", "MM", "ZZ"}));
     EXPECT_EQ(nb_code(), 4);
 }
 

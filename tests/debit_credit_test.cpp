@@ -274,7 +274,7 @@ TEST_F(OperationTest, UnCreditParChequeNAPasDeNumero) {
 }
 
 TEST_F(OperationTest, UnDebitAnnuleQuelleQueSoitLaCasse) {
-    const char* libelles[] = {"annule", "ANNULE", "AnNuLe"};
+    const char* libelles[] = {"annule", "ANNULE", "AnNuLe", "annul\x82", "ANNUL\x90", "Annul\x90"};
     std::int32_t cheque = 70;
     for (const char* libelle : libelles) {
         SCOPED_TRACE(libelle);
@@ -302,8 +302,8 @@ TEST_F(OperationTest, UnDebitAnnuleQuelleQueSoitLaCasse) {
     reponse("601");
     credit(&ctx);
     EXPECT_EQ(console.touches_restantes(), 0);
-    EXPECT_STREQ(fiche(4).libelle, "annule");
-    attend_montant(fiche(4).montant, 5, 0);
+    EXPECT_STREQ(fiche(7).libelle, "annule");
+    attend_montant(fiche(7).montant, 5, 0);
 }
 
 TEST_F(OperationTest, UnCodeInconnuEstRefuseEtRedemande) {

@@ -33,13 +33,21 @@ class ModificationTest : public CompteTest {
         choisit_donnee();
         choisit_numero(numero);
         courant = DATE;
+        a_confirmer = TDate(fiche(numero).Date_Marquage).Year() != 1970;
     }
     // Keys: from the field highlighted to `champ`, and Enter. After a field action the menu
-    // comes back on RETOUR MENU.
+    // comes back on RETOUR MENU. The first change of a marked entry's date, type or amount is
+    // confirmed with O.
     void champ(Champ c) {
         ecran.touche(key::right, (c - courant + 8) % 8).touche(key::enter);
         courant = RETOUR_MENU;
+        if (a_confirmer && (c == DATE || c == TYPE || c == CREDIT || c == DEBIT)) {
+            reponse("O");
+            a_confirmer = false;
+        }
     }
+    // Whether the entry being changed is marked and its change not yet confirmed.
+    bool a_confirmer = false;
     void retour_menu() { champ(RETOUR_MENU); }
 
     std::string ligne_de(const Fiche& f, int numero) {
@@ -261,11 +269,12 @@ TEST_F(ModificationTest, LesCorrectionsDesSoldes) {
         for (const auto& [champ_, valeur] : c.actions) {
             champ(champ_);
             if (champ_ == MARQUAGE && !c.marquee) continue;
-            if (champ_ == MARQUAGE && valeur == nullptr)
+            if (champ_ == MARQUAGE && valeur == nullptr) {
                 ecran.touche(key::alt_enter);
-            else if (champ_ == MARQUAGE)
+                a_confirmer = false; // unmarked: nothing more to confirm
+            } else if (champ_ == MARQUAGE) {
                 date(valeur);
-            else
+            } else
                 reponse(valeur);
         }
         retour_menu();
@@ -397,6 +406,59 @@ TEST_F(ModificationTest, LeMontantOffertSeRemplaceOuSEdite) {
         EXPECT_TRUE(meme_montant(fiche(numero).montant, c.apres.Francs, c.apres.Centimes));
         verifie_soldes();
     }
+}
+
+// A change of a marked entry's date, type or amount is asked about first, N offered, once
+// for the entry; its label, code and marking date are not.
+TEST_F(ModificationTest, UneFicheMarqueeDemandeAvantDeChanger) {
+    const std::string question = "Fiche marqu\x82"
+                                 "e le 08/12/2026 : solde banque chang\x82. Continuer (O/N) " +
+                                 FLECHE + "N";
+    ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(8, 12, 2026)));
+    for (Champ c : {DATE, TYPE, CREDIT, DEBIT}) {
+        SCOPED_TRACE(c);
+        modifie(1);
+        a_confirmer = false;
+        champ(c);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(18), question);
+    }
+    for (Champ c : {OBJET, CODE}) {
+        SCOPED_TRACE(c);
+        modifie(1);
+        champ(c);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_NE(ecran.ligne_nette(18).substr(0, 5), "Fiche");
+    }
+
+    // N or Esc: back to the field menu, nothing changed.
+    const std::string avant = contenu_fichier(DISQUE);
+    for (const char* non : {"N", "\x1b"}) {
+        modifie(1);
+        a_confirmer = false;
+        champ(DEBIT);
+        if (non[0] == 27)
+            ecran.touche(key::esc);
+        else
+            reponse(non);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    }
+
+    // O: the amount changed, the bank balance with it; the next field is not asked about.
+    modifie(1);
+    champ(DEBIT);
+    reponse("350");
+    champ(DATE);
+    date("6");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(fiche(1).montant, -350, 0));
+    EXPECT_EQ(fiche(1).Date_Op, TDate(6, 12, 2026));
+    verifie_soldes();
 }
 
 // An amount text that does not parse is asked again with the message of DEBIT and CREDIT; it

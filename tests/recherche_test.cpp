@@ -256,12 +256,15 @@ TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
         int touche;
         int vers;
     };
+    // TYPE DE PAIEMENT and OBJET have no partner on the other line; Left on the first item
+    // reaches CODE COMPTA., and only Right on CODE COMPTA. reaches OBJET.
     const Cas cas[] = {
-        {0, key::space, 3}, {3, key::up, 0},    {1, key::down, 4}, {4, key::space, 1},
-        {2, key::space, 5}, {5, key::up, 2},    {0, key::left, 5}, {5, key::right, 0},
-        {2, key::right, 3}, {3, key::left, 2},  {1, 'x', 1},       {3, key::pgdn, 3},
-        {4, key::down, 1},  {0, key::right, 1}, {1, key::left, 0}, {4, key::right, 5},
-        {5, key::down, 2},  {5, key::left, 4},
+        {0, key::space, 3}, {3, key::up, 0},    {1, key::down, 4},  {4, key::space, 1},
+        {2, key::space, 2}, {2, key::up, 2},    {2, key::down, 2},  {5, key::up, 5},
+        {0, key::left, 4},  {5, key::right, 0}, {2, key::right, 3}, {3, key::left, 2},
+        {1, 'x', 1},        {3, key::pgdn, 3},  {4, key::down, 1},  {0, key::right, 1},
+        {1, key::left, 0},  {4, key::right, 5}, {5, key::down, 5},  {5, key::space, 5},
+        {5, key::left, 4},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::to_string(c.depuis) + " key " + std::to_string(c.touche));

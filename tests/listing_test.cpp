@@ -668,13 +668,23 @@ TEST_F(Pages, NoMatchOnTheScreen) {
                         "e");
 }
 
-TEST_F(Pages, ChequeNumberZeroIsAskedAgainInItsPlace) {
+// A cheque number of 0 is asked again at the cursor, the field opening after the answer;
+// once the line has no room for another field, from the question again.
+TEST_F(Pages, ChequeNumberZeroIsAskedAgainAtTheCursor) {
     selection(ECRAN, CHEQUE);
     reponse("0");
-    reponse("0");
     EXPECT_THROW(listing(&ctx), FinDuScript);
-    EXPECT_EQ(clavier.ligne_nette(16), "N. DE CHEQUE\xcd\xcd>");
+    EXPECT_EQ(clavier.ligne_nette(16), "N. DE CHEQUE\xcd\xcd> 0\xcd\xcd>");
+    EXPECT_EQ(clavier.curseur_x(), 22);
     EXPECT_EQ(clavier.ligne_nette(17), "");
+
+    selection(ECRAN, CHEQUE);
+    for (int i = 0; i < 13; ++i)
+        reponse("00000");
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_LE(clavier.ligne(16).find_last_not_of(' '), 79u);
+    EXPECT_EQ(clavier.ligne_nette(16).substr(0, 16), "N. DE CHEQUE\xcd\xcd> ");
+    EXPECT_EQ(clavier.ligne_nette(17), "") << "no field runs on over the next line";
 }
 
 TEST_F(Pages, AllCodesOnTheScreenOnePagePerCode) {

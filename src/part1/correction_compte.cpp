@@ -8,6 +8,7 @@
 #include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
+#include "fichiers.h"
 #include "questions.h"
 #include "saisie.h"
 #include "somme.h"
@@ -28,6 +29,8 @@ constexpr int LIGNE_REEL = 19;
 constexpr int LIGNE_CONFIRMATION = 20;
 constexpr int LIGNE_MESSAGE = 21;
 
+const char COMPTE_ABSENT[] = "Fichier non existant : op\x82ration refus\x82"
+                             "e";
 const char SOLDE_HORS_LIMITE[] = "Solde refus\x82 : le solde du compte d\x82passerait sa limite";
 const char NON_ENREGISTREE[] = "Correction non enregistr\x82"
                                "e : \x82"
@@ -80,9 +83,11 @@ int corrige_compte(pctxt contexte) {
     const Aide_courante aide(Page_aide::correction_compte);
     ctxt apres = *contexte;
     eff_esp_trav();
-    if (Lecture_entete(contexte->nom_fichier, apres) != 0) {
+    const int lu = Lecture_entete(contexte->nom_fichier, apres);
+    if (lu != 0) {
         gotoxy(1, LIGNE_REEL);
-        cprintf("%s", COMPTE_ENDOMMAGE);
+        cprintf("%s", lu == -1 && !fichier_ordinaire(contexte->nom_fichier) ? COMPTE_ABSENT
+                                                                            : COMPTE_ENDOMMAGE);
         return -2;
     }
     const ctxt avant = apres;

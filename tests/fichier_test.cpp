@@ -489,6 +489,19 @@ TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
 
 // The longest prompts (a two-digit day and month) and the longest answers: the amount type's
 // own message never runs past the work area into the menu.
+// Taking an account's lock removes the temporary files its companions left; a companion whose
+// name cannot be made (the account's name too long for it) removes nothing, "./.tmp" least.
+TEST_F(FichierTest, LeVerrouNeRetireQueLesTemporairesDesCompagnons) {
+    const std::string nom(78, 'A'); // no extension: ".aut" and ".rap" would pass 80
+    ecrit_fichier(nom, "");
+    ecrit_fichier(".tmp", "autre");
+    ecrit_fichier(nom + ".int.tmp", "reste");
+    Verrou verrou;
+    EXPECT_EQ(verrouille_compte(nom.c_str(), verrou), Verrou::Prise::prise);
+    EXPECT_TRUE(fichier_existe(".tmp"));
+    EXPECT_FALSE(fichier_existe(nom + ".int.tmp"));
+}
+
 TEST_F(FichierTest, UnSoldeIllisibleNeDebordePasDeLaZoneDeTravail) {
     const std::string illisible = "1234567890,5,0";
     for (const bool reel : {false, true}) {

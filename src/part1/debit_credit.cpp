@@ -8,7 +8,6 @@
 #include "libelle.h"
 #include "questions.h"
 #include "saisie.h"
-#include "textes.h"
 
 #include <cstdint>
 #include <cstdio>

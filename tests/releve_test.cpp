@@ -622,6 +622,33 @@ TEST_F(Releves, OfxEntitiesInLabels) {
     EXPECT_EQ(releve.lignes[1].libelle, "caf\x82 \x82 ?");
 }
 
+// An entity past the last character, U+10FFFF, is left as written.
+TEST_F(Releves, OfxEntityPastTheLastCharacterLeftAsWritten) {
+    ASSERT_EQ(lit(ofx_avec("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>-1<FITID>a"
+                           "<NAME>A &#x110000; B &#1114112; C &#x10FFFF;</STMTTRN>")),
+              0)
+        << erreur;
+    ASSERT_EQ(releve.lignes.size(), 1u);
+    EXPECT_EQ(releve.lignes[0].libelle, "A &#x110000; B &#1114112; C ?");
+}
+
+// The transaction's own NAME is its label, not its payee's; a NAME and a MEMO together are
+// cut at 64 characters, as a QIF label is.
+TEST_F(Releves, OfxNameBeforePayeeAndNamePlusMemoCut) {
+    const std::string nom(40, 'N');
+    const std::string memo(40, 'M');
+    ASSERT_EQ(lit(ofx_avec("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>-1<FITID>a"
+                           "<PAYEE><NAME>BENEFICIAIRE</PAYEE><NAME>LE NOM</STMTTRN>"
+                           "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261202<TRNAMT>-2<FITID>b"
+                           "<NAME>" +
+                           nom + "<MEMO>" + memo + "</STMTTRN>")),
+              0)
+        << erreur;
+    ASSERT_EQ(releve.lignes.size(), 2u);
+    EXPECT_EQ(releve.lignes[0].libelle, "LE NOM");
+    EXPECT_EQ(releve.lignes[1].libelle, (nom + " " + memo).substr(0, 64));
+}
+
 // A statement of 100,000 lines is read whole, every line in its place.
 TEST_F(Releves, OfxOfOneHundredThousandLines) {
     constexpr int LIGNES = 100000;

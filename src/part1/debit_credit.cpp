@@ -212,8 +212,9 @@ void operation(pctxt contexte, bool debit) {
         return;
     }
 
-    if (debit && egal_sans_casse(fiche.libelle, "annule")) {
-        en_majuscules(fiche.libelle);
+    // The keyword of a cancelled cheque, whatever its case and accents ("annul\x82").
+    if (debit && forme_comparee(fiche.libelle, LONG_LIBELLE) == "ANNULE") {
+        std::snprintf(fiche.libelle, sizeof fiche.libelle, "%s", "ANNULE");
         fiche.montant = TMontant(0, 0);
         std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
     } else {

@@ -322,6 +322,7 @@ TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBank
     console.touche(key::enter); // the pharmacy's line left
     reponse("O");
     console.touche(key::enter); // the code offered
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance()) << console.capture();
 
     EXPECT_EQ(marques(), (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026",
@@ -366,6 +367,7 @@ TEST_F(Rapprochement, ImportRunTwiceOffersOnlyTheLineLeft) {
     console.touche(key::enter);
     reponse("O");
     console.touche(key::enter);
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance());
     const std::string apres_un = contenu_fichier(DISQUE);
 
@@ -445,6 +447,7 @@ TEST_F(Rapprochement, QifStatementReconcilesLikeTheOfxOne) {
     console.touche(key::enter, 4);
     reponse("O");
     console.touche(key::enter);
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance()) << console.capture();
     EXPECT_EQ(marques(),
               (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026", "04/12/2026",
@@ -493,7 +496,7 @@ TEST_F(Rapprochement, AStatementThatCannotBeReadIsSaidAndTheNameAskedAgain) {
     nomme("coupe.ofx");
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16),
-              "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)");
+              "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX, QIF ou CSV)");
     EXPECT_EQ(console.ligne_nette(17), FLECHE + "coupe.ofx");
     EXPECT_EQ(console.ligne_nette(20), "Relev\x82 OFX tronqu\x82 : la fin du fichier manque");
 
@@ -596,6 +599,7 @@ TEST_F(Rapprochement, NewEntryCodeIsCheckedAgainstTheCodesFile) {
     reponse("O");
     reponse("XYZ");
     reponse("alim");
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance());
     EXPECT_STREQ(fiche(9).code, "ALIM     ");
     EXPECT_EQ(texte(entete().solde_reel), texte(ctx.solde_reel));
@@ -703,6 +707,7 @@ TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {
     console.touche(key::enter, 2);
     reponse("O");
     reponse("ALIM");
+    console.touche(key::enter); // the code not kept as a rule
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(20), REFUS);
 
@@ -710,6 +715,7 @@ TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {
     console.touche(key::enter, 2);
     reponse("O");
     reponse("ALIM");
+    console.touche(key::enter); // the code not kept as a rule
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(DISQUE), octets);
@@ -773,6 +779,8 @@ class ConsoleQuiRepond : public ConsoleVirtuelle {
                 touche(key::enter);
             else
                 touche(key::ctrl_del).tape("N").touche(key::enter);
+        } else if (ligne_nette(21).rfind("Retenir ce code", 0) == 0) {
+            touche(key::enter);
         } else if (ligne_nette(20).rfind("Code compta.", 0) == 0) {
             touche(key::ctrl_del).tape("ALIM").touche(key::enter);
         } else if (ligne_nette(19).rfind("Enregistrer comme nouvelle", 0) == 0) {
@@ -942,6 +950,7 @@ TEST_F(Rapprochement, TwoRealLinesOfOneAmountStayTwo) {
     nomme("deux.qif");
     reponse("O");
     reponse("DIVERS");
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance());
     ASSERT_EQ(nombre_fiches(), 9);
     EXPECT_EQ(marquage(1), "30/11/2026");
@@ -1014,6 +1023,7 @@ TEST_F(Rapprochement, TheBalancesOnLine15FollowEachAcceptedLine) {
     reponse("N"); // not the salary entry: recorded as a new one
     reponse("O");
     reponse("SALAIRE");
+    console.touche(key::enter); // the code not kept as a rule
     EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
     EXPECT_EQ(console.ligne_nette(16).substr(0, 10), "Ligne 2/5 ");
     EXPECT_EQ(texte(entete().solde_reel), "4309.50");

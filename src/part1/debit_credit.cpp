@@ -6,6 +6,7 @@
 #include "console.h"
 #include "fct_base.h"
 #include "questions.h"
+#include "regles.h"
 #include "saisie.h"
 #include "textes.h"
 
@@ -128,10 +129,12 @@ void operation(pctxt contexte, bool debit) {
             return;
         }
 
-        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, nullptr, fiche.code, [] {
-                gotoxy(1, LIGNE_MESSAGE);
-                cprintf("%s", CODE_INCORRECT);
-            })) {
+        char offert[LONG_CODE + 1];
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
+                           code_offert(*contexte, fiche.libelle, offert), fiche.code, [] {
+                               gotoxy(1, LIGNE_MESSAGE);
+                               cprintf("%s", CODE_INCORRECT);
+                           })) {
             eff_esp_trav();
             return;
         }

@@ -8,6 +8,7 @@
 #include "fct_base.h"
 #include "questions.h"
 #include "rapprochement.h"
+#include "regles.h"
 #include "releve.h"
 #include "saisie.h"
 #include "textes.h"
@@ -19,7 +20,10 @@
 
 namespace {
 
-const char QUESTION_FICHIER[] = "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)";
+const char QUESTION_FICHIER[] = "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX, QIF ou CSV)";
+const char QUESTION_REGLE[] = "Retenir ce code pour ce libell\x82 (O/N) ";
+// The layouts file of CSV statements, beside the codes file.
+const char FICHIER_DISPOSITIONS[] = "colonnes.txt";
 const char QUESTION_PROPOSITION[] = "Est-ce cette op\x82ration (O/N) ";
 const char QUESTION_NOUVELLE[] = "Enregistrer comme nouvelle op\x82ration (O/N) ";
 const char QUESTION_DEJA_MARQUEE[] = "Passer cette ligne une fois pour toutes (O/N) ";
@@ -151,8 +155,21 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     // Said before the code is asked for an entry that cannot be made.
     if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     char code[LONG_CODE + 1];
-    if (saisie_code(contexte, code_propose(*contexte, l.ligne.libelle), code) != 0)
+    const std::string regle = code_de_regle(*contexte, l.ligne.libelle);
+    if (saisie_code(contexte, regle.empty() ? code_propose(*contexte, l.ligne.libelle) : regle,
+                    code) != 0)
         return Issue::arret;
+    if (regle.empty()) {
+        efface_ligne(LIGNE_REPONSE);
+        const int retenir = question_oui_non(LIGNE_REPONSE, QUESTION_REGLE, "N");
+        if (retenir < 0) return Issue::arret;
+        if (retenir == 1 && !retiens_regle(*contexte, texte_de_regle(l.ligne.libelle), code)) {
+            ecrit_ligne(LIGNE_ANNONCE, "R\x8agle non retenue : \x82"
+                                       "criture impossible du fichier des r\x8agles");
+            ecrit_ligne(LIGNE_REPONSE, SUITE);
+            if (getkey() == key::esc) return Issue::arret;
+        }
+    }
     // A failed write says why at the cursor, on the last line of the work area.
     efface_ligne(LIGNE_REPONSE);
     const Fiche fiche = fiche_de_ligne(l.ligne, code);
@@ -255,6 +272,73 @@ bool montre_refusees(const Releve& releve) {
     return true;
 }
 
+// A number typed at column 1 of line 20 after `question`, from `minimum` to `maximum`, asked
+// again until it is one. -1 on Esc.
+int saisie_numero(const char* question, int minimum, int maximum) {
+    for (;;) {
+        ecrit_ligne(LIGNE_CODE, question);
+        char reponse[3];
+        const int longueur = Saisie_clavier(0, 2, reponse, nullptr, 0);
+        if (reponse[0] == 27) return -1;
+        int numero = 0;
+        bool nombre = longueur > 0;
+        for (int i = 0; i < longueur; ++i) {
+            if (reponse[i] < '0' || reponse[i] > '9') nombre = false;
+            numero = numero * 10 + (reponse[i] - '0');
+        }
+        if (nombre && numero >= minimum && numero <= maximum) {
+            efface_ligne(LIGNE_REPONSE);
+            return numero;
+        }
+        ecrit_ligne(LIGNE_REPONSE, "Num\x82ro de colonne incorrect");
+    }
+}
+
+// The columns of a CSV header whose names tell nothing, chosen by their numbers: the date, the
+// label, the amount or else a debit and a credit. false on Esc.
+bool choisit_colonnes(const Releve& releve, Colonnes_csv& colonnes) {
+    eff_esp_trav();
+    ecrit_ligne(LIGNE_RELEVE,
+                "Colonnes du relev\x82 CSV non reconnues : indiquez leurs num\x82ros");
+    std::string ligne;
+    int y = LIGNE_LIBELLE;
+    const int nombre = static_cast<int>(releve.colonnes.size());
+    for (int k = 0; k < nombre && y < LIGNE_CODE; ++k) {
+        char texte[32];
+        std::snprintf(texte, sizeof texte, "%d %.16s  ", k + 1,
+                      releve.colonnes[static_cast<std::size_t>(k)].c_str());
+        if (ligne.size() + std::strlen(texte) >= CONSOLE_COLONNES) {
+            ecrit_ligne(y++, ligne);
+            ligne.clear();
+        }
+        ligne += texte;
+    }
+    if (y < LIGNE_CODE) ecrit_ligne(y, ligne);
+    const int date = saisie_numero("Colonne de la date : ", 1, nombre);
+    if (date < 0) return false;
+    const int libelle = saisie_numero("Colonne du libell\x82 (0 : aucune) : ", 0, nombre);
+    if (libelle < 0) return false;
+    const int montant = saisie_numero("Colonne du montant (0 : d\x82"
+                                      "bit et cr\x82"
+                                      "dit \x85 part) : ",
+                                      0, nombre);
+    if (montant < 0) return false;
+    int debit = 0;
+    int credit = 0;
+    while (montant == 0 && debit == 0 && credit == 0) {
+        debit = saisie_numero("Colonne du d\x82"
+                              "bit (0 : aucune) : ",
+                              0, nombre);
+        if (debit < 0) return false;
+        credit = saisie_numero("Colonne du cr\x82"
+                               "dit (0 : aucune) : ",
+                               0, nombre);
+        if (credit < 0) return false;
+    }
+    colonnes = Colonnes_csv{date - 1, libelle - 1, montant - 1, debit - 1, credit - 1};
+    return true;
+}
+
 void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bilan) {
     eff_esp_trav();
     char texte[CONSOLE_COLONNES * 2];
@@ -316,7 +400,27 @@ void rapprochement(pctxt contexte) {
         }
         std::snprintf(dernier, sizeof dernier, "%s", nom);
         std::string erreur;
-        if (lit_releve(nom, releve, erreur) == 0) break;
+        const std::string dispositions =
+            nom_pres_des_codes(contexte->nom_fich_code, FICHIER_DISPOSITIONS);
+        int lu = lit_releve(nom, releve, erreur, dispositions.c_str());
+        if (lu == -2) {
+            // Its columns chosen once, then kept for every file of that header.
+            Colonnes_csv colonnes;
+            if (!choisit_colonnes(releve, colonnes)) {
+                eff_esp_trav();
+                return;
+            }
+            eff_esp_trav();
+            if (!retiens_disposition(dispositions.c_str(), releve.entete, colonnes)) {
+                ecrit_ligne(LIGNE_QUESTION, QUESTION_FICHIER);
+                ecrit_ligne(LIGNE_MESSAGE_NOM, "Colonnes non retenues : \x82"
+                                               "criture impossible de " +
+                                                   dispositions);
+                continue;
+            }
+            lu = lit_releve(nom, releve, erreur, dispositions.c_str());
+        }
+        if (lu == 0) break;
         ecrit_ligne(LIGNE_MESSAGE_NOM, erreur);
     }
 

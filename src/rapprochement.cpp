@@ -44,7 +44,8 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
 
 std::vector<std::string> cles_des_lignes(const Releve& releve) {
     std::vector<std::string> cles;
-    std::map<std::string, int> vues;
+    cles.reserve(releve.lignes.size());
+    std::unordered_map<std::string, int> vues;
     for (const Ligne_releve& ligne : releve.lignes) {
         std::string cle;
         if (!ligne.fitid.empty()) {
@@ -158,10 +159,25 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     fiches_.clear();
     prises_.clear();
     jours_.clear();
-    // The lines by amount, so that each entry is compared with the lines of its amount only.
-    std::map<std::int64_t, std::vector<int>> par_montant;
+    cartes_.clear();
+    // The lines by amount, then date: an entry looks at the lines of its amount dated within
+    // the window only.
+    struct Repere {
+        std::int64_t centimes;
+        std::uint32_t jour;
+        int k;
+    };
+    std::vector<Repere> index;
+    index.reserve(releve.lignes.size());
     for (std::size_t k = 0; k < releve.lignes.size(); ++k)
-        par_montant[en_centimes(releve.lignes[k].montant)].push_back(static_cast<int>(k));
+        index.push_back({en_centimes(releve.lignes[k].montant), releve.lignes[k].Date_Op.Julian(),
+                         static_cast<int>(k)});
+    const auto avant = [](const Repere& a, const Repere& b) {
+        if (a.centimes != b.centimes) return a.centimes < b.centimes;
+        if (a.jour != b.jour) return a.jour < b.jour;
+        return a.k < b.k;
+    };
+    std::sort(index.begin(), index.end(), avant);
     struct Candidat {
         long ecart;
         int numero;
@@ -174,23 +190,27 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
             par_ligne_.assign(releve.lignes.size(), {});
             fiches_.clear();
             jours_.clear();
+            cartes_.clear();
             return false;
         }
         const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
         jours_.push_back(jour);
-        const TMontant montant = fiche->montant;
-        const auto lignes = par_montant.find(en_centimes(montant));
-        if (lignes == par_montant.end()) continue;
-        for (const int k : lignes->second) {
-            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(k)];
-            if (!(montant == ligne.montant)) continue;
+        const std::int64_t centimes = en_centimes(fiche->montant);
+        if (fiche->mode_paiement.type == TYPE_CB && !est_marquee(*fiche))
+            cartes_.push_back({numero, jour, centimes, false, *fiche});
+        const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
+        auto place =
+            std::lower_bound(index.begin(), index.end(), Repere{centimes, debut, -1}, avant);
+        for (; place != index.end() && place->centimes == centimes &&
+               place->jour <= jour + ECART_MAX_JOURS;
+             ++place) {
+            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(place->k)];
             const Mode_Paiement mode = fiche->mode_paiement;
             if (ligne.numero_chq != 0 &&
                 (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
                 continue;
-            const long ecart = static_cast<long>(jour) - static_cast<long>(ligne.Date_Op.Julian());
-            if (std::labs(ecart) > ECART_MAX_JOURS) continue;
-            trouves[static_cast<std::size_t>(k)].push_back({ecart, numero});
+            const long ecart = static_cast<long>(jour) - static_cast<long>(place->jour);
+            trouves[static_cast<std::size_t>(place->k)].push_back({ecart, numero});
             fiches_[numero] = *fiche;
         }
     }
@@ -201,6 +221,7 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
                                  return std::labs(a.ecart) < std::labs(b.ecart);
                              return a.ecart < b.ecart;
                          });
+        par_ligne_[k].reserve(trouves[k].size());
         for (const Candidat& c : trouves[k])
             par_ligne_[k].push_back(c.numero);
     }
@@ -239,8 +260,97 @@ void Correspondances::prend(int numero) {
 }
 
 void Correspondances::marque(int numero, const TDate& date) {
-    fiches_.at(numero).Date_Marquage = date;
+    const auto trouve = fiches_.find(numero);
+    if (trouve != fiches_.end()) trouve->second.Date_Marquage = date;
+    const std::size_t place = place_carte(numero);
+    if (place < cartes_.size()) {
+        cartes_[place].marquee = true;
+        cartes_[place].fiche.Date_Marquage = date;
+    }
     prises_.insert(numero);
+}
+
+std::size_t Correspondances::place_carte(int numero) const {
+    const auto place = std::lower_bound(cartes_.begin(), cartes_.end(), numero,
+                                        [](const Carte& c, int n) { return c.numero < n; });
+    return place != cartes_.end() && place->numero == numero
+               ? static_cast<std::size_t>(place - cartes_.begin())
+               : cartes_.size();
+}
+
+const Fiche& Correspondances::fiche_carte(int numero) const {
+    return cartes_.at(place_carte(numero)).fiche;
+}
+
+std::vector<int> Correspondances::sures(const Releve& releve,
+                                        const std::vector<bool>& exclues) const {
+    const int total = static_cast<int>(par_ligne_.size());
+    std::vector<std::vector<int>> libres_de(par_ligne_.size());
+    // How many of the lines looked at may be each unmarked entry.
+    std::unordered_map<int, int> lignes_par_fiche;
+    for (int k = 0; k < total; ++k) {
+        if (exclues[static_cast<std::size_t>(k)]) continue;
+        libres_de[static_cast<std::size_t>(k)] = libres(k);
+        for (const int numero : libres_de[static_cast<std::size_t>(k)])
+            ++lignes_par_fiche[numero];
+    }
+    std::vector<int> lignes;
+    for (int k = 0; k < total; ++k) {
+        const std::vector<int>& numeros = libres_de[static_cast<std::size_t>(k)];
+        if (exclues[static_cast<std::size_t>(k)] || numeros.size() != 1 ||
+            lignes_par_fiche[numeros[0]] != 1 || !deja_marquees(k).empty() ||
+            releve.lignes[static_cast<std::size_t>(k)].Date_Op.Year() == ANNEE_NON_MARQUEE)
+            continue;
+        lignes.push_back(k);
+    }
+    return lignes;
+}
+
+bool Correspondances::somme_cartes(std::uint32_t du, std::uint32_t au, std::int64_t centimes,
+                                   Debit_differe& debit) const {
+    std::int64_t somme = 0;
+    std::vector<int> numeros;
+    for (const Carte& c : cartes_) {
+        if (c.marquee || c.jour < du || c.jour >= au) continue;
+        somme += c.centimes;
+        numeros.push_back(c.numero);
+    }
+    if (numeros.empty() || somme != centimes) return false;
+    debit.numeros = std::move(numeros);
+    return true;
+}
+
+bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit) const {
+    const Ligne_releve& ligne = releve.lignes.at(static_cast<std::size_t>(k));
+    const std::int64_t centimes = en_centimes(ligne.montant);
+    if (centimes >= 0 || cartes_.empty()) return false;
+    // The calendar month before the line's.
+    const unsigned mois = ligne.Date_Op.Month();
+    const unsigned annee = ligne.Date_Op.Year();
+    const unsigned mois_avant = mois == 1 ? 12 : mois - 1;
+    const unsigned annee_avant = mois == 1 ? annee - 1 : annee;
+    const TDate premier(1, mois_avant, annee_avant);
+    const TDate suivant(1, mois, annee);
+    if (premier.IsValid() && suivant.IsValid() &&
+        somme_cartes(premier.Julian(), suivant.Julian(), centimes, debit)) {
+        debit.du = premier;
+        unsigned dernier = 31;
+        while (!TDate(dernier, mois_avant, annee_avant).IsValid())
+            --dernier;
+        debit.au = TDate(dernier, mois_avant, annee_avant);
+        return true;
+    }
+    // The days since the previous line of the same label.
+    for (int j = k - 1; j >= 0; --j) {
+        const Ligne_releve& avant = releve.lignes[static_cast<std::size_t>(j)];
+        if (avant.libelle != ligne.libelle || !(avant.Date_Op < ligne.Date_Op)) continue;
+        if (!somme_cartes(avant.Date_Op.Julian(), ligne.Date_Op.Julian(), centimes, debit))
+            return false;
+        debit.du = avant.Date_Op;
+        debit.au = fiche_carte(debit.numeros.back()).Date_Op;
+        return true;
+    }
+    return false;
 }
 
 void Correspondances::insere(const Fiche& fiche) {
@@ -255,14 +365,16 @@ void Correspondances::insere(const Fiche& fiche) {
     for (std::vector<int>& numeros : par_ligne_)
         for (int& n : numeros)
             n = decale(n);
-    std::map<int, Fiche> fiches;
+    std::unordered_map<int, Fiche> fiches;
     for (const auto& [n, f] : fiches_)
         fiches.emplace(decale(n), f);
     fiches_ = std::move(fiches);
-    std::set<int> prises;
+    std::unordered_set<int> prises;
     for (const int n : prises_)
         prises.insert(decale(n));
     prises_ = std::move(prises);
+    for (Carte& c : cartes_)
+        c.numero = decale(c.numero);
 }
 
 bool commence_de_meme(const char* libelle1, const char* libelle2) {

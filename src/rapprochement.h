@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Most days between an entry's date and the posting date of the line that clears it.
@@ -76,7 +77,9 @@ class Lignes_traitees {
 // ECART_MAX_JOURS of it, marked or not, from one pass over the account, then kept as the walk
 // marks and records: each marked entry answers for one line at most, so that two real lines of
 // one amount stay two, and a line whose marked entry answers for no other line is known as
-// already marked.
+// already marked. The lines are indexed by amount then date, so that each entry looks only at
+// the lines of its amount within the window. The card entries not marked are kept too, for the
+// deferred card debits.
 class Correspondances {
   public:
     // false, nothing held, when the account cannot be read whole.
@@ -98,11 +101,43 @@ class Correspondances {
     // numbered one more.
     void insere(const Fiche& fiche);
 
+    // The sure lines among those not `exclues`, in statement order: a line whose only
+    // unmarked entry is the only entry of no other such line, with no marked entry of its
+    // amount that answers for no line yet (a twin marked already), dated after 1970.
+    std::vector<int> sures(const Releve& releve, const std::vector<bool>& exclues) const;
+
+    // A deferred card debit: the card entries a statement line totals, and their dates.
+    struct Debit_differe {
+        std::vector<int> numeros; // in date order
+        TDate du;
+        TDate au;
+    };
+    // Whether line k of `releve`, a debit, equals the sum of the card entries not marked of the
+    // calendar month before its own, or else of those dated from the previous line of the same
+    // label up to the day before it; those entries in `debit`.
+    bool differe(const Releve& releve, int k, Debit_differe& debit) const;
+    // A card entry kept for the deferred debits, as read.
+    const Fiche& fiche_carte(int numero) const;
+
   private:
+    struct Carte {
+        int numero;
+        std::uint32_t jour;
+        std::int64_t centimes;
+        bool marquee;
+        Fiche fiche;
+    };
+    // The unmarked card entries of days [du, au], into `debit`, when they total `centimes`.
+    bool somme_cartes(std::uint32_t du, std::uint32_t au, std::int64_t centimes,
+                      Debit_differe& debit) const;
+    // The place of entry `numero` in cartes_, its size when it is not there.
+    std::size_t place_carte(int numero) const;
+
     std::vector<std::vector<int>> par_ligne_; // closest first
-    std::map<int, Fiche> fiches_;             // the entries named by par_ligne_
-    std::set<int> prises_;                    // the marked entries that answer for a line
+    std::unordered_map<int, Fiche> fiches_;   // the entries named by par_ligne_
+    std::unordered_set<int> prises_;          // the marked entries that answer for a line
     std::vector<std::uint32_t> jours_;        // every entry's date, for the place of an insert
+    std::vector<Carte> cartes_;               // by number, the card entries unmarked when read
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks

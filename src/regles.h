@@ -38,8 +38,8 @@ std::string code_de_regle(const ctxt& contexte, const std::string& libelle);
 // bytes), which is returned; null when no rule gives one.
 const char* code_offert(const ctxt& contexte, const char* libelle, char* code);
 
-// The text a rule learnt from a statement label keeps: its words up to the first that holds a
-// digit (a date, a card number), at least its first word.
+// The text a rule learnt from a statement label keeps: its first word, then the words after it
+// up to the first that holds a digit (a date, a card number).
 std::string texte_de_regle(const std::string& libelle);
 
 // The rule `texte` -> `code` added to the rules file of `contexte`, in place of one of the same

@@ -107,8 +107,18 @@ class Rapprochement : public compte_base::DossierComptes {
         ctx.nb_code = 6;
         std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
         std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
+        ecrit_compte(OPERATIONS);
+        ecrit_fichier("decembre.ofx", fixture("releve_decembre.ofx"));
+        ecrit_fichier("decembre.qif", fixture("releve_decembre.qif"));
+    }
+
+    // The account of `operations`, the opening balances as SetUp gives them.
+    void ecrit_compte(const std::vector<Operation>& operations) {
+        ctx.suivant = 1;
+        ctx.solde_banque = ctx.solde_banque_init;
+        ctx.solde_reel = ctx.solde_reel_init;
         std::string octets;
-        for (const Operation& op : OPERATIONS) {
+        for (const Operation& op : operations) {
             Fiche f{};
             f.Date_Op = op.date;
             f.mode_paiement.type = op.type;
@@ -125,8 +135,6 @@ class Rapprochement : public compte_base::DossierComptes {
         compte_initial = std::string(reinterpret_cast<const char*>(&ctx), ENTETE) + octets;
         ctx_initial = ctx;
         ecrit_fichier(DISQUE, compte_initial);
-        ecrit_fichier("decembre.ofx", fixture("releve_decembre.ofx"));
-        ecrit_fichier("decembre.qif", fixture("releve_decembre.qif"));
     }
 
     // The account as SetUp made it, no line handled, for a test that starts again.
@@ -1085,6 +1093,248 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     EXPECT_EQ(console.ligne_nette(17), "ligne 5 : sans date");
     EXPECT_EQ(console.ligne_nette(18), "");
     EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
+}
+
+// A at the first line marks the lines that have one entry which is theirs alone: the salary,
+// the cheque and the card payment; the two entries of 12.00 and the line without an entry are
+// walked as before, and A is not offered again.
+TEST_F(Rapprochement, SureLinesAreAcceptedAtOnceThenTheOthersWalked) {
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), "A : accepter les rapprochements s\x81rs");
+
+    nomme("decembre.ofx");
+    reponse("a");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 4/5 du relev\x82 : 10/12/2026  -12.00");
+    EXPECT_EQ(console.ligne_nette(20), "");
+    EXPECT_EQ(marques(), (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026",
+                                                   "04/12/2026", "06/12/2026", "-", "-", "-"}));
+    EXPECT_EQ(texte(entete().solde_banque), "2313.50");
+
+    recommence();
+    nomme("decembre.ofx");
+    reponse("A");
+    console.touche(key::enter); // the pharmacy's entry for the line of 12.00
+    console.touche(key::enter); // the last line not recorded
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(4, 0, 1, 0));
+    EXPECT_EQ(console.ligne_nette(20), "dont 3 rapprochements s\x81rs accept\x82s (A)");
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
+                  faite("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +
+                  faite("F 2026120601", TDate(5, 12, 2026), TDate(6, 12, 2026)) +
+                  faite("F 2026121001", TDate(10, 12, 2026), TDate(10, 12, 2026)));
+}
+
+// A stopped at each write point of its batch, then the account opened again and A once more:
+// every sure line marked once, the account as a batch without a stop leaves it.
+TEST_F(Rapprochement, SureLinesOnceWhateverWritePointTheBatchStopsAt) {
+    const auto lot = [this](int rang) {
+        nomme("decembre.ofx");
+        reponse("A");
+        console.touche(key::esc); // at the line of 12.00
+        simule_panne_ecriture(rang, true);
+        EXPECT_TRUE(lance()) << console.capture();
+        const int points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        // The keys a walk stopped early did not read.
+        while (console.touches_restantes() > 0)
+            getkey();
+        ctx = ctx_initial;
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        return points;
+    };
+    const int points = lot(0);
+    const std::string sans_arret = contenu_fichier(DISQUE);
+    ASSERT_GT(points, 6);
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        fs::remove_all("compte/sauvegardes");
+        sauvegardes_nouvelle_execution();
+        lot(rang);
+        lot(0);
+        EXPECT_EQ(contenu_fichier(DISQUE), sans_arret);
+        EXPECT_EQ(texte(ctx.solde_banque), "2313.50");
+    }
+}
+
+const TDate DECEMBRE(20, 12, 2026);
+
+// November's card entries not marked, against one total of the card on the December statement.
+const std::vector<Operation> CARTE_DIFFEREE = {
+    {TDate(3, 11, 2026), TYPE_CB, 0, "CB BOULANGERIE", TMontant(-10, 0), "ALIM", NON_MARQUEE},
+    {TDate(12, 11, 2026), TYPE_CB, 0, "CB LIBRAIRIE", TMontant(-20, -50), "DIVERS", NON_MARQUEE},
+    {TDate(15, 11, 2026), TYPE_CB, 0, "CB GARAGE", TMontant(-99, 0), "DIVERS", TDate(30, 11, 2026)},
+    {TDate(20, 11, 2026), TYPE_PREL, 0, "EDF", TMontant(-1, 0), "ENERGIE", NON_MARQUEE},
+    {TDate(28, 11, 2026), TYPE_CB, 0, "CB PHARMACIE", TMontant(-5, -25), "SANTE", NON_MARQUEE},
+    {TDate(2, 12, 2026), TYPE_CB, 0, "CB CARREFOUR", TMontant(-7, 0), "ALIM", NON_MARQUEE},
+};
+
+// The total of November's unmarked card entries, on two lines; O marks them all on its date.
+TEST_F(Rapprochement, ADeferredCardDebitMarksTheMonthsCardEntries) {
+    ecrit_compte(CARTE_DIFFEREE);
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-35,75\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "D\x82"
+              "bit diff\x82r\x82 : 3 op\x82rations CB. du 01/11 au 30/11 = -35.75");
+    EXPECT_EQ(console.ligne_nette(19), "Les marquer (O/N) " + FLECHE + "O");
+
+    nomme("carte.qif");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(1, 0, 0, 0));
+    std::vector<std::string> m;
+    for (int n = 1; n <= 6; ++n)
+        m.push_back(marquage(n));
+    EXPECT_EQ(m, (std::vector<std::string>{"05/12/2026", "05/12/2026", "30/11/2026", "-",
+                                           "05/12/2026", "-"}));
+    EXPECT_EQ(texte(entete().solde_banque), texte(ctx_initial.solde_banque - TMontant(35, 75)));
+    rien_de_nouveau("carte.qif", 1);
+}
+
+// A total that no month of card entries makes, or one refused, is walked as any other line.
+TEST_F(Rapprochement, ATotalThatMatchesNoMonthIsWalkedAsNow) {
+    ecrit_compte(CARTE_DIFFEREE);
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-30,75\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-35,75\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    reponse("N");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+    EXPECT_EQ(contenu_fichier(DISQUE), compte_initial);
+}
+
+// The code of the longest rule the label holds is offered, before that of the latest entry
+// begun the same way, and no rule is asked for; a rule of a removed code is never offered.
+TEST_F(Rapprochement, TheCodeOfARuleIsOfferedForALineRecorded) {
+    const auto code_offert = [this]() {
+        nomme("decembre.ofx");
+        console.touche(key::enter, 3);
+        reponse("N");
+        reponse("N");
+        console.touche(key::enter); // the pharmacy's line not recorded
+        reponse("O");
+        EXPECT_FALSE(lance());
+        return console.ligne_nette(20);
+    };
+    const std::string question = "Code compta. (9 Caracts. max.)" + FLECHE;
+    EXPECT_EQ(code_offert(), question + "ALIM") << "the latest entry begun the same way";
+    recommence();
+    ecrit_fichier("regles.txt", "carrefour\tDIVERS\r\nCB  Carrefour\tSANTE\r\nCB\tLOYER\r\n");
+    EXPECT_EQ(code_offert(), question + "SANTE");
+    recommence();
+    ecrit_fichier("regles.txt", "carrefour\tDIVERS\r\nCB CARREFOUR\tSUPPRIME\r\n");
+    EXPECT_EQ(code_offert(), question + "DIVERS");
+
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_STREQ(fiche(9).code, "DIVERS   ");
+    EXPECT_EQ(contenu_fichier("regles.txt"), "carrefour\tDIVERS\r\nCB CARREFOUR\tSUPPRIME\r\n");
+}
+
+// A code no rule gave: "Retenir ce code pour ce libellé (O/N)", N offered; O keeps the label's
+// words before its first number with the code, and the next such line is offered that code.
+TEST_F(Rapprochement, ACodeTypedForALineIsKeptAsARuleOnO) {
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    reponse("SANTE");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(21), "Retenir ce code pour ce libell\x82 (O/N) " + FLECHE + "N");
+
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    reponse("SANTE");
+    reponse("O");
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_STREQ(fiche(9).code, "SANTE    ");
+    EXPECT_EQ(contenu_fichier("regles.txt"), "CB CARREFOUR\tSANTE\r\n");
+    EXPECT_EQ(fs::status("regles.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A CSV header whose names tell no column: its columns asked by number once, kept in
+// colonnes.txt beside the codes file; the next file of that layout is read with no question.
+TEST_F(Rapprochement, TheColumnsOfAnUnknownCsvHeaderAreAskedOnce) {
+    const std::string csv = "Jour;Texte;Somme\n01/12/2026;VIREMENT EMPLOYEUR;2100,00\n";
+    ecrit_fichier("releve.csv", csv);
+    nomme("releve.csv");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Colonnes du relev\x82 CSV non reconnues : indiquez leurs num\x82ros");
+    EXPECT_EQ(console.ligne_nette(17), "1 Jour  2 Texte  3 Somme");
+    EXPECT_EQ(console.ligne_nette(20), "Colonne de la date : " + FLECHE.substr(0, 3));
+
+    nomme("releve.csv");
+    reponse("4");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(21), "Num\x82ro de colonne incorrect");
+
+    nomme("releve.csv");
+    reponse("1");
+    reponse("2");
+    reponse("3");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/1 du relev\x82 : 01/12/2026  2100.00");
+    EXPECT_EQ(console.ligne_nette(17), "  VIREMENT EMPLOYEUR");
+    EXPECT_EQ(contenu_fichier("colonnes.txt"), "1 2 3 0 0\tJour;Texte;Somme\r\n");
+
+    ecrit_fichier("releve.csv", csv + "02/12/2026;CB X;-1,00\n");
+    nomme("releve.csv");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/2 du relev\x82 : 01/12/2026  2100.00");
+}
+
+// Two downloads that overlap, with two lines of the same date, amount and label: each line is
+// offered once, the second download only what it adds.
+TEST_F(Rapprochement, OverlappingCsvDownloadsOfferEachLineOnce) {
+    const std::string entete = "Date;Libell\xe9;Montant\n";
+    const std::string premier = entete + "10/12/2026;CB PHARMACIE;-12,00\n"
+                                         "10/12/2026;CB PHARMACIE;-12,00\n";
+    ecrit_fichier("premier.csv", premier);
+    nomme("premier.csv");
+    console.touche(key::enter, 2); // the entries of the 10th then of the 8th
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(2, 0, 0, 0));
+    EXPECT_EQ(marquage(6), "10/12/2026");
+    EXPECT_EQ(marquage(7), "10/12/2026");
+
+    ecrit_fichier("second.csv", premier + "12/12/2026;PRLV EDF;-80,00\n");
+    nomme("second.csv");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(1, 0, 0, 2));
+    EXPECT_EQ(marquage(8), "12/12/2026");
+    rien_de_nouveau("second.csv", 3);
 }
 
 TEST(NomCompagnon, BesideTheAccountWithItsOwnExtension) {

@@ -30,7 +30,7 @@ const char* const TEXTES[] = {
     "F1               cette aide, sur chaque écran.",
     "F4               annule le dernier changement fait au compte depuis son",
     "                 ouverture, puis celui d'avant.",
-    "F5               rapproche le compte du relevé de la banque (OFX, QFX ou QIF).",
+    "F5               rapproche le compte du relevé (OFX, QFX, QIF ou CSV).",
     "F6, F7, F8       BILAN d'une période, EVOLUTION des soldes, tous les COMPTES.",
     "",
     "DEBIT, CREDIT    inscrivent une écriture.     MARQUAGE  marque une écriture.",

@@ -162,12 +162,13 @@ Colonnes colonnes_nommees(const std::vector<std::string>& champs, bool utf8) {
     return colonnes;
 }
 
-// The fields of one line split at `separateur`, quotes honoured within the line.
+// The fields of one line split at `separateur`, quotes honoured within the line; an empty
+// line is one empty field.
 std::vector<std::string> champs_de(const std::string& ligne, char separateur) {
     std::vector<std::string> champs;
     Decoupeur decoupeur(ligne, 0, 1, separateur);
     int numero = 0;
-    decoupeur.suivante(champs, numero);
+    if (!decoupeur.suivante(champs, numero)) champs.assign(1, std::string());
     return champs;
 }
 

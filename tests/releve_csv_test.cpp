@@ -176,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"15/11/2019", "-4.20", "CB BOULANGERIE"}},
                     {},
                     "16/11/2019 13.37"},
+        Disposition{"balance_line_ending_with_a_colon_gives_none",
+                    "Solde au 18/12/26 : 13,37 EUR:\nDate;Libelle;Montant\n"
+                    "03/12/2026;X;-1,00\n",
+                    {{"03/12/2026", "-1.00", "X"}},
+                    {},
+                    ""},
         Disposition{"tab_separated_decimal_point",
                     "Date\tLibelle\tMontant\n"
                     "03/12/2026\tCHQ N.42\t-650.00\n",

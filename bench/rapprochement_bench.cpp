@@ -209,13 +209,13 @@ std::size_t ecrit_releve(Format format, int lignes) {
     return texte.size();
 }
 
-// The floor: the statement's bytes read once.
+// The floor: the statement's bytes read once into memory of their own.
 void BM_releve_100000_octets_lus(benchmark::State& state) {
     Dossier dossier;
     const Format format = static_cast<Format>(state.range(0));
     const std::size_t taille = ecrit_releve(format, 100000);
-    std::string octets;
     for (auto _ : state) {
+        std::string octets;
         if (!lit_fichier(NOMS_FORMAT[format], octets)) state.SkipWithError("not read");
         benchmark::DoNotOptimize(octets.data());
     }

@@ -25,11 +25,9 @@ constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
 
 // A key is one line of the companion file: no line end, no other control character.
-std::string sans_controle(const std::string& texte) {
-    std::string net = texte;
-    for (char& c : net)
+void sans_controle(std::string& texte) {
+    for (char& c : texte)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return net;
 }
 
 } // namespace
@@ -45,23 +43,53 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
 std::vector<std::string> cles_des_lignes(const Releve& releve) {
     std::vector<std::string> cles;
     cles.reserve(releve.lignes.size());
-    std::unordered_map<std::string, int> vues;
     for (const Ligne_releve& ligne : releve.lignes) {
         std::string cle;
         if (!ligne.fitid.empty()) {
             cle = "F " + ligne.fitid;
         } else {
-            char date[16];
-            std::snprintf(date, sizeof date, "%04u%02u%02u", ligne.Date_Op.Year(),
-                          ligne.Date_Op.Month(), ligne.Date_Op.DayOfMonth());
-            cle =
-                std::string("L ") + date + " " + texte_montant(ligne.montant) + " " + ligne.libelle;
+            const unsigned jour = ligne.Date_Op.DayOfMonth();
+            const unsigned mois = ligne.Date_Op.Month();
+            const unsigned annee = ligne.Date_Op.Year() % 10000;
+            const char date[] = {'L',
+                                 ' ',
+                                 static_cast<char>('0' + annee / 1000),
+                                 static_cast<char>('0' + annee / 100 % 10),
+                                 static_cast<char>('0' + annee / 10 % 10),
+                                 static_cast<char>('0' + annee % 10),
+                                 static_cast<char>('0' + mois / 10 % 10),
+                                 static_cast<char>('0' + mois % 10),
+                                 static_cast<char>('0' + jour / 10 % 10),
+                                 static_cast<char>('0' + jour % 10),
+                                 ' '};
+            cle.reserve(sizeof date + 16 + ligne.libelle.size());
+            cle.append(date, sizeof date).append(texte_montant(ligne.montant)).append(1, ' ');
+            cle.append(ligne.libelle);
         }
-        cle = sans_controle(cle);
-        const int rang = ++vues[cle];
-        if (rang > 1) cle += " #" + std::to_string(rang);
-        cles.push_back(cle);
+        sans_controle(cle);
+        cles.push_back(std::move(cle));
     }
+    // Equal keys found among those of one hash, each numbered from its second in file order.
+    std::vector<std::pair<std::size_t, std::size_t>> hachees;
+    hachees.reserve(cles.size());
+    for (std::size_t i = 0; i < cles.size(); ++i)
+        hachees.emplace_back(std::hash<std::string>{}(cles[i]), i);
+    std::sort(hachees.begin(), hachees.end());
+    std::vector<int> rangs(cles.size(), 1);
+    for (std::size_t debut = 0; debut < hachees.size();) {
+        std::size_t fin = debut + 1;
+        while (fin < hachees.size() && hachees[fin].first == hachees[debut].first)
+            ++fin;
+        for (std::size_t a = debut + 1; a < fin; ++a)
+            for (std::size_t b = a; b-- > debut;)
+                if (cles[hachees[b].second] == cles[hachees[a].second]) {
+                    rangs[hachees[a].second] = rangs[hachees[b].second] + 1;
+                    break;
+                }
+        debut = fin;
+    }
+    for (std::size_t i = 0; i < cles.size(); ++i)
+        if (rangs[i] > 1) cles[i] += " #" + std::to_string(rangs[i]);
     return cles;
 }
 

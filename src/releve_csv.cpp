@@ -54,15 +54,22 @@ class Decoupeur {
         : o_(octets), pos_(debut), ligne_(ligne), separateur_(separateur) {}
 
     // The next line's fields in `champs`, its first line number in `ligne`; false at the end.
+    // The strings of `champs` are used again, so that a line costs no new memory.
     bool suivante(std::vector<std::string>& champs, int& ligne) {
-        champs.clear();
-        if (pos_ >= o_.size()) return false;
+        if (pos_ >= o_.size()) {
+            champs.clear();
+            return false;
+        }
         ligne = ligne_;
-        for (;;) {
-            std::string champ;
-            const bool fin = lit_champ(champ);
-            if (champs.size() < COLONNES_MAX) champs.push_back(std::move(champ));
-            if (fin) return true;
+        std::string reste;
+        for (std::size_t n = 0;; ++n) {
+            if (n < COLONNES_MAX && n >= champs.size()) champs.emplace_back();
+            std::string& champ = n < COLONNES_MAX ? champs[n] : reste;
+            champ.clear();
+            if (lit_champ(champ)) {
+                champs.resize(std::min(n + 1, COLONNES_MAX));
+                return true;
+            }
         }
     }
 
@@ -408,7 +415,7 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
         releve.refusees.push_back({numero, "date illisible"});
         return;
     }
-    Ligne_releve ligne{};
+    Ligne_releve ligne{TDate(0, 0, 0), TMontant(0, 0), 0, TYPE_AUTRE, {}, {}};
     std::string ecrit;
     const char* illisible = nullptr;
     if (colonnes.montant >= 0) {

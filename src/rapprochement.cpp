@@ -188,6 +188,7 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     prises_.clear();
     jours_.clear();
     cartes_.clear();
+    releve_ = &releve;
     // The lines by amount, then date: an entry looks at the lines of its amount dated within
     // the window only.
     struct Repere {
@@ -224,8 +225,8 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
         jours_.push_back(jour);
         const std::int64_t centimes = en_centimes(fiche->montant);
-        if (fiche->mode_paiement.type == TYPE_CB && !est_marquee(*fiche))
-            cartes_.push_back({numero, jour, centimes, false, *fiche});
+        if (fiche->mode_paiement.type == TYPE_CB)
+            cartes_.push_back({numero, jour, centimes, *fiche});
         const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
         auto place =
             std::lower_bound(index.begin(), index.end(), Repere{centimes, debut, -1}, avant);
@@ -280,6 +281,13 @@ bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirme
             return true;
         }
     }
+    // A deferred card debit whose entries are all marked on its date: its walk was stopped
+    // once they were, before the line was said done.
+    Debit_differe differe_fait;
+    if (traitee != nullptr && releve_ != nullptr && differe(*releve_, k, differe_fait) &&
+        std::all_of(differe_fait.numeros.begin(), differe_fait.numeros.end(),
+                    [this](int numero) { return est_marquee(fiche_carte(numero)); }))
+        return true;
     return confirmee;
 }
 
@@ -291,10 +299,7 @@ void Correspondances::marque(int numero, const TDate& date) {
     const auto trouve = fiches_.find(numero);
     if (trouve != fiches_.end()) trouve->second.Date_Marquage = date;
     const std::size_t place = place_carte(numero);
-    if (place < cartes_.size()) {
-        cartes_[place].marquee = true;
-        cartes_[place].fiche.Date_Marquage = date;
-    }
+    if (place < cartes_.size()) cartes_[place].fiche.Date_Marquage = date;
     prises_.insert(numero);
 }
 
@@ -335,11 +340,14 @@ std::vector<int> Correspondances::sures(const Releve& releve,
 }
 
 bool Correspondances::somme_cartes(std::uint32_t du, std::uint32_t au, std::int64_t centimes,
-                                   Debit_differe& debit) const {
+                                   std::uint32_t jour_ligne, Debit_differe& debit) const {
     std::int64_t somme = 0;
     std::vector<int> numeros;
     for (const Carte& c : cartes_) {
-        if (c.marquee || c.jour < du || c.jour >= au) continue;
+        // An entry marked on the line's date was marked for it by a walk stopped midway.
+        if (c.jour < du || c.jour >= au ||
+            (est_marquee(c.fiche) && TDate(c.fiche.Date_Marquage).Julian() != jour_ligne))
+            continue;
         somme += c.centimes;
         numeros.push_back(c.numero);
     }
@@ -360,7 +368,7 @@ bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit)
     const TDate premier(1, mois_avant, annee_avant);
     const TDate suivant(1, mois, annee);
     if (premier.IsValid() && suivant.IsValid() &&
-        somme_cartes(premier.Julian(), suivant.Julian(), centimes, debit)) {
+        somme_cartes(premier.Julian(), suivant.Julian(), centimes, ligne.Date_Op.Julian(), debit)) {
         debit.du = premier;
         unsigned dernier = 31;
         while (!TDate(dernier, mois_avant, annee_avant).IsValid())
@@ -372,7 +380,8 @@ bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit)
     for (int j = k - 1; j >= 0; --j) {
         const Ligne_releve& avant = releve.lignes[static_cast<std::size_t>(j)];
         if (avant.libelle != ligne.libelle || !(avant.Date_Op < ligne.Date_Op)) continue;
-        if (!somme_cartes(avant.Date_Op.Julian(), ligne.Date_Op.Julian(), centimes, debit))
+        if (!somme_cartes(avant.Date_Op.Julian(), ligne.Date_Op.Julian(), centimes,
+                          ligne.Date_Op.Julian(), debit))
             return false;
         debit.du = avant.Date_Op;
         debit.au = fiche_carte(debit.numeros.back()).Date_Op;

@@ -82,7 +82,7 @@ class Lignes_traitees {
 // deferred card debits.
 class Correspondances {
   public:
-    // false, nothing held, when the account cannot be read whole.
+    // false, nothing held, when the account cannot be read whole. `releve` is kept by address.
     bool lit(const ctxt& contexte, const Releve& releve);
     // The unmarked entries line k may be, in the order of candidats().
     std::vector<int> libres(int k) const;
@@ -90,8 +90,9 @@ class Correspondances {
     std::vector<int> deja_marquees(int k) const;
     const Fiche& fiche(int numero) const { return fiches_.at(numero); }
     // A line of the companion file: its entry (the one `traitee` names, or without one the
-    // closest marked one) answers for it now. false when that entry is not there and the line
-    // is not `confirmee`: the change of the account it stood for never happened.
+    // closest marked one) answers for it now; or it is a deferred card debit whose entries are
+    // all marked on its date. false when that entry is not there and the line is not
+    // `confirmee`: the change of the account it stood for never happened.
     bool reclame(int k, const Fiche_traitee* traitee, bool confirmee);
     // Entry `numero` answers for a line from now on: passed as already marked, or marked on
     // `date`.
@@ -124,12 +125,12 @@ class Correspondances {
         int numero;
         std::uint32_t jour;
         std::int64_t centimes;
-        bool marquee;
         Fiche fiche;
     };
-    // The unmarked card entries of days [du, au], into `debit`, when they total `centimes`.
+    // The card entries of days du to au (excluded) not marked, or marked on `jour_ligne`, into
+    // `debit` when they total `centimes`.
     bool somme_cartes(std::uint32_t du, std::uint32_t au, std::int64_t centimes,
-                      Debit_differe& debit) const;
+                      std::uint32_t jour_ligne, Debit_differe& debit) const;
     // The place of entry `numero` in cartes_, its size when it is not there.
     std::size_t place_carte(int numero) const;
 
@@ -137,7 +138,8 @@ class Correspondances {
     std::unordered_map<int, Fiche> fiches_;   // the entries named by par_ligne_
     std::unordered_set<int> prises_;          // the marked entries that answer for a line
     std::vector<std::uint32_t> jours_;        // every entry's date, for the place of an insert
-    std::vector<Carte> cartes_;               // by number, the card entries unmarked when read
+    std::vector<Carte> cartes_;               // by number, the card entries
+    const Releve* releve_ = nullptr;          // the statement read, for the deferred debits
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks

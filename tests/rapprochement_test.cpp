@@ -1200,6 +1200,58 @@ TEST_F(Rapprochement, ADeferredCardDebitMarksTheMonthsCardEntries) {
     rien_de_nouveau("carte.qif", 1);
 }
 
+// A deferred debit stopped at each write point of its markings, then the account opened again
+// and the statement once more: every card entry marked once, the line then passed for good.
+TEST_F(Rapprochement, ADeferredDebitOnceWhateverWritePointItStopsAt) {
+    ecrit_compte(CARTE_DIFFEREE);
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-35,75\nPRELEVE CARTE\n^\n");
+    const auto marque = [this](int rang) {
+        nomme("carte.qif");
+        console.touche(key::enter);
+        simule_panne_ecriture(rang, true);
+        EXPECT_TRUE(lance()) << console.capture();
+        const int points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        while (console.touches_restantes() > 0)
+            getkey();
+        ctx = ctx_initial;
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        return points;
+    };
+    const int points = marque(0);
+    const std::string sans_arret = contenu_fichier(DISQUE);
+    ASSERT_GT(points, 4);
+    int offerts = 0;
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        fs::remove_all("compte/sauvegardes");
+        sauvegardes_nouvelle_execution();
+        marque(rang);
+        nomme("carte.qif");
+        try {
+            rapprochement(&ctx);
+        } catch (const FinDuScript&) {
+            // Offered again: the card entries left, marked now.
+            ++offerts;
+            marque(0);
+        }
+        EXPECT_EQ(contenu_fichier(DISQUE), sans_arret);
+        rien_de_nouveau("carte.qif", 1);
+    }
+    EXPECT_GT(offerts, 0) << "a stop between the markings offers the line again";
+
+    // Stopped once every entry was marked, before the line was said done: passed.
+    const std::string rap = contenu_fichier(COMPAGNON);
+    ecrit_fichier(COMPAGNON, rap.substr(0, rap.find("\r\n") + 2));
+    ASSERT_NE(contenu_fichier(COMPAGNON).find('\t'), std::string::npos);
+    rien_de_nouveau("carte.qif", 1);
+}
+
 // A total that no month of card entries makes, or one refused, is walked as any other line.
 TEST_F(Rapprochement, ATotalThatMatchesNoMonthIsWalkedAsNow) {
     ecrit_compte(CARTE_DIFFEREE);

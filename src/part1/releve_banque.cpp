@@ -243,6 +243,8 @@ Issue propose_differe(pctxt contexte, const Ligne_en_cours& l,
     if (!memorise(l, derniere)) return Issue::panne;
     for (const int numero : differe.numeros) {
         Fiche fiche = l.correspondances.fiche_carte(numero);
+        // Marked already by this line's walk, stopped midway.
+        if (est_marquee(fiche)) continue;
         // A failed write says why at the cursor, on the last line of the work area.
         gotoxy(1, LIGNE_REPONSE);
         const int marque = marque_fiche(contexte, numero, fiche, l.ligne.Date_Op);

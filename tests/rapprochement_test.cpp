@@ -1101,7 +1101,7 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
 TEST_F(Rapprochement, SureLinesAreAcceptedAtOnceThenTheOthersWalked) {
     nomme("decembre.ofx");
     EXPECT_FALSE(lance());
-    EXPECT_EQ(console.ligne_nette(20), "A : accepter les rapprochements s\x81rs");
+    EXPECT_EQ(console.ligne_nette(20), "A : accepter les rapprochements s\x96rs");
 
     nomme("decembre.ofx");
     reponse("a");
@@ -1119,7 +1119,7 @@ TEST_F(Rapprochement, SureLinesAreAcceptedAtOnceThenTheOthersWalked) {
     console.touche(key::enter); // the last line not recorded
     ASSERT_TRUE(lance()) << console.capture();
     EXPECT_EQ(console.ligne_nette(17), bilan(4, 0, 1, 0));
-    EXPECT_EQ(console.ligne_nette(20), "dont 3 rapprochements s\x81rs accept\x82s (A)");
+    EXPECT_EQ(console.ligne_nette(20), "dont 3 rapprochements s\x96rs accept\x82s (A)");
     EXPECT_EQ(contenu_fichier(COMPAGNON),
               faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
                   faite("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +

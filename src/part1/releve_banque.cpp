@@ -122,7 +122,7 @@ struct Ligne_en_cours {
 // lines are offered, said on line 20, A gives 2.
 int question_ligne(const Ligne_en_cours& l, int ligne, const char* question, const char* defaut) {
     if (l.sures == 0) return question_oui_non(ligne, question, defaut);
-    ecrit_ligne(LIGNE_CODE, "A : accepter les rapprochements s\x81rs");
+    ecrit_ligne(LIGNE_CODE, "A : accepter les rapprochements s\x96rs");
     for (;;) {
         gotoxy(1, ligne);
         cprintf("%s", question);
@@ -484,7 +484,7 @@ void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bila
             ecrit_ligne(19, "Ecart (relev\x82 moins solde banque) : " + texte_montant(ecart));
     }
     if (bilan.sures > 0) {
-        std::snprintf(texte, sizeof texte, "dont %d rapprochement%s s\x81r%s accept\x82%s (A)",
+        std::snprintf(texte, sizeof texte, "dont %d rapprochement%s s\x96r%s accept\x82%s (A)",
                       bilan.sures, bilan.sures > 1 ? "s" : "", bilan.sures > 1 ? "s" : "",
                       bilan.sures > 1 ? "s" : "");
         ecrit_ligne(20, texte);

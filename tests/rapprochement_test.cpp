@@ -1252,6 +1252,24 @@ TEST_F(Rapprochement, ADeferredDebitOnceWhateverWritePointItStopsAt) {
     rien_de_nouveau("carte.qif", 1);
 }
 
+// A card whose debits do not follow the calendar: the total is that of the card entries dated
+// from the previous line of the same label up to the day before it.
+TEST_F(Rapprochement, ADeferredDebitSinceThePreviousLineOfItsLabel) {
+    ecrit_compte({
+        {TDate(25, 11, 2026), TYPE_CB, 0, "CB LIBRAIRIE", TMontant(-10, 0), "DIVERS", NON_MARQUEE},
+        {TDate(2, 12, 2026), TYPE_CB, 0, "CB BOULANGERIE", TMontant(-5, 0), "ALIM", NON_MARQUEE},
+    });
+    ecrit_fichier("carte.qif", "!Type:Bank\nD20/11/2026\nT-99,99\nPRELEVE CARTE\n^\n"
+                               "D20/12/2026\nT-15,00\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    console.touche(key::enter); // the first total, of no entries, not recorded
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 2/2 du relev\x82 : 20/12/2026  -15.00");
+    EXPECT_EQ(console.ligne_nette(18),
+              "D\x82"
+              "bit diff\x82r\x82 : 2 op\x82rations CB. du 20/11 au 02/12 = -15.00");
+}
+
 // A total that no month of card entries makes, or one refused, is walked as any other line.
 TEST_F(Rapprochement, ATotalThatMatchesNoMonthIsWalkedAsNow) {
     ecrit_compte(CARTE_DIFFEREE);

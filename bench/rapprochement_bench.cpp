@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -224,14 +225,15 @@ void BM_releve_100000_octets_lus(benchmark::State& state) {
 BENCHMARK(BM_releve_100000_octets_lus)->Arg(OFX)->Arg(QIF)->Arg(CSV)->Unit(benchmark::kMillisecond);
 
 // The statement read, its lines' keys made and every line matched against the full account,
-// as F5 does before its first question. The counters: the statement's size, and what one
-// read and match added to the peak memory of a process of its own (KiB).
+// as F5 does before its first question. The counters: the statement's size, and the memory
+// the heap holds once it is matched, the statement, its keys and the matches alive (KiB).
 void BM_releve_100000_lu_et_apparie(benchmark::State& state) {
     Dossier dossier;
     const Format format = static_cast<Format>(state.range(0));
     const ctxt contexte = compte_plein();
     const std::size_t taille = ecrit_releve(format, 100000);
-    const auto lit_et_apparie = [&contexte, format]() {
+    const auto lit_et_apparie = [&contexte, format](std::size_t* tenu) {
+        const std::size_t avant = mallinfo2().uordblks;
         Releve releve;
         std::string erreur;
         if (lit_releve(NOMS_FORMAT[format], releve, erreur) != 0) return false;
@@ -239,26 +241,13 @@ void BM_releve_100000_lu_et_apparie(benchmark::State& state) {
         Correspondances correspondances;
         if (!correspondances.lit(contexte, releve)) return false;
         benchmark::DoNotOptimize(cles.data());
+        if (tenu != nullptr) *tenu = mallinfo2().uordblks - avant;
         return releve.lignes.size() == 100000 && !correspondances.libres(0).empty();
     };
     for (auto _ : state)
-        if (!lit_et_apparie()) state.SkipWithError("not read or not matched");
-
-    const pid_t enfant = fork();
-    if (enfant == 0) {
-        rusage avant{};
-        getrusage(RUSAGE_SELF, &avant);
-        const bool fait = lit_et_apparie();
-        rusage apres{};
-        getrusage(RUSAGE_SELF, &apres);
-        _exit(!fait ? 255
-                    : static_cast<int>(
-                          std::min<long>((apres.ru_maxrss - avant.ru_maxrss) / 64, 254)));
-    }
-    int statut = 0;
-    if (enfant > 0 && waitpid(enfant, &statut, 0) == enfant && WIFEXITED(statut) &&
-        WEXITSTATUS(statut) != 255)
-        state.counters["ajout_Kio"] = WEXITSTATUS(statut) * 64.0;
+        if (!lit_et_apparie(nullptr)) state.SkipWithError("not read or not matched");
+    std::size_t tenu = 0;
+    if (lit_et_apparie(&tenu)) state.counters["tenu_Kio"] = static_cast<double>(tenu) / 1024;
     state.counters["taille_Kio"] = static_cast<double>(taille) / 1024;
 }
 BENCHMARK(BM_releve_100000_lu_et_apparie)

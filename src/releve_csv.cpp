@@ -3,7 +3,7 @@
 // line per operation. The separator (";", "," or a tab) is the one that makes the header's
 // columns; a field may be quoted with '"', a doubled "" standing for one, and a quoted label
 // may run over several lines. The file is UTF-8 (with or without BOM) when it is well-formed
-// UTF-8, otherwise Windows-1252.
+// UTF-8, otherwise Windows-1252 or Latin-9.
 //
 // Columns are told by their names, case, accents and blanks ignored: the date (the
 // operation's date first, the value date only when there is no other), the labels (the
@@ -238,6 +238,17 @@ bool lit_montant(const std::string& champ, TMontant& montant) {
         texte = sans_blancs(texte);
     }
     return !texte.empty() && lit_montant_releve(texte, true, montant);
+}
+
+// Latin-9 writes the euro sign, OE and oe where Windows-1252 has the currency sign and two
+// fractions, which no bank label holds: those bytes are read as Latin-9's.
+void en_cp1252(std::string& champ) {
+    for (char& c : champ) {
+        const unsigned char octet = static_cast<unsigned char>(c);
+        if (octet == 0xa4) c = '\x80';
+        if (octet == 0xbc) c = '\x8c';
+        if (octet == 0xbd) c = '\x9c';
+    }
 }
 
 TMontant absolu(const TMontant& m) {
@@ -494,6 +505,9 @@ int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreu
         if (std::all_of(champs.begin(), champs.end(),
                         [](const std::string& c) { return sans_blancs(c).empty(); }))
             continue;
+        if (!utf8)
+            for (std::string& champ : champs)
+                en_cp1252(champ);
         lit_ligne(champs, numero, entete.colonnes, utf8, releve);
     }
     return 0;

@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {7, "date illisible"},
                      {8, "date illisible"}},
                     ""},
+        Disposition{"latin_9_euro_and_oe",
+                    "Date;Libell\xe9;Montant\n"
+                    "08/12/2026;VIR S\xbdUR \xa4;-12,00 \xa4\n",
+                    {{"08/12/2026", "-12.00", "VIR SoeUR EUR"}},
+                    {},
+                    ""},
         Disposition{"not_utf8_is_windows_1252",
                     "Date;Libell\xe9;Montant\n"
                     "08/12/2026;PR\xc9L\xc8VEMENT \x80 CR\xc8"

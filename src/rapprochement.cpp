@@ -240,7 +240,7 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
                 continue;
             const long ecart = static_cast<long>(jour) - static_cast<long>(place->jour);
             trouves[static_cast<std::size_t>(place->k)].push_back({ecart, numero});
-            fiches_[numero] = *fiche;
+            fiches_.emplace(numero, *fiche);
         }
     }
     for (std::size_t k = 0; k < trouves.size(); ++k) {

@@ -223,20 +223,24 @@ bool lit_date(const std::string& champ, long& annee, int& mois, int& jour) {
 }
 
 // An amount of a line: decimal comma or point, thousands grouped by blanks, non-breaking
-// spaces or points, a currency after it ("EUR", the euro sign) ignored. Empty text is none.
+// spaces or points, a currency after it ("EUR", "E", the euro sign) ignored. Empty text is
+// none; any other word after it ("CR", "DB") makes it unreadable rather than misread.
 bool lit_montant(const std::string& champ, TMontant& montant) {
     std::string texte = sans_blancs(champ);
-    for (;;) {
-        const std::size_t n = texte.size();
-        if (n >= 3 && texte.compare(n - 3, 3, "\xe2\x82\xac") == 0)
-            texte.resize(n - 3);
-        else if (n >= 1 && (texte[n - 1] == '\x80' ||
-                            (majuscule(texte[n - 1]) >= 'A' && majuscule(texte[n - 1]) <= 'Z')))
-            texte.resize(n - 1);
-        else
-            break;
-        texte = sans_blancs(texte);
+    const std::size_t n = texte.size();
+    if (n >= 3 && texte.compare(n - 3, 3, "\xe2\x82\xac") == 0) {
+        texte.resize(n - 3);
+    } else if (n >= 1 && texte[n - 1] == '\x80') {
+        texte.resize(n - 1);
+    } else {
+        std::size_t debut = n;
+        while (debut > 0 && majuscule(texte[debut - 1]) >= 'A' &&
+               majuscule(texte[debut - 1]) <= 'Z')
+            --debut;
+        const std::string mot = majuscules(texte.substr(debut));
+        if (mot == "EUR" || mot == "EUROS" || mot == "E") texte.resize(debut);
     }
+    texte = sans_blancs(texte);
     return !texte.empty() && lit_montant_releve(texte, true, montant);
 }
 

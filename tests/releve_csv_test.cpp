@@ -200,15 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Date;Libelle;Montant\n"
                     "08/12/2026;\"CB BOULANGERIE\nRUE HAUTE\";-12,00\n"
                     "09/12/2026;X;douze\n"
+                    "09/12/2026;Z;12,00 CR\n"
                     "10/12/2026;Y;\n"
                     "\n"
                     "Total;;-12,00\n"
                     "Fin du relev\xc3\xa9\n",
                     {{"08/12/2026", "-12.00", "CB BOULANGERIE RUE HAUTE"}},
                     {{4, "montant illisible"},
-                     {5, "sans montant"},
-                     {7, "date illisible"},
-                     {8, "date illisible"}},
+                     {5, "montant illisible"},
+                     {6, "sans montant"},
+                     {8, "date illisible"},
+                     {9, "date illisible"}},
                     ""},
         Disposition{"latin_9_euro_and_oe",
                     "Date;Libell\xe9;Montant\n"

@@ -509,6 +509,15 @@ int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreu
         if (std::all_of(champs.begin(), champs.end(),
                         [](const std::string& c) { return sans_blancs(c).empty(); }))
             continue;
+        // More fields than the header names: a decimal comma unquoted in a file separated by
+        // commas, whose amount would be misread.
+        if (std::any_of(champs.begin() + static_cast<std::ptrdiff_t>(
+                                             std::min(champs.size(), entete.champs.size())),
+                        champs.end(),
+                        [](const std::string& c) { return !sans_blancs(c).empty(); })) {
+            releve.refusees.push_back({numero, "colonnes en trop"});
+            continue;
+        }
         if (!utf8)
             for (std::string& champ : champs)
                 en_cp1252(champ);

@@ -139,10 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Date d'op\xc3\xa9ration,Date de valeur,Montant,Libell\xc3\xa9,Solde\n"
                     "10/12/2026,10/12/2026,\"-12,00\",\"CB PHARMACIE, RUE \"\"HAUTE\"\"\","
                     "\"988,00\"\n"
-                    "11/12/2026,11/12/2026,\"1 718,70\",VIR CAF,\"2 706,70\"\n",
+                    "11/12/2026,11/12/2026,\"1 718,70\",VIR CAF,\"2 706,70\"\n"
+                    "12/12/2026,12/12/2026,-12,50,CB X,976,20\n"
+                    "13/12/2026,13/12/2026,-3.50,CB Y,972.70,\n",
                     {{"10/12/2026", "-12.00", "CB PHARMACIE, RUE \"HAUTE\""},
-                     {"11/12/2026", "1718.70", "VIR CAF"}},
-                    {},
+                     {"11/12/2026", "1718.70", "VIR CAF"},
+                     {"13/12/2026", "-3.50", "CB Y"}},
+                    {{4, "colonnes en trop"}},
                     ""},
         Disposition{"short_and_long_labels_amount_in_euro",
                     "Date operation;Libelle court;Type operation;Libelle operation;Montant "

@@ -183,7 +183,8 @@ bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
 }
 
 bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
-    par_ligne_.assign(releve.lignes.size(), {});
+    debuts_.assign(releve.lignes.size() + 1, 0);
+    numeros_.clear();
     fiches_.clear();
     prises_.clear();
     jours_.clear();
@@ -207,16 +208,19 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         return a.k < b.k;
     };
     std::sort(index.begin(), index.end(), avant);
+    // Each line's entries, gathered flat, then ordered line by line.
     struct Candidat {
+        int k;
         long ecart;
         int numero;
     };
-    std::vector<std::vector<Candidat>> trouves(releve.lignes.size());
+    std::vector<Candidat> trouves;
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int numero = 1; numero < contexte.suivant; ++numero) {
         const Fiche* fiche = lecteur.fiche(numero);
         if (fiche == nullptr) {
-            par_ligne_.assign(releve.lignes.size(), {});
+            debuts_.assign(releve.lignes.size() + 1, 0);
+            numeros_.clear();
             fiches_.clear();
             jours_.clear();
             cartes_.clear();
@@ -226,7 +230,7 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         jours_.push_back(jour);
         const std::int64_t centimes = en_centimes(fiche->montant);
         if (fiche->mode_paiement.type == TYPE_CB)
-            cartes_.push_back({numero, jour, centimes, *fiche});
+            cartes_.push_back({numero, fiche->Date_Op, fiche->Date_Marquage, centimes});
         const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
         auto place =
             std::lower_bound(index.begin(), index.end(), Repere{centimes, debut, -1}, avant);
@@ -239,34 +243,39 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
                 (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
                 continue;
             const long ecart = static_cast<long>(jour) - static_cast<long>(place->jour);
-            trouves[static_cast<std::size_t>(place->k)].push_back({ecart, numero});
+            trouves.push_back({place->k, ecart, numero});
             fiches_.emplace(numero, *fiche);
         }
     }
-    for (std::size_t k = 0; k < trouves.size(); ++k) {
-        std::stable_sort(trouves[k].begin(), trouves[k].end(),
-                         [](const Candidat& a, const Candidat& b) {
-                             if (std::labs(a.ecart) != std::labs(b.ecart))
-                                 return std::labs(a.ecart) < std::labs(b.ecart);
-                             return a.ecart < b.ecart;
-                         });
-        par_ligne_[k].reserve(trouves[k].size());
-        for (const Candidat& c : trouves[k])
-            par_ligne_[k].push_back(c.numero);
+    // Closest date first; at the same distance the entry dated before the line, then the
+    // lower number.
+    std::sort(trouves.begin(), trouves.end(), [](const Candidat& a, const Candidat& b) {
+        if (a.k != b.k) return a.k < b.k;
+        if (std::labs(a.ecart) != std::labs(b.ecart))
+            return std::labs(a.ecart) < std::labs(b.ecart);
+        if (a.ecart != b.ecart) return a.ecart < b.ecart;
+        return a.numero < b.numero;
+    });
+    numeros_.reserve(trouves.size());
+    for (const Candidat& c : trouves) {
+        numeros_.push_back(c.numero);
+        ++debuts_[static_cast<std::size_t>(c.k) + 1];
     }
+    for (std::size_t k = 1; k < debuts_.size(); ++k)
+        debuts_[k] += debuts_[k - 1];
     return true;
 }
 
 std::vector<int> Correspondances::libres(int k) const {
     std::vector<int> numeros;
-    for (const int numero : par_ligne_.at(static_cast<std::size_t>(k)))
+    for (const int numero : de_la_ligne(k))
         if (!est_marquee(fiches_.at(numero))) numeros.push_back(numero);
     return numeros;
 }
 
 std::vector<int> Correspondances::deja_marquees(int k) const {
     std::vector<int> numeros;
-    for (const int numero : par_ligne_.at(static_cast<std::size_t>(k)))
+    for (const int numero : de_la_ligne(k))
         if (est_marquee(fiches_.at(numero)) && prises_.count(numero) == 0)
             numeros.push_back(numero);
     return numeros;
@@ -286,7 +295,7 @@ bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirme
     Debit_differe differe_fait;
     if (traitee != nullptr && releve_ != nullptr && differe(*releve_, k, differe_fait) &&
         std::all_of(differe_fait.numeros.begin(), differe_fait.numeros.end(),
-                    [this](int numero) { return est_marquee(fiche_carte(numero)); }))
+                    [this](int numero) { return carte_marquee(numero); }))
         return true;
     return confirmee;
 }
@@ -299,7 +308,7 @@ void Correspondances::marque(int numero, const TDate& date) {
     const auto trouve = fiches_.find(numero);
     if (trouve != fiches_.end()) trouve->second.Date_Marquage = date;
     const std::size_t place = place_carte(numero);
-    if (place < cartes_.size()) cartes_[place].fiche.Date_Marquage = date;
+    if (place < cartes_.size()) cartes_[place].marquage = date;
     prises_.insert(numero);
 }
 
@@ -311,14 +320,22 @@ std::size_t Correspondances::place_carte(int numero) const {
                : cartes_.size();
 }
 
-const Fiche& Correspondances::fiche_carte(int numero) const {
-    return cartes_.at(place_carte(numero)).fiche;
+bool Correspondances::carte_marquee(int numero) const {
+    return cartes_.at(place_carte(numero)).marquage.Year() != ANNEE_NON_MARQUEE;
+}
+
+Correspondances::Numeros Correspondances::de_la_ligne(int k) const {
+    const std::size_t ligne = static_cast<std::size_t>(k);
+    const std::size_t debut = debuts_.at(ligne);
+    const std::size_t fin = debuts_.at(ligne + 1);
+    if (debut == fin) return {nullptr, nullptr};
+    return {numeros_.data() + debut, numeros_.data() + fin};
 }
 
 std::vector<int> Correspondances::sures(const Releve& releve,
                                         const std::vector<bool>& exclues) const {
-    const int total = static_cast<int>(par_ligne_.size());
-    std::vector<std::vector<int>> libres_de(par_ligne_.size());
+    const int total = static_cast<int>(debuts_.size()) - 1;
+    std::vector<std::vector<int>> libres_de(static_cast<std::size_t>(total));
     // How many of the lines looked at may be each unmarked entry.
     std::unordered_map<int, int> lignes_par_fiche;
     for (int k = 0; k < total; ++k) {
@@ -345,8 +362,9 @@ bool Correspondances::somme_cartes(std::uint32_t du, std::uint32_t au, std::int6
     std::vector<int> numeros;
     for (const Carte& c : cartes_) {
         // An entry marked on the line's date was marked for it by a walk stopped midway.
-        if (c.jour < du || c.jour >= au ||
-            (est_marquee(c.fiche) && TDate(c.fiche.Date_Marquage).Julian() != jour_ligne))
+        const std::uint32_t jour = c.date.Julian();
+        if (jour < du || jour >= au ||
+            (c.marquage.Year() != ANNEE_NON_MARQUEE && c.marquage.Julian() != jour_ligne))
             continue;
         somme += c.centimes;
         numeros.push_back(c.numero);
@@ -384,7 +402,7 @@ bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit)
                           ligne.Date_Op.Julian(), debit))
             return false;
         debit.du = avant.Date_Op;
-        debit.au = fiche_carte(debit.numeros.back()).Date_Op;
+        debit.au = cartes_.at(place_carte(debit.numeros.back())).date;
         return true;
     }
     return false;
@@ -399,9 +417,8 @@ void Correspondances::insere(const Fiche& fiche) {
     jours_.insert(jours_.begin() + static_cast<std::ptrdiff_t>(place), jour);
     const int numero = static_cast<int>(place) + 1;
     const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
-    for (std::vector<int>& numeros : par_ligne_)
-        for (int& n : numeros)
-            n = decale(n);
+    for (int& n : numeros_)
+        n = decale(n);
     std::unordered_map<int, Fiche> fiches;
     for (const auto& [n, f] : fiches_)
         fiches.emplace(decale(n), f);

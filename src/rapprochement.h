@@ -117,15 +117,15 @@ class Correspondances {
     // calendar month before its own, or else of those dated from the previous line of the same
     // label up to the day before it; those entries in `debit`.
     bool differe(const Releve& releve, int k, Debit_differe& debit) const;
-    // A card entry kept for the deferred debits, as read.
-    const Fiche& fiche_carte(int numero) const;
+    // Whether card entry `numero`, kept for the deferred debits, is marked.
+    bool carte_marquee(int numero) const;
 
   private:
     struct Carte {
         int numero;
-        std::uint32_t jour;
+        TDate date;
+        TDate marquage;
         std::int64_t centimes;
-        Fiche fiche;
     };
     // The card entries of days du to au (excluded) not marked, or marked on `jour_ligne`, into
     // `debit` when they total `centimes`.
@@ -133,13 +133,22 @@ class Correspondances {
                       std::uint32_t jour_ligne, Debit_differe& debit) const;
     // The place of entry `numero` in cartes_, its size when it is not there.
     std::size_t place_carte(int numero) const;
+    // The entries of line k, closest first.
+    struct Numeros {
+        const int* debut;
+        const int* fin;
+        const int* begin() const { return debut; }
+        const int* end() const { return fin; }
+    };
+    Numeros de_la_ligne(int k) const;
 
-    std::vector<std::vector<int>> par_ligne_; // closest first
-    std::unordered_map<int, Fiche> fiches_;   // the entries named by par_ligne_
-    std::unordered_set<int> prises_;          // the marked entries that answer for a line
-    std::vector<std::uint32_t> jours_;        // every entry's date, for the place of an insert
-    std::vector<Carte> cartes_;               // by number, the card entries
-    const Releve* releve_ = nullptr;          // the statement read, for the deferred debits
+    std::vector<std::size_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
+    std::vector<int> numeros_;        // every line's entries, line after line
+    std::unordered_map<int, Fiche> fiches_; // the entries named by numeros_
+    std::unordered_set<int> prises_;        // the marked entries that answer for a line
+    std::vector<std::uint32_t> jours_;      // every entry's date, for the place of an insert
+    std::vector<Carte> cartes_;             // by number, the card entries
+    const Releve* releve_ = nullptr;        // the statement read, for the deferred debits
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks

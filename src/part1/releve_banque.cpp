@@ -238,13 +238,21 @@ Issue propose_differe(pctxt contexte, const Ligne_en_cours& l,
     }
     if (!somme_exacte(contexte->solde_banque, l.ligne.montant))
         return annonce_et_attend(SOLDE_HORS_LIMITE);
-    Fiche derniere = l.correspondances.fiche_carte(differe.numeros.back());
+    Fiche derniere{};
+    if (Lecture_ligne(contexte->nom_fichier, differe.numeros.back(), derniere) != 0) {
+        l.panne = COMPTE_ENDOMMAGE;
+        return Issue::panne;
+    }
     derniere.Date_Marquage = l.ligne.Date_Op;
     if (!memorise(l, derniere)) return Issue::panne;
     for (const int numero : differe.numeros) {
-        Fiche fiche = l.correspondances.fiche_carte(numero);
         // Marked already by this line's walk, stopped midway.
-        if (est_marquee(fiche)) continue;
+        if (l.correspondances.carte_marquee(numero)) continue;
+        Fiche fiche{};
+        if (Lecture_ligne(contexte->nom_fichier, numero, fiche) != 0) {
+            l.panne = COMPTE_ENDOMMAGE;
+            return Issue::panne;
+        }
         // A failed write says why at the cursor, on the last line of the work area.
         gotoxy(1, LIGNE_REPONSE);
         const int marque = marque_fiche(contexte, numero, fiche, l.ligne.Date_Op);

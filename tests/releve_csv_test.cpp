@@ -5,7 +5,10 @@
 #include "releve.h"
 
 #include "fichiers.h"
+#include "rapprochement.h"
 #include "test_support.h"
+
+#include <set>
 
 #include <string>
 #include <vector>
@@ -268,6 +271,37 @@ TEST_F(CsvSansColonnes, TextWithoutAHeaderIsRefused) {
         EXPECT_EQ(lit_releve("releve.csv", releve, erreur, "colonnes.txt"), -1);
         EXPECT_EQ(erreur, "Ce fichier n'est pas un relev\x82 bancaire (OFX, QIF ou CSV)");
     }
+}
+
+// 100,000 lines, each written twice as in two overlapping downloads joined: every line read in
+// its place, and the second of two equal lines remembered under a key of its own.
+TEST_F(CsvSansColonnes, OneHundredThousandLinesEachReadAndKeyedOnce) {
+    constexpr int LIGNES = 100000;
+    std::string csv = "Date;Libell\xe9;Montant\r\n";
+    for (int i = 0; i < LIGNES; ++i) {
+        const int j = i / 2;
+        char ligne[80];
+        std::snprintf(ligne, sizeof ligne, "%02d/%02d/2026;CB MAGASIN %d;-%d,%02d\r\n", j % 28 + 1,
+                      j % 12 + 1, j, j + 1, j % 99);
+        csv += ligne;
+    }
+    ecrit_fichier("releve.csv", csv);
+    Releve releve;
+    std::string erreur;
+    ASSERT_EQ(lit_releve("releve.csv", releve, erreur), 0) << erreur;
+    ASSERT_EQ(releve.lignes.size(), static_cast<std::size_t>(LIGNES));
+    EXPECT_TRUE(releve.refusees.empty());
+    const std::vector<std::string> cles = cles_des_lignes(releve);
+    EXPECT_EQ(std::set<std::string>(cles.begin(), cles.end()).size(), cles.size());
+    std::size_t secondes = 0;
+    std::vector<std::string> de_43210;
+    for (std::size_t i = 0; i < cles.size(); ++i) {
+        if (cles[i].size() > 3 && cles[i].compare(cles[i].size() - 3, 3, " #2") == 0) ++secondes;
+        if (releve.lignes[i].libelle == "CB MAGASIN 43210") de_43210.push_back(cles[i]);
+    }
+    EXPECT_EQ(secondes, static_cast<std::size_t>(LIGNES / 2));
+    EXPECT_EQ(de_43210, (std::vector<std::string>{"L 20261107 -43211.46 CB MAGASIN 43210",
+                                                  "L 20261107 -43211.46 CB MAGASIN 43210 #2"}));
 }
 
 } // namespace

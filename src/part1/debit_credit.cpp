@@ -129,12 +129,13 @@ void operation(pctxt contexte, bool debit) {
             return;
         }
 
+        // The code of the rule the label matches, if any.
         char offert[LONG_CODE + 1];
-        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
-                           code_offert(*contexte, fiche.libelle, offert), fiche.code, [] {
-                               gotoxy(1, LIGNE_MESSAGE);
-                               cprintf("%s", CODE_INCORRECT);
-                           })) {
+        const char* regle = code_offert(*contexte, fiche.libelle, offert);
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, regle, fiche.code, [] {
+                gotoxy(1, LIGNE_MESSAGE);
+                cprintf("%s", CODE_INCORRECT);
+            })) {
             eff_esp_trav();
             return;
         }

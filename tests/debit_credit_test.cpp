@@ -329,6 +329,26 @@ TEST_F(OperationTest, UnCodeInconnuEstRefuseEtRedemande) {
     zone_de_travail_vide();
 }
 
+// A rule whose text the label holds offers its code; a rule of a removed code offers nothing.
+TEST_F(OperationTest, LeCodeDUneRegleEstProposeApresLObjet) {
+    ecrit_fichier("regles.txt", "supermarche\tALIM\r\npharmacie\t602\r\n");
+    date("5");
+    choisit_type(CB);
+    reponse("CB Supermarch\x82 du centre");
+    reponse("20");
+    console.touche(key::enter);
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(std::string(fiche(1).code, 10), std::string("ALIM     \0", 10));
+
+    date("5");
+    choisit_type(CB);
+    reponse("PHARMACIE");
+    reponse("20");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE_SEULE);
+}
+
 TEST_F(OperationTest, UnDebitEstNegatifEtUnCreditPositifQuelQueSoitLeSigneTape) {
     struct Cas {
         bool debit;

@@ -252,7 +252,7 @@ std::string remplace(std::string texte, const std::string& ancien, const std::st
 }
 
 const char TRONQUE_OFX[] = "Relev\x82 OFX tronqu\x82 : la fin du fichier manque";
-const char PAS_UN_RELEVE[] = "Ce fichier n'est pas un relev\x82 bancaire (OFX ou QIF)";
+const char PAS_UN_RELEVE[] = "Ce fichier n'est pas un relev\x82 bancaire (OFX, QIF ou CSV)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, FichiersEndommages,

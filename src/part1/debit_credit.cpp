@@ -9,6 +9,7 @@
 #include "fct_base.h"
 #include "libelle.h"
 #include "questions.h"
+#include "regles.h"
 #include "saisie.h"
 #include "somme.h"
 #include "textes.h"
@@ -227,11 +228,14 @@ void operation(pctxt contexte, bool debit) {
             return;
         }
 
-        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
-                           modele == nullptr ? nullptr : modele->code.c_str(), fiche.code, [] {
-                               gotoxy(1, LIGNE_MESSAGE);
-                               cprintf("%s", CODE_INCORRECT);
-                           })) {
+        // The code of the rule the label matches comes first, then a completed label's.
+        char offert[LONG_CODE + 1];
+        const char* regle = code_offert(*contexte, fiche.libelle, offert);
+        if (regle == nullptr && modele != nullptr) regle = modele->code.c_str();
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, regle, fiche.code, [] {
+                gotoxy(1, LIGNE_MESSAGE);
+                cprintf("%s", CODE_INCORRECT);
+            })) {
             eff_esp_trav();
             return;
         }

@@ -1,8 +1,10 @@
 // Speed of the reconciliation's file work: the entries one statement line may be, looked for
-// in a full account, and the reading of a statement of 30 to 100,000 lines, with the memory
-// that reading takes.
+// in a full account, the reading of a statement of 30 to 100,000 lines, with the memory that
+// reading takes, and a statement of 100,000 lines in OFX, QIF or CSV read and matched against
+// the full account beside its floor, one read of the statement's bytes.
 #include "compte_plein.h"
 #include "console.h"
+#include "fichiers.h"
 #include "part1.h"
 #include "rapprochement.h"
 #include "releve.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -167,5 +170,90 @@ BENCHMARK(BM_F5_compte_plein_tout_accepte)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+
+enum Format { OFX, QIF, CSV };
+const char* const NOMS_FORMAT[] = {"releve.ofx", "releve.qif", "releve.csv"};
+
+// A statement of `lignes` lines in `format` against the full account of card payments of 12.50
+// one a day: one line in ten is such a payment on its day, the others amounts no entry has.
+// Returns its size in bytes.
+std::size_t ecrit_releve(Format format, int lignes) {
+    std::string texte = format == OFX   ? DEBUT_OFX
+                        : format == QIF ? "!Type:Bank\r\n"
+                                        : "Date;Libell\xe9;D\xe9"
+                                          "bit;Cr\xe9"
+                                          "dit\r\n";
+    for (int i = 0; i < lignes; ++i) {
+        const TDate jour = paiement_du_jour(i % FICHES_PLEIN + 1, FICHES_PLEIN).Date_Op;
+        const int francs = i % 10 == 0 ? 12 : 1000 + i;
+        const int centimes = i % 10 == 0 ? 50 : i % 99;
+        char ligne[200];
+        if (format == OFX)
+            std::snprintf(ligne, sizeof ligne,
+                          "<STMTTRN>\r\n<TRNTYPE>POS\r\n<DTPOSTED>%04u%02u%02u\r\n"
+                          "<TRNAMT>-%d.%02d\r\n<FITID>T%d\r\n<NAME>CB MAGASIN %d\r\n"
+                          "</STMTTRN>\r\n",
+                          jour.Year(), jour.Month(), jour.DayOfMonth(), francs, centimes, i, i);
+        else if (format == QIF)
+            std::snprintf(ligne, sizeof ligne,
+                          "D%02u/%02u/%04u\r\nT-%d,%02d\r\nPCB MAGASIN %d\r\n^\r\n",
+                          jour.DayOfMonth(), jour.Month(), jour.Year(), francs, centimes, i);
+        else
+            std::snprintf(ligne, sizeof ligne, "%02u/%02u/%04u;CB MAGASIN %d;%d,%02d;\r\n",
+                          jour.DayOfMonth(), jour.Month(), jour.Year(), i, francs, centimes);
+        texte += ligne;
+    }
+    if (format == OFX) texte += FIN_OFX;
+    std::FILE* f = std::fopen(NOMS_FORMAT[format], "wb");
+    std::fwrite(texte.data(), 1, texte.size(), f);
+    std::fclose(f);
+    return texte.size();
+}
+
+// The floor: the statement's bytes read once into memory of their own.
+void BM_releve_100000_octets_lus(benchmark::State& state) {
+    Dossier dossier;
+    const Format format = static_cast<Format>(state.range(0));
+    const std::size_t taille = ecrit_releve(format, 100000);
+    for (auto _ : state) {
+        std::string octets;
+        if (!lit_fichier(NOMS_FORMAT[format], octets)) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(octets.data());
+    }
+    state.counters["taille_Kio"] = static_cast<double>(taille) / 1024;
+}
+BENCHMARK(BM_releve_100000_octets_lus)->Arg(OFX)->Arg(QIF)->Arg(CSV)->Unit(benchmark::kMillisecond);
+
+// The statement read, its lines' keys made and every line matched against the full account,
+// as F5 does before its first question. The counters: the statement's size, and the memory
+// the heap holds once it is matched, the statement, its keys and the matches alive (KiB).
+void BM_releve_100000_lu_et_apparie(benchmark::State& state) {
+    Dossier dossier;
+    const Format format = static_cast<Format>(state.range(0));
+    const ctxt contexte = compte_plein();
+    const std::size_t taille = ecrit_releve(format, 100000);
+    const auto lit_et_apparie = [&contexte, format](std::size_t* tenu) {
+        const std::size_t avant = mallinfo2().uordblks;
+        Releve releve;
+        std::string erreur;
+        if (lit_releve(NOMS_FORMAT[format], releve, erreur) != 0) return false;
+        const std::vector<std::string> cles = cles_des_lignes(releve);
+        Correspondances correspondances;
+        if (!correspondances.lit(contexte, releve)) return false;
+        benchmark::DoNotOptimize(cles.data());
+        if (tenu != nullptr) *tenu = mallinfo2().uordblks - avant;
+        return releve.lignes.size() == 100000 && !correspondances.libres(0).empty();
+    };
+    for (auto _ : state)
+        if (!lit_et_apparie(nullptr)) state.SkipWithError("not read or not matched");
+    std::size_t tenu = 0;
+    if (lit_et_apparie(&tenu)) state.counters["tenu_Kio"] = static_cast<double>(tenu) / 1024;
+    state.counters["taille_Kio"] = static_cast<double>(taille) / 1024;
+}
+BENCHMARK(BM_releve_100000_lu_et_apparie)
+    ->Arg(OFX)
+    ->Arg(QIF)
+    ->Arg(CSV)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -23,6 +23,9 @@ struct Variante {
     static constexpr const char* NOUVEAU_CODE = "";
     static constexpr bool NOUVEAU_SUR_ANCIEN = false;
     static constexpr bool ECHAP_AVANT_LE_PREMIER = false;
+    // No other screen is reached from the menu.
+    static constexpr int TOUCHE_AUTRE = 0;
+    static void autre(Contexte*) {}
 
     // The field editor of this program has no default answer.
     static int saisie(char* tampon, const char*) { return Saisie_clavier(0, LONG_CODE, tampon, 0); }

@@ -61,6 +61,11 @@ constexpr int unicode_vers_cp437(char32_t point) {
     return -1;
 }
 
+// The code page 437 text nearest to a character it lacks that keyboards and pasted text give:
+// "'" for a typographic apostrophe, "-" for a dash, "OE" for the ligature, "EUR" for the euro
+// sign; null when there is none.
+const char* texte_cp437_proche(char32_t point);
+
 // Code page 437 text as UTF-8, each byte as the character it shows; stops at a 0 byte or
 // after `taille` bytes.
 std::string cp437_vers_utf8(const char* octets, std::size_t taille);

@@ -134,6 +134,7 @@ class BackendTerminal final : public ConsoleBackend {
     int touche_suivante(int delai_ms);
     int touche_speciale(wint_t code);
     int caractere(wint_t c);
+    int prochain_de_la_suite();
     int apres_esc();
     void avale_sequence(wint_t introducteur);
 
@@ -149,6 +150,8 @@ class BackendTerminal final : public ConsoleBackend {
     std::chrono::steady_clock::time_point prochain_sondage_{};
     std::vector<std::pair<int, int>> touches_definies_; // curses code, key code
     int touche_en_attente_ = RIEN;
+    std::string suite_;   // the rest of a character typed as several (an ellipsis, the euro)
+    std::string message_; // over the bottom line until the next key, code page 437
     bool a_effacer_ = true;
     int forme_montree_ = -1;
 };
@@ -310,6 +313,17 @@ void BackendTerminal::dessine(const Ecran& ecran) {
             style(c.attribut, attributs, paire);
             place(y, x, c.caractere, attributs, paire);
         }
+    if (!message_.empty()) {
+        attr_t attributs;
+        short paire;
+        style(ATTR_SURBRILLANCE, attributs, paire);
+        for (int x = 0; x < CONSOLE_COLONNES; ++x)
+            place(CONSOLE_LIGNES - 1, x,
+                  static_cast<std::size_t>(x) < message_.size()
+                      ? static_cast<unsigned char>(message_[static_cast<std::size_t>(x)])
+                      : ' ',
+                  attributs, paire);
+    }
     montre_curseur(ecran.forme_curseur);
     wmove(stdscr, ecran.y, ecran.x);
     wrefresh(stdscr);
@@ -341,17 +355,20 @@ void BackendTerminal::dessine_trop_petit() {
 int BackendTerminal::lire_touche(const Ecran& ecran) {
     for (;;) {
         dessine(ecran);
-        int touche =
-            touche_en_attente_ >= 0 ? std::exchange(touche_en_attente_, RIEN) : touche_suivante(-1);
-        if (touche >= 0 && assez_grand()) // keys typed into a too small terminal are lost
+        int touche = touche_en_attente_ >= 0 ? std::exchange(touche_en_attente_, RIEN)
+                     : !suite_.empty()       ? prochain_de_la_suite()
+                                             : touche_suivante(-1);
+        if (touche >= 0 && assez_grand()) { // keys typed into a too small terminal are lost
+            message_.clear();
             return touche;
+        }
     }
 }
 
 // Polled before every entry of a listing: the terminal is looked at, and the screen drawn, at
 // most once per INTERVALLE_SONDAGE, so that a long listing is not held up by it.
 bool BackendTerminal::touche_prete(const Ecran& ecran) {
-    if (touche_en_attente_ >= 0) return true;
+    if (touche_en_attente_ >= 0 || !suite_.empty()) return true;
     const auto maintenant = std::chrono::steady_clock::now();
     if (maintenant < prochain_sondage_) return false;
     prochain_sondage_ = maintenant + INTERVALLE_SONDAGE;
@@ -453,8 +470,25 @@ int BackendTerminal::caractere(wint_t c) {
         if (c < 0x80) return static_cast<int>(c);
         // Only the letters and signs: the PC glyphs of the control codes are no keys.
         int octet = unicode_vers_cp437(static_cast<char32_t>(c));
-        return octet >= 0x80 ? octet : IGNOREE;
+        if (octet >= 0x80) return octet;
+        if (const char* proche = texte_cp437_proche(static_cast<char32_t>(c))) {
+            suite_ = proche;
+            return prochain_de_la_suite();
+        }
+        // Said rather than dropped unseen.
+        char message[CONSOLE_COLONNES + 1];
+        std::snprintf(message, sizeof message,
+                      CP437("Caractère U+%04X refusé : aucun équivalent à l'écran"),
+                      static_cast<unsigned>(c));
+        message_ = message;
+        return IGNOREE;
     }
+}
+
+int BackendTerminal::prochain_de_la_suite() {
+    const int octet = static_cast<unsigned char>(suite_.front());
+    suite_.erase(0, 1);
+    return octet;
 }
 
 // Esc alone, or the start of Alt+key (Esc then the key, at once).

@@ -93,6 +93,39 @@ void annonce_ignorees(const std::vector<Op_Auto>& ops) {
     ecrit_sur_ligne(LIGNE_IGNOREES, texte);
 }
 
+// What the update recorded, on one line: how many entries, then each label with its count
+// in the order first met, as many as the line holds.
+void annonce_enregistrees(const std::vector<Fiche>& occurrences) {
+    std::vector<std::pair<std::string, int>> libelles;
+    for (const Fiche& f : occurrences) {
+        std::string libelle(f.libelle, strnlen(f.libelle, sizeof f.libelle));
+        libelle.erase(libelle.find_last_not_of(' ') + 1);
+        const auto meme = std::find_if(libelles.begin(), libelles.end(),
+                                       [&](const auto& l) { return l.first == libelle; });
+        if (meme == libelles.end())
+            libelles.emplace_back(libelle, 1);
+        else
+            ++meme->second;
+    }
+    const bool une = occurrences.size() == 1;
+    std::string texte = std::to_string(occurrences.size()) +
+                        (une ? CP437(" opération automatique enregistrée :")
+                             : CP437(" opérations automatiques enregistrées :"));
+    const std::size_t largeur = static_cast<std::size_t>(CONSOLE_COLONNES);
+    for (std::size_t i = 0; i < libelles.size(); ++i) {
+        std::string element = (i == 0 ? " " : ", ") + libelles[i].first;
+        if (libelles[i].second > 1) element += " x " + std::to_string(libelles[i].second);
+        // Room is kept for the mark of a list cut, unless this is its last label.
+        const std::size_t reste = i + 1 < libelles.size() ? 5 : 0;
+        if (texte.size() + element.size() + reste > largeur) {
+            texte += ", ...";
+            break;
+        }
+        texte += element;
+    }
+    ecrit_sur_ligne(LIGNE_ENREGISTREES, texte);
+}
+
 } // namespace
 
 Op_Auto::Op_Auto() : Frequence(0), Date_Suivant(), Fiche_auto() {}
@@ -253,9 +286,11 @@ int Mise_A_Jour_Auto(pctxt contexte) {
         Ajout_fiches_et_fichiers(prevu, occurrences, {{contexte->Nom_auto, octets_op_auto(ops)}})) {
     case Issue_intention::faite:
         *contexte = prevu;
+        annonce_enregistrees(occurrences);
         break;
     case Issue_intention::en_attente:
         *contexte = prevu;
+        annonce_enregistrees(occurrences);
         ecrit_sur_ligne(LIGNE_ECRITURE, EN_ATTENTE);
         break;
     case Issue_intention::non_commencee:

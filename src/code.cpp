@@ -38,18 +38,37 @@ int Nombre_codes(const char* nom_fich) {
 
 int Code_bon(const char* nom_fich, int max, char* code) {
     majuscules_code(code);
+    // Each code read is compared in upper case, and a code found is given as stored.
+    const auto ordre_de = [&](const char* code_lu) {
+        char lu[LONG_CODE + 1];
+        std::memcpy(lu, code_lu, sizeof lu);
+        majuscules_code(lu);
+        return fct_comparaison(lu, code);
+    };
     int inf = 1;
     int sup = std::min(max, MAX_CODES);
     while (inf <= sup) {
         const int milieu = (inf + sup) / 2;
         char code_lu[LONG_CODE + 1];
         Lecture_code(nom_fich, milieu, code_lu);
-        const int ordre = fct_comparaison(code_lu, code);
-        if (ordre == 0) return 0;
+        const int ordre = ordre_de(code_lu);
+        if (ordre == 0) {
+            std::memcpy(code, code_lu, sizeof code_lu);
+            return 0;
+        }
         if (ordre > 0)
             sup = milieu - 1;
         else
             inf = milieu + 1;
+    }
+    // A file written in lower case is not in the order of upper case: looked through whole.
+    for (const std::string& lu : Lecture_codes(nom_fich, std::min(max, MAX_CODES))) {
+        char code_lu[LONG_CODE + 1] = {};
+        std::memcpy(code_lu, lu.data(), std::min(lu.size(), sizeof code_lu - 1));
+        if (ordre_de(code_lu) == 0) {
+            std::memcpy(code, code_lu, sizeof code_lu);
+            return 0;
+        }
     }
     return -1;
 }

@@ -14,7 +14,8 @@ std::vector<std::string> Lecture_codes(const char* nom_fich, int nombre);
 // The count of codes as Lecture_nombre_codes reads it; 0 when that gives none.
 int Nombre_codes(const char* nom_fich);
 
-// 0 when code (padded to 9) is one of records 1..max, else -1. Upper-cases code in place.
+// 0 when code (padded to 9) is one of records 1..max, compared in upper case (majuscules_code),
+// and code then holds it as stored; else -1, code upper-cased in place.
 int Code_bon(const char* nom_fich, int max, char* code);
 
 // Writes the whole codes file from the sorted table; 0, or -1 when it could not be written

@@ -5,6 +5,7 @@
 #include "aide.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "regles.h"
 #include "saisie.h"
 
 // The editor's text, after the functions it calls.
@@ -20,6 +21,9 @@ struct Variante {
     static constexpr bool NOUVEAU_SUR_ANCIEN = true;
     // The menu that follows is left by Esc, which ends a first start without codes.
     static constexpr bool ECHAP_AVANT_LE_PREMIER = true;
+    // R leads to the rules that give a label its code (said by the help page).
+    static constexpr int TOUCHE_AUTRE = 'R';
+    static void autre(Contexte* contexte) { edite_regles(contexte); }
 
     static int saisie(char* tampon, const char* defaut) {
         return Saisie_clavier(0, LONG_CODE, tampon, defaut, 0);

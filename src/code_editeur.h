@@ -18,6 +18,8 @@
 //                              when the editor may not run
 //   quitte(sauvegarde, nom)    the screen as Esc (sauvegarde 0) or a RETOUR MENU that wrote
 //                              the file (the backup's result) leave it
+//   TOUCHE_AUTRE, autre(c)     a letter key of the menu that leads to another screen
+//                              (0: none), in either case
 #pragma once
 
 #include "console.h"
@@ -72,8 +74,11 @@ inline void dessine_menu(int c) {
     }
 }
 
-// Moves the selection until Enter, which gives the item chosen, or Esc, which gives -1.
-inline int choisit_item(int& c) {
+constexpr int AUTRE = -2;
+
+// Moves the selection until Enter, which gives the item chosen, Esc, which gives -1, or the
+// key `autre` when it is not 0, which gives AUTRE.
+inline int choisit_item(int& c, int autre) {
     for (;;) {
         c = (c % NB_ITEMS + NB_ITEMS) % NB_ITEMS;
         dessine_menu(c);
@@ -81,6 +86,7 @@ inline int choisit_item(int& c) {
         if (deplace_choix(touche, NB_ITEMS, 2, c)) continue;
         if (touche == key::esc) return -1;
         if (touche == key::enter) return c;
+        if (autre != 0 && (touche == autre || touche == autre + 'a' - 'A')) return AUTRE;
     }
 }
 
@@ -262,7 +268,15 @@ template <class V> struct Editeur {
         int c = AJOUT;
         for (;;) {
             dessine_table(code, contexte->nb_code);
-            const int item = choisit_item(c);
+            const int item = choisit_item(c, V::TOUCHE_AUTRE);
+            if (item == AUTRE) {
+                V::autre(contexte);
+                if (V::TITRE_PERMANENT) {
+                    gotoxy(10, 25);
+                    en_surbrillance(TITRE);
+                }
+                continue;
+            }
             if (item < 0) {
                 V::quitte(0, contexte->nom_fich_code);
                 contexte->nb_code = static_cast<std::int16_t>(nb_lu > 0 ? nb_lu : 0);

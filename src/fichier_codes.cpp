@@ -89,6 +89,15 @@ void normalise_code(char* code, int longueur) {
 }
 
 void majuscules_code(char* code) {
-    for (int i = 0; i < LONG_CODE && code[i] != '\0'; ++i)
+    // Code page 437's lower-case letters that have an upper-case form, and that form.
+    static constexpr unsigned char PAIRES[][2] = {
+        {0x81, 0x9a}, {0x82, 0x90}, {0x84, 0x8e}, {0x86, 0x8f},
+        {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xa4, 0xa5},
+    };
+    for (int i = 0; i < LONG_CODE && code[i] != '\0'; ++i) {
         code[i] = majuscule(code[i]);
+        for (const auto& paire : PAIRES)
+            if (static_cast<unsigned char>(code[i]) == paire[0])
+                code[i] = static_cast<char>(paire[1]);
+    }
 }

@@ -25,5 +25,6 @@ int fct_comparaison(const void* chaine1, const void* chaine2);
 // Pads a typed code of `longueur` characters with blanks to 9, ends it and upper-cases it.
 void normalise_code(char* code, int longueur);
 
-// The ASCII letters of the first 9 characters of code, up to its terminator, in upper case.
+// The letters of the first 9 characters of code, up to its terminator, in upper case: the
+// ASCII ones and the accented ones that code page 437 has in both cases (é and É, ç and Ç).
 void majuscules_code(char* code);

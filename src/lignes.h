@@ -27,10 +27,10 @@ namespace annulation {
 constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_MESSAGE = 17;
 } // namespace annulation
 
-// The recurring operations applied at an opening: what could not be.
+// The recurring operations applied at an opening: what was recorded, and what could not be.
 namespace rattrapage {
-constexpr int LIGNE_TITRE = 17, LIGNE_IGNOREES = 18, LIGNE_PLEIN = 19, LIGNE_ECRITURE = 20,
-              LIGNE_CORRECTION = 21;
+constexpr int LIGNE_ENREGISTREES = LIGNE_TRAVAIL, LIGNE_TITRE = 17, LIGNE_IGNOREES = 18,
+              LIGNE_PLEIN = 19, LIGNE_ECRITURE = 20, LIGNE_CORRECTION = 21;
 } // namespace rattrapage
 
 // OP. AUTO.: the list in the file area, the menu and the questions of a recurring operation.
@@ -46,6 +46,12 @@ constexpr int LIGNES_LISTE = LIGNES_VUE, LIGNE_MENU = LIGNE_TRAVAIL, LIGNE_QUEST
 namespace codes {
 constexpr int LIGNES_TABLE = 11;
 } // namespace codes
+
+// The rules from label to code, edited from the codes editor: a page of them under their title.
+namespace regles {
+constexpr int PREMIERE_LIGNE = 3, PAR_PAGE = LIGNES_VUE, LIGNE_MENU = LIGNE_TRAVAIL,
+              LIGNE_QUESTION = 17, LIGNE_MESSAGE = 20;
+} // namespace regles
 
 // The field menu of the record editors.
 namespace menu_champs {

@@ -52,7 +52,7 @@ int aide(const char* const*, int, std::ostream& sortie, std::ostream&) {
     sortie << "Utilisation : talvine [OPTION]\n"
               "Livre de comptes bancaires personnels, en mode texte. Sans option, talvine\n"
               "s'ouvre sur le compte courant du dossier où il est lancé. Au menu principal,\n"
-              "F5 rapproche le compte du relevé de la banque (fichier OFX, QFX ou QIF).\n\n"
+              "F5 rapproche le compte du relevé de la banque (fichier OFX, QFX, QIF ou CSV).\n\n"
               "Options :\n";
     std::size_t largeur = 0;
     for (const Option& option : OPTIONS)

@@ -17,7 +17,7 @@ namespace {
 constexpr int NB_TYPES = 6, LONG_CHEQUE = 8;
 
 constexpr const char* MONTANT_INCORRECT =
-    CP437("Montant incorrect : chiffres et point décimal (exemple : 1234.50)");
+    CP437("Montant incorrect : deux décimales au plus, milliers par groupes de trois");
 constexpr const char* CHEQUE_INCORRECT =
     CP437("Numéro de chèque incorrect : des chiffres seulement");
 constexpr const char* QUESTION_CHEQUE = CP437("N° de chèque ");
@@ -37,15 +37,6 @@ bool lit_numero_cheque(const char* reponse, long& numero) {
     return *fin == '\0';
 }
 
-// The typed amount `tampon` into `texte` (both LONG_MONTANT + 1 bytes), a decimal comma read
-// as the point: "12,50" is 12.50. A text that already holds a point keeps its comma, and is
-// refused as it was.
-void lit_virgule_decimale(const char* tampon, char* texte) {
-    std::snprintf(texte, LONG_MONTANT + 1, "%s", tampon);
-    if (std::strchr(texte, '.') != nullptr) return;
-    if (char* virgule = std::strchr(texte, ','); virgule != nullptr) *virgule = '.';
-}
-
 } // namespace
 
 const char QUESTION_CODE[] = "Code compta. (9 Caracts. max.)";
@@ -54,6 +45,54 @@ const char MONTANT_TROP_GRAND[] = "Montant trop grand : 2147483647.99 au plus";
 const char CODE_INCORRECT[] = "Code compta incorrect";
 const char* const QUESTION_DEBIT = CP437("Débit ");
 const char* const QUESTION_CREDIT = CP437("Crédit ");
+
+bool montant_saisi(const char* saisi, char* texte) {
+    // A blank or a non-breaking space (255) around the amount or between its groups.
+    const auto blanc = [](char c) { return c == ' ' || c == '\xff'; };
+    std::size_t debut = 0;
+    std::size_t fin = std::strlen(saisi);
+    if (fin > LONG_MONTANT) return false;
+    while (debut < fin && blanc(saisi[debut]))
+        ++debut;
+    while (fin > debut && blanc(saisi[fin - 1]))
+        --fin;
+    std::size_t n = 0;
+    if (debut < fin && (saisi[debut] == '-' || saisi[debut] == '+')) {
+        if (saisi[debut] == '-') texte[n++] = '-';
+        ++debut;
+    }
+    // The decimal mark is the last of '.' and ','; the other one can only group thousands.
+    std::size_t marque = fin;
+    for (std::size_t i = debut; i < fin; ++i)
+        if (saisi[i] == '.' || saisi[i] == ',') marque = i;
+    // The francs: a first group of 1 to 3 digits, then groups of exactly 3, when grouped.
+    int groupe = 0;
+    bool groupes = false;
+    for (std::size_t i = debut; i < marque; ++i) {
+        const char c = saisi[i];
+        if (c >= '0' && c <= '9') {
+            ++groupe;
+            texte[n++] = c;
+        } else if (blanc(c) || ((c == '.' || c == ',') && c != saisi[marque])) {
+            if (groupe == 0 || (groupes ? groupe != 3 : groupe > 3)) return false;
+            groupes = true;
+            groupe = 0;
+        } else {
+            return false;
+        }
+    }
+    if (groupes && groupe != 3) return false;
+    const bool francs = marque > debut;
+    texte[n++] = '.';
+    int decimales = 0;
+    for (std::size_t i = marque + 1; i < fin; ++i) {
+        if (saisi[i] < '0' || saisi[i] > '9' || ++decimales > 2) return false;
+        texte[n++] = saisi[i];
+    }
+    if (!francs && decimales == 0) return false;
+    texte[n] = '\0';
+    return true;
+}
 
 int question_oui_non(int ligne, const char* question, const char* defaut) {
     for (;;) {
@@ -207,20 +246,22 @@ Reponse Saisie_montant(int ligne, const char* question, const char* val_defaut, 
             if (annonce) efface_ligne(ligne_message);
             return Reponse::vide;
         }
-        char texte[LONG_MONTANT + 1];
-        lit_virgule_decimale(tampon, texte);
-        // The amount type reports a text that does not parse at the cursor: written from the
-        // start of the message line, which is rewritten next, it spills onto no other line.
-        gotoxy(1, ligne_message);
-        const TMontant lu(texte, LONG_MONTANT);
-        if (lu.IsValid()) {
-            if (annonce) efface_ligne(ligne_message);
-            montant = lu;
-            return Reponse::donnee;
+        char texte[LONG_MONTANT + 2];
+        const bool lisible = montant_saisi(tampon, texte);
+        if (lisible) {
+            // The amount type reports francs that do not fit at the cursor: written from the
+            // start of the message line, which is rewritten next, it spills onto no other line.
+            gotoxy(1, ligne_message);
+            const TMontant lu(texte, LONG_MONTANT + 1);
+            if (lu.IsValid()) {
+                if (annonce) efface_ligne(ligne_message);
+                montant = lu;
+                return Reponse::donnee;
+            }
         }
         efface_ligne(ligne_message);
-        cprintf("%s",
-                texte_trop_grand(texte, LONG_MONTANT) ? MONTANT_TROP_GRAND : MONTANT_INCORRECT);
+        cprintf("%s", lisible && texte_trop_grand(texte, LONG_MONTANT + 1) ? MONTANT_TROP_GRAND
+                                                                           : MONTANT_INCORRECT);
         annonce = true;
     }
 }

@@ -45,8 +45,13 @@ std::int32_t cheque_suivant(std::int32_t num_chq);
 // Whether a cheque number fits the 8 characters of its field and of the TYPE column.
 bool cheque_tient(long numero);
 
-// Longest typed amount: "-2147483648.99".
-constexpr int LONG_MONTANT = 14;
+// Longest typed amount: "-2 147 483 648,99".
+constexpr int LONG_MONTANT = 17;
+// A typed amount in the text the amount type reads ("-1234.56") into texte (LONG_MONTANT + 2
+// bytes). Blanks around it; a sign; the last of '.' and ',' is the decimal mark, with at most
+// two decimals; the francs may be grouped by three from it with blanks, non-breaking spaces or
+// the other mark ("1 234,56", "1.234,56", "1,234.56"). false for any other text.
+bool montant_saisi(const char* saisi, char* texte);
 // The refusal of an amount past the limit of the amount type.
 extern const char MONTANT_TROP_GRAND[];
 // The amount questions of a debit and of a credit.

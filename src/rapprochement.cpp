@@ -25,11 +25,9 @@ constexpr std::size_t LONG_COMPARAISON = 12;
 constexpr std::size_t LONG_COMPARAISON_MIN = 3;
 
 // A key is one line of the companion file: no line end, no other control character.
-std::string sans_controle(const std::string& texte) {
-    std::string net = texte;
-    for (char& c : net)
+void sans_controle(std::string& texte) {
+    for (char& c : texte)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return net;
 }
 
 } // namespace
@@ -44,23 +42,54 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
 
 std::vector<std::string> cles_des_lignes(const Releve& releve) {
     std::vector<std::string> cles;
-    std::map<std::string, int> vues;
+    cles.reserve(releve.lignes.size());
     for (const Ligne_releve& ligne : releve.lignes) {
         std::string cle;
         if (!ligne.fitid.empty()) {
             cle = "F " + ligne.fitid;
         } else {
-            char date[16];
-            std::snprintf(date, sizeof date, "%04u%02u%02u", ligne.Date_Op.Year(),
-                          ligne.Date_Op.Month(), ligne.Date_Op.DayOfMonth());
-            cle =
-                std::string("L ") + date + " " + texte_montant(ligne.montant) + " " + ligne.libelle;
+            const unsigned jour = ligne.Date_Op.DayOfMonth();
+            const unsigned mois = ligne.Date_Op.Month();
+            const unsigned annee = ligne.Date_Op.Year() % 10000;
+            const char date[] = {'L',
+                                 ' ',
+                                 static_cast<char>('0' + annee / 1000),
+                                 static_cast<char>('0' + annee / 100 % 10),
+                                 static_cast<char>('0' + annee / 10 % 10),
+                                 static_cast<char>('0' + annee % 10),
+                                 static_cast<char>('0' + mois / 10 % 10),
+                                 static_cast<char>('0' + mois % 10),
+                                 static_cast<char>('0' + jour / 10 % 10),
+                                 static_cast<char>('0' + jour % 10),
+                                 ' '};
+            cle.reserve(sizeof date + 16 + ligne.libelle.size());
+            cle.append(date, sizeof date).append(texte_montant(ligne.montant)).append(1, ' ');
+            cle.append(ligne.libelle);
         }
-        cle = sans_controle(cle);
-        const int rang = ++vues[cle];
-        if (rang > 1) cle += " #" + std::to_string(rang);
-        cles.push_back(cle);
+        sans_controle(cle);
+        cles.push_back(std::move(cle));
     }
+    // Equal keys found among those of one hash, each numbered from its second in file order.
+    std::vector<std::pair<std::size_t, std::size_t>> hachees;
+    hachees.reserve(cles.size());
+    for (std::size_t i = 0; i < cles.size(); ++i)
+        hachees.emplace_back(std::hash<std::string>{}(cles[i]), i);
+    std::sort(hachees.begin(), hachees.end());
+    std::vector<int> rangs(cles.size(), 1);
+    for (std::size_t debut = 0; debut < hachees.size();) {
+        std::size_t fin = debut + 1;
+        while (fin < hachees.size() && hachees[fin].first == hachees[debut].first)
+            ++fin;
+        for (std::size_t a = debut + 1; a < fin; ++a)
+            for (std::size_t b = a; b-- > debut;)
+                if (cles[hachees[b].second] == cles[hachees[a].second]) {
+                    rangs[hachees[a].second] = rangs[hachees[b].second] + 1;
+                    break;
+                }
+        debut = fin;
+    }
+    for (std::size_t i = 0; i < cles.size(); ++i)
+        if (rangs[i] > 1) cles[i] += " #" + std::to_string(rangs[i]);
     return cles;
 }
 
@@ -146,69 +175,99 @@ bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
 }
 
 bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
-    par_ligne_.assign(releve.lignes.size(), {});
+    debuts_.assign(releve.lignes.size() + 1, 0);
+    numeros_.clear();
     fiches_.clear();
     prises_.clear();
     jours_.clear();
-    // The lines by amount, so that each entry is compared with the lines of its amount only.
-    std::map<std::int64_t, std::vector<int>> par_montant;
+    cartes_.clear();
+    releve_ = &releve;
+    // The lines by amount, then date: an entry looks at the lines of its amount dated within
+    // the window only.
+    struct Repere {
+        std::int64_t centimes;
+        std::uint32_t jour;
+        int k;
+    };
+    std::vector<Repere> index;
+    index.reserve(releve.lignes.size());
     for (std::size_t k = 0; k < releve.lignes.size(); ++k)
-        par_montant[en_centimes(releve.lignes[k].montant)].push_back(static_cast<int>(k));
+        index.push_back({en_centimes(releve.lignes[k].montant), releve.lignes[k].Date_Op.Julian(),
+                         static_cast<int>(k)});
+    const auto avant = [](const Repere& a, const Repere& b) {
+        if (a.centimes != b.centimes) return a.centimes < b.centimes;
+        if (a.jour != b.jour) return a.jour < b.jour;
+        return a.k < b.k;
+    };
+    std::sort(index.begin(), index.end(), avant);
+    // Each line's entries, gathered flat, then ordered line by line.
     struct Candidat {
+        int k;
         long ecart;
         int numero;
     };
-    std::vector<std::vector<Candidat>> trouves(releve.lignes.size());
+    std::vector<Candidat> trouves;
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int numero = 1; numero < contexte.suivant; ++numero) {
         const Fiche* fiche = lecteur.fiche(numero);
         if (fiche == nullptr) {
-            par_ligne_.assign(releve.lignes.size(), {});
+            debuts_.assign(releve.lignes.size() + 1, 0);
+            numeros_.clear();
             fiches_.clear();
             jours_.clear();
+            cartes_.clear();
             return false;
         }
         const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
         jours_.push_back(jour);
-        const TMontant montant = fiche->montant;
-        const auto lignes = par_montant.find(en_centimes(montant));
-        if (lignes == par_montant.end()) continue;
-        for (const int k : lignes->second) {
-            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(k)];
-            if (!(montant == ligne.montant)) continue;
+        const std::int64_t centimes = en_centimes(fiche->montant);
+        if (fiche->mode_paiement.type == TYPE_CB)
+            cartes_.push_back({numero, fiche->Date_Op, fiche->Date_Marquage, centimes});
+        const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
+        auto place =
+            std::lower_bound(index.begin(), index.end(), Repere{centimes, debut, -1}, avant);
+        for (; place != index.end() && place->centimes == centimes &&
+               place->jour <= jour + ECART_MAX_JOURS;
+             ++place) {
+            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(place->k)];
             const Mode_Paiement mode = fiche->mode_paiement;
             if (ligne.numero_chq != 0 &&
                 (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
                 continue;
-            const long ecart = static_cast<long>(jour) - static_cast<long>(ligne.Date_Op.Julian());
-            if (std::labs(ecart) > ECART_MAX_JOURS) continue;
-            trouves[static_cast<std::size_t>(k)].push_back({ecart, numero});
-            fiches_[numero] = *fiche;
+            const long ecart = static_cast<long>(jour) - static_cast<long>(place->jour);
+            trouves.push_back({place->k, ecart, numero});
+            fiches_.emplace(numero, *fiche);
         }
     }
-    for (std::size_t k = 0; k < trouves.size(); ++k) {
-        std::stable_sort(trouves[k].begin(), trouves[k].end(),
-                         [](const Candidat& a, const Candidat& b) {
-                             if (std::labs(a.ecart) != std::labs(b.ecart))
-                                 return std::labs(a.ecart) < std::labs(b.ecart);
-                             return a.ecart < b.ecart;
-                         });
-        for (const Candidat& c : trouves[k])
-            par_ligne_[k].push_back(c.numero);
+    // Closest date first; at the same distance the entry dated before the line, then the
+    // lower number.
+    std::sort(trouves.begin(), trouves.end(), [](const Candidat& a, const Candidat& b) {
+        if (a.k != b.k) return a.k < b.k;
+        if (std::labs(a.ecart) != std::labs(b.ecart))
+            return std::labs(a.ecart) < std::labs(b.ecart);
+        if (a.ecart != b.ecart) return a.ecart < b.ecart;
+        return a.numero < b.numero;
+    });
+    numeros_.reserve(trouves.size());
+    for (const Candidat& c : trouves) {
+        numeros_.push_back(c.numero);
+        ++debuts_[static_cast<std::size_t>(c.k) + 1];
     }
+    for (std::size_t k = 1; k < debuts_.size(); ++k)
+        debuts_[k] += debuts_[k - 1];
     return true;
 }
 
 std::vector<int> Correspondances::libres(int k) const {
     std::vector<int> numeros;
-    for (const int numero : par_ligne_.at(static_cast<std::size_t>(k)))
+    for (const int numero : de_la_ligne(k))
         if (!est_marquee(fiches_.at(numero))) numeros.push_back(numero);
     return numeros;
 }
 
 std::vector<int> Correspondances::deja_marquees(int k) const {
     std::vector<int> numeros;
-    for (const int numero : par_ligne_.at(static_cast<std::size_t>(k)))
+    for (const int numero : de_la_ligne(k))
         if (est_marquee(fiches_.at(numero)) && prises_.count(numero) == 0)
             numeros.push_back(numero);
     return numeros;
@@ -223,6 +282,13 @@ bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirme
             return true;
         }
     }
+    // A deferred card debit whose entries are all marked on its date: its walk was stopped
+    // once they were, before the line was said done.
+    Debit_differe differe_fait;
+    if (traitee != nullptr && releve_ != nullptr && differe(*releve_, k, differe_fait) &&
+        std::all_of(differe_fait.numeros.begin(), differe_fait.numeros.end(),
+                    [this](int numero) { return carte_marquee(numero); }))
+        return true;
     return confirmee;
 }
 
@@ -231,8 +297,107 @@ void Correspondances::prend(int numero) {
 }
 
 void Correspondances::marque(int numero, const TDate& date) {
-    fiches_.at(numero).Date_Marquage = date;
+    const auto trouve = fiches_.find(numero);
+    if (trouve != fiches_.end()) trouve->second.Date_Marquage = date;
+    const std::size_t place = place_carte(numero);
+    if (place < cartes_.size()) cartes_[place].marquage = date;
     prises_.insert(numero);
+}
+
+std::size_t Correspondances::place_carte(int numero) const {
+    const auto place = std::lower_bound(cartes_.begin(), cartes_.end(), numero,
+                                        [](const Carte& c, int n) { return c.numero < n; });
+    return place != cartes_.end() && place->numero == numero
+               ? static_cast<std::size_t>(place - cartes_.begin())
+               : cartes_.size();
+}
+
+bool Correspondances::carte_marquee(int numero) const {
+    return cartes_.at(place_carte(numero)).marquage.Year() != ANNEE_NON_MARQUEE;
+}
+
+Correspondances::Numeros Correspondances::de_la_ligne(int k) const {
+    const std::size_t ligne = static_cast<std::size_t>(k);
+    const std::size_t debut = debuts_.at(ligne);
+    const std::size_t fin = debuts_.at(ligne + 1);
+    if (debut == fin) return {nullptr, nullptr};
+    return {numeros_.data() + debut, numeros_.data() + fin};
+}
+
+std::vector<int> Correspondances::sures(const Releve& releve,
+                                        const std::vector<bool>& exclues) const {
+    const int total = static_cast<int>(debuts_.size()) - 1;
+    std::vector<std::vector<int>> libres_de(static_cast<std::size_t>(total));
+    // How many of the lines looked at may be each unmarked entry.
+    std::unordered_map<int, int> lignes_par_fiche;
+    for (int k = 0; k < total; ++k) {
+        if (exclues[static_cast<std::size_t>(k)]) continue;
+        libres_de[static_cast<std::size_t>(k)] = libres(k);
+        for (const int numero : libres_de[static_cast<std::size_t>(k)])
+            ++lignes_par_fiche[numero];
+    }
+    std::vector<int> lignes;
+    for (int k = 0; k < total; ++k) {
+        const std::vector<int>& numeros = libres_de[static_cast<std::size_t>(k)];
+        if (exclues[static_cast<std::size_t>(k)] || numeros.size() != 1 ||
+            lignes_par_fiche[numeros[0]] != 1 || !deja_marquees(k).empty() ||
+            releve.lignes[static_cast<std::size_t>(k)].Date_Op.Year() == ANNEE_NON_MARQUEE)
+            continue;
+        lignes.push_back(k);
+    }
+    return lignes;
+}
+
+bool Correspondances::somme_cartes(std::uint32_t du, std::uint32_t au, std::int64_t centimes,
+                                   std::uint32_t jour_ligne, Debit_differe& debit) const {
+    std::int64_t somme = 0;
+    std::vector<int> numeros;
+    for (const Carte& c : cartes_) {
+        // An entry marked on the line's date was marked for it by a walk stopped midway.
+        const std::uint32_t jour = c.date.Julian();
+        if (jour < du || jour >= au ||
+            (c.marquage.Year() != ANNEE_NON_MARQUEE && c.marquage.Julian() != jour_ligne))
+            continue;
+        somme += c.centimes;
+        numeros.push_back(c.numero);
+    }
+    if (numeros.empty() || somme != centimes) return false;
+    debit.numeros = std::move(numeros);
+    return true;
+}
+
+bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit) const {
+    const Ligne_releve& ligne = releve.lignes.at(static_cast<std::size_t>(k));
+    const std::int64_t centimes = en_centimes(ligne.montant);
+    if (centimes >= 0 || cartes_.empty()) return false;
+    // The calendar month before the line's.
+    const unsigned mois = ligne.Date_Op.Month();
+    const unsigned annee = ligne.Date_Op.Year();
+    const unsigned mois_avant = mois == 1 ? 12 : mois - 1;
+    const unsigned annee_avant = mois == 1 ? annee - 1 : annee;
+    const TDate premier(1, mois_avant, annee_avant);
+    const TDate suivant(1, mois, annee);
+    if (premier.IsValid() && suivant.IsValid() &&
+        somme_cartes(premier.Julian(), suivant.Julian(), centimes, ligne.Date_Op.Julian(), debit)) {
+        debit.du = premier;
+        unsigned dernier = 31;
+        while (!TDate(dernier, mois_avant, annee_avant).IsValid())
+            --dernier;
+        debit.au = TDate(dernier, mois_avant, annee_avant);
+        return true;
+    }
+    // The days since the previous line of the same label.
+    for (int j = k - 1; j >= 0; --j) {
+        const Ligne_releve& avant = releve.lignes[static_cast<std::size_t>(j)];
+        if (avant.libelle != ligne.libelle || !(avant.Date_Op < ligne.Date_Op)) continue;
+        if (!somme_cartes(avant.Date_Op.Julian(), ligne.Date_Op.Julian(), centimes,
+                          ligne.Date_Op.Julian(), debit))
+            return false;
+        debit.du = avant.Date_Op;
+        debit.au = cartes_.at(place_carte(debit.numeros.back())).date;
+        return true;
+    }
+    return false;
 }
 
 void Correspondances::insere(const Fiche& fiche) {
@@ -244,17 +409,18 @@ void Correspondances::insere(const Fiche& fiche) {
     jours_.insert(jours_.begin() + static_cast<std::ptrdiff_t>(place), jour);
     const int numero = static_cast<int>(place) + 1;
     const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
-    for (std::vector<int>& numeros : par_ligne_)
-        for (int& n : numeros)
-            n = decale(n);
-    std::map<int, Fiche> fiches;
+    for (int& n : numeros_)
+        n = decale(n);
+    std::unordered_map<int, Fiche> fiches;
     for (const auto& [n, f] : fiches_)
         fiches.emplace(decale(n), f);
     fiches_ = std::move(fiches);
-    std::set<int> prises;
+    std::unordered_set<int> prises;
     for (const int n : prises_)
         prises.insert(decale(n));
     prises_ = std::move(prises);
+    for (Carte& c : cartes_)
+        c.numero = decale(c.numero);
 }
 
 bool commence_de_meme(const char* libelle1, const char* libelle2) {

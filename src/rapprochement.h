@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Most days between an entry's date and the posting date of the line that clears it.
@@ -80,10 +81,12 @@ class Lignes_traitees {
 // ECART_MAX_JOURS of it, marked or not, from one pass over the account, then kept as the walk
 // marks and records: each marked entry answers for one line at most, so that two real lines of
 // one amount stay two, and a line whose marked entry answers for no other line is known as
-// already marked.
+// already marked. The lines are indexed by amount then date, so that each entry looks only at
+// the lines of its amount within the window. The card entries not marked are kept too, for the
+// deferred card debits.
 class Correspondances {
   public:
-    // false, nothing held, when the account cannot be read whole.
+    // false, nothing held, when the account cannot be read whole. `releve` is kept by address.
     bool lit(const ctxt& contexte, const Releve& releve);
     // The unmarked entries line k may be, in the order of candidats().
     std::vector<int> libres(int k) const;
@@ -91,8 +94,9 @@ class Correspondances {
     std::vector<int> deja_marquees(int k) const;
     const Fiche& fiche(int numero) const { return fiches_.at(numero); }
     // A line of the companion file: its entry (the one `traitee` names, or without one the
-    // closest marked one) answers for it now. false when that entry is not there and the line
-    // is not `confirmee`: the change of the account it stood for never happened.
+    // closest marked one) answers for it now; or it is a deferred card debit whose entries are
+    // all marked on its date. false when that entry is not there and the line is not
+    // `confirmee`: the change of the account it stood for never happened.
     bool reclame(int k, const Fiche_traitee* traitee, bool confirmee);
     // Entry `numero` answers for a line from now on: passed as already marked, or marked on
     // `date`.
@@ -102,11 +106,53 @@ class Correspondances {
     // numbered one more.
     void insere(const Fiche& fiche);
 
+    // The sure lines among those not `exclues`, in statement order: a line whose only
+    // unmarked entry is the only entry of no other such line, with no marked entry of its
+    // amount that answers for no line yet (a twin marked already), dated after 1970.
+    std::vector<int> sures(const Releve& releve, const std::vector<bool>& exclues) const;
+
+    // A deferred card debit: the card entries a statement line totals, and their dates.
+    struct Debit_differe {
+        std::vector<int> numeros; // in date order
+        TDate du;
+        TDate au;
+    };
+    // Whether line k of `releve`, a debit, equals the sum of the card entries not marked of the
+    // calendar month before its own, or else of those dated from the previous line of the same
+    // label up to the day before it; those entries in `debit`.
+    bool differe(const Releve& releve, int k, Debit_differe& debit) const;
+    // Whether card entry `numero`, kept for the deferred debits, is marked.
+    bool carte_marquee(int numero) const;
+
   private:
-    std::vector<std::vector<int>> par_ligne_; // closest first
-    std::map<int, Fiche> fiches_;             // the entries named by par_ligne_
-    std::set<int> prises_;                    // the marked entries that answer for a line
-    std::vector<std::uint32_t> jours_;        // every entry's date, for the place of an insert
+    struct Carte {
+        int numero;
+        TDate date;
+        TDate marquage;
+        std::int64_t centimes;
+    };
+    // The card entries of days du to au (excluded) not marked, or marked on `jour_ligne`, into
+    // `debit` when they total `centimes`.
+    bool somme_cartes(std::uint32_t du, std::uint32_t au, std::int64_t centimes,
+                      std::uint32_t jour_ligne, Debit_differe& debit) const;
+    // The place of entry `numero` in cartes_, its size when it is not there.
+    std::size_t place_carte(int numero) const;
+    // The entries of line k, closest first.
+    struct Numeros {
+        const int* debut;
+        const int* fin;
+        const int* begin() const { return debut; }
+        const int* end() const { return fin; }
+    };
+    Numeros de_la_ligne(int k) const;
+
+    std::vector<std::size_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
+    std::vector<int> numeros_;        // every line's entries, line after line
+    std::unordered_map<int, Fiche> fiches_; // the entries named by numeros_
+    std::unordered_set<int> prises_;        // the marked entries that answer for a line
+    std::vector<std::uint32_t> jours_;      // every entry's date, for the place of an insert
+    std::vector<Carte> cartes_;             // by number, the card entries
+    const Releve* releve_ = nullptr;        // the statement read, for the deferred debits
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks

@@ -166,6 +166,11 @@ bool lit_script_touches(std::istream& script, std::vector<int>& touches, std::st
                 if (!caractere_suivant(ligne, i, point))
                     return echec(erreur, numero, "texte qui n'est pas en UTF-8");
                 const int octet = octet_tape(point);
+                if (const char* proche = octet < 0 ? texte_cp437_proche(point) : nullptr) {
+                    for (; *proche != '\0'; ++proche)
+                        touches.push_back(static_cast<unsigned char>(*proche));
+                    continue;
+                }
                 if (octet < 0 && (point < 0x20 || point == 0x7F))
                     return echec(erreur, numero,
                                  "caractère de contrôle " + std::to_string(point) +

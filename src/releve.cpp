@@ -1,10 +1,11 @@
-// The statement file: read whole, its kind told by its first bytes, then handed to the OFX or
-// the QIF reader; and the helpers both readers share (amount text, labels).
+// The statement file: read whole, its kind told by its first bytes, then handed to the OFX,
+// the QIF or the CSV reader; and the helpers the readers share (amount text, labels).
 #include "releve.h"
 
 #include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "tailles.h"
 #include "textes.h"
 #include "type_def.h"
 
@@ -53,35 +54,43 @@ Sorte sorte_du_fichier(const std::string& octets) {
     return Sorte::inconnue;
 }
 
-// Code points of `texte`: the UTF-8 ones when the whole text is well-formed UTF-8, else one
-// per byte in Latin 1 with the cp1252 characters in 0x80..0x9f.
-std::u32string points_de(std::string_view texte) {
+// The UTF-8 character at `i` of `texte`: its length in bytes, its code point in `point`; 0
+// when the bytes there are not well-formed UTF-8.
+std::size_t point_utf8(std::string_view texte, std::size_t i, char32_t& point) {
+    const unsigned char c = static_cast<unsigned char>(texte[i]);
+    // The bytes that follow a lead byte, -1 for a byte that cannot lead.
+    const int suite = c < 0x80                ? 0
+                      : c >= 0xc2 && c < 0xe0 ? 1
+                      : c >= 0xe0 && c < 0xf0 ? 2
+                      : c >= 0xf0 && c < 0xf5 ? 3
+                                              : -1;
+    if (suite < 0 || i + static_cast<std::size_t>(suite) >= texte.size()) return 0;
+    static const unsigned char MASQUE[4] = {0x7f, 0x1f, 0x0f, 0x07};
+    point = c & MASQUE[suite];
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(suite); ++k) {
+        const unsigned char s = static_cast<unsigned char>(texte[i + k]);
+        if ((s & 0xc0) != 0x80) return 0;
+        point = (point << 6) | (s & 0x3f);
+    }
+    // Overlong forms and points beyond Unicode are not UTF-8.
+    if ((suite == 2 && point < 0x800) || (suite == 3 && (point < 0x10000 || point > 0x10ffff)))
+        return 0;
+    return static_cast<std::size_t>(suite) + 1;
+}
+
+// Code points of `texte`: the UTF-8 ones when `utf8` and the whole text is well-formed UTF-8,
+// else one per byte in Latin 1 with the cp1252 characters in 0x80..0x9f.
+std::u32string points_de(std::string_view texte, bool utf8) {
     std::u32string points;
-    bool utf8 = true;
     for (std::size_t i = 0; i < texte.size() && utf8;) {
-        const unsigned char c = static_cast<unsigned char>(texte[i]);
-        // The bytes that follow a lead byte, -1 for a byte that cannot lead.
-        const int suite = c < 0x80                ? 0
-                          : c >= 0xc2 && c < 0xe0 ? 1
-                          : c >= 0xe0 && c < 0xf0 ? 2
-                          : c >= 0xf0 && c < 0xf5 ? 3
-                                                  : -1;
-        if (suite < 0 || i + static_cast<std::size_t>(suite) >= texte.size()) {
+        char32_t point = 0;
+        const std::size_t longueur = point_utf8(texte, i, point);
+        if (longueur == 0) {
             utf8 = false;
             break;
         }
-        static const unsigned char MASQUE[4] = {0x7f, 0x1f, 0x0f, 0x07};
-        char32_t point = c & MASQUE[suite];
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(suite); ++k) {
-            const unsigned char s = static_cast<unsigned char>(texte[i + k]);
-            if ((s & 0xc0) != 0x80) utf8 = false;
-            point = (point << 6) | (s & 0x3f);
-        }
-        // Overlong forms and points beyond Unicode are not UTF-8.
-        if ((suite == 2 && point < 0x800) || (suite == 3 && (point < 0x10000 || point > 0x10ffff)))
-            utf8 = false;
         points.push_back(point);
-        i += static_cast<std::size_t>(suite) + 1;
+        i += longueur;
     }
     if (utf8) return points;
 
@@ -144,7 +153,7 @@ std::string message_releve(const char* format, ...) {
     return texte;
 }
 
-int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
+int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char* dispositions) {
     releve = Releve{};
     erreur.clear();
     errno = 0;
@@ -181,10 +190,20 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur) {
         cr = lit_releve_qif(octets, releve, erreur);
         releve.format = Format_releve::QIF;
         break;
-    default:
-        erreur = octets.empty() ? CP437("Fichier vide : ce n'est pas un relevé bancaire")
-                                : CP437("Ce fichier n'est pas un relevé bancaire (OFX ou QIF)");
-        return -1;
+    default: {
+        if (octets.empty()) {
+            erreur = CP437("Fichier vide : ce n'est pas un relevé bancaire");
+            return -1;
+        }
+        // A layouts file that cannot be read holds no layout: the columns are asked again.
+        std::string lues;
+        if (dispositions != nullptr && !lit_fichier(dispositions, lues, TAILLE_MAX_DISPOSITIONS))
+            lues.clear();
+        cr = lit_releve_csv(octets, releve, erreur, lues);
+        releve.format = Format_releve::CSV;
+        if (cr == -2) return -2;
+        break;
+    }
     }
     if (cr != 0) {
         const Format_releve format = releve.format;
@@ -311,9 +330,30 @@ std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TM
     return std::string();
 }
 
+bool est_utf8(std::string_view texte) {
+    for (std::size_t i = 0; i < texte.size();) {
+        char32_t point = 0;
+        const std::size_t longueur = point_utf8(texte, i, point);
+        if (longueur == 0) return false;
+        i += longueur;
+    }
+    return true;
+}
+
 std::string libelle_cp437(std::string_view texte) {
+    return libelle_cp437(texte, true);
+}
+
+std::string libelle_cp437(std::string_view texte, bool utf8) {
+    // Plain ASCII with single blanks between words, as most labels are, is its own form.
+    bool tel_quel = !texte.empty() && texte.front() != ' ' && texte.back() != ' ';
+    for (std::size_t i = 0; i < texte.size() && tel_quel; ++i) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        tel_quel = c >= 0x20 && c < 0x7f && !(c == ' ' && texte[i + 1] == ' ');
+    }
+    if (tel_quel) return std::string(texte);
     std::string libelle;
-    for (char32_t point : points_de(texte)) {
+    for (char32_t point : points_de(texte, utf8)) {
         if (point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0xa0 || point == 0x202f) {
             libelle.push_back(' ');
             continue;

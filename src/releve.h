@@ -1,5 +1,5 @@
-// The bank's statement file, OFX (QFX) or QIF: its lines and, when it gives one, its closing
-// balance. Amounts are read from their text, never through a floating-point number.
+// The bank's statement file, OFX (QFX), QIF or CSV: its lines and, when it gives one, its
+// closing balance. Amounts are read from their text, never through a floating-point number.
 #pragma once
 
 #include "montant.h"
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-enum class Format_releve { OFX, QIF };
+enum class Format_releve { OFX, QIF, CSV };
 
 struct Ligne_releve {
     TDate Date_Op;           // posting date
@@ -34,18 +34,41 @@ struct Releve {
     bool solde_donne = false;            // whether the statement gives its closing balance
     TMontant solde_final;
     TDate date_solde = TDate(0, 0, 0); // the date of that balance, 0 when not given
+    // A CSV header whose columns cannot be told (lit_releve gives -2): the line as written,
+    // and its columns' names in code page 437.
+    std::string entete;
+    std::vector<std::string> colonnes;
+};
+
+// The columns of a CSV statement chosen by hand, each a place from 0, -1 for none: a date, a
+// label, and one signed amount or a debit and a credit column.
+struct Colonnes_csv {
+    int date = -1;
+    int libelle = -1;
+    int montant = -1;
+    int debit = -1;
+    int credit = -1;
 };
 
 // Longest statement file read: far beyond any bank's monthly or yearly statement.
 constexpr std::size_t TAILLE_MAX_RELEVE = 16u << 20;
 
-// Reads the statement file `nom` (OFX or QIF, told by its content). 0 when read; -1 with a
-// short French message (code page 437) in `erreur`, the statement then empty.
-int lit_releve(const char* nom, Releve& releve, std::string& erreur);
+// Reads the statement file `nom` (OFX, QIF or CSV, told by its content), a CSV header whose
+// columns cannot be told looked up in the layouts file `dispositions` (none when null). 0 when
+// read; -1 with a short French message (code page 437) in `erreur`, the statement then empty;
+// -2 for a CSV header the layouts file does not hold, its columns in `entete` and `colonnes`.
+int lit_releve(const char* nom, Releve& releve, std::string& erreur,
+               const char* dispositions = nullptr);
 
-// The two readers, on the bytes of the file.
+// The readers, on the bytes of the file; `dispositions`, the bytes of the layouts file.
 int lit_releve_ofx(const std::string& octets, Releve& releve, std::string& erreur);
 int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur);
+int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreur,
+                   const std::string& dispositions);
+
+// The columns of the CSV header `entete` remembered in the layouts file `nom` (one layout a
+// line, written whole), in place of any older ones of that header. false when not written.
+bool retiens_disposition(const char* nom, const std::string& entete, const Colonnes_csv& colonnes);
 
 // An amount as written in a statement: optional sign, "." or "," as decimal separator, at
 // most two decimals that are not zero. With `milliers`, blanks, apostrophes and the other
@@ -59,6 +82,10 @@ bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant
 // lacks is written as its plain form ("A" for an A with a grave accent, "EUR" for the euro
 // sign), or '?' when it has none.
 std::string libelle_cp437(std::string_view texte);
+// The same, the text taken as UTF-8 when `utf8`, else as Latin 1 with cp1252.
+std::string libelle_cp437(std::string_view texte, bool utf8);
+// Whether `texte` is well-formed UTF-8.
+bool est_utf8(std::string_view texte);
 
 // Why a line of year `annee` (as the file writes it) and of amount `montant`, read from the
 // text `montant_ecrit`, is left: a year the date entry refuses, or an amount of -0. Empty when

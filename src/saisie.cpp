@@ -34,6 +34,13 @@ void ecrit(char c) {
     putch(static_cast<unsigned char>(c));
 }
 
+// The keys that move the cursor or delete: pressed first, they edit the offered answer.
+bool touche_d_edition(int touche) {
+    return touche == key::left || touche == key::right || touche == key::home ||
+           touche == key::end || touche == key::backspace || touche == key::del ||
+           touche == key::ctrl_del;
+}
+
 // Writes the part from the cursor on, in reading order.
 void ecrit_droite(const char* efface, int nb_del) {
     for (int i = nb_del - 1; i >= 0; --i)
@@ -68,9 +75,12 @@ int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int
         champ.place(0);
     }
     _setcursortype(insert + 1);
+    // An offered answer is replaced whole by the first character typed.
+    bool offerte = nb_del > 0;
 
     for (;;) {
         const int touche = getkey();
+        if (touche_d_edition(touche)) offerte = false;
         switch (touche) {
         case key::f9:
             if (mode == 2) {
@@ -166,6 +176,12 @@ int Saisie_clavier(int vide, int lmax, char* chaine, const char* val_defaut, int
             break;
         default:
             if (touche < key::space || touche > 255 || nb_car >= lmax) break;
+            if (offerte) {
+                for (; nb_del > 0; --nb_del)
+                    ecrit(' ');
+                champ.place(0);
+                offerte = false;
+            }
             chaine[nb_car] = static_cast<char>(touche);
             ecrit(chaine[nb_car++]);
             if (insert) {

@@ -30,3 +30,8 @@ constexpr std::size_t TAILLE_MAX_RAP = 64u << 20;
 // keep and put back.
 constexpr std::size_t TAILLE_MAX_COMPAGNON =
     std::max({TAILLE_MAX_COMPTE, TAILLE_MAX_OP_AUTO, TAILLE_MAX_RAP});
+
+// The rules from label to code, one short line each, and the CSV layouts, one header line each:
+// 1 MiB is far beyond what a household writes or a bank exports.
+constexpr std::size_t TAILLE_MAX_REGLES = 1u << 20;
+constexpr std::size_t TAILLE_MAX_DISPOSITIONS = 1u << 20;

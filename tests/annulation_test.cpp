@@ -166,6 +166,23 @@ void rapprochement(ConsoleVirtuelle& e) {
     e.touche(key::f5).touche(key::ctrl_del).tape("releve.qif\r");
     e.touche(key::enter); // the salary: marked
 }
+// A statement of two sure lines, both marked at once by A.
+void releve_sur() {
+    ecrit_fichier("releve.csv", "Date;Libelle;Montant\n01/12/2026;VIR SALAIRE;2100,00\n"
+                                "11/12/2026;CB PHARMACIE;-12,00\n");
+}
+void rapprochements_surs(ConsoleVirtuelle& e) {
+    e.touche(key::f5).touche(key::ctrl_del).tape("releve.csv\r").tape("A\r");
+}
+// The card's total since its previous one: the pharmacy.
+void carte_differee() {
+    ecrit_fichier("releve.csv", "Date;Libelle;Montant\n05/12/2026;PRELEVE CARTE;-99,99\n"
+                                "21/12/2026;PRELEVE CARTE;-12,00\n");
+}
+void debit_differe(ConsoleVirtuelle& e) {
+    e.touche(key::f5).touche(key::ctrl_del).tape("releve.csv\r");
+    e.touche(key::enter, 2); // the first total not recorded, the second's entries marked
+}
 void correction(ConsoleVirtuelle& e) {
     e.touche(key::left, 2).touche(key::enter).touche(key::alt_enter);
     e.touche(key::enter);                               // the same number
@@ -248,6 +265,11 @@ const std::vector<Cas>& cas() {
         {"statement ticked in one screen", [] {}, pointage,
          "POINTAGE : 2 \x82"
          "critures"},
+        {"sure lines at once", releve_sur, rapprochements_surs,
+         "RAPPROCHEMENT : 2 \x82"
+         "critures"},
+        {"deferred card debit", carte_differee, debit_differe,
+         "RAPPROCHEMENT du 10/12/2026 -12.00 PHARMACIE"},
         {"correction of the account", [] {}, correction, "CORRECTION du compte"},
         {"transfer to another account", livret, virement, "VIREMENT du 12/12/2026 -100.00 EPARGNE"},
     };

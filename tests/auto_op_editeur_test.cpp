@@ -5,6 +5,7 @@
 
 #include "compte_auto.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 #include "part1.h"
 #include "questions.h"
 
@@ -252,6 +253,36 @@ TEST_F(Editeur, UnAjoutEcritLesOctetsQueLaMiseAJourLit) {
     EXPECT_EQ(+ctx.suivant, 5);
     EXPECT_EQ(+ctx.solde_reel.Francs, -1549); // 100 - 3 x 650 + 300.50
     EXPECT_EQ(+ctx.solde_reel.Centimes, -50);
+}
+
+// Each typed form of the table as the amount of a new rent: stored with its value, or
+// refused under the message with nothing written.
+TEST_F(Editeur, LesMontantsTapesAvecLeursSeparateurs) {
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        SCOPED_TRACE(c.tape);
+        const std::size_t avant = ops_du_fichier().size();
+        action(AJOUT);
+        reponse("1");
+        date("31", "1", "2027");
+        choisit_type(PREL);
+        reponse("Loyer");
+        console.touche(key::enter); // DEBIT
+        reponse(c.tape);
+        if (c.lisible) {
+            reponse("loyer");
+            quitte();
+            EXPECT_FALSE(jusqu_a_la_derniere_touche());
+            const std::vector<OpLue> ops = ops_du_fichier();
+            ASSERT_EQ(ops.size(), avant + 1);
+            const std::int64_t absolu = c.centimes < 0 ? -c.centimes : c.centimes;
+            EXPECT_EQ(std::int64_t{ops.back().francs} * 100 + ops.back().centimes, -absolu);
+        } else {
+            ASSERT_TRUE(jusqu_a_la_derniere_touche());
+            EXPECT_EQ(console.ligne_nette(21), "Montant incorrect : deux d\x82"
+                                               "cimales au plus, milliers par groupes de trois");
+            EXPECT_EQ(ops_du_fichier().size(), avant);
+        }
+    }
 }
 
 TEST_F(Editeur, UneModificationChampParChamp) {

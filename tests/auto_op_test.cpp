@@ -125,6 +125,58 @@ TEST_F(MiseAJour, LesOccurrencesEchuesDevenantDesEcritures) {
     }
 }
 
+// What the update recorded is said on line 16: the count, then each label with its count,
+// as many as the line holds; nothing recorded, nothing said.
+TEST_F(MiseAJour, CeQuiEstEnregistreEstDit) {
+    const auto op_de = [](const char* libelle, int frequence) {
+        Op op;
+        op.frequence = frequence;
+        op.suivant = TDate(1, 1, 2026);
+        op.libelle = libelle;
+        op.francs = -1;
+        return op;
+    };
+    const struct {
+        const char* quoi;
+        std::vector<Op> ops;
+        TDate aujourdhui;
+        std::string dit;
+    } cas[] = {
+        {"three rents",
+         {op_de("LOYER", 1)},
+         TDate(2, 3, 2026),
+         "3 op\x82rations automatiques enregistr\x82"
+         "es : LOYER x 3"},
+        {"one",
+         {op_de("LOYER", 1)},
+         TDate(2, 1, 2026),
+         "1 op\x82ration automatique enregistr\x82"
+         "e : LOYER"},
+        {"two labels",
+         {op_de("LOYER", 1), op_de("ASSURANCE", 12)},
+         TDate(2, 2, 2026),
+         "3 op\x82rations automatiques enregistr\x82"
+         "es : LOYER x 2, ASSURANCE"},
+        {"nothing due", {op_de("LOYER", 1)}, TDate(1, 1, 2026), ""},
+        {"more than the line holds",
+         {op_de("UN LIBELLE DE VINGT-NEUF CAR", 12), op_de("DEUX LIBELLE DE VINGT-NEUF CA", 12),
+          op_de("TROIS", 12)},
+         TDate(2, 1, 2026),
+         "3 op\x82rations automatiques enregistr\x82"
+         "es : UN LIBELLE DE VINGT-NEUF CAR, ..."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ctx.suivant = 1;
+        ecrit_fichier(DISQUE, "");
+        ecrit_entete();
+        ecrit_ops(c.ops);
+        mise_a_jour(c.aujourdhui);
+        EXPECT_EQ(console.ligne_nette(16), c.dit);
+        EXPECT_LE(console.ligne(16).size(), 80u);
+    }
+}
+
 TEST_F(MiseAJour, UneEcritureAppendueEstUneFicheOrdinaireNonMarquee) {
     Op op;
     op.cheque = 0;

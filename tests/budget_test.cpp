@@ -3,6 +3,8 @@
 #include "budget.h"
 #include "compte_fixture.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
+#include "somme.h"
 #include "verrou.h"
 
 #include <functional>
@@ -103,6 +105,43 @@ TEST_F(Budgets, SetChangedAndRemovedWithB) {
     EXPECT_EQ(contenu_fichier(BUDGETS), "");
 }
 
+// Each typed form of the table as a budget: written with its value, or refused under the
+// message with the file left as it was.
+TEST_F(Budgets, TypedAmountsWithTheirSeparators) {
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        if (c.centimes < 0) continue; // a budget is more than 0.00, told apart above
+        SCOPED_TRACE(c.tape);
+        ecrit_fichier(BUDGETS, "");
+        budget_de(0, tape(c.tape));
+        if (c.lisible) {
+            EXPECT_EQ(contenu_fichier(BUDGETS), "ALIM      " + texte_centimes(c.centimes) + "\n");
+        } else {
+            EXPECT_EQ(ecran.ligne_nette(18), "Montant incorrect : deux d\x82"
+                                             "cimales au plus, milliers par groupes de trois");
+            EXPECT_EQ(contenu_fichier(BUDGETS), "");
+        }
+    }
+}
+
+// The budget offered (100.00) is replaced by the amount typed over it; a deleting key first
+// edits it.
+TEST_F(Budgets, TheBudgetOfferedIsTypedOverOrEdited) {
+    const struct {
+        const char* quoi;
+        std::vector<int> touches;
+        const char* octets;
+    } cas[] = {
+        {"typed over", {'5', '0', key::enter}, "ALIM      50.00\n"},
+        {"Backspace first", {key::end, key::backspace, '5', key::enter}, "ALIM      100.05\n"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(BUDGETS, "ALIM      100.00\n");
+        budget_de(0, c.touches);
+        EXPECT_EQ(contenu_fichier(BUDGETS), c.octets);
+    }
+}
+
 TEST_F(Budgets, ThePeriodsMonthsMultiplyTheBudget) {
     ecrit_fichier(BUDGETS, "ALIM      100.00\nLOYER     1000.00\n");
     struct Cas {
@@ -153,6 +192,13 @@ TEST_F(Budgets, CodesOverBudgetAreHighlighted) {
     EXPECT_EQ(attribut_ligne(3), ATTR_NORMAL);
     EXPECT_EQ(mots(4)[2], "1300.00");
     EXPECT_EQ(attribut_ligne(4), ATTR_NORMAL);
+    // Spending exactly the budget is not over it.
+    ecrit_fichier(BUDGETS, "ALIM      150.00\n");
+    periode("01/12/2026", "10/12/2026");
+    ecran.touche(key::tab);
+    montre();
+    EXPECT_EQ(mots(3)[0], "ALIM");
+    EXPECT_EQ(attribut_ligne(3), ATTR_NORMAL);
 }
 
 TEST_F(Budgets, ADamagedFileIsRefusedAndReplacedOnlyWhenAsked) {
@@ -304,6 +350,7 @@ TEST_F(FichierBudgets, OnlyAFileWrittenAsHereIsRead) {
         {"one decimal", "ALIM      100.0\n"},
         {"no decimals", "ALIM      100\n"},
         {"a leading zero", "ALIM      050.00\n"},
+        {"a leading zero below ten francs", "ALIM      05.00\n"},
         {"more francs than an amount", "ALIM      2147483648.00\n"},
         {"codes out of order", "ZZZ       1.00\nALIM      1.00\n"},
         {"a code twice", "ALIM      1.00\nALIM      2.00\n"},

@@ -140,7 +140,8 @@ TEST_F(EditeurCodes, CompteIllisibleTraiteCommeSansFichier) {
 }
 
 TEST_F(EditeurCodes, CodesEndommagesRemisALaFormeDesCodes) {
-    // Records holding bytes no field takes and lower-case letters, out of order.
+    // Records holding bytes no field takes and lower-case letters, accented ones too, out of
+    // order.
     ecrit_fichier("code.gec", std::string("000000004\r\n"
                                           "zz\x05      \r\n"
                                           "a\0bc     \r\n"
@@ -149,7 +150,7 @@ TEST_F(EditeurCodes, CodesEndommagesRemisALaFormeDesCodes) {
                                           55));
     console.touche(key::left).touche(key::enter);
     ASSERT_TRUE(edite()) << console.capture();
-    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"  \x82T", "A", "MM", "ZZ"}));
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"  \x90T", "A", "MM", "ZZ"}));
     EXPECT_EQ(nb_code(), 4);
 }
 
@@ -223,6 +224,22 @@ TEST_F(EditeurCodes, Modification) {
     console.touche(key::down).touche(key::enter);
     ASSERT_TRUE(edite());
     EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"AA", "BAIL", "ZZ"}));
+
+    // Typed over the code offered, the new code replaces it; Del first edits it.
+    console.touche(key::right).touche(key::enter).tape("bail\r");
+    console.tape("loyer\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"AA", "LOYER", "ZZ"}));
+    console.touche(key::right).touche(key::enter).tape("loyer\r");
+    console.touche(key::del).tape("B\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
+    EXPECT_EQ(contenu_fichier("code.gec"), octets_codes({"AA", "BOYER", "ZZ"}));
+    console.touche(key::right).touche(key::enter).tape("boyer\r");
+    console.tape("bail\r");
+    console.touche(key::down).touche(key::enter);
+    ASSERT_TRUE(edite());
 
     // Esc at the new code keeps the old one.
     console.touche(key::right).touche(key::enter).tape("zz\r").touche(key::esc);

@@ -164,6 +164,29 @@ TEST_F(CodesFichier, CodeBonCherche) {
     EXPECT_STREQ(code, "ZZZ      ");
 }
 
+// A code typed is compared with the codes in upper case, accented letters too, accents kept;
+// a code found is given as stored, even written in lower case by an older table.
+TEST_F(CodesFichier, CodeBonSansCasseAvecAccents) {
+    ecrit_fichier("code.gec", octets_codes({"AB", "\x82PARGNE", "LOYER", "\x90NERGIE", "ZZ"}));
+    const struct {
+        const char* tape;
+        int attendu;
+        const char* donne;
+    } cas[] = {
+        {"\x82nergie  ", 0, "\x90NERGIE  "}, {"\x90nergie  ", 0, "\x90NERGIE  "},
+        {"\x90NERGIE  ", 0, "\x90NERGIE  "}, {"energie  ", -1, "ENERGIE  "},
+        {"\x90pargne  ", 0, "\x82PARGNE  "}, {"\x82pargne  ", 0, "\x82PARGNE  "},
+        {"epargne  ", -1, "EPARGNE  "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.tape);
+        char code[LONG_CODE + 1];
+        std::snprintf(code, sizeof code, "%s", c.tape);
+        EXPECT_EQ(Code_bon("code.gec", 5, code), c.attendu);
+        EXPECT_STREQ(code, c.donne);
+    }
+}
+
 TEST_F(CodesFichier, CodeBonSur500Codes) {
     const std::vector<std::string> codes = codes_numerotes(MAX_CODES);
     ecrit_fichier("code.gec", octets_codes(codes));
@@ -203,8 +226,13 @@ TEST(Codes, NormaliseCode) {
         const char* attendu;
     };
     const Cas cas[] = {
-        {"abc", 3, "ABC      "}, {"e\x82z", 3, "E\x82Z      "}, {"123456789", 9, "123456789"},
-        {"a b", 3, "A B      "}, {"", 0, "         "},
+        {"abc", 3, "ABC      "},
+        {"e\x82z", 3, "E\x90Z      "},
+        {"123456789", 9, "123456789"},
+        {"\x87\x81\x84\x86\x91\x94\xa4", 7, "\x80\x9a\x8e\x8f\x92\x99\xa5  "},
+        {"\x8a\x85\x88", 3, "\x8a\x85\x88      "}, // no upper case in the code page
+        {"a b", 3, "A B      "},
+        {"", 0, "         "},
     };
     for (const Cas& c : cas) {
         char code[LONG_CODE + 1];

@@ -287,6 +287,41 @@ TEST_F(ComptesTest, LesTotauxSontExacts) {
     }
 }
 
+// Totals wider than their columns: the real one takes the room it needs and the bank one
+// stands left of it, a blank between them.
+TEST_F(ComptesTest, DesTotauxLargesNeSeTouchentPas) {
+    const std::int64_t MIN = -214748364899;
+    fs::remove_all("compte");
+    fs::create_directory("compte");
+    const std::string octets = compte_de("N", 0, MIN, MIN).octets();
+    for (int i = 0; i < 4657; ++i)
+        ecrit_fichier("compte/C" + std::to_string(10000 + i) + ".cpt", octets);
+    courant("compte\\C10000.cpt");
+    console.touche(key::f8);
+    lance();
+    const std::string total = "-10000831353346.43"; // 4657 x -2147483648.99, 18 characters
+    const std::string ligne = console.ligne(14);
+    EXPECT_EQ(ligne.substr(80 - total.size()), total) << ligne;
+    EXPECT_EQ(ligne[80 - total.size() - 1], ' ') << ligne;
+    EXPECT_EQ(ligne.substr(80 - 2 * total.size() - 1, total.size()), total) << ligne;
+}
+
+// Twelve accounts fill one page; a thirteenth makes two.
+TEST_F(ComptesTest, DouzeComptesTiennentSurUnePage) {
+    for (const int n : {12, 13}) {
+        SCOPED_TRACE(n);
+        fs::remove_all("compte");
+        fs::create_directory("compte");
+        for (int i = 0; i < n; ++i)
+            ecrit_fichier("compte/C" + std::to_string(10 + i) + ".cpt",
+                          compte_de("N", 0, 100, 100).octets());
+        courant("compte\\C10.cpt");
+        console.touche(key::f8);
+        lance();
+        EXPECT_EQ(console.texte(1, 16, 8), n == 12 ? "Page 1/1" : "Page 1/2");
+    }
+}
+
 TEST_F(ComptesTest, PImprimeLeTableau) {
     menage();
     console.touche(key::f8).touche('p');

@@ -4,6 +4,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 
 #include <cstring>
 #include <string>
@@ -91,21 +92,59 @@ TEST_F(CorrectionTest, UnSoldeDOuvertureCorrigeDeplaceLeSoldeQuIlOuvre) {
 
 TEST_F(CorrectionTest, LeMontantTapeDevantLOffertEstMontreAvantDEtrePris) {
     entrees();
+    // The number question as creation asks it: the arrow right after the text.
+    ecran.touche(key::alt_enter);
+    EXPECT_THROW(change_fichier(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(17).substr(0, 38),
+              "Num\x82ro de compte (12 caract. max.)" + FLECHE);
+
+    // 980 typed over the 100.00 offered is 980.00; put in front of it, after Home, the field
+    // holds 980100.00.
     vers_correction();
-    // 980 typed in front of the 100.00 offered: the field holds 980100.00.
     ecran.tape("980").touche(key::enter);
+    EXPECT_THROW(change_fichier(&ctx), FinDuScript);
+    EXPECT_EQ(ecran.ligne_nette(20),
+              "Nouveau solde : 980.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
+    vers_correction();
+    ecran.touche(key::home).tape("980").touche(key::enter);
     EXPECT_THROW(change_fichier(&ctx), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(20),
               "Nouveau solde : 980100.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
 
     const std::string avant = contenu_fichier(DISQUE);
     vers_correction();
-    ecran.tape("980").touche(key::enter);
+    ecran.touche(key::home).tape("980").touche(key::enter);
     reponse("N"); // asked again, offering the balance as it was
     EXPECT_THROW(change_fichier(&ctx), FinDuScript);
     EXPECT_EQ(ecran.ligne_nette(18), "Solde banque d'ouverture " + FLECHE + "100.00");
     EXPECT_EQ(ecran.ligne_nette(20), "");
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
+}
+
+// Each typed form of the table as the bank opening balance: taken with its value once
+// confirmed, or refused under the message with the file left as it was.
+TEST_F(CorrectionTest, LesMontantsTapesAvecLeursSeparateurs) {
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        SCOPED_TRACE(c.tape);
+        const std::string avant = contenu_fichier(DISQUE);
+        vers_correction();
+        reponse(c.tape);
+        if (c.lisible) {
+            reponse("O");
+            ecran.touche(key::enter); // the real balance kept
+            EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
+            EXPECT_EQ(ecran.touches_restantes(), 0);
+            const ctxt lu = stocke();
+            EXPECT_TRUE(meme_montant(lu.solde_banque_init, static_cast<int>(c.centimes / 100),
+                                     static_cast<int>(c.centimes % 100)));
+            verifie_soldes();
+        } else {
+            EXPECT_THROW(change_fichier(&ctx), FinDuScript);
+            EXPECT_EQ(ecran.ligne_nette(21), "Montant incorrect : deux d\x82"
+                                             "cimales au plus, milliers par groupes de trois");
+            EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        }
+    }
 }
 
 TEST_F(CorrectionTest, LeNumeroDeCompteEtRienDAutre) {
@@ -120,6 +159,15 @@ TEST_F(CorrectionTest, LeNumeroDeCompteEtRienDAutre) {
     const ctxt lu = stocke();
     EXPECT_EQ(std::memcmp(&lu, &attendu, ENTETE), 0);
     EXPECT_EQ(ecran.ligne_nette(16).substr(0, 16), "Compte corrig\x82 :");
+
+    // A shorter number replaces the whole one, zero bytes after it.
+    vers_correction("7");
+    ecran.touche(key::enter, 2);
+    EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
+    std::memset(attendu.numero_compte, 0, sizeof attendu.numero_compte);
+    attendu.numero_compte[0] = '7';
+    const ctxt court = stocke();
+    EXPECT_EQ(std::memcmp(&court, &attendu, ENTETE), 0);
 
     // Nothing changed: said, nothing written.
     const std::string fichier = contenu_fichier(DISQUE);
@@ -173,6 +221,19 @@ TEST_F(CorrectionTest, UnSoldeHorsLimiteEstRedemande) {
               "Solde refus\x82 : le solde du compte d\x82passerait sa limite");
     EXPECT_EQ(ecran.ligne_nette(19).substr(0, 23), "Solde r\x82"
                                                    "el d'ouverture ");
+}
+
+// The limit itself is a balance: 2147483647.00 is taken.
+TEST_F(CorrectionTest, UnSoldeALaLimiteEstPris) {
+    ctx.solde_reel_init = ctx.solde_reel = TMontant(0, 0);
+    ecrit_entete();
+    vers_correction();
+    ecran.touche(key::enter); // bank
+    reponse("2147483647");
+    reponse("O");
+    EXPECT_EQ(change_fichier(&ctx), Fichier_change::corrige);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(stocke().solde_reel, 2147483647, 0));
 }
 
 } // namespace

@@ -42,6 +42,28 @@ TEST(Cp437, CharactersItLacks) {
         EXPECT_EQ(unicode_vers_cp437(point), -1) << std::hex << point;
 }
 
+// Keyboards' and pasted characters the code page lacks have a nearest text; a character the
+// code page holds, or one with no such text, has none.
+TEST(Cp437, TheNearestTextOfACharacterItLacks) {
+    const struct {
+        char32_t point;
+        const char* texte;
+    } cas[] = {
+        {U'\u2019', "'"},     {U'\u2018', "'"},   {U'\u201C', "\""},    {U'\u201D', "\""},
+        {U'\u2014', "-"},     {U'\u2013', "-"},   {U'\u2026', "..."},   {U'\u0152', "OE"},
+        {U'\u0153', "oe"},    {U'\u20AC', "EUR"}, {U'\u202F', "\xff"},  {U'\u00AB', nullptr},
+        {U'\u00A0', nullptr}, {U'e', nullptr},    {U'\u263A', nullptr}, {U'\u4E2D', nullptr},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(static_cast<unsigned>(c.point));
+        const char* texte = texte_cp437_proche(c.point);
+        if (c.texte == nullptr)
+            EXPECT_EQ(texte, nullptr);
+        else
+            EXPECT_STREQ(texte, c.texte);
+    }
+}
+
 TEST(Cp437, TextAsUtf8) {
     const struct {
         std::string octets;

@@ -2,7 +2,9 @@
 // the screen is read where the questions stand and the stored entries byte by byte after.
 #include "compte_base.h"
 #include "console.h"
+#include "fct_base.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 #include "part1.h"
 #include "questions.h"
 #include "test_support.h"
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,36 @@ TEST_F(OperationTest, DebitParChequeQuestionParQuestion) {
     EXPECT_EQ(+ctx.num_chq, 1234568);
     attend_montant(ctx.solde_reel, 50, 0);
     attend_montant(ctx.solde_banque, 100, 0);
+}
+
+// The cheque number offered (01234568) is replaced by the number typed over it; a deleting
+// key first edits it.
+TEST_F(OperationTest, LeNumeroDeChequeOffertSeRemplaceOuSEdite) {
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // then Enter
+        std::int32_t cheque;
+    } cas[] = {
+        {"typed over", {'8', '4', '1', '2', '3', '0', '8'}, 8412308},
+        {"Backspace first", {key::end, key::backspace, '9'}, 1234569},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ctx.num_chq = 1234567;
+        const int numero = ctx.suivant;
+        date("5");
+        choisit_type(CHEQUE);
+        for (int t : c.touches)
+            console.touche(t);
+        console.touche(key::enter);
+        reponse("LOYER");
+        reponse("50");
+        reponse("601");
+        debit(&ctx);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        EXPECT_EQ(+fiche(numero).mode_paiement.numero_chq, c.cheque);
+        EXPECT_EQ(+ctx.num_chq, c.cheque);
+    }
 }
 
 TEST_F(OperationTest, SansNumeroPrecedentLeChampDuChequeSOuvreVide) {
@@ -241,7 +274,7 @@ TEST_F(OperationTest, UnCreditParChequeNAPasDeNumero) {
 }
 
 TEST_F(OperationTest, UnDebitAnnuleQuelleQueSoitLaCasse) {
-    const char* libelles[] = {"annule", "ANNULE", "AnNuLe"};
+    const char* libelles[] = {"annule", "ANNULE", "AnNuLe", "annul\x82", "ANNUL\x90", "Annul\x90"};
     std::int32_t cheque = 70;
     for (const char* libelle : libelles) {
         SCOPED_TRACE(libelle);
@@ -269,8 +302,8 @@ TEST_F(OperationTest, UnDebitAnnuleQuelleQueSoitLaCasse) {
     reponse("601");
     credit(&ctx);
     EXPECT_EQ(console.touches_restantes(), 0);
-    EXPECT_STREQ(fiche(4).libelle, "annule");
-    attend_montant(fiche(4).montant, 5, 0);
+    EXPECT_STREQ(fiche(7).libelle, "annule");
+    attend_montant(fiche(7).montant, 5, 0);
 }
 
 TEST_F(OperationTest, UnCodeInconnuEstRefuseEtRedemande) {
@@ -294,6 +327,26 @@ TEST_F(OperationTest, UnCodeInconnuEstRefuseEtRedemande) {
     EXPECT_EQ(std::string(fiche(1).code, 10), std::string("ALIM     \0", 10));
     EXPECT_EQ(fiche(1).mode_paiement.type, 0x81);
     zone_de_travail_vide();
+}
+
+// A rule whose text the label holds offers its code; a rule of a removed code offers nothing.
+TEST_F(OperationTest, LeCodeDUneRegleEstProposeApresLObjet) {
+    ecrit_fichier("regles.txt", "supermarche\tALIM\r\npharmacie\t602\r\n");
+    date("5");
+    choisit_type(CB);
+    reponse("CB Supermarch\x82 du centre");
+    reponse("20");
+    console.touche(key::enter);
+    debit(&ctx);
+    EXPECT_EQ(console.touches_restantes(), 0);
+    EXPECT_EQ(std::string(fiche(1).code, 10), std::string("ALIM     \0", 10));
+
+    date("5");
+    choisit_type(CB);
+    reponse("PHARMACIE");
+    reponse("20");
+    EXPECT_THROW(debit(&ctx), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(20), "Code compta. (9 Caracts. max.)" + FLECHE_SEULE);
 }
 
 TEST_F(OperationTest, UnDebitEstNegatifEtUnCreditPositifQuelQueSoitLeSigneTape) {
@@ -360,8 +413,8 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
         reponse("X");
         reponse(c.illisible);
         EXPECT_THROW(c.debit ? debit(&ctx) : credit(&ctx), FinDuScript);
-        EXPECT_EQ(console.ligne_nette(21), "Montant incorrect : chiffres et point d\x82"
-                                           "cimal (exemple : 1234.50)");
+        EXPECT_EQ(console.ligne_nette(21), "Montant incorrect : deux d\x82"
+                                           "cimales au plus, milliers par groupes de trois");
         EXPECT_EQ(console.ligne_nette(19), std::string(c.debit ? "D\x82"
                                                                  "bit "
                                                                : "Cr\x82"
@@ -384,6 +437,38 @@ TEST_F(OperationTest, UnMontantIllisibleEstRedemande) {
         attend_montant(fiche(numero).montant, c.francs, c.centimes);
     }
     attend_montant(ctx.solde_reel, 94, 50);
+}
+
+// Each typed form of the table through a debit and a credit: recorded with the sign of the
+// side, or refused under the message and asked again.
+TEST_F(OperationTest, LesMontantsTapesAvecLeursSeparateurs) {
+    fixe_type(CB);
+    ctx.again = 1;
+    for (const bool debit_tape : {true, false}) {
+        for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+            SCOPED_TRACE(std::string(debit_tape ? "debit " : "credit ") + c.tape);
+            const int numero = ctx.suivant;
+            date("5");
+            reponse("X");
+            reponse(c.tape);
+            if (c.lisible) {
+                reponse("601");
+                debit_tape ? debit(&ctx) : credit(&ctx);
+                EXPECT_EQ(console.touches_restantes(), 0);
+                const TMontant m = fiche(numero).montant;
+                const std::int64_t lu = std::int64_t{m.Francs} * 100 + m.Centimes;
+                const std::int64_t absolu = c.centimes < 0 ? -c.centimes : c.centimes;
+                EXPECT_EQ(lu, debit_tape ? -absolu : absolu);
+            } else {
+                EXPECT_THROW(debit_tape ? debit(&ctx) : credit(&ctx), FinDuScript);
+                EXPECT_EQ(console.ligne_nette(21),
+                          "Montant incorrect : deux d\x82"
+                          "cimales au plus, milliers par groupes de trois");
+                EXPECT_EQ(+ctx.suivant, numero);
+                eff_esp_trav();
+            }
+        }
+    }
 }
 
 // The real balance is the opening balance plus every entry: an amount that would take it

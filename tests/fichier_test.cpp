@@ -374,10 +374,23 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
     reponse("2025");
     reponse("12,5,0");
     EXPECT_THROW(nouveau_fichier(), FinDuScript);
-    EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
-                                       "cimal (exemple : 1234.50)");
+    EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                       "cimales au plus, milliers par groupes de trois");
     EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 5/3/25" + FLECHE.substr(0, 3));
     EXPECT_EQ(console.ligne_nette(21), "");
+
+    // Once a balance is read the year is shown again where the message was.
+    console.tape("ABC").touche(key::enter);
+    reponse("1");
+    reponse("5");
+    reponse("3");
+    reponse("2025");
+    reponse("12,5,0");
+    reponse("12.50");
+    EXPECT_THROW(nouveau_fichier(), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(19), "Ann\x82"
+                                       "e (4 caract. max.) " +
+                                           FLECHE + "2025");
 
     console.tape("ABC").touche(key::enter);
     reponse("1");
@@ -408,9 +421,9 @@ TEST_F(FichierTest, UnSoldeIllisibleEstRedemande) {
               entete_neuf("1", TDate(5, 3, 2025), 12, 50, 12, 50));
 }
 
-// The real balance offers the bank one: text typed in front of it ("1100" before "1000") is
-// shown as the amount it gives and confirmed, N asking again and Esc creating nothing. An
-// answer typed over the field, or the one offered, is taken at once.
+// The real balance offers the bank one: text put in front of it ("1100" before "1000", after
+// Home) is shown as the amount it gives and confirmed, N asking again and Esc creating
+// nothing. An answer typed over the one offered, or the one offered, is taken at once.
 TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
     const auto jusqu_au_reel = [&] {
         reponse("1");
@@ -420,22 +433,24 @@ TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
         reponse("1000");
     };
     jusqu_au_reel();
-    console.tape("1100").touche(key::enter);
+    console.touche(key::home).tape("1100").touche(key::enter);
     EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
     EXPECT_EQ(console.ligne_nette(19),
               "Nouveau solde : 11001000.00  Est-ce le bon montant (O/N) " + FLECHE + "N");
     EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
 
     jusqu_au_reel();
-    console.tape("1100").touche(key::enter).tape("N").touche(key::enter);
+    console.touche(key::home).tape("1100").touche(key::enter).tape("N").touche(key::enter);
     EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
-    EXPECT_EQ(console.ligne_nette(19), "");
+    EXPECT_EQ(console.ligne_nette(19), "Ann\x82"
+                                       "e (4 caract. max.) " +
+                                           FLECHE + "2025");
     EXPECT_EQ(console.ligne_nette(21), "Solde r\x82"
                                        "el du compte au 5/3/25" +
                                            FLECHE + "1000");
 
     jusqu_au_reel();
-    console.tape("1100").touche(key::enter).touche(key::esc);
+    console.touche(key::home).tape("1100").touche(key::enter).touche(key::esc);
     EXPECT_EQ(creation_fichier("compte\\ABC.cpt"), -1);
     EXPECT_FALSE(fichier_existe("compte/ABC.cpt"));
 
@@ -446,14 +461,18 @@ TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
     };
     const Cas cas[] = {
         {"typed in front, confirmed",
-         [&] { console.tape("1100").touche(key::enter).tape("O").touche(key::enter); }, 11001000},
+         [&] {
+             console.touche(key::home).tape("1100").touche(key::enter).tape("O").touche(key::enter);
+         },
+         11001000},
         {"typed in front, refused, then typed over",
          [&] {
-             console.tape("1100").touche(key::enter).tape("N").touche(key::enter);
+             console.touche(key::home).tape("1100").touche(key::enter).tape("N").touche(key::enter);
              reponse("1100");
          },
          1100},
         {"typed over", [&] { reponse("1100"); }, 1100},
+        {"typed over the one offered", [&] { console.tape("1100").touche(key::enter); }, 1100},
         {"the one offered", [&] { console.touche(key::enter); }, 1000},
     };
     for (const Cas& c : cas) {
@@ -470,6 +489,19 @@ TEST_F(FichierTest, UnSoldeReelTapeDevantLOffertEstConfirme) {
 
 // The longest prompts (a two-digit day and month) and the longest answers: the amount type's
 // own message never runs past the work area into the menu.
+// Taking an account's lock removes the temporary files its companions left; a companion whose
+// name cannot be made (the account's name too long for it) removes nothing, "./.tmp" least.
+TEST_F(FichierTest, LeVerrouNeRetireQueLesTemporairesDesCompagnons) {
+    const std::string nom(78, 'A'); // no extension: ".aut" and ".rap" would pass 80
+    ecrit_fichier(nom, "");
+    ecrit_fichier(".tmp", "autre");
+    ecrit_fichier(nom + ".int.tmp", "reste");
+    Verrou verrou;
+    EXPECT_EQ(verrouille_compte(nom.c_str(), verrou), Verrou::Prise::prise);
+    EXPECT_TRUE(fichier_existe(".tmp"));
+    EXPECT_FALSE(fichier_existe(nom + ".int.tmp"));
+}
+
 TEST_F(FichierTest, UnSoldeIllisibleNeDebordePasDeLaZoneDeTravail) {
     const std::string illisible = "1234567890,5,0";
     for (const bool reel : {false, true}) {
@@ -481,8 +513,8 @@ TEST_F(FichierTest, UnSoldeIllisibleNeDebordePasDeLaZoneDeTravail) {
         reponse(reel ? "10" : illisible);
         if (reel) reponse(illisible);
         EXPECT_THROW(creation_fichier("compte\\ABC.cpt"), FinDuScript);
-        EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
-                                           "cimal (exemple : 1234.50)");
+        EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                           "cimales au plus, milliers par groupes de trois");
         EXPECT_EQ(console.ligne_nette(20), "Solde banque du compte au 25/12/26" +
                                                (reel ? FLECHE + "10" : FLECHE.substr(0, 3)));
         EXPECT_EQ(console.ligne_nette(21), reel ? "Solde r\x82"

@@ -79,8 +79,9 @@ const std::vector<std::string> MOTS_LIBELLES = {"LOYER", "annule",           "CO
                                                 "EDF",   "SALAIRE DECEMBRE", "x"};
 const std::vector<std::string> MOTS_CODES = {"601", "ALIM", "alim", "LOYER", "SALAIRE",
                                              "ZZZ", "702",  "EDF",  "A1"};
-const std::vector<std::string> MOTS_RELEVES = {
-    "releve.qif", "releve.ofx", "RELEVE.QIF", "absent.qif", "code.gec", "abime.qif", "vide.ofx"};
+const std::vector<std::string> MOTS_RELEVES = {"releve.qif", "releve.ofx", "RELEVE.QIF",
+                                               "absent.qif", "code.gec",   "abime.qif",
+                                               "vide.ofx",   "releve.csv", "inconnu.csv"};
 const std::vector<std::string> MOTS_REPONSES = {"O", "N", "o", "n"};
 const std::vector<std::string> MONTANTS = {"12.34", "-5",   "1000", "0",         "0.5",   "12,50",
                                            "abc",   "250",  "1.1",  "-0.01",     "99.99", "7",
@@ -582,6 +583,12 @@ Scene prepare_scene(std::uint64_t graine) {
         pointeur = "compte\r\n";
     ecrit_fichier("fichier", pointeur);
     ecrit_fichier("abime.qif", "!Type:Bank\nDxx/13/2026\nT1,2,3\n^^\n\x01\x02");
+    ecrit_fichier("releve.csv",
+                  "Solde au 20/12/26 : 1 000,00 EUR;\r\nDate;Libell\xe9;D\xe9"
+                  "bit;Cr\xe9"
+                  "dit;\r\n06/12/2026;CB CARREFOUR 05/12;45,30;;\r\n"
+                  "10/12/2026;\"CB PHARMACIE\r\n10/12\";12,00;;\r\nTotal;;57,30;;\r\n");
+    ecrit_fichier("inconnu.csv", "Jour;Texte;Somme\n01/12/2026;VIR SALAIRE;2100,00\n");
     ecrit_fichier("vide.ofx", "");
     return scene;
 }

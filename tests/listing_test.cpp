@@ -227,6 +227,25 @@ TEST_F(Listing, WholeIntervalOnThePrinterAndTheAnswersOnTheWay) {
                              L3 + L4 + L5 + L6 + SOLDES);
 }
 
+// The lower bound offered (1) is replaced by what is typed over it: D asks for dates; a
+// deleting key first edits it.
+TEST_F(Listing, TheBoundOfferedIsTypedOverOrEdited) {
+    petit_compte();
+    destination(IMPRIMANTE);
+    reponse("N");
+    clavier.tape("D").touche(key::enter);
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_EQ(clavier.ligne_nette(20), "Premi\x8are date de l'intervalle");
+
+    destination(IMPRIMANTE);
+    reponse("N");
+    clavier.touche(key::del).tape("3").touche(key::enter);
+    clavier.touche(key::enter);
+    listing(&ctx);
+    EXPECT_EQ(clavier.touches_restantes(), 0);
+    EXPECT_EQ(imprime().substr(0, 25), "\rLISTING DES LIGNES 3 A 6");
+}
+
 TEST_F(Listing, BoundsOutOfRangeAreAskedAgain) {
     petit_compte();
     struct Cas {
@@ -649,13 +668,23 @@ TEST_F(Pages, NoMatchOnTheScreen) {
                         "e");
 }
 
-TEST_F(Pages, ChequeNumberZeroIsAskedAgainInItsPlace) {
+// A cheque number of 0 is asked again at the cursor, the field opening after the answer;
+// once the line has no room for another field, from the question again.
+TEST_F(Pages, ChequeNumberZeroIsAskedAgainAtTheCursor) {
     selection(ECRAN, CHEQUE);
     reponse("0");
-    reponse("0");
     EXPECT_THROW(listing(&ctx), FinDuScript);
-    EXPECT_EQ(clavier.ligne_nette(16), "N. DE CHEQUE\xcd\xcd>");
+    EXPECT_EQ(clavier.ligne_nette(16), "N. DE CHEQUE\xcd\xcd> 0\xcd\xcd>");
+    EXPECT_EQ(clavier.curseur_x(), 22);
     EXPECT_EQ(clavier.ligne_nette(17), "");
+
+    selection(ECRAN, CHEQUE);
+    for (int i = 0; i < 13; ++i)
+        reponse("00000");
+    EXPECT_THROW(listing(&ctx), FinDuScript);
+    EXPECT_LE(clavier.ligne(16).find_last_not_of(' '), 79u);
+    EXPECT_EQ(clavier.ligne_nette(16).substr(0, 16), "N. DE CHEQUE\xcd\xcd> ");
+    EXPECT_EQ(clavier.ligne_nette(17), "") << "no field runs on over the next line";
 }
 
 TEST_F(Pages, AllCodesOnTheScreenOnePagePerCode) {

@@ -4,6 +4,7 @@
 #include "compte_fixture.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "montants_tapes.h"
 #include "sauvegarde.h"
 
 #include <cstdint>
@@ -32,13 +33,21 @@ class ModificationTest : public CompteTest {
         choisit_donnee();
         choisit_numero(numero);
         courant = DATE;
+        a_confirmer = TDate(fiche(numero).Date_Marquage).Year() != 1970;
     }
     // Keys: from the field highlighted to `champ`, and Enter. After a field action the menu
-    // comes back on RETOUR MENU.
+    // comes back on RETOUR MENU. The first change of a marked entry's date, type or amount is
+    // confirmed with O.
     void champ(Champ c) {
         ecran.touche(key::right, (c - courant + 8) % 8).touche(key::enter);
         courant = RETOUR_MENU;
+        if (a_confirmer && (c == DATE || c == TYPE || c == CREDIT || c == DEBIT)) {
+            reponse("O");
+            a_confirmer = false;
+        }
     }
+    // Whether the entry being changed is marked and its change not yet confirmed.
+    bool a_confirmer = false;
     void retour_menu() { champ(RETOUR_MENU); }
 
     std::string ligne_de(const Fiche& f, int numero) {
@@ -260,11 +269,12 @@ TEST_F(ModificationTest, LesCorrectionsDesSoldes) {
         for (const auto& [champ_, valeur] : c.actions) {
             champ(champ_);
             if (champ_ == MARQUAGE && !c.marquee) continue;
-            if (champ_ == MARQUAGE && valeur == nullptr)
+            if (champ_ == MARQUAGE && valeur == nullptr) {
                 ecran.touche(key::alt_enter);
-            else if (champ_ == MARQUAGE)
+                a_confirmer = false; // unmarked: nothing more to confirm
+            } else if (champ_ == MARQUAGE) {
                 date(valeur);
-            else
+            } else
                 reponse(valeur);
         }
         retour_menu();
@@ -341,6 +351,116 @@ TEST_F(ModificationTest, LeSigneSuitLeChampCreditOuDebit) {
     }
 }
 
+// Each typed form of the table as the new amount of a credit: written with its value, or
+// refused under the message with the entry left as it was.
+TEST_F(ModificationTest, LesMontantsTapesAvecLeursSeparateurs) {
+    ajoute(entree(TDate(5, 12, 2026), "ENTREE", TMontant(3, 0)));
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        SCOPED_TRACE(c.tape);
+        const std::string avant = contenu_fichier(DISQUE);
+        modifie(1);
+        champ(CREDIT);
+        reponse(c.tape);
+        if (c.lisible) {
+            retour_menu();
+            modification(&ctx);
+            EXPECT_EQ(ecran.touches_restantes(), 0);
+            const std::int64_t absolu = c.centimes < 0 ? -c.centimes : c.centimes;
+            EXPECT_TRUE(meme_montant(fiche(1).montant, static_cast<int>(absolu / 100),
+                                     static_cast<int>(absolu % 100)));
+            verifie_soldes();
+        } else {
+            EXPECT_THROW(modification(&ctx), FinDuScript);
+            EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                             "cimales au plus, milliers par groupes de trois");
+            EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        }
+    }
+}
+
+// The amount offered (-300.00) is replaced by the amount typed over it; a deleting key
+// first edits it.
+TEST_F(ModificationTest, LeMontantOffertSeRemplaceOuSEdite) {
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // then Enter
+        TMontant apres;
+    } cas[] = {
+        {"typed over", {'5', '0'}, TMontant(-50, 0)},
+        {"Backspace first",
+         {key::end, key::backspace, key::backspace, key::backspace, '5'},
+         TMontant(-3005, 0)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
+        const int numero = ctx.suivant - 1;
+        modifie(numero);
+        champ(DEBIT);
+        for (int t : c.touches)
+            ecran.touche(t);
+        ecran.touche(key::enter);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_TRUE(meme_montant(fiche(numero).montant, c.apres.Francs, c.apres.Centimes));
+        verifie_soldes();
+    }
+}
+
+// A change of a marked entry's date, type or amount is asked about first, N offered, once
+// for the entry; its label, code and marking date are not.
+TEST_F(ModificationTest, UneFicheMarqueeDemandeAvantDeChanger) {
+    const std::string question = "Fiche marqu\x82"
+                                 "e le 08/12/2026 : solde banque chang\x82. Continuer (O/N) " +
+                                 FLECHE + "N";
+    ajoute(marquee(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)), TDate(8, 12, 2026)));
+    for (Champ c : {DATE, TYPE, CREDIT, DEBIT}) {
+        SCOPED_TRACE(c);
+        modifie(1);
+        a_confirmer = false;
+        champ(c);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_EQ(ecran.ligne_nette(18), question);
+    }
+    for (Champ c : {OBJET, CODE}) {
+        SCOPED_TRACE(c);
+        modifie(1);
+        champ(c);
+        EXPECT_THROW(modification(&ctx), FinDuScript);
+        EXPECT_NE(ecran.ligne_nette(18).substr(0, 5), "Fiche");
+    }
+
+    // N or Esc: back to the field menu, nothing changed.
+    const std::string avant = contenu_fichier(DISQUE);
+    for (const char* non : {"N", "\x1b"}) {
+        modifie(1);
+        a_confirmer = false;
+        champ(DEBIT);
+        if (non[0] == 27)
+            ecran.touche(key::esc);
+        else
+            reponse(non);
+        retour_menu();
+        modification(&ctx);
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+    }
+
+    // O: the amount changed, the bank balance with it; the next field is not asked about.
+    modifie(1);
+    champ(DEBIT);
+    reponse("350");
+    champ(DATE);
+    date("6");
+    retour_menu();
+    modification(&ctx);
+    EXPECT_EQ(ecran.touches_restantes(), 0);
+    EXPECT_TRUE(meme_montant(fiche(1).montant, -350, 0));
+    EXPECT_EQ(fiche(1).Date_Op, TDate(6, 12, 2026));
+    verifie_soldes();
+}
+
 // An amount text that does not parse is asked again with the message of DEBIT and CREDIT; it
 // never reaches the file.
 TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
@@ -352,8 +472,8 @@ TEST_F(ModificationTest, UnMontantIllisibleEstRedemande) {
         champ(c);
         reponse("12,5,0");
         EXPECT_THROW(modification(&ctx), FinDuScript);
-        EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : chiffres et point d\x82"
-                                         "cimal (exemple : 1234.50)");
+        EXPECT_EQ(ecran.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                         "cimales au plus, milliers par groupes de trois");
         EXPECT_EQ(ecran.texte(1, 18, 17), c == CREDIT ? "CREDIT           " : "DEBIT            ");
 
         // Esc then: the amount stays as it was.

@@ -474,6 +474,18 @@ TEST_F(Part2, MissingAccountIsAskedForAndEscEndsTheProgram) {
     EXPECT_EQ(contenu_fichier("fichier"), "compte\\NOPE.cpt\r\n");
 }
 
+// Alt+Enter at the name of a missing account says it does not exist; the name is asked again.
+TEST_F(Part2, AMissingAccountCannotBeCorrected) {
+    ecrit_fichier("fichier", "compte\\NOPE.cpt\r\n");
+    ecran.touche(key::alt_enter);
+    ASSERT_TRUE(jusqu_a_la_derniere_touche());
+    EXPECT_EQ(ecran.ligne_nette(19), "Fichier non existant : op\x82ration refus\x82"
+                                     "e")
+        << ecran.capture();
+    EXPECT_EQ(ecran.texte(1, 17, 15), "Nom du fichier ");
+    EXPECT_FALSE(fichier_existe("compte/NOPE.cpt"));
+}
+
 TEST_F(Part2, MissingAccountReplacedByAnExistingOne) {
     ecrit_fichier("fichier", "compte\\NOPE.cpt\r\n");
     ecrit_fichier("compte/ABC.cpt", compte_de(Entete(), 5));

@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "fct_base.h"
+#include "montants_tapes.h"
 #include "test_support.h"
 
 #include <cstdio>
@@ -142,6 +143,49 @@ TEST_F(Questions, UnLibelleRemplaceToutLeChamp) {
         std::string attendu(c.libelle);
         attendu.resize(sizeof libelle, '\0');
         EXPECT_EQ(std::string(libelle, sizeof libelle), attendu);
+    }
+}
+
+// Every typed form of the table gives its amount or the refusal, and a refused one is asked
+// again under the message.
+TEST_F(Questions, UnMontantTapeSelonSesSeparateurs) {
+    for (const montants_tapes::Montant_tape& c : montants_tapes::CAS) {
+        SCOPED_TRACE(c.tape);
+        reponses({c.tape});
+        if (!c.lisible) reponses({"\x1b"});
+        char tampon[LONG_MONTANT + 1];
+        TMontant montant(3, 0);
+        const Reponse cr = Saisie_montant(17, "Montant ", nullptr, 19, tampon, montant);
+        EXPECT_EQ(console.touches_restantes(), 0);
+        if (c.lisible) {
+            EXPECT_EQ(cr, Reponse::donnee);
+            EXPECT_EQ(std::int64_t{montant.Francs} * 100 + montant.Centimes, c.centimes);
+            EXPECT_EQ(console.ligne_nette(19), "");
+        } else {
+            EXPECT_EQ(cr, Reponse::echap);
+            EXPECT_EQ(console.ligne_nette(19), "Montant incorrect : deux d\x82"
+                                               "cimales au plus, milliers par groupes de trois");
+        }
+        eff_esp_trav();
+    }
+}
+
+TEST_F(Questions, UnMontantTropGrandEstDitTel) {
+    const struct {
+        const char* tape;
+        Reponse cr;
+    } cas[] = {{"2 147 483 647,99", Reponse::donnee},
+               {"-2.147.483.648,99", Reponse::donnee},
+               {"2 147 483 648", Reponse::echap}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.tape);
+        reponses({c.tape});
+        if (c.cr != Reponse::donnee) reponses({"\x1b"});
+        char tampon[LONG_MONTANT + 1];
+        TMontant montant;
+        EXPECT_EQ(Saisie_montant(17, "Montant ", nullptr, 19, tampon, montant), c.cr);
+        EXPECT_EQ(console.ligne_nette(19), c.cr == Reponse::donnee ? "" : MONTANT_TROP_GRAND);
+        eff_esp_trav();
     }
 }
 

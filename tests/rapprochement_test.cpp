@@ -107,8 +107,18 @@ class Rapprochement : public compte_base::DossierComptes {
         ctx.nb_code = 6;
         std::snprintf(ctx.nom_fichier, sizeof ctx.nom_fichier, "%s", NOM);
         std::snprintf(ctx.nom_fich_code, sizeof ctx.nom_fich_code, "%s", "code.gec");
+        ecrit_compte(OPERATIONS);
+        ecrit_fichier("decembre.ofx", fixture("releve_decembre.ofx"));
+        ecrit_fichier("decembre.qif", fixture("releve_decembre.qif"));
+    }
+
+    // The account of `operations`, the opening balances as SetUp gives them.
+    void ecrit_compte(const std::vector<Operation>& operations) {
+        ctx.suivant = 1;
+        ctx.solde_banque = ctx.solde_banque_init;
+        ctx.solde_reel = ctx.solde_reel_init;
         std::string octets;
-        for (const Operation& op : OPERATIONS) {
+        for (const Operation& op : operations) {
             Fiche f{};
             f.Date_Op = op.date;
             f.mode_paiement.type = op.type;
@@ -125,8 +135,6 @@ class Rapprochement : public compte_base::DossierComptes {
         compte_initial = std::string(reinterpret_cast<const char*>(&ctx), ENTETE) + octets;
         ctx_initial = ctx;
         ecrit_fichier(DISQUE, compte_initial);
-        ecrit_fichier("decembre.ofx", fixture("releve_decembre.ofx"));
-        ecrit_fichier("decembre.qif", fixture("releve_decembre.qif"));
     }
 
     // The account as SetUp made it, no line handled, for a test that starts again.
@@ -322,6 +330,7 @@ TEST_F(Rapprochement, AcceptedLinesAreMarkedOnTheirPostingDateAndMoveOnlyTheBank
     console.touche(key::enter); // the pharmacy's line left
     reponse("O");
     console.touche(key::enter); // the code offered
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance()) << console.capture();
 
     EXPECT_EQ(marques(), (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026",
@@ -366,6 +375,7 @@ TEST_F(Rapprochement, ImportRunTwiceOffersOnlyTheLineLeft) {
     console.touche(key::enter);
     reponse("O");
     console.touche(key::enter);
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance());
     const std::string apres_un = contenu_fichier(DISQUE);
 
@@ -445,6 +455,7 @@ TEST_F(Rapprochement, QifStatementReconcilesLikeTheOfxOne) {
     console.touche(key::enter, 4);
     reponse("O");
     console.touche(key::enter);
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance()) << console.capture();
     EXPECT_EQ(marques(),
               (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026", "04/12/2026",
@@ -493,7 +504,7 @@ TEST_F(Rapprochement, AStatementThatCannotBeReadIsSaidAndTheNameAskedAgain) {
     nomme("coupe.ofx");
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(16),
-              "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX ou QIF)");
+              "Relev\x82 bancaire \x85 rapprocher (fichier OFX, QFX, QIF ou CSV)");
     EXPECT_EQ(console.ligne_nette(17), FLECHE + "coupe.ofx");
     EXPECT_EQ(console.ligne_nette(20), "Relev\x82 OFX tronqu\x82 : la fin du fichier manque");
 
@@ -596,6 +607,7 @@ TEST_F(Rapprochement, NewEntryCodeIsCheckedAgainstTheCodesFile) {
     reponse("O");
     reponse("XYZ");
     reponse("alim");
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance());
     EXPECT_STREQ(fiche(9).code, "ALIM     ");
     EXPECT_EQ(texte(entete().solde_reel), texte(ctx.solde_reel));
@@ -747,6 +759,7 @@ TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {
     console.touche(key::enter, 2);
     reponse("O");
     reponse("ALIM");
+    console.touche(key::enter); // the code not kept as a rule
     EXPECT_FALSE(lance());
     EXPECT_EQ(console.ligne_nette(20), REFUS);
 
@@ -754,6 +767,7 @@ TEST_F(Rapprochement, ALineThatWouldTakeABalancePastItsLimitIsLeft) {
     console.touche(key::enter, 2);
     reponse("O");
     reponse("ALIM");
+    console.touche(key::enter); // the code not kept as a rule
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     EXPECT_EQ(contenu_fichier(DISQUE), octets);
@@ -817,6 +831,8 @@ class ConsoleQuiRepond : public ConsoleVirtuelle {
                 touche(key::enter);
             else
                 touche(key::ctrl_del).tape("N").touche(key::enter);
+        } else if (ligne_nette(21).rfind("Retenir ce code", 0) == 0) {
+            touche(key::enter);
         } else if (ligne_nette(20).rfind("Code compta.", 0) == 0) {
             touche(key::ctrl_del).tape("ALIM").touche(key::enter);
         } else if (ligne_nette(19).rfind("Enregistrer comme nouvelle", 0) == 0) {
@@ -986,6 +1002,7 @@ TEST_F(Rapprochement, TwoRealLinesOfOneAmountStayTwo) {
     nomme("deux.qif");
     reponse("O");
     reponse("DIVERS");
+    console.touche(key::enter); // the code not kept as a rule
     ASSERT_TRUE(lance());
     ASSERT_EQ(nombre_fiches(), 9);
     EXPECT_EQ(marquage(1), "30/11/2026");
@@ -1058,6 +1075,7 @@ TEST_F(Rapprochement, TheBalancesOnLine15FollowEachAcceptedLine) {
     reponse("N"); // not the salary entry: recorded as a new one
     reponse("O");
     reponse("SALAIRE");
+    console.touche(key::enter); // the code not kept as a rule
     EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
     EXPECT_EQ(console.ligne_nette(16).substr(0, 10), "Ligne 2/5 ");
     EXPECT_EQ(texte(entete().solde_reel), "4309.50");
@@ -1119,6 +1137,318 @@ TEST_F(Rapprochement, LinesThatCannotBeReconciledAreListedWithWhyAndCountedAsLef
     EXPECT_EQ(console.ligne_nette(17), "ligne 5 : sans date");
     EXPECT_EQ(console.ligne_nette(18), "");
     EXPECT_EQ(console.ligne_nette(21), "Une touche pour continuer, Echap pour arr\x88ter");
+}
+
+// A at the first line marks the lines that have one entry which is theirs alone: the salary,
+// the cheque and the card payment; the two entries of 12.00 and the line without an entry are
+// walked as before, and A is not offered again.
+TEST_F(Rapprochement, SureLinesAreAcceptedAtOnceThenTheOthersWalked) {
+    nomme("decembre.ofx");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(20), "A : accepter les rapprochements s\x96rs");
+
+    nomme("decembre.ofx");
+    reponse("a");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 4/5 du relev\x82 : 10/12/2026  -12.00");
+    EXPECT_EQ(console.ligne_nette(20), "");
+    EXPECT_EQ(marques(), (std::vector<std::string>{"30/11/2026", "02/12/2026", "01/12/2026",
+                                                   "04/12/2026", "06/12/2026", "-", "-", "-"}));
+    EXPECT_EQ(texte(entete().solde_banque), "2313.50");
+
+    recommence();
+    nomme("decembre.ofx");
+    reponse("A");
+    console.touche(key::enter); // the pharmacy's entry for the line of 12.00
+    console.touche(key::enter); // the last line not recorded
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(4, 0, 1, 0));
+    EXPECT_EQ(console.ligne_nette(20), "dont 3 rapprochements s\x96rs accept\x82s (A)");
+    EXPECT_EQ(contenu_fichier(COMPAGNON),
+              faite("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)) +
+                  faite("F 2026120401", TDate(3, 12, 2026), TDate(4, 12, 2026)) +
+                  faite("F 2026120601", TDate(5, 12, 2026), TDate(6, 12, 2026)) +
+                  faite("F 2026121001", TDate(10, 12, 2026), TDate(10, 12, 2026)));
+}
+
+// A stopped at each write point of its batch, then the account opened again and A once more:
+// every sure line marked once, the account as a batch without a stop leaves it.
+TEST_F(Rapprochement, SureLinesOnceWhateverWritePointTheBatchStopsAt) {
+    const auto lot = [this](int rang) {
+        nomme("decembre.ofx");
+        reponse("A");
+        console.touche(key::esc); // at the line of 12.00
+        simule_panne_ecriture(rang, true);
+        EXPECT_TRUE(lance()) << console.capture();
+        const int points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        // The keys a walk stopped early did not read.
+        while (console.touches_restantes() > 0)
+            getkey();
+        ctx = ctx_initial;
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        return points;
+    };
+    const int points = lot(0);
+    const std::string sans_arret = contenu_fichier(DISQUE);
+    ASSERT_GT(points, 6);
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        fs::remove_all("compte/sauvegardes");
+        sauvegardes_nouvelle_execution();
+        lot(rang);
+        lot(0);
+        EXPECT_EQ(contenu_fichier(DISQUE), sans_arret);
+        EXPECT_EQ(texte(ctx.solde_banque), "2313.50");
+    }
+}
+
+const TDate DECEMBRE(20, 12, 2026);
+
+// November's card entries not marked, against one total of the card on the December statement.
+const std::vector<Operation> CARTE_DIFFEREE = {
+    {TDate(3, 11, 2026), TYPE_CB, 0, "CB BOULANGERIE", TMontant(-10, 0), "ALIM", NON_MARQUEE},
+    {TDate(12, 11, 2026), TYPE_CB, 0, "CB LIBRAIRIE", TMontant(-20, -50), "DIVERS", NON_MARQUEE},
+    {TDate(15, 11, 2026), TYPE_CB, 0, "CB GARAGE", TMontant(-99, 0), "DIVERS", TDate(30, 11, 2026)},
+    {TDate(20, 11, 2026), TYPE_PREL, 0, "EDF", TMontant(-1, 0), "ENERGIE", NON_MARQUEE},
+    {TDate(28, 11, 2026), TYPE_CB, 0, "CB PHARMACIE", TMontant(-5, -25), "SANTE", NON_MARQUEE},
+    {TDate(2, 12, 2026), TYPE_CB, 0, "CB CARREFOUR", TMontant(-7, 0), "ALIM", NON_MARQUEE},
+};
+
+// The total of November's unmarked card entries, on two lines; O marks them all on its date.
+TEST_F(Rapprochement, ADeferredCardDebitMarksTheMonthsCardEntries) {
+    ecrit_compte(CARTE_DIFFEREE);
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-35,75\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "D\x82"
+              "bit diff\x82r\x82 : 3 op\x82rations CB. du 01/11 au 30/11 = -35.75");
+    EXPECT_EQ(console.ligne_nette(19), "Les marquer (O/N) " + FLECHE + "O");
+
+    nomme("carte.qif");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(1, 0, 0, 0));
+    std::vector<std::string> m;
+    for (int n = 1; n <= 6; ++n)
+        m.push_back(marquage(n));
+    EXPECT_EQ(m, (std::vector<std::string>{"05/12/2026", "05/12/2026", "30/11/2026", "-",
+                                           "05/12/2026", "-"}));
+    EXPECT_EQ(texte(entete().solde_banque), texte(ctx_initial.solde_banque - TMontant(35, 75)));
+    rien_de_nouveau("carte.qif", 1);
+}
+
+// A deferred debit stopped at each write point of its markings, then the account opened again
+// and the statement once more: every card entry marked once, the line then passed for good.
+TEST_F(Rapprochement, ADeferredDebitOnceWhateverWritePointItStopsAt) {
+    ecrit_compte(CARTE_DIFFEREE);
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-35,75\nPRELEVE CARTE\n^\n");
+    const auto marque = [this](int rang) {
+        nomme("carte.qif");
+        console.touche(key::enter);
+        simule_panne_ecriture(rang, true);
+        EXPECT_TRUE(lance()) << console.capture();
+        const int points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        while (console.touches_restantes() > 0)
+            getkey();
+        ctx = ctx_initial;
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        return points;
+    };
+    const int points = marque(0);
+    const std::string sans_arret = contenu_fichier(DISQUE);
+    ASSERT_GT(points, 4);
+    int offerts = 0;
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        fs::remove_all("compte/sauvegardes");
+        sauvegardes_nouvelle_execution();
+        marque(rang);
+        nomme("carte.qif");
+        try {
+            rapprochement(&ctx);
+        } catch (const FinDuScript&) {
+            // Offered again: the card entries left, marked now.
+            ++offerts;
+            marque(0);
+        }
+        EXPECT_EQ(contenu_fichier(DISQUE), sans_arret);
+        rien_de_nouveau("carte.qif", 1);
+    }
+    EXPECT_GT(offerts, 0) << "a stop between the markings offers the line again";
+
+    // Stopped once every entry was marked, before the line was said done: passed.
+    const std::string rap = contenu_fichier(COMPAGNON);
+    ecrit_fichier(COMPAGNON, rap.substr(0, rap.find("\r\n") + 2));
+    ASSERT_NE(contenu_fichier(COMPAGNON).find('\t'), std::string::npos);
+    rien_de_nouveau("carte.qif", 1);
+}
+
+// A card whose debits do not follow the calendar: the total is that of the card entries dated
+// from the previous line of the same label up to the day before it.
+TEST_F(Rapprochement, ADeferredDebitSinceThePreviousLineOfItsLabel) {
+    ecrit_compte({
+        {TDate(25, 11, 2026), TYPE_CB, 0, "CB LIBRAIRIE", TMontant(-10, 0), "DIVERS", NON_MARQUEE},
+        {TDate(2, 12, 2026), TYPE_CB, 0, "CB BOULANGERIE", TMontant(-5, 0), "ALIM", NON_MARQUEE},
+    });
+    ecrit_fichier("carte.qif", "!Type:Bank\nD20/11/2026\nT-99,99\nPRELEVE CARTE\n^\n"
+                               "D20/12/2026\nT-15,00\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    console.touche(key::enter); // the first total, of no entries, not recorded
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 2/2 du relev\x82 : 20/12/2026  -15.00");
+    EXPECT_EQ(console.ligne_nette(18),
+              "D\x82"
+              "bit diff\x82r\x82 : 2 op\x82rations CB. du 20/11 au 02/12 = -15.00");
+}
+
+// A total that no month of card entries makes, or one refused, is walked as any other line.
+TEST_F(Rapprochement, ATotalThatMatchesNoMonthIsWalkedAsNow) {
+    ecrit_compte(CARTE_DIFFEREE);
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-30,75\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+
+    ecrit_fichier("carte.qif", "!Type:Bank\nD05/12/2026\nT-35,75\nPRELEVE CARTE\n^\n");
+    nomme("carte.qif");
+    reponse("N");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(18),
+              "Aucune op\x82ration du compte ne correspond \x85 cette ligne");
+    EXPECT_EQ(contenu_fichier(DISQUE), compte_initial);
+}
+
+// The code of the longest rule the label holds is offered, before that of the latest entry
+// begun the same way, and no rule is asked for; a rule of a removed code is never offered.
+TEST_F(Rapprochement, TheCodeOfARuleIsOfferedForALineRecorded) {
+    const auto code_offert = [this]() {
+        nomme("decembre.ofx");
+        console.touche(key::enter, 3);
+        reponse("N");
+        reponse("N");
+        console.touche(key::enter); // the pharmacy's line not recorded
+        reponse("O");
+        EXPECT_FALSE(lance());
+        return console.ligne_nette(20);
+    };
+    const std::string question = "Code compta. (9 Caracts. max.)" + FLECHE;
+    EXPECT_EQ(code_offert(), question + "ALIM") << "the latest entry begun the same way";
+    recommence();
+    ecrit_fichier("regles.txt", "carrefour\tDIVERS\r\nCB  Carrefour\tSANTE\r\nCB\tLOYER\r\n");
+    EXPECT_EQ(code_offert(), question + "SANTE");
+    recommence();
+    ecrit_fichier("regles.txt", "carrefour\tDIVERS\r\nCB CARREFOUR\tSUPPRIME\r\n");
+    EXPECT_EQ(code_offert(), question + "DIVERS");
+
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_STREQ(fiche(9).code, "DIVERS   ");
+    EXPECT_EQ(contenu_fichier("regles.txt"), "carrefour\tDIVERS\r\nCB CARREFOUR\tSUPPRIME\r\n");
+}
+
+// A code no rule gave: "Retenir ce code pour ce libellé (O/N)", N offered; O keeps the label's
+// words before its first number with the code, and the next such line is offered that code.
+TEST_F(Rapprochement, ACodeTypedForALineIsKeptAsARuleOnO) {
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    reponse("SANTE");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(21), "Retenir ce code pour ce libell\x82 (O/N) " + FLECHE + "N");
+
+    recommence();
+    nomme("decembre.ofx");
+    console.touche(key::enter, 3);
+    reponse("N");
+    reponse("N");
+    console.touche(key::enter);
+    reponse("O");
+    reponse("SANTE");
+    reponse("O");
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_STREQ(fiche(9).code, "SANTE    ");
+    EXPECT_EQ(contenu_fichier("regles.txt"), "CB CARREFOUR\tSANTE\r\n");
+    EXPECT_EQ(fs::status("regles.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A CSV header whose names tell no column: its columns asked by number once, kept in
+// colonnes.txt beside the codes file; the next file of that layout is read with no question.
+TEST_F(Rapprochement, TheColumnsOfAnUnknownCsvHeaderAreAskedOnce) {
+    const std::string csv = "Jour;Texte;Somme\n01/12/2026;VIREMENT EMPLOYEUR;2100,00\n";
+    ecrit_fichier("releve.csv", csv);
+    nomme("releve.csv");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16),
+              "Colonnes du relev\x82 CSV non reconnues : indiquez leurs num\x82ros");
+    EXPECT_EQ(console.ligne_nette(17), "1 Jour  2 Texte  3 Somme");
+    EXPECT_EQ(console.ligne_nette(20), "Colonne de la date : " + FLECHE.substr(0, 3));
+
+    nomme("releve.csv");
+    reponse("4");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(21), "Num\x82ro de colonne incorrect");
+
+    nomme("releve.csv");
+    reponse("1");
+    reponse("2");
+    reponse("3");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/1 du relev\x82 : 01/12/2026  2100.00");
+    EXPECT_EQ(console.ligne_nette(17), "  VIREMENT EMPLOYEUR");
+    EXPECT_EQ(contenu_fichier("colonnes.txt"), "1 2 3 0 0\tJour;Texte;Somme\r\n");
+
+    ecrit_fichier("releve.csv", csv + "02/12/2026;CB X;-1,00\n");
+    nomme("releve.csv");
+    EXPECT_FALSE(lance());
+    EXPECT_EQ(console.ligne_nette(16), "Ligne 1/2 du relev\x82 : 01/12/2026  2100.00");
+}
+
+// Two downloads that overlap, with two lines of the same date, amount and label: each line is
+// offered once, the second download only what it adds.
+TEST_F(Rapprochement, OverlappingCsvDownloadsOfferEachLineOnce) {
+    const std::string entete = "Date;Libell\xe9;Montant\n";
+    const std::string premier = entete + "10/12/2026;CB PHARMACIE;-12,00\n"
+                                         "10/12/2026;CB PHARMACIE;-12,00\n";
+    ecrit_fichier("premier.csv", premier);
+    nomme("premier.csv");
+    console.touche(key::enter, 2); // the entries of the 10th then of the 8th
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(2, 0, 0, 0));
+    EXPECT_EQ(marquage(6), "10/12/2026");
+    EXPECT_EQ(marquage(7), "10/12/2026");
+
+    ecrit_fichier("second.csv", premier + "12/12/2026;PRLV EDF;-80,00\n");
+    nomme("second.csv");
+    console.touche(key::enter);
+    ASSERT_TRUE(lance()) << console.capture();
+    EXPECT_EQ(console.ligne_nette(17), bilan(1, 0, 0, 2));
+    EXPECT_EQ(marquage(8), "12/12/2026");
+    rien_de_nouveau("second.csv", 3);
 }
 
 TEST(NomCompagnon, BesideTheAccountWithItsOwnExtension) {

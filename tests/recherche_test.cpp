@@ -180,8 +180,8 @@ TEST_F(RechercheTest, LaQuestionDuMontantSeReposeSurUnTexteIllisible) {
     EXPECT_EQ(ecran.ligne_nette(16), "D\x82"
                                      "bit " +
                                          FLECHE.substr(0, 3));
-    EXPECT_EQ(ecran.ligne_nette(17), "Montant incorrect : chiffres et point d\x82"
-                                     "cimal (exemple : 1234.50)");
+    EXPECT_EQ(ecran.ligne_nette(17), "Montant incorrect : deux d\x82"
+                                     "cimales au plus, milliers par groupes de trois");
 
     choisit_critere(PAR_MONTANT);
     ecran.tape("D");
@@ -256,12 +256,15 @@ TEST_F(RechercheTest, LesTouchesDuMenuDesCriteres) {
         int touche;
         int vers;
     };
+    // TYPE DE PAIEMENT and OBJET have no partner on the other line; Left on the first item
+    // reaches CODE COMPTA., and only Right on CODE COMPTA. reaches OBJET.
     const Cas cas[] = {
-        {0, key::space, 3}, {3, key::up, 0},    {1, key::down, 4}, {4, key::space, 1},
-        {2, key::space, 5}, {5, key::up, 2},    {0, key::left, 5}, {5, key::right, 0},
-        {2, key::right, 3}, {3, key::left, 2},  {1, 'x', 1},       {3, key::pgdn, 3},
-        {4, key::down, 1},  {0, key::right, 1}, {1, key::left, 0}, {4, key::right, 5},
-        {5, key::down, 2},  {5, key::left, 4},
+        {0, key::space, 3}, {3, key::up, 0},    {1, key::down, 4},  {4, key::space, 1},
+        {2, key::space, 2}, {2, key::up, 2},    {2, key::down, 2},  {5, key::up, 5},
+        {0, key::left, 4},  {5, key::right, 0}, {2, key::right, 3}, {3, key::left, 2},
+        {1, 'x', 1},        {3, key::pgdn, 3},  {4, key::down, 1},  {0, key::right, 1},
+        {1, key::left, 0},  {4, key::right, 5}, {5, key::down, 5},  {5, key::space, 5},
+        {5, key::left, 4},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::to_string(c.depuis) + " key " + std::to_string(c.touche));
@@ -368,6 +371,41 @@ TEST_F(RechercheTest, ParNumeroDansLesBornesEtConfirmeQuandIlDiffereDeLOffert) {
     reponse("3");
     ecran.touche(key::esc);
     EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
+}
+
+// The number offered (13) is replaced by the number typed over it, in either mode, and that
+// other number is confirmed; a deleting key first edits it (the number is padded with blanks).
+TEST_F(RechercheTest, LeNumeroOffertSeRemplaceOuSEdite) {
+    for (int i = 1; i <= 13; ++i)
+        ajoute(entree(TDate(i, 12, 2026), "ENTREE", TMontant(-i, 0)));
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // then Enter, and O
+        int trouve;
+    } cas[] = {
+        {"typed over", {'1'}, 1},
+        {"typed over in overwrite mode", {key::ins, '1'}, 1},
+        {"Right and Del first", {key::right, key::del}, 1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecran.offertes.clear();
+        choisit_critere(PAR_NUMERO);
+        for (int t : c.touches)
+            ecran.touche(t);
+        ecran.touche(key::enter);
+        reponse("O");
+        Fiche f{};
+        EXPECT_EQ(Recherche_ligne(&ctx, f, 1), c.trouve);
+        EXPECT_EQ(ecran.offertes, (std::vector<int>{c.trouve}));
+        EXPECT_EQ(ecran.touches_restantes(), 0);
+        if (c.touches.front() == key::ins) {
+            // Insert mode again for what follows.
+            choisit_critere(PAR_NUMERO);
+            ecran.touche(key::ins).touche(key::esc);
+            EXPECT_EQ(Recherche_ligne(&ctx, f, 1), -1);
+        }
+    }
 }
 
 // From 10,000 entries on, the number offered is the whole number of the last entry, and every

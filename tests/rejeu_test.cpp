@@ -48,6 +48,13 @@ TEST(ScriptDeTouches, TextAndNamedKeys) {
         {"un\ndeux<Enter>\n\ntrois\n", {'u', 'n', 'd', 'e', 'u', 'x', 13, 't', 'r', 'o', 'i', 's'}},
         {"a\r\nb\r\n", {'a', 'b'}},
         {"Caf\xc3\xa9 n\xc2\xb0 \xc3\xa0", {'C', 'a', 'f', 0x82, ' ', 'n', 0xf8, ' ', 0x85}},
+        // Characters code page 437 lacks as their nearest text; guillemets and the
+        // non-breaking space are in it.
+        {"L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xe2\x80\x94 \xc5\x92uf 5\xe2\x82\xac",
+         {'L', '\'', 0x82, 't', 0x82, ' ', '-', ' ', 'O', 'E', 'u', 'f', ' ', '5', 'E', 'U', 'R'}},
+        {"\xe2\x80\x98\xe2\x80\x9c\xe2\x80\x9d\xe2\x80\x93\xe2\x80\xa6\xc5\x93",
+         {'\'', '"', '"', '-', '.', '.', '.', 'o', 'e'}},
+        {"\xc2\xab\xc2\xa0\xc2\xbb\xe2\x80\xaf", {0xae, 0xff, 0xaf, 0xff}},
         {"", {}},
     };
     for (const Cas& k : cas) {
@@ -70,8 +77,6 @@ TEST(ScriptDeTouches, TheFirstMistakeIsNamedWithItsLine) {
          "ligne 2 : \xc2\xab < \xc2\xbb sans \xc2\xab > \xc2\xbb (\xc2\xab << \xc2\xbb "
          "tape \xc2\xab < \xc2\xbb)"},
         {"a\nb\ncaf\xe9", "ligne 3 : texte qui n'est pas en UTF-8"},
-        {"\xe2\x82\xac", "ligne 1 : caract\xc3\xa8re \xc2\xab \xe2\x82\xac \xc2\xbb impossible "
-                         "\xc3\xa0 taper"},
         {"a\tb", "ligne 1 : caract\xc3\xa8re de contr\xc3\xb4le 9 dans le texte : une touche se "
                  "tape par son nom (<Tab>)"},
         {"\xe2\x98\xba", "ligne 1 : caract\xc3\xa8re \xc2\xab \xe2\x98\xba \xc2\xbb impossible "

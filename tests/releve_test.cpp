@@ -252,7 +252,7 @@ std::string remplace(std::string texte, const std::string& ancien, const std::st
 }
 
 const char TRONQUE_OFX[] = "Relev\x82 OFX tronqu\x82 : la fin du fichier manque";
-const char PAS_UN_RELEVE[] = "Ce fichier n'est pas un relev\x82 bancaire (OFX ou QIF)";
+const char PAS_UN_RELEVE[] = "Ce fichier n'est pas un relev\x82 bancaire (OFX, QIF ou CSV)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, FichiersEndommages,
@@ -620,6 +620,33 @@ TEST_F(Releves, OfxEntitiesInLabels) {
     ASSERT_EQ(releve.lignes.size(), 2u);
     EXPECT_EQ(releve.lignes[0].libelle, "A <> B \"C\" D'E \x82t\x82 &unknown; & F");
     EXPECT_EQ(releve.lignes[1].libelle, "caf\x82 \x82 ?");
+}
+
+// An entity past the last character, U+10FFFF, is left as written.
+TEST_F(Releves, OfxEntityPastTheLastCharacterLeftAsWritten) {
+    ASSERT_EQ(lit(ofx_avec("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>-1<FITID>a"
+                           "<NAME>A &#x110000; B &#1114112; C &#x10FFFF;</STMTTRN>")),
+              0)
+        << erreur;
+    ASSERT_EQ(releve.lignes.size(), 1u);
+    EXPECT_EQ(releve.lignes[0].libelle, "A &#x110000; B &#1114112; C ?");
+}
+
+// The transaction's own NAME is its label, not its payee's; a NAME and a MEMO together are
+// cut at 64 characters, as a QIF label is.
+TEST_F(Releves, OfxNameBeforePayeeAndNamePlusMemoCut) {
+    const std::string nom(40, 'N');
+    const std::string memo(40, 'M');
+    ASSERT_EQ(lit(ofx_avec("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261201<TRNAMT>-1<FITID>a"
+                           "<PAYEE><NAME>BENEFICIAIRE</PAYEE><NAME>LE NOM</STMTTRN>"
+                           "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261202<TRNAMT>-2<FITID>b"
+                           "<NAME>" +
+                           nom + "<MEMO>" + memo + "</STMTTRN>")),
+              0)
+        << erreur;
+    ASSERT_EQ(releve.lignes.size(), 2u);
+    EXPECT_EQ(releve.lignes[0].libelle, "LE NOM");
+    EXPECT_EQ(releve.lignes[1].libelle, (nom + " " + memo).substr(0, 64));
 }
 
 // A statement of 100,000 lines is read whole, every line in its place.

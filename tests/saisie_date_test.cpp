@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,31 @@ TEST_F(SaisieDate, EnterThreeTimesKeepsTheWorkingDate) {
     EXPECT_EQ(console.ligne_nette(19), ANNEE + "1995");
     EXPECT_EQ(console.ligne_nette(16), "");
     EXPECT_EQ(console.ligne_nette(20), "");
+}
+
+// Each part offered (07, 03, 1995) is replaced by what is typed over it; a movement or
+// deleting key first edits it.
+TEST_F(SaisieDate, EachPartOfferedIsTypedOverOrEdited) {
+    using namespace key;
+    const struct {
+        const char* quoi;
+        std::vector<int> touches; // each part ends with Enter
+        TDate attendue;
+    } cas[] = {
+        {"typed over", {'9', enter, '4', enter, '2', '0', '2', '7', enter}, TDate(9, 4, 2027)},
+        {"edited",
+         {end, backspace, '8', enter, right, del, '1', enter, end, backspace, '6', enter},
+         TDate(8, 1, 1996)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        contexte.date_sys = TDate(7, 3, 1995);
+        for (int t : c.touches)
+            console.touche(t);
+        EXPECT_EQ(Saisie_date(&contexte, date, 0), 0);
+        EXPECT_EQ(date, c.attendue);
+        EXPECT_EQ(console.touches_restantes(), 0);
+    }
 }
 
 TEST_F(SaisieDate, WithoutAContextTodayIsTheDefault) {
@@ -94,7 +120,13 @@ TEST_F(SaisieDate, AWrongAnswerAsksThatFieldAgain) {
         {"year 1899", {"", "", "1899", "2000"}, TDate(7, 3, 2000)},
         {"year 2101", {"", "", "2101", "2100"}, TDate(7, 3, 2100)},
         {"year 1900 is accepted", {"", "", "1900"}, TDate(7, 3, 1900)},
-        {"year 95 is below 1900", {"", "", "95", "1996"}, TDate(7, 3, 1996)},
+        {"year 95 is 1995", {"", "", "95"}, TDate(7, 3, 1995)},
+        {"year 27 is 2027", {"", "", "27"}, TDate(7, 3, 2027)},
+        {"year 68 is 2068", {"", "", "68"}, TDate(7, 3, 2068)},
+        {"year 69 is 1969", {"", "", "69"}, TDate(7, 3, 1969)},
+        {"year 00 is 2000", {"", "", "00"}, TDate(7, 3, 2000)},
+        {"year 5 is 2005", {"", "", " 5 "}, TDate(7, 3, 2005)},
+        {"year 995 is below 1900", {"", "", "995", "1996"}, TDate(7, 3, 1996)},
         {"digits then text", {"1a", "", ""}, TDate(1, 3, 1995)},
     };
     for (const Cas& k : cas) {
@@ -108,11 +140,13 @@ TEST_F(SaisieDate, AWrongAnswerAsksThatFieldAgain) {
     }
 }
 
-// 31 April passes each field but is no date: the day is asked again, with the old defaults,
-// while the old month and year answers are still on the screen.
+// 31 April passes each field but is no date: said on line 21, the day asked again with its
+// old default, the month and year just typed offered on their lines; the message goes once a
+// date is taken.
 TEST_F(SaisieDate, ThirtyFirstOfAprilIsRefusedWhole) {
     repond({"31", "04", ""});
     EXPECT_THROW(Saisie_date(&contexte, date, 0), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), "Date impossible : 31/04/1995");
     EXPECT_EQ(console.ligne_nette(17), JOUR + "07");
     EXPECT_EQ(console.ligne_nette(18), MOIS + "04");
     EXPECT_EQ(console.ligne_nette(19), ANNEE + "1995");
@@ -120,9 +154,32 @@ TEST_F(SaisieDate, ThirtyFirstOfAprilIsRefusedWhole) {
     EXPECT_EQ(console.curseur_y(), 17);
     EXPECT_EQ(date_sys(), TDate(7, 3, 1995));
 
-    repond({"30", "04", ""});
+    repond({"31", "04", "", "30", "", ""});
     EXPECT_EQ(Saisie_date(&contexte, date, 0), 0);
     EXPECT_EQ(date, TDate(30, 4, 1995));
+    EXPECT_EQ(console.ligne_nette(21), "");
+}
+
+// 29 February of a common year, its year typed with two digits: the message gives the year
+// whole, and Enter twice after the new day takes February 2027, not the working month.
+TEST_F(SaisieDate, TheTwentyNinthOfFebruaryOfACommonYear) {
+    repond({"29", "2", "27"});
+    EXPECT_THROW(Saisie_date(&contexte, date, 0), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(21), "Date impossible : 29/02/2027");
+    EXPECT_EQ(console.ligne_nette(18), MOIS + "02");
+    EXPECT_EQ(console.ligne_nette(19), ANNEE + "2027");
+
+    repond({"29", "2", "27", "28", "", ""});
+    EXPECT_EQ(Saisie_date(&contexte, date, 0), 0);
+    EXPECT_EQ(date, TDate(28, 2, 2027));
+    EXPECT_EQ(console.touches_restantes(), 0);
+}
+
+// A year of two digits is shown whole on its line once read.
+TEST_F(SaisieDate, ATwoDigitYearIsShownWhole) {
+    repond({"", "", "27"});
+    EXPECT_EQ(Saisie_date(&contexte, date, 0), 0);
+    EXPECT_EQ(console.ligne_nette(19), ANNEE + "2027");
 }
 
 TEST_F(SaisieDate, EscInAnyFieldChangesNothing) {

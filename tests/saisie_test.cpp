@@ -109,8 +109,8 @@ TEST_F(EditeurChamp, EditingKeysInInsertMode) {
     using namespace key;
     const std::vector<Cas> cas = {
         {"default taken whole", 2, "05", {}, "05"},
-        {"typing over a default shifts it out", 2, "05", touches("12"), "12"},
-        {"one character typed in a full field", 2, "05", touches("5"), "55"},
+        {"typing over a default replaces it", 2, "05", touches("12"), "12"},
+        {"one character typed over a default replaces it whole", 2, "05", touches("5"), "5"},
         {"Home on the default", 2, "05", {home}, "05"},
         {"Right at the end adds a blank", 9, nullptr, touches("abc", {right}), "abc "},
         {"Right stops at lmax", 3, nullptr, touches("abc", {right, right}), "abc"},
@@ -165,7 +165,9 @@ TEST_F(EditeurChamp, EditingKeysInOverwriteMode) {
     mode_insertion(false);
     const std::vector<Cas> cas = {
         {"typing in the middle replaces", 9, nullptr, touches("abc", {home}), "abc"},
-        {"typing over the start", 9, "abc", touches("XY"), "XYc"},
+        {"typing over a default replaces it", 9, "abc", touches("XY"), "XY"},
+        {"typing at the start after Home replaces", 9, "abc", suite({{home}, touches("XY")}),
+         "XYc"},
         {"typing at the end appends", 9, "abc", suite({{end}, touches("d")}), "abcd"},
         {"typing past the end of a default", 9, "ab", touches("WXYZ"), "WXYZ"},
         {"a full field behaves as in insert mode", 3, nullptr,
@@ -185,6 +187,61 @@ TEST_F(EditeurChamp, EditingKeysInOverwriteMode) {
         EXPECT_EQ(espion.curseur_x(), X_CHAMP + static_cast<int>(k.attendu.size()));
     }
     mode_insertion(true);
+}
+
+// A field that opens with an offered answer: the first character typed replaces it whole,
+// in either mode; a key that moves the cursor or deletes, pressed first, edits it; Ins or
+// a key the field ignores, pressed first, leaves the offered answer to be replaced.
+TEST_F(EditeurChamp, AnOfferedAnswerIsTypedOver) {
+    using namespace key;
+    const struct {
+        const char* quoi;
+        int lmax;
+        const char* defaut;
+        std::vector<int> touches; // the field ends with Enter
+        std::string insertion;
+        std::string ecrasement;
+    } cas[] = {
+        {"a character", 8, "08412308", touches("8412308"), "8412308", "8412308"},
+        {"a shorter day", 2, "16", touches("9"), "9", "9"},
+        {"a blank", 9, "abc", touches(" x"), " x", " x"},
+        {"after Ins", 9, "abc", suite({{ins, ins}, touches("X")}), "X", "X"},
+        {"after keys the field ignores", 9, "abc", suite({{up, f9, ctrl_a, 9}, touches("X")}), "X",
+         "X"},
+        {"Right first edits", 9, "abc", suite({{right}, touches("X")}), "aXbc", "aXc"},
+        {"Left first edits", 9, "abc", suite({{left}, touches("X")}), "Xabc", "Xbc"},
+        {"Home first edits", 9, "abc", suite({{home}, touches("X")}), "Xabc", "Xbc"},
+        {"End first appends", 9, "abc", suite({{end}, touches("X")}), "abcX", "abcX"},
+        {"Backspace first edits", 9, "abc", suite({{backspace}, touches("X")}), "Xabc", "Xbc"},
+        {"Del first edits", 9, "abc", suite({{del}, touches("X")}), "Xbc", "Xc"},
+        {"Ctrl+Del first clears", 9, "abc", suite({{ctrl_del}, touches("X")}), "X", "X"},
+        {"only the first character replaces", 9, "abc", touches("XY", {home, right}), "XY", "XY"},
+    };
+    for (const bool insertion : {true, false}) {
+        mode_insertion(insertion);
+        for (const auto& k : cas) {
+            SCOPED_TRACE(std::string(k.quoi) + (insertion ? " (insert)" : " (overwrite)"));
+            const std::string& attendu = insertion ? k.insertion : k.ecrasement;
+            for (int t : k.touches)
+                espion.touche(t);
+            espion.touche(key::enter);
+            const auto r = saisie(0, k.lmax, k.defaut);
+            EXPECT_EQ(r.chaine, attendu);
+            EXPECT_EQ(champ(), attendu.substr(0, attendu.find_last_not_of(' ') + 1));
+            EXPECT_EQ(espion.touches_restantes(), 0);
+        }
+    }
+    mode_insertion(true);
+}
+
+// The first character typed over an offered answer leaves it on the screen no more.
+TEST_F(EditeurChamp, TheOfferedAnswerLeavesTheScreenAtTheFirstCharacter) {
+    espion.tape("9");
+    gotoxy(X_FLECHE, Y_CHAMP);
+    std::vector<char> chaine(9);
+    EXPECT_THROW(Saisie_clavier(0, 8, chaine.data(), "08412308", 0), FinDuScript);
+    EXPECT_EQ(champ(), "9");
+    EXPECT_EQ(espion.curseur_x(), X_CHAMP + 1);
 }
 
 // Where the cursor waits for each key: after every redraw it is back in its place.
@@ -303,7 +360,7 @@ TEST_F(EditeurChamp, TheModeChosenWithInsLastsIntoTheNextField) {
 
 TEST_F(EditeurChamp, TheDefaultMayLieInTheAnswerBuffer) {
     char chaine[10] = "abc";
-    espion.tape("d").touche(key::end).touche(key::enter);
+    espion.touche(key::home).tape("d").touche(key::end).touche(key::enter);
     gotoxy(X_FLECHE, Y_CHAMP);
     EXPECT_EQ(Saisie_clavier(0, 9, chaine, chaine, 0), 4);
     EXPECT_STREQ(chaine, "dabc");

@@ -234,8 +234,8 @@ TEST_F(VirementTest, LesRefusDesQuestions) {
         {"0", "Montant refus\x82 : un virement est de plus de 0.00"},
         {"2147483647.99", "Montant refus\x82 : un solde r\x82"
                           "el d\x82passerait sa limite"},
-        {"12,5x", "Montant incorrect : chiffres et point d\x82"
-                  "cimal (exemple : 1234.50)"},
+        {"12,5x", "Montant incorrect : deux d\x82"
+                  "cimales au plus, milliers par groupes de trois"},
     };
     for (const Cas& c : cas) {
         ctx = contexte();

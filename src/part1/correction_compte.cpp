@@ -9,6 +9,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fichiers.h"
 #include "lignes.h"
 #include "questions.h"
 #include "saisie.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace lignes::correction;
 
+constexpr const char* COMPTE_ABSENT = CP437("Fichier non existant : opération refusée");
 constexpr const char* SOLDE_HORS_LIMITE =
     CP437("Solde refusé : le solde du compte dépasserait sa limite");
 constexpr const char* NON_ENREGISTREE =
@@ -39,8 +41,8 @@ bool en_montant(std::int64_t centimes, TMontant& montant) {
     return true;
 }
 
-// An opening balance, offered as it is; a typed answer that gives another amount is shown
-// as that amount and confirmed first, since text typed in front of the offered one keeps it.
+// An opening balance, offered as it is; an answer that gives another amount is shown as that
+// amount and confirmed first, since text put in front of the offered one keeps it.
 // `solde` is the balance it opens, which moves by the same difference. false on Esc.
 bool saisit_solde(int ligne, const char* question, TMontant& initial, TMontant& solde) {
     const std::string offert = texte_montant(initial);
@@ -78,9 +80,11 @@ Correction corrige_compte(pctxt contexte) {
     const Aide_courante aide(Page_aide::correction_compte);
     ctxt apres = *contexte;
     eff_esp_trav();
-    if (Lecture_entete(contexte->nom_fichier, apres) != 0) {
+    const int lu = Lecture_entete(contexte->nom_fichier, apres);
+    if (lu != 0) {
         gotoxy(1, LIGNE_REEL);
-        cprintf("%s", COMPTE_ENDOMMAGE);
+        cprintf("%s", lu == -1 && !fichier_ordinaire(contexte->nom_fichier) ? COMPTE_ABSENT
+                                                                            : COMPTE_ENDOMMAGE);
         return Correction::pas_un_compte;
     }
     const ctxt avant = apres;
@@ -92,7 +96,7 @@ Correction corrige_compte(pctxt contexte) {
     char offert[LONG_NUMERO_COMPTE + 1];
     std::snprintf(offert, sizeof offert, "%.*s", LONG_NUMERO_COMPTE, avant.numero_compte);
     gotoxy(1, LIGNE_NUMERO);
-    cprintf(CP437("Numéro de compte (%i caract. max.) "), LONG_NUMERO_COMPTE);
+    cprintf(CP437("Numéro de compte (%i caract. max.)"), LONG_NUMERO_COMPTE);
     const int longueur = Saisie_clavier(0, LONG_NUMERO_COMPTE, numero, offert, 0);
     if (numero[0] == 27) {
         eff_esp_trav();

@@ -10,6 +10,7 @@
 #include "libelle.h"
 #include "lignes.h"
 #include "questions.h"
+#include "regles.h"
 #include "saisie.h"
 #include "somme.h"
 #include "textes.h"
@@ -208,8 +209,9 @@ void operation(pctxt contexte, bool debit) {
         return;
     }
 
-    if (debit && egal_sans_casse(fiche.libelle, "annule")) {
-        en_majuscules(fiche.libelle);
+    // The keyword of a cancelled cheque, whatever its case and accents ("annul\x82").
+    if (debit && forme_comparee(fiche.libelle, LONG_LIBELLE) == "ANNULE") {
+        std::snprintf(fiche.libelle, sizeof fiche.libelle, "%s", "ANNULE");
         fiche.montant = TMontant(0, 0);
         std::snprintf(fiche.code, sizeof fiche.code, "%s", "ANNULE   ");
     } else {
@@ -222,11 +224,14 @@ void operation(pctxt contexte, bool debit) {
             return;
         }
 
-        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE,
-                           modele == nullptr ? nullptr : modele->code.c_str(), fiche.code, [] {
-                               gotoxy(1, LIGNE_MESSAGE);
-                               cprintf("%s", CODE_INCORRECT);
-                           })) {
+        // The code of the rule the label matches comes first, then a completed label's.
+        char offert[LONG_CODE + 1];
+        const char* regle = code_offert(*contexte, fiche.libelle, offert);
+        if (regle == nullptr && modele != nullptr) regle = modele->code.c_str();
+        if (!question_code(*contexte, LIGNE_CODE, QUESTION_CODE, regle, fiche.code, [] {
+                gotoxy(1, LIGNE_MESSAGE);
+                cprintf("%s", CODE_INCORRECT);
+            })) {
             eff_esp_trav();
             return;
         }

@@ -117,6 +117,12 @@ bool tape_devant(const char* reponse, const char* offert) {
     return !o.empty() && r.size() > o.size() && r.compare(r.size() - o.size(), o.size(), o) == 0;
 }
 
+// The year line of the creation date as the date entry left it, after a message took it.
+void remet_annee(const TDate& date) {
+    efface_ligne(19);
+    cprintf(CP437("Année (4 caract. max.) %s%.4u"), FLECHE_SAISIE, date.Year());
+}
+
 // Said on the last line of the work area, where the name asked again leaves it visible.
 int creation_impossible(const char* nom) {
     eff_esp_trav();
@@ -184,11 +190,13 @@ int creation_fichier(const char* nom) {
     if (Saisie_date(nullptr, Contexte.date_creation, 0) != 0) return abandon_creation();
     const std::string date = texte_date(Contexte.date_creation);
 
-    // A balance whose text does not parse is announced on line 19 and asked again.
+    // A balance whose text does not parse is announced on line 19 and asked again; the year
+    // comes back there once the balance is read.
     const std::string question_banque = "Solde banque du compte au " + date;
     if (Saisie_montant(20, question_banque.c_str(), nullptr, 19, solde, Contexte.solde_banque) !=
         Reponse::donnee)
         return abandon_creation();
+    remet_annee(Contexte.date_creation);
     Contexte.solde_banque_init = Contexte.solde_banque;
 
     // The real balance offers the bank one: text typed in front of it is shown as the amount
@@ -202,10 +210,11 @@ int creation_fichier(const char* nom) {
         const std::string question = "Nouveau solde : " + texte_montant(Contexte.solde_reel) +
                                      "  Est-ce le bon montant (O/N) ";
         const int confirme = question_oui_non(19, question.c_str(), "N");
-        efface_ligne(19);
+        remet_annee(Contexte.date_creation);
         if (confirme == -1) return abandon_creation();
         if (confirme == 1) break;
     }
+    remet_annee(Contexte.date_creation);
     Contexte.solde_reel_init = Contexte.solde_reel;
 
     Contexte.suivant = 1;

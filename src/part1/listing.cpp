@@ -596,12 +596,19 @@ Issue liste_triee(const ctxt& contexte, Sortie& sortie) {
 
     if (critere.tri == TRI_CHEQUE) {
         char reponse[LONG_CHEQUE + 1];
-        do {
-            gotoxy(1, 16);
-            cprintf("%s", pm2[TRI_CHEQUE]);
+        gotoxy(1, 16);
+        cprintf("%s", pm2[TRI_CHEQUE]);
+        for (;;) {
             if (!repond(LONG_CHEQUE, reponse, nullptr)) return Issue::abandon;
             critere.cheque = static_cast<std::int32_t>(nombre(reponse));
-        } while (critere.cheque == 0);
+            if (critere.cheque != 0) break;
+            // A number of 0 is asked again at the cursor, after it, while the line has room
+            // for the field; then from the question again.
+            if (wherex() + 4 + LONG_CHEQUE > CONSOLE_COLONNES) {
+                efface_ligne(16);
+                cprintf("%s", pm2[TRI_CHEQUE]);
+            }
+        }
     } else if (critere.tri == TRI_CODE) {
         const int tous = oui_non(16, "Tous les codes compta (O/N) ? ", "N");
         if (tous < 0) return Issue::abandon;

@@ -52,6 +52,7 @@ struct Modification {
     Fiche fiche;
     std::int64_t modif_solde_reel;
     std::int64_t modif_solde_banque;
+    bool marquee_confirmee = false; // a change of the marked entry was said wanted
 };
 
 // `solde` corrected by `correction` centimes, when that is still an amount.
@@ -185,7 +186,22 @@ void change_marquage(Modification& m) {
     }
 }
 
+// Whether a change of the date, type or amount of a marked entry, which takes it away from
+// the statement it was marked on, is wanted: asked the first time, N offered.
+bool change_de_fiche_marquee(Modification& m, int c) {
+    if (m.marquee_confirmee || !est_marquee(m.fiche) ||
+        (c != DATE && c != TYPE && c != CREDIT && c != DEBIT))
+        return true;
+    const std::string question = CP437("Fiche marquée le ") +
+                                 texte_date_longue(m.fiche.Date_Marquage) +
+                                 CP437(" : solde banque changé. Continuer (O/N) ");
+    m.marquee_confirmee = question_oui_non(LIGNE_QUESTION, question.c_str(), "N") == 1;
+    efface_ligne(LIGNE_QUESTION);
+    return m.marquee_confirmee;
+}
+
 void change_champ(Modification& m, int c) {
+    if (!change_de_fiche_marquee(m, c)) return;
     switch (c) {
     case DATE:
         entete_champ(m, texte_date(m.fiche.Date_Op));

@@ -58,8 +58,34 @@ bool choisit_critere(int& c) {
     cprintf("Choisissez le moyen d'identification");
     static const char* const libelles[NB_CRITERES] = {pm[0].libelle, pm[1].libelle, pm[2].libelle,
                                                       pm[3].libelle, pm[4].libelle, pm[5].libelle};
-    // Up, Down and Space: the other line, same column.
-    return menu_grille(libelles, NB_CRITERES, NB_CRITERES / 2, 20, 17, c) == key::enter;
+    for (;;) {
+        c = (c % NB_CRITERES + NB_CRITERES) % NB_CRITERES;
+        dessine_grille(libelles, NB_CRITERES, NB_CRITERES / 2, 20, 17, c);
+        switch (getkey()) {
+        case key::enter:
+            return true;
+        case key::esc:
+            return false;
+        // Left and Right go round the first five, OBJET coming after CODE COMPTA. by Right.
+        case key::left:
+            c = c == PAR_OBJET ? PAR_CODE : (c + PAR_OBJET - 1) % PAR_OBJET;
+            break;
+        case key::right:
+            c = c + 1 < NB_CRITERES ? c + 1 : 0;
+            break;
+        // The other line, same column: TYPE DE PAIEMENT and OBJET stay where they are.
+        case key::up:
+        case key::down:
+        case key::space:
+            if (c < PAR_TYPE)
+                c += 3;
+            else if (c == PAR_MONTANT || c == PAR_CODE)
+                c -= 3;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void annonce(const char* texte) {

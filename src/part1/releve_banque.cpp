@@ -10,6 +10,7 @@
 #include "lignes.h"
 #include "questions.h"
 #include "rapprochement.h"
+#include "regles.h"
 #include "releve.h"
 #include "saisie.h"
 #include "textes.h"
@@ -22,7 +23,10 @@
 namespace {
 
 constexpr const char* QUESTION_FICHIER =
-    CP437("Relevé bancaire à rapprocher (fichier OFX, QFX ou QIF)");
+    CP437("Relevé bancaire à rapprocher (fichier OFX, QFX, QIF ou CSV)");
+constexpr const char* QUESTION_REGLE = CP437("Retenir ce code pour ce libellé (O/N) ");
+// The layouts file of CSV statements, beside the codes file.
+const char FICHIER_DISPOSITIONS[] = "colonnes.txt";
 constexpr const char* QUESTION_PROPOSITION = CP437("Est-ce cette opération (O/N) ");
 constexpr const char* QUESTION_NOUVELLE = CP437("Enregistrer comme nouvelle opération (O/N) ");
 const char QUESTION_DEJA_MARQUEE[] = "Passer cette ligne une fois pour toutes (O/N) ";
@@ -39,10 +43,11 @@ constexpr const char* NOM_TROP_LONG =
 
 using namespace lignes::releve;
 
-enum class Issue { rapprochee, enregistree, passee, laissee, arret, panne };
+enum class Issue { rapprochee, enregistree, passee, laissee, arret, panne, sures };
 
 struct Bilan {
     int rapprochees = 0;
+    int sures = 0; // of the rapprochees, those accepted at once (A)
     int enregistrees = 0;
     int laissees = 0;
     int passees = 0;
@@ -102,7 +107,28 @@ struct Ligne_en_cours {
     Lignes_traitees& traitees;
     Correspondances& correspondances;
     std::string& panne;
+    const Releve& releve;
+    int sures; // the number of sure lines A accepts at this line's questions; 0: A not offered
 };
+
+// The walk's O or N (`defaut` offered) at column 1 of `ligne`: 1 yes, 0 no, -1 Esc; where sure
+// lines are offered, said on line 20, A gives 2.
+int question_ligne(const Ligne_en_cours& l, int ligne, const char* question, const char* defaut) {
+    if (l.sures == 0) return question_oui_non(ligne, question, defaut);
+    ecrit_ligne(LIGNE_CODE, CP437("A : accepter les rapprochements sûrs"));
+    for (;;) {
+        gotoxy(1, ligne);
+        cprintf("%s", question);
+        char reponse[2];
+        Saisie_clavier(0, 1, reponse, defaut, 0);
+        const char c = majuscule(reponse[0]);
+        if (c == 'O' || c == 'N' || c == 'A' || c == 27) efface_ligne(LIGNE_CODE);
+        if (c == 'O') return 1;
+        if (c == 'N') return 0;
+        if (c == 'A') return 2;
+        if (c == 27) return -1;
+    }
+}
 
 // Remembers the line, `fiche` answering for it; false, said in `panne`, when it cannot be.
 bool memorise(const Ligne_en_cours& l, const Fiche& fiche) {
@@ -135,14 +161,28 @@ void propose_fiche(const std::string& titre, const Fiche& fiche, int numero) {
 Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     efface_propositions();
     ecrit_ligne(LIGNE_PROPOSITION, aucune ? AUCUNE : AUCUNE_AUTRE);
-    const int reponse = question_oui_non(LIGNE_FICHE, QUESTION_NOUVELLE, "N");
+    const int reponse = question_ligne(l, LIGNE_FICHE, QUESTION_NOUVELLE, "N");
     if (reponse < 0) return Issue::arret;
+    if (reponse == 2) return Issue::sures;
     if (reponse == 0) return Issue::laissee;
     // Said before the code is asked for an entry that cannot be made.
     if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     char code[LONG_CODE + 1];
-    if (saisie_code(contexte, code_propose(*contexte, l.ligne.libelle), code) != 0)
+    const std::string regle = code_de_regle(*contexte, l.ligne.libelle);
+    if (saisie_code(contexte, regle.empty() ? code_propose(*contexte, l.ligne.libelle) : regle,
+                    code) != 0)
         return Issue::arret;
+    if (regle.empty()) {
+        efface_ligne(LIGNE_REPONSE);
+        const int retenir = question_oui_non(LIGNE_REPONSE, QUESTION_REGLE, "N");
+        if (retenir < 0) return Issue::arret;
+        if (retenir == 1 && !retiens_regle(*contexte, texte_de_regle(l.ligne.libelle), code)) {
+            ecrit_ligne(LIGNE_ANNONCE,
+                        CP437("Règle non retenue : écriture impossible du fichier des règles"));
+            ecrit_ligne(LIGNE_REPONSE, SUITE);
+            if (getkey() == key::esc) return Issue::arret;
+        }
+    }
     // A failed write says why at the cursor, on the last line of the work area.
     efface_ligne(LIGNE_REPONSE);
     const Fiche fiche = fiche_de_ligne(l.ligne, code);
@@ -165,6 +205,56 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     }
 }
 
+// A deferred card debit: the card entries the line totals, offered over lines 18 and 19, all
+// marked on its date on O, the line remembered first with the last of them. `refuse` on N.
+Issue propose_differe(pctxt contexte, const Ligne_en_cours& l,
+                      const Correspondances::Debit_differe& differe, bool& refuse) {
+    efface_propositions();
+    char texte[CONSOLE_COLONNES * 2];
+    const int nombre = static_cast<int>(differe.numeros.size());
+    std::snprintf(texte, sizeof texte,
+                  CP437("Débit différé : %d opération%s CB. du %02u/%02u au %02u/%02u = %s"),
+                  nombre, nombre > 1 ? "s" : "", differe.du.DayOfMonth(), differe.du.Month(),
+                  differe.au.DayOfMonth(), differe.au.Month(),
+                  texte_montant(l.ligne.montant).c_str());
+    ecrit_ligne(LIGNE_PROPOSITION, texte);
+    const int reponse = question_ligne(l, LIGNE_FICHE, "Les marquer (O/N) ", "O");
+    if (reponse < 0) return Issue::arret;
+    if (reponse == 2) return Issue::sures;
+    if (reponse == 0) {
+        refuse = true;
+        return Issue::laissee;
+    }
+    if (!somme_exacte(contexte->solde_banque, l.ligne.montant))
+        return annonce_et_attend(SOLDE_HORS_LIMITE);
+    Fiche derniere{};
+    if (Lecture_ligne(contexte->nom_fichier, differe.numeros.back(), derniere) != 0) {
+        l.panne = COMPTE_ENDOMMAGE;
+        return Issue::panne;
+    }
+    derniere.Date_Marquage = l.ligne.Date_Op;
+    if (!memorise(l, derniere)) return Issue::panne;
+    for (const int numero : differe.numeros) {
+        // Marked already by this line's walk, stopped midway.
+        if (l.correspondances.carte_marquee(numero)) continue;
+        Fiche fiche{};
+        if (Lecture_ligne(contexte->nom_fichier, numero, fiche) != 0) {
+            l.panne = COMPTE_ENDOMMAGE;
+            return Issue::panne;
+        }
+        // A failed write says why at the cursor, on the last line of the work area.
+        gotoxy(1, LIGNE_REPONSE);
+        const int marque = marque_fiche(contexte, numero, fiche, l.ligne.Date_Op);
+        if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);
+        if (marque != 0) {
+            l.panne = MARQUAGE_NON_ENREGISTRE;
+            return Issue::panne;
+        }
+        l.correspondances.marque(numero, l.ligne.Date_Op);
+    }
+    return Issue::rapprochee;
+}
+
 Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     eff_esp_trav();
     affiche_ligne_releve(l.ligne, l.k + 1, total);
@@ -175,8 +265,9 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     for (const int numero : l.correspondances.deja_marquees(l.k)) {
         const Fiche& fiche = l.correspondances.fiche(numero);
         propose_fiche(CP437("Ligne déjà marquée : fiche ") + std::to_string(numero), fiche, numero);
-        const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_DEJA_MARQUEE, "O");
+        const int reponse = question_ligne(l, LIGNE_REPONSE, QUESTION_DEJA_MARQUEE, "O");
         if (reponse < 0) return Issue::arret;
+        if (reponse == 2) return Issue::sures;
         if (reponse == 0) continue;
         efface_ligne(LIGNE_REPONSE);
         if (!memorise(l, fiche)) return Issue::panne;
@@ -192,8 +283,9 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         std::snprintf(texte, sizeof texte, CP437("Opération du compte proposée (%d/%d) :"), i + 1,
                       nombre);
         propose_fiche(texte, fiche, numeros[i]);
-        const int reponse = question_oui_non(LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
+        const int reponse = question_ligne(l, LIGNE_REPONSE, QUESTION_PROPOSITION, "O");
         if (reponse < 0) return Issue::arret;
+        if (reponse == 2) return Issue::sures;
         if (reponse == 0) continue;
         if (!somme_exacte(contexte->solde_banque, fiche.montant))
             return annonce_et_attend(SOLDE_HORS_LIMITE);
@@ -211,7 +303,55 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         l.panne = MARQUAGE_NON_ENREGISTRE;
         return Issue::panne;
     }
+    Correspondances::Debit_differe differe;
+    if (l.correspondances.differe(l.releve, l.k, differe)) {
+        bool refuse = false;
+        const Issue issue = propose_differe(contexte, l, differe, refuse);
+        if (!refuse) return issue;
+    }
     return propose_nouvelle(contexte, l, nombre == 0);
+}
+
+// What a walk shares with its lines.
+struct Marche {
+    const Releve& releve;
+    const std::vector<std::string>& cles;
+    const char* compagnon;
+    Lignes_traitees& traitees;
+    Correspondances& correspondances;
+};
+
+// A: the sure lines marked one by one, each remembered, marked and said done as the walk does
+// it; `faites` gets them. A line the bank balance cannot take is left to the walk. Stops at a
+// failed write, said in the summary.
+void accepte_sures(pctxt contexte, const Marche& m, const std::vector<int>& sures,
+                   std::vector<bool>& faites, Bilan& bilan) {
+    for (const int k : sures) {
+        const std::vector<int> numeros = m.correspondances.libres(k);
+        if (numeros.size() != 1) continue;
+        const Ligne_releve& ligne = m.releve.lignes[static_cast<std::size_t>(k)];
+        Fiche fiche = m.correspondances.fiche(numeros[0]);
+        if (!somme_exacte(contexte->solde_banque, fiche.montant)) continue;
+        const Ligne_en_cours l{ligne,       k,          m.cles[static_cast<std::size_t>(k)],
+                               m.compagnon, m.traitees, m.correspondances,
+                               bilan.panne, m.releve,   0};
+        Fiche marquee = fiche;
+        marquee.Date_Marquage = ligne.Date_Op;
+        if (!memorise(l, marquee)) return;
+        gotoxy(1, LIGNE_REPONSE);
+        const int marque = marque_fiche(contexte, numeros[0], fiche, ligne.Date_Op);
+        if (marque == -4) continue;
+        if (marque != 0) {
+            bilan.panne = MARQUAGE_NON_ENREGISTRE;
+            return;
+        }
+        m.correspondances.marque(numeros[0], ligne.Date_Op);
+        m.traitees.confirme(m.compagnon, l.cle);
+        faites[static_cast<std::size_t>(k)] = true;
+        ++bilan.rapprochees;
+        ++bilan.sures;
+        affiche_soldes(*contexte);
+    }
 }
 
 // The lines of the file that cannot be reconciled, each by its place in the file (the walk
@@ -238,6 +378,67 @@ bool montre_refusees(const Releve& releve) {
     return true;
 }
 
+// A number typed at column 1 of line 20 after `question`, from `minimum` to `maximum`, asked
+// again until it is one. -1 on Esc.
+int saisie_numero(const char* question, int minimum, int maximum) {
+    for (;;) {
+        ecrit_ligne(LIGNE_CODE, question);
+        char reponse[3];
+        const int longueur = Saisie_clavier(0, 2, reponse, nullptr, 0);
+        if (reponse[0] == 27) return -1;
+        int numero = 0;
+        bool nombre = longueur > 0;
+        for (int i = 0; i < longueur; ++i) {
+            if (reponse[i] < '0' || reponse[i] > '9') nombre = false;
+            numero = numero * 10 + (reponse[i] - '0');
+        }
+        if (nombre && numero >= minimum && numero <= maximum) {
+            efface_ligne(LIGNE_REPONSE);
+            return numero;
+        }
+        ecrit_ligne(LIGNE_REPONSE, CP437("Numéro de colonne incorrect"));
+    }
+}
+
+// The columns of a CSV header whose names tell nothing, chosen by their numbers: the date, the
+// label, the amount or else a debit and a credit. false on Esc.
+bool choisit_colonnes(const Releve& releve, Colonnes_csv& colonnes) {
+    eff_esp_trav();
+    ecrit_ligne(LIGNE_RELEVE,
+                CP437("Colonnes du relevé CSV non reconnues : indiquez leurs numéros"));
+    std::string ligne;
+    int y = LIGNE_LIBELLE;
+    const int nombre = static_cast<int>(releve.colonnes.size());
+    for (int k = 0; k < nombre && y < LIGNE_CODE; ++k) {
+        char texte[32];
+        std::snprintf(texte, sizeof texte, "%d %.16s  ", k + 1,
+                      releve.colonnes[static_cast<std::size_t>(k)].c_str());
+        if (ligne.size() + std::strlen(texte) >= CONSOLE_COLONNES) {
+            ecrit_ligne(y++, ligne);
+            ligne.clear();
+        }
+        ligne += texte;
+    }
+    if (y < LIGNE_CODE) ecrit_ligne(y, ligne);
+    const int date = saisie_numero("Colonne de la date : ", 1, nombre);
+    if (date < 0) return false;
+    const int libelle = saisie_numero(CP437("Colonne du libellé (0 : aucune) : "), 0, nombre);
+    if (libelle < 0) return false;
+    const int montant =
+        saisie_numero(CP437("Colonne du montant (0 : débit et crédit à part) : "), 0, nombre);
+    if (montant < 0) return false;
+    int debit = 0;
+    int credit = 0;
+    while (montant == 0 && debit == 0 && credit == 0) {
+        debit = saisie_numero(CP437("Colonne du débit (0 : aucune) : "), 0, nombre);
+        if (debit < 0) return false;
+        credit = saisie_numero(CP437("Colonne du crédit (0 : aucune) : "), 0, nombre);
+        if (credit < 0) return false;
+    }
+    colonnes = Colonnes_csv{date - 1, libelle - 1, montant - 1, debit - 1, credit - 1};
+    return true;
+}
+
 void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bilan) {
     eff_esp_trav();
     char texte[CONSOLE_COLONNES * 2];
@@ -261,6 +462,12 @@ void affiche_bilan(const ctxt& contexte, const Releve& releve, const Bilan& bila
             ecrit_ligne(19, CP437("Pas d'écart entre le relevé et le solde banque"));
         else
             ecrit_ligne(19, CP437("Ecart (relevé moins solde banque) : ") + texte_montant(ecart));
+    }
+    if (bilan.sures > 0) {
+        std::snprintf(texte, sizeof texte, CP437("dont %d rapprochement%s sûr%s accepté%s (A)"),
+                      bilan.sures, bilan.sures > 1 ? "s" : "", bilan.sures > 1 ? "s" : "",
+                      bilan.sures > 1 ? "s" : "");
+        ecrit_ligne(20, texte);
     }
     if (!bilan.panne.empty()) ecrit_ligne(21, bilan.panne);
 }
@@ -295,7 +502,27 @@ void rapprochement(pctxt contexte) {
         }
         std::snprintf(dernier, sizeof dernier, "%s", nom);
         std::string erreur;
-        if (lit_releve(nom, releve, erreur) == 0) break;
+        const std::string dispositions =
+            nom_pres_des_codes(contexte->nom_fich_code, FICHIER_DISPOSITIONS);
+        int lu = lit_releve(nom, releve, erreur, dispositions.c_str());
+        if (lu == -2) {
+            // Its columns chosen once, then kept for every file of that header.
+            Colonnes_csv colonnes;
+            if (!choisit_colonnes(releve, colonnes)) {
+                eff_esp_trav();
+                return;
+            }
+            eff_esp_trav();
+            if (!retiens_disposition(dispositions.c_str(), releve.entete, colonnes)) {
+                ecrit_ligne(LIGNE_QUESTION, QUESTION_FICHIER);
+                ecrit_ligne(LIGNE_MESSAGE_NOM,
+                            CP437("Colonnes non retenues : écriture impossible de ") +
+                                dispositions);
+                continue;
+            }
+            lu = lit_releve(nom, releve, erreur, dispositions.c_str());
+        }
+        if (lu == 0) break;
         ecrit_ligne(LIGNE_MESSAGE_NOM, erreur);
     }
 
@@ -324,23 +551,41 @@ void rapprochement(pctxt contexte) {
     Bilan bilan;
     bilan.laissees = static_cast<int>(releve.refusees.size());
     bilan.interrompu = !montre_refusees(releve);
+    const Marche marche{releve, cles, compagnon, traitees, correspondances};
+    // The lines A marked, counted there.
+    std::vector<bool> faites(releve.lignes.size(), false);
+    bool premiere = true;
     for (int k = 0; k < total; ++k) {
         if (passees[static_cast<std::size_t>(k)]) {
             ++bilan.passees;
             continue;
         }
+        if (faites[static_cast<std::size_t>(k)]) continue;
         if (bilan.interrompu) {
             ++bilan.laissees;
             continue;
         }
+        // The sure lines are offered at the first line walked only.
+        std::vector<int> sures;
+        if (premiere) sures = correspondances.sures(releve, passees);
+        premiere = false;
         const Ligne_en_cours ligne{releve.lignes[static_cast<std::size_t>(k)],
                                    k,
                                    cles[k],
                                    compagnon,
                                    traitees,
                                    correspondances,
-                                   bilan.panne};
+                                   bilan.panne,
+                                   releve,
+                                   static_cast<int>(sures.size())};
         const Issue issue = traite_ligne(contexte, ligne, total);
+        if (issue == Issue::sures) {
+            accepte_sures(contexte, marche, sures, faites, bilan);
+            bilan.interrompu = !bilan.panne.empty();
+            // This line again, unless A marked it.
+            --k;
+            continue;
+        }
         // Done: said in the companion file, which a stop before it leaves to the entry.
         if (issue == Issue::rapprochee || issue == Issue::enregistree || issue == Issue::passee)
             traitees.confirme(compagnon, cles[k]);
@@ -361,6 +606,7 @@ void rapprochement(pctxt contexte) {
             break;
         case Issue::arret:
         case Issue::panne:
+        case Issue::sures:
             ++bilan.laissees;
             bilan.interrompu = true;
             break;

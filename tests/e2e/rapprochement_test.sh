@@ -59,7 +59,7 @@ tm_wait_for "TALVINE 10.0b2"
 
 # F5, the statement's name, and Enter for each of the ten entries proposed.
 tm_keys F5
-tm_wait_for "Relevé bancaire à rapprocher (fichier OFX, QFX ou QIF)"
+tm_wait_for "Relevé bancaire à rapprocher (fichier OFX, QFX, QIF ou CSV)"
 tm_type releve.ofx && tm_keys Enter
 for k in $(seq 1 10); do
     tm_wait_for "Ligne $k/10 du relevé"

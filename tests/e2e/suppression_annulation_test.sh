@@ -69,7 +69,7 @@ tm_wait_for "SOLDE REEL:        794.80"
 [ "$(tm_screen)" = "$BEFORE" ] || tm_fail "the screen after the help differs from the one before"
 
 # The duplicate, the newest, found by its label typed without accents in lower case.
-supprime "electricite  edf" Left
+supprime "electricite  edf" "Left Right"
 tm_expect_line 11 ""
 tm_expect_line 12 "   1 05/03 CB.      COURSES                               -45.20 ALIM"
 tm_expect_line 13 "   2 05/03 CB.      Électricité EDF                       -80.00 601"

@@ -166,7 +166,6 @@ keys_never_seen() {
 key:F12
 key:M-x
 key:C-Space
-text:€
 text:☺
 hex:1b 5b 39 39 7e
 CASES
@@ -182,9 +181,33 @@ expect_code 27 "two Esc at once"
 tm_expect_line 6 "AVANT 27" "two Esc at once: the first read as $(tm_line 6)"
 
 # Typed characters are echoed as their code page 437 bytes; the cursor follows the model.
-tm_expect_line 7 "SAISIE:  é°Aaaaaaa"
+tm_expect_line 7 "SAISIE:  é°Aaaaaa"
 [ "$(tm_line 8)" = "CURSEUR $(($(tm_format '#{cursor_x}') + 1)) $(($(tm_format '#{cursor_y}') + 1))" ] ||
     tm_fail "the terminal's cursor is not at the model's"
+
+# A character code page 437 lacks comes as its nearest text, read key after key: the last
+# key and the one before it are checked.
+while IFS='|' read -r what keys before last; do
+    keys_read=$((keys_read + keys - 1))
+    send "text:$what"
+    expect_code "$last" "$what"
+    if [ "$before" != - ] && [ "$(tm_line 6)" != "AVANT $before" ]; then
+        tm_fail "$what: the key before the last read as $(tm_line 6)"
+    fi
+done <<'CASES'
+’|1|-|39
+“|1|-|34
+—|1|-|45
+…|3|46|46
+Œ|2|79|69
+€|3|85|82
+CASES
+# One with no such text is said on the bottom line until the next key, which is read.
+send "text:☺"
+tm_wait_for "Caractère U+263A refusé : aucun équivalent à l'écran"
+send text:a
+expect_code 97 "a after ☺"
+tm_screen | grep -q "U+263A" && tm_fail "the refusal stays after the next key"
 
 # Cursor shapes: 0 hidden, 1 solid block and 2 normal shown.
 for shape in 0 1 2 0; do

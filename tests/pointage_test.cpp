@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,6 +252,38 @@ TEST_F(PointageTest, OneCommitGivesTheBytesOfEachMarkingInTurn) {
         EXPECT_EQ(pointe_octets, contenu_fichier(DISQUE));
         EXPECT_EQ(std::memcmp(&ctx_pointe, &ctx, sizeof ctx), 0);
         verifie_soldes();
+    }
+}
+
+// A batch of markings that cannot be recorded whole changes nothing, file nor header: none
+// given, a number that is no entry among good ones, amounts the bank balance cannot take.
+TEST_F(PointageTest, ABatchThatCannotBeRecordedWholeChangesNothing) {
+    releve_de_decembre();
+    const std::string avant = contenu_fichier(DISQUE);
+    const auto marquee_au_releve = [&](int n) {
+        Fiche f = fiche(n);
+        f.Date_Marquage = RELEVE;
+        return std::make_pair(n, f);
+    };
+    Fiche enorme = fiche(1);
+    enorme.montant = TMontant(2147483647, 99);
+    enorme.Date_Marquage = RELEVE;
+    const struct {
+        const char* quoi;
+        std::vector<std::pair<int, Fiche>> marquees;
+        int issue;
+    } cas[] = {
+        {"none", {}, -1},
+        {"number 0", {marquee_au_releve(1), {0, fiche(3)}}, -1},
+        {"past the last entry", {marquee_au_releve(1), {6, fiche(3)}}, -1},
+        {"past the bank balance's limit", {marquee_au_releve(3), {1, enorme}}, -2},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const ctxt ctx_avant = ctx;
+        EXPECT_EQ(Marque_fiches(&ctx, c.marquees), c.issue);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        EXPECT_EQ(std::memcmp(&ctx, &ctx_avant, sizeof ctx), 0);
     }
 }
 

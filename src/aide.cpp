@@ -284,6 +284,23 @@ const Texte_page TEXTES[] = {
          "                 Écart de ... : valider quand même (O/N).",
          "Échap            revient au menu principal sans rien marquer.",
      }},
+    {Page_aide::recherche_comptes,
+     {
+         "AIDE : RECHERCHE DANS TOUS LES COMPTES (R dans COMPTES)",
+         "Une écriture cherchée dans chaque compte du dossier compte\\ :",
+         "O                par son objet : les écritures dont l'objet contient le texte",
+         "                 tapé, sans regarder majuscules, accents ni blancs répétés.",
+         "M                par son montant : C (crédit) ou D (débit), puis le montant.",
+         "Les écritures trouvées, de la plus récente à la plus ancienne, 12 par page :",
+         "le compte, la date, l'objet et le montant ; la ligne 14 dit combien, et dans",
+         "combien de comptes.",
+         "Haut, Bas        choisissent une écriture ; Page préc., Page suiv. : 12 de",
+         "                 plus.",
+         "Début, Fin       la première, la dernière.",
+         "Entrée           ouvre le compte de l'écriture choisie (comme FICHIER) et l'y",
+         "                 propose comme RECHERCHE : Est-ce la bonne fiche (O/N).",
+         "Échap            revient au tableau des comptes.",
+     }},
 };
 
 // UTF-8 into code page 437; a character it lacks becomes "?".

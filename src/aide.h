@@ -23,9 +23,10 @@ enum class Page_aide {
     virement,
     bilan,
     evolution,
-    pointage
+    pointage,
+    recherche_comptes
 };
-constexpr int NB_PAGES_AIDE = static_cast<int>(Page_aide::pointage) + 1;
+constexpr int NB_PAGES_AIDE = static_cast<int>(Page_aide::recherche_comptes) + 1;
 
 // The page F1 shows from here to the end of the scope; then the one before it again.
 class Aide_courante {

@@ -186,6 +186,10 @@ int virement(pctxt contexte, const char* autre);
 // the user told on line `ligne`. 0 the account may be used; -1 its side of a transfer could
 // not be written, so it must not change: another account is to be chosen.
 int reprise_virements(const char* compte, int ligne);
+// The transfer of the account `compte` (its lock held) still to be finished once what transfers
+// left beside it is taken up ("Virement 24/12/26 100.00 vers B.cpt"): its other account held
+// by another program, or its side here not written. Empty when there is none.
+std::string virement_en_attente(const char* compte);
 
 // FIN: 1 the program ends, 0 it goes on.
 int quitter(pctxt contexte);

@@ -178,6 +178,50 @@ TEST_F(Aide, ChaqueOperationDuMenuMontreLaPageDeSonRang) {
     }
 }
 
+// The search in every account (R in COMPTES) has its own page, at its questions and over its
+// list; once it is left, COMPTES has its own again.
+TEST_F(Aide, LaRechercheDansTousLesComptesASaPage) {
+    pains(1);
+    const char* const page = "AIDE : RECHERCHE DANS TOUS LES COMPTES (R dans COMPTES)";
+    const std::vector<int> liste = {key::f8, 'r', 'o', 'P', 'A', 'I', 'N', key::enter};
+    struct Cas {
+        const char* quoi;
+        std::vector<int> avant; // keys before F1
+        const char* titre;
+    };
+    const Cas cas[] = {
+        {"label or amount", {key::f8, 'r'}, page},
+        {"the label", {key::f8, 'r', 'o'}, page},
+        {"credit or debit", {key::f8, 'r', 'm'}, page},
+        {"the amount", {key::f8, 'r', 'm', 'd'}, page},
+        {"the list", liste, page},
+        {"COMPTES after the list",
+         {key::f8, 'r', 'o', 'P', 'A', 'I', 'N', key::enter, key::esc},
+         "AIDE : COMPTES (F8)"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::vector<Ecran> autour;
+        ASSERT_NO_FATAL_FAILURE(page_puis_retour(c.avant, c.titre, autour));
+        EXPECT_FALSE(meme_ecran(autour[0], autour[1]));
+    }
+    // The list is the one F1 was pressed over, and the page names R.
+    std::vector<Ecran> autour;
+    ASSERT_NO_FATAL_FAILURE(page_puis_retour(liste, page, autour));
+    std::string resume;
+    for (const Cellule& cellule : autour[0].cellules[13])
+        resume.push_back(cellule.caractere);
+    EXPECT_EQ(resume.rfind("  1 op\x82ration trouv\x82"
+                           "e dans 1 compte",
+                           0),
+              0u)
+        << resume;
+    bool r = false;
+    for (const std::string& ligne : lignes_aide(Page_aide::comptes))
+        r = r || ligne.rfind("R                cherche", 0) == 0;
+    EXPECT_TRUE(r);
+}
+
 // The page of MARQUAGE's own questions, once its search is done.
 TEST_F(Aide, MarquageApresSaRecherche) {
     pains(1);
@@ -216,8 +260,8 @@ TEST_F(Aide, AuPremierDemarrageLeNomDuCompteALaPageDeFichier) {
 }
 
 // A question a page names, "... (O/N)" after a colon, a wide blank or the start of its line,
-// is one its screen asks: the page of the account's correction and that of the search, each
-// gone through to its end.
+// is one its screen asks: the page of the account's correction, that of the search and that of
+// the search in every account, each gone through to its end.
 TEST_F(Aide, LesQuestionsNommeesParLaPageSontPoseesALEcran) {
     struct Cas {
         Page_aide page;
@@ -230,6 +274,9 @@ TEST_F(Aide, LesQuestionsNommeesParLaPageSontPoseesALEcran) {
           key::enter, 'O', key::enter}},
         // RECHERCHE by number: the first of the two entries, confirmed.
         {Page_aide::recherche, {key::down, key::enter, key::enter, '1', key::enter, 'O'}},
+        // R in COMPTES by label, then Enter: the entry offered in the account opened.
+        {Page_aide::recherche_comptes,
+         {key::f8, 'r', 'o', 'P', 'A', 'I', 'N', key::enter, key::enter}},
     };
     pains(2);
     for (const Cas& c : cas) {

@@ -1,7 +1,8 @@
 // CLOTURE: the split of an account at a closing date checked on byte fixtures (both balance
 // rules in both files), the closing run through the whole program from FICHIER and F9 with its
-// companion files left as they were, F4, each refusal with nothing written, a stop at every
-// write point of the commit followed by an opening, and a full account closed.
+// companion files left as they were, F4, each refusal with nothing written (a transfer of the
+// account pending among them), a stop at every write point of the commit followed by an
+// opening, and a full account closed.
 #include "cloture.h"
 #include "console.h"
 #include "fct_base.h"
@@ -11,6 +12,8 @@
 #include "somme.h"
 #include "test_support.h"
 #include "type_def.h"
+#include "verrou.h"
+#include "virement.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +393,72 @@ TEST_F(ClotureTest, UnArretAChaquePointDEcriturePuisUneOuverture) {
     }
     EXPECT_GT(avant_cloture, 0);
     EXPECT_GT(apres_cloture, 0);
+}
+
+// The copies of a transfer of 100.00 from ABC to LIVRET stopped once ABC held its entry (the
+// transfer out of 01/12/2026): ".vde" beside ABC, ".vcr" beside LIVRET, which has not its side.
+void virement_arrete_vers_livret() {
+    ctxt livret = entete_abc();
+    std::snprintf(livret.numero_compte, sizeof livret.numero_compte, "%s", "999");
+    livret.suivant = 1;
+    livret.solde_banque = livret.solde_banque_init = TMontant(50, 0);
+    livret.solde_reel = livret.solde_reel_init = TMontant(50, 0);
+    ecrit_fichier("compte/LIVRET.cpt", octets_de(livret, {}));
+    Virement_stocke v{};
+    std::memcpy(v.signature, SIGNATURE_VIREMENT, sizeof v.signature);
+    ctxt debit_avant = entete_abc();
+    debit_avant.suivant = 7;
+    debit_avant.solde_reel += TMontant(100, 0);
+    const ctxt debit_apres = entete_abc();
+    ctxt credit_apres = livret;
+    credit_apres.suivant = 2;
+    credit_apres.solde_reel += TMontant(100, 0);
+    std::snprintf(v.debit.nom_fichier, sizeof v.debit.nom_fichier, "%s", "compte\\ABC.cpt");
+    std::memcpy(v.debit.avant, &debit_avant, ENTETE);
+    std::memcpy(v.debit.apres, &debit_apres, ENTETE);
+    v.debit.fiche = fiches_abc()[2];
+    std::snprintf(v.credit.nom_fichier, sizeof v.credit.nom_fichier, "%s", "compte\\LIVRET.cpt");
+    std::memcpy(v.credit.avant, &livret, ENTETE);
+    std::memcpy(v.credit.apres, &credit_apres, ENTETE);
+    v.credit.fiche = fiches_abc()[2];
+    v.credit.fiche.montant = TMontant(100, 0);
+    v.credit.fiche.Date_Marquage = NON_MARQUEE;
+    // The check of the copy: FNV-1a of every byte before it.
+    const unsigned char* octets = reinterpret_cast<const unsigned char*>(&v);
+    v.controle = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < offsetof(Virement_stocke, controle); ++i)
+        v.controle = (v.controle ^ octets[i]) * 1099511628211ULL;
+    const std::string copie(reinterpret_cast<const char*>(&v), sizeof v);
+    ecrit_fichier("compte/ABC.cpt.vde", copie);
+    ecrit_fichier("compte/LIVRET.cpt.vcr", copie);
+}
+
+// A transfer of ABC still pending (LIVRET held by another program) refuses the closing at F9,
+// saying which, nothing written; once LIVRET is free, the opening of ABC finishes the transfer
+// and the closing goes through.
+TEST_F(ClotureTest, UnVirementEnAttenteRefuseLaCloture) {
+    virement_arrete_vers_livret();
+    {
+        Verrou autre_programme;
+        ASSERT_EQ(autre_programme.prend("compte\\LIVRET.cpt"), Verrou::Prise::prise);
+        const Etat avant = etat_du_dossier();
+        lance([](ConsoleVirtuelle&) {});
+        EXPECT_EQ(console.ligne_nette(21), "Cl\x93ture refus\x82"
+                                           "e : Virement 1/12/26 100.00 vers LIVRET.cpt en attente")
+            << console.capture();
+        EXPECT_EQ(console.ligne_nette(17).substr(0, 15), "Nom du fichier ");
+        EXPECT_EQ(etat_du_dossier(), avant);
+    }
+    lance(date_et_nom_offerts);
+    EXPECT_EQ(console.ligne_nette(21),
+              "Exercice cl\x93tur\x82 : 4 fiches dans compte\\ABC-2026.cpt")
+        << console.capture();
+    EXPECT_EQ(contenu_fichier(COMPTE), compte_attendu());
+    EXPECT_EQ(contenu_fichier(ARCHIVE), archive_attendue());
+    EXPECT_FALSE(fs::exists("compte/ABC.cpt.vde"));
+    EXPECT_FALSE(fs::exists("compte/LIVRET.cpt.vcr"));
+    EXPECT_TRUE(regles(contenu_fichier("compte/LIVRET.cpt")));
+    EXPECT_EQ(contenu_fichier("compte/LIVRET.cpt").size(), ENTETE + sizeof(Fiche));
 }
 
 // A mark that names a file of another folder, or is not in its form, is removed and nothing

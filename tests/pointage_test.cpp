@@ -1,6 +1,7 @@
 // POINTAGE driven key by key: the statement's date and balance, the entries offered, ticks to a
-// zero difference and their marking (file bytes), T and an untick, the difference question both
-// ways, Esc at each step, and a stop at every write point of the marking.
+// zero difference and their marking (file bytes, those of marking each tick in turn), T and an
+// untick, the difference question both ways, Esc at each step, and a stop at every write point
+// of the marking: every tick or none.
 #include "annulation.h"
 #include "compte_fixture.h"
 #include "fct_base.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,10 +204,93 @@ TEST_F(PointageTest, NothingToTickOrNothingTicked) {
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
 }
 
+// Enter writes what marking each ticked entry in turn gives, byte for byte, header included:
+// the same fixture ticked through POINTAGE and marked by Marque_fiche one entry after another.
+TEST_F(PointageTest, OneCommitGivesTheBytesOfEachMarkingInTurn) {
+    ajoute(entree(TDate(1, 12, 2026), "SALAIRE", TMontant(1000, 0)));
+    ajoute(marquee(entree(TDate(3, 12, 2026), "PAIN", TMontant(-1, -20)), TDate(4, 12, 2026)));
+    ajoute(entree(TDate(3, 12, 2026), "JOURNAL", TMontant(-2, 0)));
+    ajoute(entree(TDate(3, 12, 2026), "CAFE", TMontant(-1, -50)));
+    ajoute(entree(TDate(8, 12, 2026), "LOYER", TMontant(-500, 0)));
+    ajoute(entree(TDate(15, 12, 2026), "EDF", TMontant(-60, 0)));
+    ajoute(entree(TDate(15, 12, 2026), "GAZ", TMontant(-40, -10)));
+    ajoute(entree(TDate(16, 12, 2026), "APRES LE RELEVE", TMontant(-10, 0)));
+    const std::string avant = contenu_fichier(DISQUE);
+    const ctxt ctx_avant = ctx;
+    // Offered: 1, 3, 4, 5, 6 and 7. The statement's balance is the one offered: the difference
+    // left is accepted.
+    const struct {
+        const char* quoi;
+        std::function<void()> coche;
+        std::vector<int> marquees;
+    } cas[] = {
+        {"the first two", [&] { ecran.touche(key::space, 2); }, {1, 3}},
+        {"T, the third unticked",
+         [&] { ecran.tape("T").touche(key::down, 2).touche(key::space); },
+         {1, 3, 5, 6, 7}},
+        {"the last alone", [&] { ecran.touche(key::end).touche(key::space); }, {7}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ctx = ctx_avant;
+        ecrit_fichier(DISQUE, avant);
+        releve(texte_montant(ctx.solde_banque));
+        c.coche();
+        ecran.touche(key::enter).tape("O\r");
+        pointe();
+        const std::string pointe_octets = contenu_fichier(DISQUE);
+        const ctxt ctx_pointe = ctx;
+
+        ctx = ctx_avant;
+        ecrit_fichier(DISQUE, avant);
+        for (int n : c.marquees) {
+            Fiche f = fiche(n);
+            f.Date_Marquage = RELEVE;
+            ASSERT_EQ(Marque_fiche(&ctx, n, f), 0) << n;
+        }
+        EXPECT_NE(pointe_octets, avant);
+        EXPECT_EQ(pointe_octets, contenu_fichier(DISQUE));
+        EXPECT_EQ(std::memcmp(&ctx_pointe, &ctx, sizeof ctx), 0);
+        verifie_soldes();
+    }
+}
+
+// A batch of markings that cannot be recorded whole changes nothing, file nor header: none
+// given, a number that is no entry among good ones, amounts the bank balance cannot take.
+TEST_F(PointageTest, ABatchThatCannotBeRecordedWholeChangesNothing) {
+    releve_de_decembre();
+    const std::string avant = contenu_fichier(DISQUE);
+    const auto marquee_au_releve = [&](int n) {
+        Fiche f = fiche(n);
+        f.Date_Marquage = RELEVE;
+        return std::make_pair(n, f);
+    };
+    Fiche enorme = fiche(1);
+    enorme.montant = TMontant(2147483647, 99);
+    enorme.Date_Marquage = RELEVE;
+    const struct {
+        const char* quoi;
+        std::vector<std::pair<int, Fiche>> marquees;
+        int issue;
+    } cas[] = {
+        {"none", {}, -1},
+        {"number 0", {marquee_au_releve(1), {0, fiche(3)}}, -1},
+        {"past the last entry", {marquee_au_releve(1), {6, fiche(3)}}, -1},
+        {"past the bank balance's limit", {marquee_au_releve(3), {1, enorme}}, -2},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const ctxt ctx_avant = ctx;
+        EXPECT_EQ(Marque_fiches(&ctx, c.marquees), c.issue);
+        EXPECT_EQ(contenu_fichier(DISQUE), avant);
+        EXPECT_EQ(std::memcmp(&ctx, &ctx_avant, sizeof ctx), 0);
+    }
+}
+
 // The marking stopped at each of its write points, as by a kill: once the account is opened
-// again, each ticked entry is marked with the statement's date or not at all, the others as
-// they were, and the balances are those its entries give.
-TEST_F(PointageTest, StoppedAtEveryWritePointEachTickIsMarkedOnceOrNot) {
+// again, every ticked entry is marked with the statement's date or none is, the others as
+// they were, the balances are those its entries give, and the screen said which.
+TEST_F(PointageTest, StoppedAtEveryWritePointEveryTickIsMarkedOrNone) {
     releve_de_decembre();
     const std::string avant = contenu_fichier(DISQUE);
     const ctxt ctx_avant = ctx;
@@ -223,7 +308,6 @@ TEST_F(PointageTest, StoppedAtEveryWritePointEachTickIsMarkedOnceOrNot) {
     const int points = lance(0);
     ASSERT_GT(points, 2);
     int aucune = 0;
-    int une = 0; // stopped between the two markings
     for (int rang = 1; rang <= points; ++rang) {
         SCOPED_TRACE(rang);
         lance(rang);
@@ -242,30 +326,19 @@ TEST_F(PointageTest, StoppedAtEveryWritePointEachTickIsMarkedOnceOrNot) {
         const std::string apres = contenu_fichier(DISQUE);
         ASSERT_EQ(apres.size(), avant.size());
         EXPECT_TRUE(comptes_test::compte_coherent(apres));
-        int marquees = 0;
-        for (int n = 1; n <= 5; ++n) {
-            const std::string lue = apres.substr(93 + 60 * (n - 1), 60);
-            const std::string telle = avant.substr(93 + 60 * (n - 1), 60);
-            if (n == 1 || n == 3) {
-                EXPECT_TRUE(lue == telle || lue == marquee_le(n, RELEVE)) << n;
-                marquees += lue != telle;
-            } else {
-                EXPECT_EQ(lue, telle) << n;
-            }
-        }
-        aucune += marquees == 0;
-        une += marquees == 1;
-        // What was not written is said.
-        if (marquees == 0) {
-            EXPECT_EQ(ecran.ligne_nette(16), NON_ENREGISTRE);
-        } else {
-            EXPECT_EQ(ecran.ligne_nette(16), "Pointage interrompu : 1 fiche(s) marqu\x82"
-                                             "e(s) sur 2");
-            EXPECT_EQ(ecran.ligne_nette(17), NON_ENREGISTRE);
-        }
+        std::string toutes = avant;
+        for (int n : {1, 3})
+            toutes.replace(93 + 60 * (n - 1), 60, marquee_le(n, RELEVE));
+        const std::string sans_entete = apres.substr(93);
+        const bool aucune_ici = sans_entete == avant.substr(93);
+        EXPECT_TRUE(aucune_ici || sans_entete == toutes.substr(93));
+        aucune += aucune_ici;
+        // What was written or not is said.
+        EXPECT_EQ(ecran.ligne_nette(16), aucune_ici ? NON_ENREGISTRE
+                                                    : "Pointage effectu\x82 : 2 fiche(s) marqu\x82"
+                                                      "e(s) au 15/12/2026");
     }
     EXPECT_GT(aucune, 0);
-    EXPECT_GT(une, 0);
 }
 
 } // namespace

@@ -282,6 +282,33 @@ int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
     return 0;
 }
 
+int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marquees) {
+    if (marquees.empty()) return -1;
+    ctxt apres = *contexte;
+    for (const auto& marquee : marquees) {
+        if (!somme_exacte(apres.solde_banque, marquee.second.montant)) return -2;
+        apres.solde_banque += TMontant(marquee.second.montant);
+    }
+    const char* nom = contexte->nom_fichier;
+    ctxt stocke{};
+    if (Reprise_intention(nom) == -1 || Lecture_entete(nom, stocke) != 0) return -1;
+    const int total = stocke.suivant - 1;
+    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+    const std::size_t a_lire = static_cast<std::size_t>(total) * sizeof(Fiche);
+    if (lit_octets(nom, taille_entete(), a_lire, fiche_a(octets, 1)) != a_lire) return -1;
+    apres.suivant = stocke.suivant;
+    std::memcpy(octets.data(), &apres, static_cast<std::size_t>(taille_entete()));
+    for (const auto& marquee : marquees) {
+        if (marquee.first < 1 || marquee.first > total) return -1;
+        std::memcpy(fiche_a(octets, marquee.first), &marquee.second, sizeof(Fiche));
+    }
+    if (!remplace_compte(nom, octets)) return -1;
+    for (const auto& marquee : marquees)
+        annulation_fait(&marquee.second);
+    *contexte = apres;
+    return 0;
+}
+
 int Supprime_fiche(ctxt& contexte, int numero) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return supprime_en_place(contexte, numero);

@@ -4,6 +4,7 @@
 
 #include "type_def.h"
 
+#include <utility>
 #include <vector>
 
 // suivant of a full file (entries 1 to 32766): the 16-bit count can go no higher.
@@ -38,6 +39,12 @@ int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche);
 // file as before, contexte too; -2 nothing changed, solde_banque could not take the amount
 // exactly (it would pass an amount's limit).
 int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee);
+// As Marque_fiche for several entries in one commit: each entry of the number paired with it
+// replaced by it where it stands (a marking changes no date) and every amount added to
+// solde_banque, in one whole replacement of the file. 0 done; -1 nothing changed (none given,
+// no such entry, or as Ajout_fiche), the file and contexte as before; -2 nothing changed,
+// solde_banque could not take the amounts exactly, one after the other.
+int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marquees);
 // Entry `numero` taken out of the account file, the entries after it moving up one number,
 // with the header of contexte (suivant then one less than the file's), in one whole
 // replacement of the file. 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).

@@ -69,6 +69,11 @@ std::string demande_archive(const char* compte, const TDate& date) {
 
 int cloture(pctxt contexte) {
     eff_esp_trav();
+    // A transfer still to be finished knows this account by its header before and after its
+    // entry: a closing changes that header under it (a side not yet written here would be lost).
+    const std::string virement = virement_en_attente(contexte->nom_fichier);
+    if (!virement.empty())
+        return refuse((CP437("Clôture refusée : ") + virement + " en attente").c_str());
     gotoxy(1, LIGNE_TITRE);
     cprintf(CP437("CLOTURE : les fiches marquées jusqu'à la date passent dans une archive"));
     // The last day of the year before the working date is offered; the working date stays.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,21 +163,21 @@ bool banque_tient(const ctxt& contexte, const Pointage& p) {
     return true;
 }
 
-// Every ticked entry marked with the statement's date, one commit each, all one change for
-// F4. The number marked.
-int enregistre(pctxt contexte, const Pointage& p) {
+// Every ticked entry marked with the statement's date and the bank balance raised by them, in
+// one commit: a stop at any instant leaves all of them marked or none, and F4 undoes them as
+// one change. Whether they were recorded.
+bool enregistre(pctxt contexte, const Pointage& p) {
     const Changement changement("POINTAGE");
-    int marquees = 0;
+    std::vector<std::pair<int, Fiche>> marquees;
     for (const Ligne_pointage& l : p.lignes) {
         if (!l.cochee) continue;
         Fiche fiche = l.fiche;
         fiche.Date_Marquage = p.date;
-        // The file layer reports its failures at the cursor: on the last line of the work area.
-        gotoxy(1, LIGNE_MESSAGE);
-        if (Marque_fiche(contexte, l.numero, fiche) != 0) break;
-        ++marquees;
+        marquees.emplace_back(l.numero, fiche);
     }
-    return marquees;
+    // The file layer reports its failures at the cursor: on the last line of the work area.
+    gotoxy(1, LIGNE_MESSAGE);
+    return Marque_fiches(contexte, marquees) == 0;
 }
 
 // Enter: true when the list is left, what was ticked marked (or nothing ticked).
@@ -201,18 +202,14 @@ bool valide(pctxt contexte, Pointage& p) {
         efface_ligne(LIGNE_QUESTION);
         if (oui != 1) return false;
     }
-    const int marquees = enregistre(contexte, p);
+    const bool marquees = enregistre(contexte, p);
     eff_esp_fich();
     eff_esp_trav();
     gotoxy(1, LIGNE_TITRE);
-    if (marquees == nombre) {
-        cprintf(CP437("Pointage effectué : %i fiche(s) marquée(s) au %s"), marquees,
+    if (marquees) {
+        cprintf(CP437("Pointage effectué : %i fiche(s) marquée(s) au %s"), nombre,
                 texte_date_longue(p.date).c_str());
         return true;
-    }
-    if (marquees > 0) {
-        cprintf(CP437("Pointage interrompu : %i fiche(s) marquée(s) sur %i"), marquees, nombre);
-        gotoxy(1, LIGNE_TITRE + 1);
     }
     cprintf("%s", MARQUAGE_NON_ENREGISTRE);
     // A report of the header written back afterwards stands on the next line.

@@ -4,6 +4,7 @@
 // entry is offered there as RECHERCHE offers it, once the account is open.
 #include "part1.h"
 
+#include "aide.h"
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
@@ -158,6 +159,7 @@ int retrouve(const char* nom, const Fiche_attendue& attendue) {
 } // namespace
 
 int recherche_comptes(pctxt contexte, Verrou* verrou, const std::vector<std::string>& noms) {
+    const Aide_courante aide(Page_aide::recherche_comptes);
     Critere critere;
     if (!demande_critere(critere)) {
         eff_esp_trav();

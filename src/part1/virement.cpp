@@ -115,6 +115,14 @@ int reprise_virements(const char* compte, int ligne) {
     return -1;
 }
 
+std::string virement_en_attente(const char* compte) {
+    const Reprise_virement reprise = Reprise_virements(compte);
+    if (reprise.etat == Reprise_virement::en_attente || reprise.etat == Reprise_virement::bloquee ||
+        fichier_ordinaire(nom_virement_debit(compte).c_str()))
+        return texte_virement(reprise.virement, compte);
+    return std::string();
+}
+
 int virement(pctxt contexte, const char* autre) {
     const Aide_courante aide(Page_aide::virement);
     eff_esp_trav();

@@ -6,8 +6,10 @@
 #include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "journal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -207,7 +209,13 @@ bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
 // applies what the ".aut" file says is still due.
 int Mise_A_Jour_Auto(pctxt contexte) {
     eff_esp_trav();
-    // Before the ".aut" file is read: completing a stopped update may write it.
+    // Before the ".aut" file is read: completing a stopped update may write it. A change a stop
+    // left in its journal is finished first, and the header read again.
+    if (journal_en_attente(contexte->nom_fichier) &&
+        Reprend_journaux(contexte->nom_fichier, regles_compte()) != Reprise_journal::bloquee) {
+        ctxt relu = *contexte;
+        if (Lecture_entete(contexte->nom_fichier, relu) == 0) *contexte = relu;
+    }
     const int repris = Reprise_intention(contexte->nom_fichier);
     std::vector<Op_Auto> ops;
     const int lu = Lecture_op_auto(contexte->Nom_auto, ops);

@@ -61,11 +61,35 @@ bool ecrit_entier(const std::string& nom, const std::string& octets) {
 }
 
 // `nom` removed (when there) and its folder synced.
+bool retire(const std::string& nom);
+
+// `octets` written as the new journal `nom`, synced with its folder. Whether the change is
+// decided is what the file holds then, read back, whatever a failed write or sync said: whole,
+// it is decided (the next take-up would apply it); not whole, it is none and is removed.
+bool decide(const std::string& nom, const std::string& octets) {
+    std::FILE* f = ouvre_fichier(nom.c_str(), "wb");
+    if (f != nullptr) {
+        const bool ecrit = ecrit_octets(f, octets.data(), octets.size()) && synchronise_fichier(f);
+        (void)ferme_fichier(f);
+        if (ecrit) (void)synchronise_dossier(nom.c_str());
+    }
+    std::string relu;
+    if (lit_borne(nom, TAILLE_MAX_JOURNAL, relu) && relu == octets) return true;
+    (void)retire(nom);
+    return false;
+}
+
+// `nom` removed (when there) and its folder synced.
 bool retire(const std::string& nom) {
     if (taille_de(nom) == -1) return true;
     if (!supprime_fichier(nom.c_str())) return false;
     (void)synchronise_dossier(nom.c_str());
     return true;
+}
+
+// Whether two names are one file name as this system spells it.
+bool meme_nom(const std::string& a, const std::string& b) {
+    return a == b || chemin_systeme(a.c_str()) == chemin_systeme(b.c_str());
 }
 
 std::string nom_nu(const std::string& chemin) {
@@ -101,10 +125,15 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
         std::string actuel;
         if (taille >= 0 && !lit_borne(nom, maximum, actuel)) return false;
         std::string resultat = actuel;
+        // The file before the change: the one there now, its places written put back.
+        std::string origine = actuel;
+        bool origine_absente = taille == -1;
+        bool a_ecrire = true;
         if (siennes.front()->genre == Genre_action::remplace) {
             const Action_journal& a = *siennes.front();
             const std::uint64_t c = controle_octets(actuel.data(), actuel.size());
-            if (taille != a.taille_apres || c != a.controle_apres) {
+            a_ecrire = taille != a.taille_apres || c != a.controle_apres;
+            if (a_ecrire) {
                 const bool avant = a.taille_avant == -1
                                        ? taille == -1
                                        : taille == a.taille_avant && c == a.controle_avant;
@@ -147,8 +176,17 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
                 }
             }
             if (resultat.size() > maximum) return false;
+            for (auto a = siennes.rbegin(); a != siennes.rend(); ++a) {
+                const std::size_t p = static_cast<std::size_t>((*a)->position);
+                if (origine.size() < p + (*a)->avant.size())
+                    origine.resize(p + (*a)->avant.size(), '\0');
+                origine.replace(p, (*a)->avant.size(), (*a)->avant);
+                origine_absente = (*a)->taille_avant == -1;
+                if (!origine_absente) origine.resize(static_cast<std::size_t>((*a)->taille_avant));
+            }
         }
-        if (!regles.admis(numero, resultat)) return false;
+        if (a_ecrire && !regles.admis(numero, origine_absente ? nullptr : &origine, resultat))
+            return false;
     }
     return true;
 }
@@ -156,7 +194,7 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
 // The actions of `part` applied in order, each file written synced once at the end and the
 // folders of renamed or new files synced. false when a write failed.
 bool applique(const Journal& journal, int part, const std::vector<std::string>& noms,
-              const Regles_journal& regles) {
+              const Regles_journal& regles, bool reprise) {
     std::vector<std::pair<const Action_journal*, std::string>> actions;
     if (!noms_des_actions(journal, part, noms, actions)) return false;
     struct Ouvert {
@@ -164,7 +202,6 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
         std::FILE* f = nullptr;
     };
     std::vector<Ouvert> ouverts;
-    std::vector<std::string> vus;
     std::vector<std::string> dossiers;
     bool ok = true;
     const auto ouvert = [&](const std::string& nom) -> std::FILE* {
@@ -180,11 +217,7 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
     };
     for (const auto& [a, nom] : actions) {
         if (!ok) break;
-        if (std::find(vus.begin(), vus.end(), nom) == vus.end()) {
-            vus.push_back(nom);
-            if (regles.avant_ecriture != nullptr && taille_de(nom) >= 0)
-                regles.avant_ecriture(nom, a->fichier, a->genre == Genre_action::remplace);
-        }
+        if (regles.avant_action != nullptr) regles.avant_action(*a, nom, reprise);
         switch (a->genre) {
         case Genre_action::ecrit: {
             std::FILE* f = ouvert(nom);
@@ -259,7 +292,7 @@ bool vu_depuis(const Regles_journal& regles, const std::string& autre, const std
                std::string& nu, bool& dans_comptes) {
     nu = nom_nu(compte);
     for (const bool d : {false, true})
-        if (regles.autre(autre, nu, d) == compte) {
+        if (meme_nom(regles.autre(autre, nu, d), compte)) {
             dans_comptes = d;
             return true;
         }
@@ -283,7 +316,8 @@ bool autre_fait(const std::string& compte, const std::string& autre, const Regle
     if (interne) return false;
     std::vector<std::string> siens = tenus;
     siens.push_back(compte);
-    if (std::find(tenus.begin(), tenus.end(), autre) != tenus.end()) {
+    if (std::any_of(tenus.begin(), tenus.end(),
+                    [&](const std::string& tenu) { return meme_nom(tenu, autre); })) {
         (void)reprend_deux(autre, regles, siens, true);
     } else {
         Verrou verrou;
@@ -304,7 +338,7 @@ Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& re
         return retire(nom) ? Reprise_journal::abandonnee : Reprise_journal::bloquee;
     }
     const std::string autre = regles.autre(compte, journal.autre, journal.autre_dans_comptes);
-    if (entete.genre == 0 || autre.empty() || autre == compte)
+    if (entete.genre == 0 || autre.empty() || meme_nom(autre, compte))
         return retire(nom) ? Reprise_journal::refusee : Reprise_journal::bloquee;
     if (entete.genre == 2) {
         // Decided only once the deciding copy, beside the other account, is whole.
@@ -320,7 +354,7 @@ Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& re
     if (entete.fait != 1) {
         if (!etat_admis(journal, 0, noms, regles))
             return retire(nom) ? Reprise_journal::refusee : Reprise_journal::bloquee;
-        if (!applique(journal, 0, noms, regles) || !marque_fait(nom))
+        if (!applique(journal, 0, noms, regles, true) || !marque_fait(nom))
             return Reprise_journal::bloquee;
     }
     if (!autre_fait(compte, autre, regles, tenus, interne)) return Reprise_journal::en_attente;
@@ -342,7 +376,7 @@ Reprise_journal reprend_un(const std::string& compte, const Regles_journal& regl
                                        [](const Action_journal& a) { return a.part == 0; });
     if (!un_compte || !etat_admis(journal, 0, noms, regles))
         return retire(nom) ? Reprise_journal::refusee : Reprise_journal::bloquee;
-    if (!applique(journal, 0, noms, regles)) return Reprise_journal::bloquee;
+    if (!applique(journal, 0, noms, regles, true)) return Reprise_journal::bloquee;
     return retire(nom) ? Reprise_journal::terminee : Reprise_journal::bloquee;
 }
 
@@ -493,7 +527,7 @@ Changement_journal::Changement_journal(std::string compte, const Regles_journal&
 
 bool Changement_journal::autre_compte(const std::string& nom, bool dans_comptes) {
     const std::string autre = regles_.autre(compte_, nom, dans_comptes);
-    if (autre.empty() || autre == compte_) return false;
+    if (autre.empty() || meme_nom(autre, compte_)) return false;
     autre_ = autre;
     journal_.autre = nom;
     journal_.autre_dans_comptes = dans_comptes;
@@ -562,14 +596,21 @@ Changement_journal::Issue Changement_journal::fait() {
     };
     if (prepare_manque_) return abandonne();
     if (journal_.actions.empty()) return Issue::faite;
+    // A file that may not be written (read-only, protected) is found before anything is decided.
+    const std::vector<std::string> noms_autre_ =
+        autre_.empty() ? std::vector<std::string>() : regles_.fichiers(autre_);
+    for (const Action_journal& a : journal_.actions) {
+        const std::vector<std::string>& n = a.part == 0 ? noms : noms_autre_;
+        if (a.fichier >= n.size() || !fichier_remplacable(n[a.fichier].c_str())) return abandonne();
+    }
     if (autre_.empty()) {
         const std::string nom = nom_journal(compte_);
-        if (taille_de(nom) != -1 || !ecrit_entier(nom, octets_journal(journal_, 0, 0)) ||
-            !synchronise_dossier(nom.c_str())) {
-            (void)retire(nom);
-            return abandonne();
-        }
-        if (!applique(journal_, 0, noms, regles_) || !retire(nom)) return Issue::en_attente;
+        // An empty journal left by a stop is none: written over.
+        if (taille_de(nom) > 0 || !decide(nom, octets_journal(journal_, 0, 0))) return abandonne();
+        if (!applique(journal_, 0, noms, regles_, false)) return Issue::en_attente;
+        // Applied: a journal that cannot be removed is tried once more, then left to the next
+        // take-up, which applies it again to no effect.
+        if (!retire(nom)) (void)retire(nom);
         return Issue::faite;
     }
     // Two accounts: the other account's copy first, then the deciding one.
@@ -581,24 +622,28 @@ Changement_journal::Issue Changement_journal::fait() {
     const std::uint64_t identifiant = controle_octets(decisif.data(), decisif.size());
     const std::string nom = nom_journal_deux(compte_);
     const std::string nom_la_bas = nom_journal_deux(autre_);
-    if (taille_de(nom) != -1 || taille_de(nom_la_bas) != -1) return abandonne();
-    if (!ecrit_entier(nom_la_bas, octets_journal(la_bas, 2, identifiant)) ||
-        !synchronise_dossier(nom_la_bas.c_str())) {
-        (void)retire(nom_la_bas);
-        return abandonne();
-    }
-    if (!ecrit_entier(nom, octets_journal(journal_, 1, identifiant)) ||
-        !synchronise_dossier(nom.c_str())) {
-        (void)retire(nom);
+    if (taille_de(nom) > 0 || taille_de(nom_la_bas) > 0) return abandonne();
+    if (!decide(nom_la_bas, octets_journal(la_bas, 2, identifiant))) return abandonne();
+    if (!decide(nom, octets_journal(journal_, 1, identifiant))) {
         (void)retire(nom_la_bas);
         return abandonne();
     }
     const std::vector<std::string> noms_autre = regles_.fichiers(autre_);
-    if (!applique(journal_, 0, noms, regles_) || !marque_fait(nom) ||
-        !applique(journal_, 1, noms_autre, regles_) || !marque_fait(nom_la_bas) ||
-        !retire(nom_la_bas) || !retire(nom))
+    if (!applique(journal_, 0, noms, regles_, false) || !marque_fait(nom) ||
+        !applique(journal_, 1, noms_autre, regles_, false) || !marque_fait(nom_la_bas))
         return Issue::en_attente;
+    // Both parts marked done: copies that cannot be removed are removed by the next take-up.
+    if (retire(nom_la_bas)) (void)retire(nom);
     return Issue::faite;
+}
+
+bool journal_en_attente(const std::string& compte) {
+    if (taille_de(nom_journal(compte)) > 0) return true;
+    Journal journal;
+    Entete_journal entete{};
+    bool present = false;
+    return lit_copie(nom_journal_deux(compte), journal, entete, present) ? entete.fait != 1
+                                                                         : present;
 }
 
 Reprise_journal Reprend_journaux(const std::string& compte, const Regles_journal& regles,

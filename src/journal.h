@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+struct Action_journal;
+
 // The files a journal may name, as the program names them: nothing read back names a file.
 struct Regles_journal {
     // The files of the set of account `compte`, by the number a journal stores for each; an
@@ -56,11 +58,12 @@ struct Regles_journal {
     // The largest sound size of file `numero` of a set: a file read back larger is refused by
     // its size, before it is read.
     std::size_t (*taille_max)(std::size_t numero);
-    // Whether `octets` may be file `numero` of a set once a change read back is applied.
-    bool (*admis)(std::size_t numero, const std::string& octets);
-    // Called before the first write of a change to each file that exists, `remplace` when it
-    // is replaced whole (one gate for the backups); null: nothing.
-    void (*avant_ecriture)(const std::string& nom, std::size_t numero, bool remplace);
+    // Whether file `numero` of a set may go from `avant` to `apres` by a change read back
+    // (`avant` null: there is no such file before).
+    bool (*admis)(std::size_t numero, const std::string* avant, const std::string& apres);
+    // Called before each action is applied to the file `nom` (one gate for the backups and
+    // the old states undo keeps), `reprise` when the journal is one read back; null: nothing.
+    void (*avant_action)(const Action_journal& action, const std::string& nom, bool reprise);
 };
 
 enum class Genre_action : std::uint8_t { ecrit = 1, tronque = 2, remplace = 3 };
@@ -150,6 +153,10 @@ enum class Reprise_journal {
 // locked here for its part when it can be.
 Reprise_journal Reprend_journaux(const std::string& compte, const Regles_journal& regles,
                                  const std::vector<std::string>& tenus = {});
+
+// Whether a journal beside `compte` still has this account's part to apply: the account must
+// not change before Reprend_journaux has applied it.
+bool journal_en_attente(const std::string& compte);
 
 // The stored form, little-endian: this header, then each action's fixed part followed by its
 // bytes before and after. The check covers every byte but its own and `fait`.

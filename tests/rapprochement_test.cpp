@@ -5,7 +5,9 @@
 // and failed writes. Also F5 from the main menu.
 #include "compte_base.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "rapprochement.h"
 #include "sauvegarde.h"
@@ -802,7 +804,8 @@ class ArretPendantF5 : public Rapprochement, public ::testing::WithParamInterfac
   protected:
     // The walk of the December statement on the account as SetUp made it, stopped at write
     // point `rang` and every one after it as by a kill (0: not stopped); ctx then reads the
-    // account again as a new start would, after taking its lock. The lines offered.
+    // account again as a new start would, after taking its lock and taking up its journal.
+    // The lines offered.
     std::set<int> import(int rang, bool& deja_marquee) {
         ConsoleQuiRepond reponses(GetParam().choix);
         reponses.touche(key::ctrl_del).tape("decembre.ofx").touche(key::enter);
@@ -819,6 +822,7 @@ class ArretPendantF5 : public Rapprochement, public ::testing::WithParamInterfac
         {
             Verrou verrou;
             EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            Reprend_journaux(NOM, regles_compte());
         }
         EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
         deja_marquee = reponses.deja_marquee_montree;

@@ -1,6 +1,7 @@
 // An account's set of files for the journal, and the checks of what a journal read back leaves.
 #include "journal_compte.h"
 
+#include "annulation.h"
 #include "compte.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
@@ -58,19 +59,58 @@ std::size_t taille_max(std::size_t numero) {
     }
 }
 
-bool admis(std::size_t numero, const std::string& octets) {
-    return numero != FICHIER_COMPTE || compte_coherent(octets);
+bool admis(std::size_t numero, const std::string* avant, const std::string& apres) {
+    return numero != FICHIER_COMPTE || ecarts_gardes(avant, apres);
 }
 
-void avant_ecriture(const std::string& nom, std::size_t numero, bool remplace) {
-    if (numero != FICHIER_COMPTE) return;
+// How far the balances of the account `octets` are from what its opening balances and entries
+// give; false when it is no account or a sum is not exact.
+bool ecarts(const std::string& octets, TMontant& reel, TMontant& banque) {
+    const std::size_t entete = static_cast<std::size_t>(taille_entete());
+    if (octets.size() < entete) return false;
+    ctxt c{};
+    std::memcpy(static_cast<void*>(&c), octets.data(), entete);
+    if (c.suivant < 1 || octets.size() < static_cast<std::size_t>(position_fiche(c.suivant)))
+        return false;
+    TMontant somme_reel = c.solde_reel_init;
+    TMontant somme_banque = c.solde_banque_init;
+    for (int n = 1; n < c.suivant; ++n) {
+        Fiche f;
+        std::memcpy(static_cast<void*>(&f), octets.data() + position_fiche(n), sizeof f);
+        if (!somme_exacte(somme_reel, f.montant)) return false;
+        somme_reel += f.montant;
+        if (est_marquee(f)) {
+            if (!somme_exacte(somme_banque, f.montant)) return false;
+            somme_banque += f.montant;
+        }
+    }
+    if (!somme_exacte(c.solde_reel, -somme_reel) || !somme_exacte(c.solde_banque, -somme_banque))
+        return false;
+    reel = c.solde_reel - somme_reel;
+    banque = c.solde_banque - somme_banque;
+    return true;
+}
+
+// The gate of every write under the journal: the account kept by the backups before its
+// first write of the run, and every file's old state kept for undo before it changes.
+void avant_action(const Action_journal& action, const std::string& nom, bool reprise) {
+    const bool compte = action.fichier == FICHIER_COMPTE;
+    const bool remplace = action.genre == Genre_action::remplace;
+    if (compte && fichier_ordinaire(nom.c_str())) {
+        if (remplace)
+            sauvegarde_avant_remplacement(nom.c_str());
+        else
+            sauvegarde_avant_ecriture(nom.c_str());
+    }
+    if (reprise) return;
     if (remplace)
-        sauvegarde_avant_remplacement(nom.c_str());
+        annulation_garde_remplacement(nom.c_str(), compte);
     else
-        sauvegarde_avant_ecriture(nom.c_str());
+        annulation_garde_octets(nom.c_str(), static_cast<long>(action.position), action.avant,
+                                compte);
 }
 
-const Regles_journal REGLES{fichiers, autre, taille_max, admis, avant_ecriture};
+const Regles_journal REGLES{fichiers, autre, taille_max, admis, avant_action};
 
 } // namespace
 
@@ -96,23 +136,18 @@ const Regles_journal& regles_compte() {
 }
 
 bool compte_coherent(const std::string& octets) {
-    const std::size_t entete = static_cast<std::size_t>(taille_entete());
-    if (octets.size() < entete) return false;
-    ctxt c{};
-    std::memcpy(static_cast<void*>(&c), octets.data(), entete);
-    if (c.suivant < 1 || octets.size() < static_cast<std::size_t>(position_fiche(c.suivant)))
-        return false;
-    TMontant reel = c.solde_reel_init;
-    TMontant banque = c.solde_banque_init;
-    for (int n = 1; n < c.suivant; ++n) {
-        Fiche f;
-        std::memcpy(static_cast<void*>(&f), octets.data() + position_fiche(n), sizeof f);
-        if (!somme_exacte(reel, f.montant)) return false;
-        reel += f.montant;
-        if (est_marquee(f)) {
-            if (!somme_exacte(banque, f.montant)) return false;
-            banque += f.montant;
-        }
-    }
-    return reel == c.solde_reel && banque == c.solde_banque;
+    TMontant reel;
+    TMontant banque;
+    return ecarts(octets, reel, banque) && reel == TMontant() && banque == TMontant();
+}
+
+bool ecarts_gardes(const std::string* avant, const std::string& apres) {
+    TMontant reel;
+    TMontant banque;
+    if (!ecarts(apres, reel, banque)) return false;
+    TMontant reel_avant;
+    TMontant banque_avant;
+    if (avant == nullptr || !ecarts(*avant, reel_avant, banque_avant))
+        return compte_coherent(apres);
+    return reel == reel_avant && banque == banque_avant;
 }

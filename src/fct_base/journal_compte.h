@@ -29,3 +29,7 @@ const Regles_journal& regles_compte();
 // it counts, the real balance the opening one plus every amount, the bank balance the opening
 // one plus every marked amount.
 bool compte_coherent(const std::string& octets);
+// Whether `apres` is an account whose balances are off what its entries give by exactly what
+// those of `avant` are (none when `avant` is null or not an account): a change moves each
+// balance by what it changes of the entries, never further.
+bool ecarts_gardes(const std::string* avant, const std::string& apres);

@@ -7,7 +7,9 @@
 #include "annulation.h"
 #include "console.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "questions.h"
 #include "saisie.h"
 #include "textes.h"
@@ -94,6 +96,26 @@ std::string refus_en_attente(const char* courant, const char* autre) {
 } // namespace
 
 int reprise_virements(const char* compte, int ligne) {
+    // The journal of a change stopped midway first: applied when it was decided, else dropped.
+    switch (Reprend_journaux(compte, regles_compte())) {
+    case Reprise_journal::rien:
+    case Reprise_journal::terminee:
+    case Reprise_journal::abandonnee:
+        break;
+    case Reprise_journal::en_attente:
+        ecrit_sur_ligne(ligne, "Virement en attente : l'autre compte est ouvert ailleurs");
+        break;
+    case Reprise_journal::refusee:
+        ecrit_sur_ligne(ligne, "Journal " + std::string(compte) +
+                                   ".jnl endommag\x82 : \x82"
+                                   "cart\x82, aucun fichier \x82"
+                                   "crit");
+        break;
+    case Reprise_journal::bloquee:
+        ecrit_sur_ligne(ligne, "Changement inachev\x82 : \x82"
+                               "criture impossible, le compte ne peut changer");
+        return -1;
+    }
     const Reprise_virement reprise = Reprise_virements(compte);
     const std::string virement = texte_virement(reprise.virement, compte);
     switch (reprise.etat) {

@@ -65,15 +65,10 @@ std::string bilan(int rapprochees, int enregistrees, int laissees, int deja_trai
            "   D\x82j\x85 trait" + ees + std::to_string(deja_traitees);
 }
 
-// A line of the companion file written before the account changes: the key, then the dates of
-// the entry that will answer for it.
-std::string traitee(const std::string& cle, const TDate& op, const TDate& marquage) {
-    return cle + "\t" + std::to_string(op.Julian()) + " " + std::to_string(marquage.Julian()) +
-           "\r\n";
-}
-// A line handled: that line, then its key alone once the account holds the change.
-std::string faite(const std::string& cle, const TDate& op, const TDate& marquage) {
-    return traitee(cle, op, marquage) + cle + "\r\n";
+// A line handled: its key alone, written with the change of the account it stands for (the
+// entry's dates name the entry in the tests' tables, not in the file).
+std::string faite(const std::string& cle, const TDate&, const TDate&) {
+    return cle + "\r\n";
 }
 
 // The account: two November card payments at the same shop, marked, with two codes; then
@@ -626,21 +621,22 @@ TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
 }
 
-// A marking that cannot be written leaves the entry and the bank balance as they were and
-// stops the walk, saying why; the line remembered before it is offered again.
+// A marking that cannot be written leaves the entry and the bank balance as they were, and its
+// line unremembered, and stops the walk, saying why; the line is offered again.
 TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     const std::string avant = contenu_fichier(DISQUE);
     const TMontant banque_avant = ctx.solde_banque;
-    // Write points 1 to 3: the line added to the companion file (open, write, close).
-    simule_panne_ecriture(4, true);
+    // Write points 1 to 3: the journal of the marking and its line (open, write, close).
+    simule_panne_ecriture(2, true);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     simule_panne_ecriture(0, false);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
-    EXPECT_EQ(contenu_fichier(COMPAGNON),
-              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    Reprend_journaux(NOM, regles_compte());
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
     EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
                                        "criture impossible dans le fichier");
@@ -652,22 +648,21 @@ TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     EXPECT_EQ(console.ligne(19), ligne_fiche(3));
 }
 
-// The companion file cannot be written: the walk stops and says so before the entry is
-// marked, and the account and the companion file are as they were.
+// The companion file cannot be written: the walk stops and says so, the entry not marked, and
+// the account and the companion file are as they were.
 TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
     const std::string avant = contenu_fichier(DISQUE);
-    // Write point 2: the line written to the companion file (1 is its open).
-    simule_panne_ecriture(2, false);
+    ecrit_fichier(COMPAGNON, "");
+    simule_fichier_protege(COMPAGNON);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
-    simule_panne_ecriture(0, false);
+    simule_fichier_protege(nullptr);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(texte(ctx.solde_banque), "908.80");
-    EXPECT_FALSE(fichier_existe(COMPAGNON));
-    EXPECT_EQ(console.ligne_nette(21), "Ligne non m\x82moris\x82"
-                                       "e : \x82"
-                                       "criture impossible de compte\\ABC.rap");
+    EXPECT_EQ(contenu_fichier(COMPAGNON), "");
+    EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
+                                       "criture impossible dans le fichier");
 
     // The next import offers the line as the first did, and marks it once.
     nomme("decembre.ofx");

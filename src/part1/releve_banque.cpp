@@ -6,6 +6,7 @@
 #include "code.h"
 #include "console.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "questions.h"
 #include "rapprochement.h"
 #include "releve.h"
@@ -97,10 +98,8 @@ int saisie_code(pctxt contexte, std::string defaut, char* code) {
 }
 
 // One line of the statement being walked: where it is remembered once handled, and the
-// entries it may be. Every change is remembered first, with the entry that will answer for it,
-// then made, then said done: a stop before it is done leaves a remembered line that its entry
-// decides (not there: the next import offers it again); a failed write of the companion file
-// changes nothing.
+// entries it may be. Every change is remembered in the companion file by the same commit as
+// the entry that answers for it: both are there after a stop, or neither.
 struct Ligne_en_cours {
     const Ligne_releve& ligne;
     int k;
@@ -111,9 +110,10 @@ struct Ligne_en_cours {
     std::string& panne;
 };
 
-// Remembers the line, `fiche` answering for it; false, said in `panne`, when it cannot be.
-bool memorise(const Ligne_en_cours& l, const Fiche& fiche) {
-    if (l.traitees.ajoute(l.compagnon, l.cle, fiche)) return true;
+// The line remembered alone (passed for good: its entry does not change); false, said in
+// `panne`, when it cannot be.
+bool memorise(const Ligne_en_cours& l) {
+    if (l.traitees.confirme(l.compagnon, l.cle)) return true;
     char texte[CONSOLE_COLONNES * 2];
     std::snprintf(texte, sizeof texte,
                   "Ligne non m\x82moris\x82"
@@ -122,6 +122,11 @@ bool memorise(const Ligne_en_cours& l, const Fiche& fiche) {
                   l.compagnon);
     l.panne = texte;
     return false;
+}
+
+// The line's key for the companion file, recorded in the commit of its entry.
+Ajout_compagnon ligne_memorisee(const Ligne_en_cours& l) {
+    return Ajout_compagnon{FICHIER_RAPPROCHEMENTS, l.traitees.ligne(l.cle)};
 }
 
 void efface_propositions() {
@@ -160,9 +165,10 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
         !somme_exacte(contexte->solde_banque, fiche.montant))
         return annonce_et_attend(SOLDE_HORS_LIMITE);
-    if (!memorise(l, fiche)) return Issue::panne;
-    switch (enregistre_fiche(contexte, fiche)) {
+    const Ajout_compagnon memoire = ligne_memorisee(l);
+    switch (enregistre_fiche(contexte, fiche, &memoire)) {
     case 0:
+        l.traitees.ajoutee(l.cle);
         l.correspondances.insere(fiche);
         return Issue::enregistree;
     case -2:
@@ -192,7 +198,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         if (reponse < 0) return Issue::arret;
         if (reponse == 0) continue;
         efface_ligne(LIGNE_REPONSE);
-        if (!memorise(l, fiche)) return Issue::panne;
+        if (!memorise(l)) return Issue::panne;
         l.correspondances.prend(numero);
         return Issue::passee;
     }
@@ -212,13 +218,12 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         if (reponse == 0) continue;
         if (!somme_exacte(contexte->solde_banque, fiche.montant))
             return annonce_et_attend(SOLDE_HORS_LIMITE);
-        Fiche marquee = fiche;
-        marquee.Date_Marquage = l.ligne.Date_Op;
-        if (!memorise(l, marquee)) return Issue::panne;
         // A failed write says why at the cursor, on the last line of the work area.
         gotoxy(1, LIGNE_REPONSE);
-        const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op);
+        const Ajout_compagnon memoire = ligne_memorisee(l);
+        const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op, &memoire);
         if (marque == 0) {
+            l.traitees.ajoutee(l.cle);
             l.correspondances.marque(numeros[i], l.ligne.Date_Op);
             return Issue::rapprochee;
         }
@@ -362,9 +367,6 @@ void rapprochement(pctxt contexte) {
                                    correspondances,
                                    bilan.panne};
         const Issue issue = traite_ligne(contexte, ligne, total);
-        // Done: said in the companion file, which a stop before it leaves to the entry.
-        if (issue == Issue::rapprochee || issue == Issue::enregistree || issue == Issue::passee)
-            traitees.confirme(compagnon, cles[k]);
         switch (issue) {
         case Issue::rapprochee:
             ++bilan.rapprochees;

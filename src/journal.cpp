@@ -278,9 +278,11 @@ void retire_prepares(const std::vector<std::string>& noms) {
 
 // The journal swapped to be read from the other account: its parts exchanged, the other
 // account named as it lies from there.
-Journal inverse(const Journal& journal, const std::string& nu, bool dans_comptes) {
+Journal inverse(const Journal& journal, const std::string& nu, bool dans_comptes,
+                const std::string& description) {
     Journal j = journal;
     j.autre = nu;
+    j.description = description;
     j.autre_dans_comptes = dans_comptes;
     for (Action_journal& a : j.actions)
         a.part = static_cast<std::uint8_t>(1 - a.part);
@@ -300,7 +302,8 @@ bool vu_depuis(const Regles_journal& regles, const std::string& autre, const std
 }
 
 Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& regles,
-                             const std::vector<std::string>& tenus, bool interne);
+                             const std::vector<std::string>& tenus, bool interne,
+                             std::string* description);
 
 // The other account's part of a change whose copy lies beside `compte`: done when its copy
 // says so or is gone; else applied under its lock when this program has it or can take it.
@@ -318,17 +321,18 @@ bool autre_fait(const std::string& compte, const std::string& autre, const Regle
     siens.push_back(compte);
     if (std::any_of(tenus.begin(), tenus.end(),
                     [&](const std::string& tenu) { return meme_nom(tenu, autre); })) {
-        (void)reprend_deux(autre, regles, siens, true);
+        (void)reprend_deux(autre, regles, siens, true, nullptr);
     } else {
         Verrou verrou;
         if (verrou.prend(autre.c_str()) != Verrou::Prise::prise) return false;
-        (void)reprend_deux(autre, regles, siens, true);
+        (void)reprend_deux(autre, regles, siens, true, nullptr);
     }
     return fait_la_bas();
 }
 
 Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& regles,
-                             const std::vector<std::string>& tenus, bool interne) {
+                             const std::vector<std::string>& tenus, bool interne,
+                             std::string* description) {
     const std::string nom = nom_journal_deux(compte);
     Journal journal;
     Entete_journal entete{};
@@ -337,6 +341,7 @@ Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& re
         if (!present) return Reprise_journal::rien;
         return retire(nom) ? Reprise_journal::abandonnee : Reprise_journal::bloquee;
     }
+    if (description != nullptr) *description = journal.description;
     const std::string autre = regles.autre(compte, journal.autre, journal.autre_dans_comptes);
     if (entete.genre == 0 || autre.empty() || meme_nom(autre, compte))
         return retire(nom) ? Reprise_journal::refusee : Reprise_journal::bloquee;
@@ -361,7 +366,8 @@ Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& re
     return retire(nom) ? Reprise_journal::terminee : Reprise_journal::bloquee;
 }
 
-Reprise_journal reprend_un(const std::string& compte, const Regles_journal& regles) {
+Reprise_journal reprend_un(const std::string& compte, const Regles_journal& regles,
+                           std::string* description) {
     const std::string nom = nom_journal(compte);
     Journal journal;
     Entete_journal entete{};
@@ -370,6 +376,7 @@ Reprise_journal reprend_un(const std::string& compte, const Regles_journal& regl
         if (!present) return Reprise_journal::rien;
         return retire(nom) ? Reprise_journal::abandonnee : Reprise_journal::bloquee;
     }
+    if (description != nullptr) *description = journal.description;
     const std::vector<std::string> noms = regles.fichiers(compte);
     const bool un_compte = entete.genre == 0 && journal.autre.empty() &&
                            std::all_of(journal.actions.begin(), journal.actions.end(),
@@ -416,6 +423,8 @@ std::string octets_journal(const Journal& journal, std::uint8_t genre, std::uint
     e.autre_comptes = journal.autre_dans_comptes ? 1 : 0;
     std::snprintf(e.autre, sizeof e.autre, "%.*s", static_cast<int>(sizeof e.autre - 1),
                   journal.autre.c_str());
+    std::snprintf(e.description, sizeof e.description, "%.*s",
+                  static_cast<int>(sizeof e.description - 1), journal.description.c_str());
     e.nombre_actions = static_cast<std::uint32_t>(journal.actions.size());
     std::string s;
     pose(s, &e, sizeof e);
@@ -448,9 +457,14 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
     std::memcpy(&e, octets.data(), sizeof e);
     if (std::memcmp(e.signature, SIGNATURE_JOURNAL, sizeof e.signature) != 0 ||
         e.taille != octets.size() || e.controle != controle_journal(octets) || e.fait > 1 ||
-        e.genre > 2 || e.autre_comptes > 1 || std::memchr(e.autre, '\0', sizeof e.autre) == nullptr)
+        e.genre > 2 || e.autre_comptes > 1 ||
+        std::memchr(e.autre, '\0', sizeof e.autre) == nullptr ||
+        std::memchr(e.description, '\0', sizeof e.description) == nullptr)
         return false;
     journal.autre = e.autre;
+    journal.description = e.description;
+    for (const char c : journal.description)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     journal.autre_dans_comptes = e.autre_comptes == 1;
     if ((e.genre == 0) != journal.autre.empty()) return false;
     std::size_t debut = sizeof e;
@@ -587,6 +601,11 @@ bool Changement_journal::remplace(int part, int fichier, const std::string* actu
     return true;
 }
 
+void Changement_journal::decrit(const std::string& ici, const std::string& la_bas) {
+    journal_.description = ici;
+    description_la_bas_ = la_bas;
+}
+
 Changement_journal::Issue Changement_journal::fait() {
     const std::vector<std::string> noms = regles_.fichiers(compte_);
     const auto abandonne = [&] {
@@ -617,7 +636,7 @@ Changement_journal::Issue Changement_journal::fait() {
     std::string nu;
     bool dans_comptes = false;
     if (!vu_depuis(regles_, autre_, compte_, nu, dans_comptes)) return abandonne();
-    const Journal la_bas = inverse(journal_, nu, dans_comptes);
+    const Journal la_bas = inverse(journal_, nu, dans_comptes, description_la_bas_);
     const std::string decisif = octets_journal(journal_, 1, 0);
     const std::uint64_t identifiant = controle_octets(decisif.data(), decisif.size());
     const std::string nom = nom_journal_deux(compte_);
@@ -647,10 +666,12 @@ bool journal_en_attente(const std::string& compte) {
 }
 
 Reprise_journal Reprend_journaux(const std::string& compte, const Regles_journal& regles,
-                                 const std::vector<std::string>& tenus) {
-    const Reprise_journal un = reprend_un(compte, regles);
+                                 const std::vector<std::string>& tenus, std::string* description) {
+    const Reprise_journal un = reprend_un(compte, regles, description);
     if (un == Reprise_journal::bloquee) return un;
-    const Reprise_journal deux = reprend_deux(compte, regles, tenus, false);
+    std::string du_virement;
+    const Reprise_journal deux = reprend_deux(compte, regles, tenus, false, &du_virement);
+    if (description != nullptr && deux != Reprise_journal::rien) *description = du_virement;
     if (deux == Reprise_journal::bloquee) return deux;
     const bool en_cours = taille_de(nom_journal_deux(compte)) != -1;
     if (!en_cours) retire_prepares(regles.fichiers(compte));

@@ -86,6 +86,9 @@ struct Action_journal {
 struct Journal {
     std::string autre; // bare name of the other account's file; empty for one account
     bool autre_dans_comptes = false;
+    // What the change is, as the user is told of it when it is taken up ("Virement 11/12/26
+    // 250.50 vers LIVRET.cpt"): printable text only, never a name written to.
+    std::string description;
     std::vector<Action_journal> actions;
 };
 
@@ -104,6 +107,10 @@ class Changement_journal {
     // The other account, named `nom` (a bare file name) in the folder of the account or in the
     // account folder; false, nothing set, when the rules give no such file.
     bool autre_compte(const std::string& nom, bool dans_comptes);
+    // The other account as this system spells it; empty for one account.
+    const std::string& autre() const { return autre_; }
+    // What the change is, as its take-up tells it beside this account and beside the other.
+    void decrit(const std::string& ici, const std::string& la_bas);
     // `octets` written at `position` of file `fichier` of `part`, which now holds `avant` there
     // (up to its size `taille`, -1 when there is no file).
     void ecrit(int part, int fichier, std::int64_t position, std::string avant, std::string octets,
@@ -133,6 +140,7 @@ class Changement_journal {
     std::string autre_;
     const Regles_journal& regles_;
     Journal journal_;
+    std::string description_la_bas_;
     bool prepare_manque_ = false;
 };
 
@@ -150,9 +158,10 @@ enum class Reprise_journal {
 // The journals beside account `compte` (its lock held), taken up: prepared files no journal
 // names removed, a decided change applied, an undecided one dropped. `tenus` are the other
 // accounts whose locks the caller holds (the other part is then applied too); any other is
-// locked here for its part when it can be.
+// locked here for its part when it can be. `description`: what the change taken up is.
 Reprise_journal Reprend_journaux(const std::string& compte, const Regles_journal& regles,
-                                 const std::vector<std::string>& tenus = {});
+                                 const std::vector<std::string>& tenus = {},
+                                 std::string* description = nullptr);
 
 // Whether a journal beside `compte` still has this account's part to apply: the account must
 // not change before Reprend_journaux has applied it.
@@ -170,6 +179,7 @@ struct Entete_journal {
     std::uint64_t identifiant;  // the change, the same in both copies
     std::uint8_t autre_comptes; // 1: the other account lies in the account folder
     char autre[81];             // its bare file name, NUL-terminated; empty for one account
+    char description[64];       // NUL-terminated printable text
     std::uint32_t nombre_actions;
 };
 struct Action_stockee {
@@ -186,13 +196,14 @@ struct Action_stockee {
     std::uint32_t long_apres;
 };
 #pragma pack(pop)
-static_assert(sizeof(Entete_journal) == 120, "journal layout");
+static_assert(sizeof(Entete_journal) == 184, "journal layout");
 static_assert(offsetof(Entete_journal, taille) == 8, "journal layout");
 static_assert(offsetof(Entete_journal, controle) == 16, "journal layout");
 static_assert(offsetof(Entete_journal, fait) == 24, "journal layout");
 static_assert(offsetof(Entete_journal, identifiant) == 26, "journal layout");
 static_assert(offsetof(Entete_journal, autre) == 35, "journal layout");
-static_assert(offsetof(Entete_journal, nombre_actions) == 116, "journal layout");
+static_assert(offsetof(Entete_journal, description) == 116, "journal layout");
+static_assert(offsetof(Entete_journal, nombre_actions) == 180, "journal layout");
 static_assert(sizeof(Action_stockee) == 52, "journal action layout");
 static_assert(offsetof(Action_stockee, position) == 4, "journal action layout");
 static_assert(offsetof(Action_stockee, controle_avant) == 28, "journal action layout");

@@ -8,6 +8,7 @@
 #include "export.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "sauvegarde.h"
 #include "test_support.h"
@@ -377,7 +378,7 @@ TEST_F(VirementTest, UnVirementArreteEnAttentePuisTermine) {
         virement_en_panne(point);
         if (virements_de(contenu_fichier(DISQUE_COURANT)).size() == 1 &&
             virements_de(contenu_fichier(DISQUE_LIVRET)).empty() &&
-            fs::exists("compte/COURANT.cpt.vde"))
+            fs::exists("compte/COURANT.cpt.jnd"))
             break;
     }
     EXPECT_EQ(
@@ -409,8 +410,12 @@ TEST_F(VirementTest, UnCoteQuiNePeutEtreEcritGardeLeCompteFerme) {
     for (;; ++point) {
         ASSERT_LT(point, 40);
         virement_en_panne(point);
+        // Decided: the copy beside the debited account whole.
+        Journal decision;
+        Entete_journal entete{};
         if (virements_de(contenu_fichier(DISQUE_LIVRET)).empty() &&
-            fs::exists("compte/COURANT.cpt.vde") && fs::exists("compte/LIVRET.cpt.vcr"))
+            lit_journal(contenu_fichier("compte/COURANT.cpt.jnd"), decision, entete) &&
+            fs::exists("compte/LIVRET.cpt.jnd"))
             break;
     }
     ecrit_fichier("fichier", std::string(LIVRET) + "\r\n");

@@ -42,8 +42,9 @@ std::string autre(const std::string& compte, const std::string& nom, bool dans_c
     if (dans_comptes) {
         dossier = chemin_systeme(DOSSIER_COMPTES);
     } else {
-        const std::size_t separateur = compte.find_last_of('/');
-        dossier = separateur == std::string::npos ? "." : compte.substr(0, separateur);
+        const std::string chemin = chemin_systeme(compte.c_str());
+        const std::size_t separateur = chemin.find_last_of('/');
+        dossier = separateur == std::string::npos ? "." : chemin.substr(0, separateur);
     }
     return chemin_systeme((dossier + "/" + nom).c_str());
 }

@@ -83,6 +83,18 @@ void code_incorrect() {
 // Why no new transfer can start now, or empty: each account's earlier transfers taken up
 // first (the other account's lock is held).
 std::string refus_en_attente(const char* courant, const char* autre) {
+    // A transfer in a journal: taken up, both locks held; one still pending holds new ones back.
+    for (const auto& [compte, tenu] : {std::pair<const char*, const char*>{autre, courant},
+                                       std::pair<const char*, const char*>{courant, autre}}) {
+        std::string quoi;
+        (void)Reprend_journaux(compte, regles_compte(), {tenu}, &quoi);
+        Journal journal;
+        Entete_journal entete{};
+        std::string octets;
+        if (lit_fichier(nom_journal_deux(compte).c_str(), octets) &&
+            lit_journal(octets, journal, entete))
+            return "Refus\x82 : " + journal.description + " en attente";
+    }
     const Reprise_virement de_autre = Reprise_virements(autre);
     if (de_autre.etat == Reprise_virement::bloquee)
         return "Refus\x82 : " + texte_virement(de_autre.virement, autre) + " en attente";
@@ -97,23 +109,31 @@ std::string refus_en_attente(const char* courant, const char* autre) {
 
 int reprise_virements(const char* compte, int ligne) {
     // The journal of a change stopped midway first: applied when it was decided, else dropped.
-    switch (Reprend_journaux(compte, regles_compte())) {
+    std::string quoi;
+    switch (Reprend_journaux(compte, regles_compte(), {}, &quoi)) {
     case Reprise_journal::rien:
+        break;
     case Reprise_journal::terminee:
+        if (!quoi.empty()) ecrit_sur_ligne(ligne, quoi + " : termin\x82");
+        break;
     case Reprise_journal::abandonnee:
+        if (!quoi.empty())
+            ecrit_sur_ligne(ligne, quoi + " : annul\x82 (arr\x88t\x82 avant d'\x88tre \x82"
+                                          "crit)");
         break;
     case Reprise_journal::en_attente:
-        ecrit_sur_ligne(ligne, "Virement en attente : l'autre compte est ouvert ailleurs");
+        ecrit_sur_ligne(ligne, quoi + " : en attente (compte ouvert ailleurs)");
         break;
     case Reprise_journal::refusee:
-        ecrit_sur_ligne(ligne, "Journal " + std::string(compte) +
-                                   ".jnl endommag\x82 : \x82"
+        ecrit_sur_ligne(ligne, "Journal de " + nom_sans_dossier(compte) +
+                                   " endommag\x82 : \x82"
                                    "cart\x82, aucun fichier \x82"
                                    "crit");
         break;
     case Reprise_journal::bloquee:
-        ecrit_sur_ligne(ligne, "Changement inachev\x82 : \x82"
-                               "criture impossible, le compte ne peut changer");
+        ecrit_sur_ligne(ligne, (quoi.empty() ? std::string("Changement") : quoi) +
+                                   " : non termin\x82 (\x82"
+                                   "criture impossible)");
         return -1;
     }
     const Reprise_virement reprise = Reprise_virements(compte);

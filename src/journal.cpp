@@ -628,8 +628,10 @@ Changement_journal::Issue Changement_journal::fait() {
         if (taille_de(nom) > 0 || !decide(nom, octets_journal(journal_, 0, 0))) return abandonne();
         if (!applique(journal_, 0, noms, regles_, false)) return Issue::en_attente;
         // Applied: a journal that cannot be removed is tried once more, then left to the next
-        // take-up, which applies it again to no effect.
-        if (!retire(nom)) (void)retire(nom);
+        // take-up, which applies it again to no effect. Its removal needs no sync of the folder:
+        // a journal a power cut brings back finds its files after, and the next journal's sync
+        // makes the removal last.
+        if (!supprime_fichier(nom.c_str())) (void)supprime_fichier(nom.c_str());
         return Issue::faite;
     }
     // Two accounts: the other account's copy first, then the deciding one.

@@ -691,7 +691,7 @@ TEST_F(MiseAJour, UnFichierAutProtegeNAppliqueRien) {
 // However many occurrences, one update syncs the same files the same number of times, in the
 // order that makes it safe: the ".aut" file's prepared file, then the journal (and its name in
 // the folder) before the account changes, the account and the ".aut" file's rename before the
-// journal goes.
+// journal goes (its removal lasts with the next journal's sync).
 TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
     struct Cas {
         const char* quoi;
@@ -722,7 +722,7 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         "fsync compte/T.aut.nouveau", "fsync compte/T.cpt.jnl",
         "fsync-dossier compte",       "rename compte/T.aut.nouveau compte/T.aut",
         "fsync compte/T.cpt",         "fsync-dossier compte",
-        "remove compte/T.cpt.jnl",    "fsync-dossier compte"};
+        "remove compte/T.cpt.jnl"};
     EXPECT_EQ(journaux[0], attendu);
 }
 

@@ -354,4 +354,47 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
     EXPECT_EQ(points_essayes, 2 * (10 + 10 + 7 + 8 + 8 + 8 + 3));
 }
 
+// The power cut at each write point of each operation, every write that no successful sync
+// of its file (and of its folder, for a new name) covered dropped, or cut short: once started
+// again (the account's journal taken up), the file that holds the operation is as before or as
+// after, and but for the backups, the printer and a lock file, no file is between.
+TEST_F(PannesEcriture, APowerCutAtEachWritePointLeavesEachFileBeforeOrAfter) {
+    for (const Scenario& sc : scenarios()) {
+        SCOPED_TRACE(sc.nom);
+        remet(sc);
+        const Etat avant = etat_du_dossier();
+        const Issue normale = lance(sc, 0, false);
+        const Etat apres = etat_du_dossier();
+        for (const bool coupees : {false, true})
+            for (int rang = 1; rang <= normale.points; ++rang) {
+                SCOPED_TRACE(testing::Message()
+                             << "cut at point " << rang << (coupees ? ", torn" : ""));
+                remet(sc);
+                ConsoleVirtuelle ecran;
+                textattr(ATTR_NORMAL);
+                clrscr();
+                sc.touches(ecran);
+                simule_coupure(".", rang);
+                (void)sc.lance();
+                applique_coupure(coupees);
+                if (fs::exists("compte/ABC.cpt"))
+                    Reprend_journaux("compte\\ABC.cpt", regles_compte());
+                const Etat etat = etat_du_dossier();
+                const auto maintenant = dans(etat, sc.fichier);
+                EXPECT_TRUE(maintenant == dans(avant, sc.fichier) ||
+                            maintenant == dans(apres, sc.fichier))
+                    << sc.fichier << ": " << decrit(maintenant);
+                for (const auto& [nom, octets] : etat) {
+                    // A lock file a stopped program leaves is harmless (the lock went with it).
+                    if (nom.find("sauvegardes/") != std::string::npos || nom == "imprimante.prn" ||
+                        (nom.size() > 7 && nom.compare(nom.size() - 7, 7, ".verrou") == 0))
+                        continue;
+                    const auto ici = dans(etat, nom);
+                    EXPECT_TRUE(ici == dans(avant, nom) || ici == dans(apres, nom))
+                        << nom << ": " << decrit(ici);
+                }
+            }
+    }
+}
+
 } // namespace

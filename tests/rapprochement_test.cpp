@@ -882,6 +882,73 @@ TEST_P(ArretPendantF5, EachLineOnceWhateverWritePointTheWalkStopsAt) {
     }
 }
 
+// Two lines of one date, amount and name (two bank ids), recorded as new entries, the walk
+// stopped at each write point, then the next statement listing them in the other order: two
+// entries, one a line, whatever the stop, and nothing more from a third import.
+TEST_F(Rapprochement, TwoEqualLinesStoppedThenListedInTheOtherOrderGiveTwoEntries) {
+    std::string ofx = fixture("releve_decembre.ofx");
+    const std::size_t debut = ofx.find("<STMTTRN>");
+    const std::size_t fin = ofx.find("</BANKTRANLIST>");
+    const auto ligne = [](const char* id) {
+        return "<STMTTRN>\r\n<TRNTYPE>POS\r\n<DTPOSTED>20261218\r\n<TRNAMT>-77.77\r\n<FITID>" +
+               std::string(id) + "\r\n<NAME>CB IDENTIQUE\r\n</STMTTRN>\r\n";
+    };
+    std::string un = ofx;
+    un.replace(debut, fin - debut, ligne("A1") + ligne("A2"));
+    std::string deux = ofx;
+    deux.replace(debut, fin - debut, ligne("A2") + ligne("A1"));
+    ecrit_fichier("un.ofx", un);
+    ecrit_fichier("deux.ofx", deux);
+    // The walk, stopped at `rang` and every point after it (0: not stopped), then the next
+    // start: the account's lock, its journal taken up, its header read. The write points passed.
+    const auto importe = [&](const char* nom, int rang) {
+        ConsoleQuiRepond reponses("OO");
+        reponses.touche(key::ctrl_del).tape(nom).touche(key::enter);
+        simule_panne_ecriture(rang, true);
+        try {
+            rapprochement(&ctx);
+        } catch (const FinDuScript&) {
+        }
+        const int points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            Reprend_journaux(NOM, regles_compte());
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        return points;
+    };
+    const auto egales = [&] {
+        int nombre = 0;
+        for (int n = 1; n < ctx.suivant; ++n)
+            nombre += TMontant(fiche(n).montant) == TMontant(-77, -77) ? 1 : 0;
+        return nombre;
+    };
+    const int points = importe("un.ofx", 0);
+    ASSERT_EQ(egales(), 2);
+    ASSERT_GT(points, 4);
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        importe("un.ofx", rang);
+        importe("deux.ofx", 0);
+        EXPECT_EQ(egales(), 2);
+        importe("deux.ofx", 0);
+        EXPECT_EQ(egales(), 2) << "a third import adds nothing";
+    }
+}
+
+// An empty companion file, then one line accepted: the file holds that line alone, without a
+// line end before it.
+TEST_F(Rapprochement, AnEmptyCompanionFileThenOneLineStartsWithTheLine) {
+    ecrit_fichier(COMPAGNON, "");
+    nomme("decembre.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(COMPAGNON), "F 2026120101\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ArretPendantF5,
                          ::testing::Values(CasArret{"MarkedAndAppended", "OOOOO"},
                                            CasArret{"RecordedAmongTheEntries", "OOORO"}));

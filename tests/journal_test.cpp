@@ -380,6 +380,20 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
     }
 }
 
+// A journal of 5 GB (a sparse file) is refused by its size before anything of it is read: the
+// take-up goes on at once, nothing written but its removal.
+TEST_F(JournalTest, UnJournalTropGrandEstRefuseParSaTaille) {
+    for (const char* nom : {"compte/ABC.cpt.jnl", "compte/ABC.cpt.jnd"}) {
+        SCOPED_TRACE(nom);
+        const Etat depart = etat_du_dossier();
+        ecrit_fichier(nom, "");
+        fs::resize_file(nom, 5ULL << 30);
+        EXPECT_EQ(Reprend_journaux(chemin_systeme(ABC.c_str()), regles_compte()),
+                  Reprise_journal::abandonnee);
+        EXPECT_EQ(etat_du_dossier(), depart);
+    }
+}
+
 // A copy beside the other account whose deciding copy is missing or is another change's is
 // no decision: dropped, nothing written in either account.
 TEST_F(JournalTest, UneCopieSansSaDecisionEstEcartee) {

@@ -340,3 +340,14 @@ int Supprime_fiche(ctxt& contexte, int numero) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return supprime_en_place(contexte, numero);
 }
+
+int Corrige_entete(const ctxt& contexte) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Reprise_intention(nom) == -1 || Lecture_entete(nom, stocke) != 0) return -1;
+    Changement_journal c(nom, regles_compte());
+    ecrit_entete(c, 0, stocke, contexte, taille_de(nom));
+    if (fait(c, nom) != 0) return -1;
+    annulation_fait(nullptr);
+    return 0;
+}

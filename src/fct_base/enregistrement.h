@@ -61,3 +61,6 @@ int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee,
 // with the header of contexte (suivant then one less than the file's), in one whole
 // replacement of the file. 0 done; -1 nothing changed (no such entry, or as Ajout_fiche).
 int Supprime_fiche(ctxt& contexte, int numero);
+// The header of contexte written in place in one journal (a correction of the account's
+// number or opening balances), its old bytes kept for undo. 0 done; -1 not written.
+int Corrige_entete(const ctxt& contexte);

@@ -150,21 +150,9 @@ int Op_Auto::Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences, const 
 }
 
 int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
-    const size_t longueur = strnlen(nom_fichier, LONG_NOM + 1);
-    size_t fin = longueur; // where ".aut" goes: the extension's "." or the end
-    for (size_t i = longueur; i > 0; --i) {
-        if (nom_fichier[i] == '.') {
-            fin = i;
-            break;
-        }
-        if (nom_fichier[i] == '\\' || nom_fichier[i] == '/') break;
-    }
-    if (longueur > static_cast<size_t>(LONG_NOM) || fin + 4 > static_cast<size_t>(LONG_NOM)) {
-        Nom_auto[0] = '\0';
-        return -1;
-    }
-    std::snprintf(Nom_auto, LONG_NOM + 1, "%.*s.aut", static_cast<int>(fin), nom_fichier);
-    return 0;
+    const std::string nom = nom_derive(nom_fichier, ".aut");
+    std::snprintf(Nom_auto, LONG_NOM + 1, "%s", nom.c_str());
+    return nom.empty() ? -1 : 0;
 }
 
 int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops) {

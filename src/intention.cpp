@@ -3,12 +3,10 @@
 #include "intention.h"
 
 #include "annulation.h"
-#include "auto_op.h"
 #include "fct_base.h"
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "journal.h"
-#include "rapprochement.h"
 #include "sauvegarde.h"
 #include "textes.h"
 
@@ -156,9 +154,10 @@ Etat reprend(const char* compte) {
 
 std::vector<std::string> compagnons(const char* compte) {
     std::vector<std::string> noms;
-    char nom[LONG_NOM + 1];
-    if (derive_Nom_auto(compte, nom) == 0) noms.push_back(nom);
-    if (nom_compagnon(compte, nom) == 0) noms.push_back(nom);
+    for (const char* extension : {".aut", ".rap"}) {
+        const std::string nom = nom_derive(compte, extension);
+        if (!nom.empty()) noms.push_back(nom);
+    }
     return noms;
 }
 

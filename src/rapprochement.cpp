@@ -4,9 +4,9 @@
 #include "rapprochement.h"
 
 #include "annulation.h"
-#include "auto_op.h"
 #include "code.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "libelle.h"
 #include "somme.h"
@@ -66,9 +66,9 @@ std::vector<std::string> cles_des_lignes(const Releve& releve) {
 
 int nom_compagnon(const char* nom_fichier, char* nom) {
     // The same rule as the recurring-operations file: the extension replaced, or added.
-    if (derive_Nom_auto(nom_fichier, nom) != 0) return -1;
-    std::memcpy(nom + std::strlen(nom) - 4, ".rap", 4);
-    return 0;
+    const std::string derive = nom_derive(nom_fichier, ".rap");
+    std::snprintf(nom, LONG_NOM + 1, "%s", derive.c_str());
+    return derive.empty() ? -1 : 0;
 }
 
 bool Lignes_traitees::lit(const char* nom) {

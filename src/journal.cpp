@@ -345,6 +345,9 @@ Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& re
     const std::string autre = regles.autre(compte, journal.autre, journal.autre_dans_comptes);
     if (entete.genre == 0 || autre.empty() || meme_nom(autre, compte))
         return retire(nom) ? Reprise_journal::refusee : Reprise_journal::bloquee;
+    // A copy whose part is done, its deciding copy gone: the change is finished.
+    if (entete.genre == 2 && entete.fait == 1 && taille_de(nom_journal_deux(autre)) == -1)
+        return retire(nom) ? Reprise_journal::terminee : Reprise_journal::bloquee;
     if (entete.genre == 2) {
         // Decided only once the deciding copy, beside the other account, is whole.
         Journal decisif;

@@ -342,7 +342,8 @@ Dit ce_qui_est_dit(const std::string& ligne) {
 
 // Every write point of a transfer, failing alone or with every later one (a stop there),
 // then the next open of one account, then of the other: both or neither, exactly once, as the
-// user was told. A failed write said as such leaves both accounts as before at once.
+// user was told, and a transfer done never said put back. A failed write said as such leaves
+// both accounts as before at once.
 TEST_F(VirementTest, UnArretAChaquePointDEcriture) {
     simule_panne_ecriture(0, false);
     ctxt ctx = contexte();
@@ -361,9 +362,19 @@ TEST_F(VirementTest, UnArretAChaquePointDEcriture) {
             // The next run: one account opened, then the other.
             sauvegardes_nouvelle_execution();
             const bool courant_d_abord = point % 2 == 0;
-            EXPECT_EQ(reprise_virements(courant_d_abord ? COURANT : LIVRET, 14), 0);
-            EXPECT_EQ(reprise_virements(courant_d_abord ? LIVRET : COURANT, 14), 0);
+            std::string dits;
+            for (const char* compte :
+                 {courant_d_abord ? COURANT : LIVRET, courant_d_abord ? LIVRET : COURANT}) {
+                gotoxy(1, 14);
+                clreol();
+                EXPECT_EQ(reprise_virements(compte, 14), 0);
+                dits += console.ligne_nette(14) + "\n";
+            }
             un_ou_aucun(dit == Dit::non_fait ? 0 : 1);
+            // A transfer that is done is never said put back.
+            if (dit != Dit::non_fait) {
+                EXPECT_EQ(dits.find("annul"), std::string::npos) << dits;
+            }
         }
     }
 }

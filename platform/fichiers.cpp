@@ -242,6 +242,104 @@ std::FILE* cree_temporaire(const std::string& chemin) {
     return f;
 }
 
+// The power cut of the tests: what the disk holds for sure of the files under the folder
+// followed, as the successful syncs made it durable. A file's bytes by its inode (a sync of
+// the file), a folder's names by the inode each one names (a sync of the folder).
+struct Coupure {
+    bool active = false;
+    std::string racine; // as this system spells it
+    std::map<ino_t, std::string> octets;
+    std::map<std::string, std::map<std::string, ino_t>> noms;
+};
+
+Coupure coupure;
+// The simulation reads back the test's own files, whatever their size.
+constexpr std::size_t TOUTE_TAILLE = static_cast<std::size_t>(-1);
+
+// The whole content of the open descriptor (which may be open for writing only), read through
+// a descriptor of its own.
+std::string contenu_descripteur(int fd) {
+    std::string octets;
+    const std::string lien = "/proc/self/fd/" + std::to_string(fd);
+    const int lecture = ::open(lien.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lecture < 0) return octets;
+    char bloc[65536];
+    ssize_t lus;
+    while ((lus = ::read(lecture, bloc, sizeof bloc)) > 0)
+        octets.append(bloc, static_cast<std::size_t>(lus));
+    ::close(lecture);
+    return octets;
+}
+
+// The regular files of `dossier` by name, each with its inode.
+std::map<std::string, ino_t> fichiers_du_dossier(const std::string& dossier) {
+    std::map<std::string, ino_t> fichiers;
+    DIR* d = ::opendir(dossier.c_str());
+    if (d == nullptr) return fichiers;
+    while (const dirent* entree = ::readdir(d)) {
+        struct stat etat;
+        const std::string chemin = dossier + "/" + entree->d_name;
+        if (::lstat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode))
+            fichiers[entree->d_name] = etat.st_ino;
+    }
+    ::closedir(d);
+    return fichiers;
+}
+
+// The folders from `dossier` down, `dossier` first.
+std::vector<std::string> dossiers_sous(const std::string& dossier) {
+    std::vector<std::string> dossiers{dossier};
+    for (std::size_t i = 0; i < dossiers.size(); ++i) {
+        DIR* d = ::opendir(dossiers[i].c_str());
+        if (d == nullptr) continue;
+        while (const dirent* entree = ::readdir(d)) {
+            const std::string n = entree->d_name;
+            struct stat etat;
+            const std::string chemin = dossiers[i] + "/" + n;
+            if (n != "." && n != ".." && ::lstat(chemin.c_str(), &etat) == 0 &&
+                S_ISDIR(etat.st_mode))
+                dossiers.push_back(chemin);
+        }
+        ::closedir(d);
+    }
+    return dossiers;
+}
+
+bool suivi(const std::string& chemin) {
+    return coupure.active &&
+           (chemin == coupure.racine ||
+            chemin.compare(0, coupure.racine.size() + 1, coupure.racine + "/") == 0);
+}
+
+void coupure_fichier_synchronise(int fd) {
+    if (!coupure.active) return;
+    struct stat etat;
+    if (::fstat(fd, &etat) == 0) coupure.octets[etat.st_ino] = contenu_descripteur(fd);
+}
+
+void coupure_dossier_synchronise(const std::string& dossier) {
+    char reel[PATH_MAX];
+    if (!coupure.active || ::realpath(dossier.c_str(), reel) == nullptr || !suivi(reel)) return;
+    const std::map<std::string, ino_t> fichiers = fichiers_du_dossier(reel);
+    // A name made since the start whose bytes were never synced: an empty file on the disk.
+    for (const auto& [nom, inode] : fichiers)
+        coupure.octets.emplace(inode, std::string());
+    coupure.noms[reel] = fichiers;
+}
+
+// `octets` as the whole of `chemin`, by plain system calls (the simulation writes no write point).
+void pose_fichier(const std::string& chemin, const std::string& octets) {
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, DROITS_FICHIER);
+    if (fd < 0) return;
+    std::size_t ecrits = 0;
+    while (ecrits < octets.size()) {
+        const ssize_t n = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
+        if (n <= 0) break;
+        ecrits += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 std::string chemin_systeme(const char* nom) {
@@ -444,9 +542,11 @@ bool ferme_fichier(std::FILE* f) {
 }
 
 bool synchronise_fichier(std::FILE* f) {
+    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) return false;
     const auto nom = noms_ouverts.find(f);
     note("fsync " + (nom == noms_ouverts.end() ? std::string("?") : nom->second));
-    return std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    coupure_fichier_synchronise(::fileno(f));
+    return true;
 }
 
 bool synchronise_dossier(const char* nom) {
@@ -455,12 +555,14 @@ bool synchronise_dossier(const char* nom) {
     const std::string dossier = separateur == std::string::npos ? "."
                                 : separateur == 0               ? "/"
                                                                 : chemin.substr(0, separateur);
-    note("fsync-dossier " + dossier);
     const int d = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d == -1) return false;
     const bool ok = ::fsync(d) == 0;
     ::close(d);
-    return ok;
+    if (!ok) return false;
+    note("fsync-dossier " + dossier);
+    coupure_dossier_synchronise(dossier);
+    return true;
 }
 
 long taille_fichier(std::FILE* f) {
@@ -567,4 +669,53 @@ int points_ecriture() {
 
 void observe_fichiers(void (*observateur)()) {
     observateur_fichiers = observateur;
+}
+
+void simule_coupure(const char* dossier, int rang) {
+    coupure = Coupure{};
+    char reel[PATH_MAX];
+    if (dossier == nullptr || ::realpath(separateurs_traduits(dossier).c_str(), reel) == nullptr)
+        return;
+    coupure.active = true;
+    coupure.racine = reel;
+    for (const std::string& d : dossiers_sous(coupure.racine)) {
+        coupure.noms[d] = fichiers_du_dossier(d);
+        for (const auto& [nom, inode] : coupure.noms[d]) {
+            std::string octets;
+            lit_fichier((d + "/" + nom).c_str(), octets, TOUTE_TAILLE);
+            coupure.octets[inode] = octets;
+        }
+    }
+    simule_panne_ecriture(rang, true);
+}
+
+void applique_coupure(bool coupees) {
+    if (!coupure.active) return;
+    for (const std::string& d : dossiers_sous(coupure.racine)) {
+        const std::map<std::string, ino_t> maintenant = fichiers_du_dossier(d);
+        const auto trouve = coupure.noms.find(d);
+        const std::map<std::string, ino_t> durables =
+            trouve == coupure.noms.end() ? std::map<std::string, ino_t>() : trouve->second;
+        for (const auto& [nom, inode] : maintenant)
+            if (durables.count(nom) == 0) (void)::unlink((d + "/" + nom).c_str());
+        for (const auto& [nom, inode] : durables) {
+            const std::string chemin = d + "/" + nom;
+            std::string octets = coupure.octets[inode];
+            const auto actuel = maintenant.find(nom);
+            if (coupees && actuel != maintenant.end() && actuel->second == inode) {
+                // The first half of what changed since the last sync reached the disk.
+                std::string lu;
+                lit_fichier(chemin.c_str(), lu, TOUTE_TAILLE);
+                std::size_t commun = 0;
+                while (commun < lu.size() && commun < octets.size() && lu[commun] == octets[commun])
+                    ++commun;
+                const std::size_t garde = commun + (lu.size() - std::min(commun, lu.size())) / 2;
+                const std::string debut = lu.substr(0, garde);
+                octets = debut + (octets.size() > garde ? octets.substr(garde) : std::string());
+            }
+            pose_fichier(chemin, octets);
+        }
+    }
+    coupure = Coupure{};
+    simule_panne_ecriture(0, false);
 }

@@ -115,11 +115,22 @@ void confine_ecritures(const char* dossier);
 // Writes refused by confine_ecritures since it was last set.
 int ecritures_hors_dossier();
 
-// Test seam: while `journal` is set, every sync, rename and removal adds one line to it, with
-// the names as this system spells them: "fsync NAME" (a file), "fsync-dossier FOLDER",
-// "rename OLD NEW", "remove NAME". Null: none.
+// Test seam: while `journal` is set, every sync that succeeded, and every rename and removal,
+// adds one line to it, with the names as this system spells them: "fsync NAME" (a file),
+// "fsync-dossier FOLDER", "rename OLD NEW", "remove NAME". Null: none.
 void journal_fichiers(std::vector<std::string>* journal);
 
 // Test seam: `observateur` is called at every open, link, rename and remove, so that a test can
 // bound the file operations made between two keys. Null: none.
 void observe_fichiers(void (*observateur)());
+
+// Test seam: a power cut at write point `rang` (counted as by simule_panne_ecriture, that
+// point and every later one failing, as for a program that stops there). From the call on,
+// what each successful sync makes durable under `dossier` is followed: a file's bytes (a sync
+// of the file), a folder's names (a sync of the folder). applique_coupure then leaves the
+// folder as the disk would after the cut: every name no sync of its folder covered is gone or
+// back, every file holds its bytes of its last sync, dropping the writes made since; with
+// `coupees`, the first half of what changed since is kept, as a write cut short. The follow-up
+// ends there. Null: none.
+void simule_coupure(const char* dossier, int rang);
+void applique_coupure(bool coupees);

@@ -51,10 +51,11 @@ struct Empreinte {
 // How one file is put back.
 struct Garde {
     enum Genre { absent, lien, en_place } genre = absent;
-    std::string nom;        // the file, as this system spells it
-    std::string garde;      // lien: the second name of the old file
-    long taille = 0;        // en_place: the old size
-    std::string entete;     // en_place: the old first bytes
+    std::string nom;                                   // the file, as this system spells it
+    std::string garde;                                 // lien: the second name of the old file
+    long taille = 0;                                   // en_place: the old size
+    std::string entete;                                // en_place: the old first bytes
+    std::vector<std::pair<long, std::string>> regions; // en_place: old bytes further on
     bool confirmee = false; // false until a write it was kept for is done
     bool compte = false;    // an account file
     Empreinte apres;
@@ -180,13 +181,20 @@ void oublie_gardes(const Changement_fait& c) {
         if (g.genre == Garde::lien) supprime_fichier(g.garde.c_str());
 }
 
-// `nom` back to its old first bytes `entete`, then cut back to `taille`, in one open: until
-// the cut, an account reads as before with bytes past its entries, which it may hold.
-bool remet_en_place(const std::string& nom, const std::string& entete, long taille) {
+// `nom` back to its old bytes further on `regions`, its old first bytes `entete`, then cut
+// back to `taille`, in one open: until the cut, an account reads as before with bytes past its
+// entries, which it may hold.
+bool remet_en_place(const std::string& nom, const std::string& entete,
+                    const std::vector<std::pair<long, std::string>>& regions, long taille) {
     std::FILE* f = ouvre_fichier(nom.c_str(), "r+b");
     if (f == nullptr) return false;
-    const bool remis = (entete.empty() || ecrit_octets(f, entete.data(), entete.size())) &&
-                       tronque_fichier(f, taille);
+    bool remis = true;
+    for (const auto& [position, octets] : regions)
+        remis = remis && std::fseek(f, position, SEEK_SET) == 0 &&
+                ecrit_octets(f, octets.data(), octets.size());
+    remis = remis && std::fseek(f, 0, SEEK_SET) == 0 &&
+            (entete.empty() || ecrit_octets(f, entete.data(), entete.size())) &&
+            tronque_fichier(f, taille);
     return ferme_fichier(f) && remis;
 }
 
@@ -206,9 +214,29 @@ bool remet(const Garde& g, const std::string& compte) {
     }
     case Garde::en_place:
         if (g.nom == compte) sauvegarde_avant_ecriture(g.nom.c_str());
-        return remet_en_place(g.nom, g.entete, g.taille);
+        return remet_en_place(g.nom, g.entete, g.regions, g.taille);
     }
     return false;
+}
+
+std::string hex(const std::string& octets) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string texte;
+    for (unsigned char o : octets) {
+        texte.push_back(HEX[o >> 4]);
+        texte.push_back(HEX[o & 15]);
+    }
+    return texte;
+}
+
+// Whether `texte` is hexadecimal digits in pairs; their bytes into `octets`.
+bool lit_hex(const std::string& texte, std::string& octets) {
+    if (texte.size() % 2 != 0 || texte.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    octets.clear();
+    for (std::size_t i = 0; i < texte.size(); i += 2)
+        octets.push_back(static_cast<char>(std::strtol(texte.substr(i, 2).c_str(), nullptr, 16)));
+    return true;
 }
 
 // The companion file's text: the account that decides the undo ("D"), then one line per
@@ -227,13 +255,10 @@ std::string texte_intention(const Changement_fait& c, const std::string& compte)
             texte += "L\t" + g.nom + "\t" + g.garde + "\n";
             break;
         case Garde::en_place: {
-            texte += "P\t" + g.nom + "\t" + std::to_string(g.taille) + "\t";
-            static const char HEX[] = "0123456789abcdef";
-            for (unsigned char o : g.entete) {
-                texte.push_back(HEX[o >> 4]);
-                texte.push_back(HEX[o & 15]);
-            }
-            texte += "\n";
+            texte += "P\t" + g.nom + "\t" + std::to_string(g.taille) + "\t" + hex(g.entete) + "\n";
+            // Its old bytes further on, each on a line of its own after it.
+            for (const auto& [position, octets] : g.regions)
+                texte += "O\t" + std::to_string(position) + "\t" + hex(octets) + "\n";
             break;
         }
         }
@@ -260,6 +285,21 @@ bool lit_intention(const std::string& texte, Changement_fait& c, std::string& de
         for (std::size_t tab; (tab = ligne.find('\t', debut)) != std::string::npos; debut = tab + 1)
             champs.push_back(ligne.substr(debut, tab - debut));
         champs.push_back(ligne.substr(debut));
+        // Old bytes further on of the file put back in place on the line before.
+        if (champs[0] == "O" && !g.compte) {
+            std::string octets;
+            char* fin = nullptr;
+            const long position =
+                champs.size() == 3 && !champs[1].empty() &&
+                        champs[1].find_first_not_of("0123456789") == std::string::npos
+                    ? std::strtol(champs[1].c_str(), &fin, 10)
+                    : -1;
+            if (position < 0 || fin == nullptr || *fin != '\0' || !lit_hex(champs[2], octets) ||
+                c.gardes.empty() || c.gardes.back().genre != Garde::en_place)
+                return false;
+            c.gardes.back().regions.emplace_back(position, octets);
+            continue;
+        }
         g.nom = champs[0].size() == 1 && champs.size() > 1 ? champs[1] : "";
         if (champs[0] == "A" && champs.size() == 2) {
             g.genre = Garde::absent;
@@ -273,10 +313,9 @@ bool lit_intention(const std::string& texte, Changement_fait& c, std::string& de
             g.genre = Garde::en_place;
             char* fin = nullptr;
             g.taille = std::strtol(champs[2].c_str(), &fin, 10);
-            if (fin == champs[2].c_str() || *fin != '\0' || g.taille < 0) return false;
-            for (std::size_t i = 0; i < champs[3].size(); i += 2)
-                g.entete.push_back(
-                    static_cast<char>(std::strtol(champs[3].substr(i, 2).c_str(), nullptr, 16)));
+            if (fin == champs[2].c_str() || *fin != '\0' || g.taille < 0 ||
+                !lit_hex(champs[3], g.entete))
+                return false;
         } else {
             return false;
         }
@@ -539,6 +578,26 @@ void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte)
     e.en_cours.gardes.push_back(g);
 }
 
+void annulation_garde_octets(const char* nom, long position, const std::string& avant,
+                             bool compte) {
+    Etat& e = etat();
+    if (!e.ouvert || e.compte.empty()) return;
+    // One journal writes several places of a file: the first keeps its size and first bytes.
+    if (garde_de(chemin_systeme(nom)) == nullptr)
+        annulation_garde_en_place(nom, compte ? static_cast<std::size_t>(taille_entete()) : 0,
+                                  compte);
+    Garde* g = garde_de(chemin_systeme(nom));
+    if (g == nullptr || g->genre != Garde::en_place) return;
+    // Within the old first bytes kept, past the old size, or kept already: nothing more.
+    const long fin_entete = static_cast<long>(g->entete.size());
+    if (position < fin_entete || position >= g->taille) return;
+    for (const auto& region : g->regions)
+        if (region.first == position) return;
+    const std::size_t garde =
+        std::min(avant.size(), static_cast<std::size_t>(g->taille - position));
+    g->regions.emplace_back(position, avant.substr(0, garde));
+}
+
 void annulation_garde_remplacement(const char* nom, bool compte) {
     Etat& e = etat();
     if (!e.ouvert || e.compte.empty()) return;
@@ -554,6 +613,8 @@ void annulation_garde_remplacement(const char* nom, bool compte) {
             if (!lit_fichier(chemin.c_str(), octets, TAILLE_MAX_COMPAGNON)) return impossible();
             octets.resize(static_cast<std::size_t>(g->taille));
             octets.replace(0, std::min(g->entete.size(), octets.size()), g->entete);
+            for (const auto& [position, anciens] : g->regions)
+                octets.replace(static_cast<std::size_t>(position), anciens.size(), anciens);
             const std::string garde = nouveau_nom_garde();
             if (!remplace_fichier(garde.c_str(), octets.data(), octets.size())) return impossible();
             g->genre = Garde::lien;

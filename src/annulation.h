@@ -40,6 +40,12 @@ class Changement {
 // outside a change, or when the change already keeps that file.
 // `compte`: nom is an account, whose lock undo takes when it is not the open one.
 void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte = false);
+// Before `nom` is written in place at `position`, where it holds `avant` now: those bytes
+// (the journal's before-image) and its size now, kept as for annulation_garde_en_place, so that
+// undo writes them back in place. Bytes past its size before the change need none: undo cuts
+// the file back to that size.
+void annulation_garde_octets(const char* nom, long position, const std::string& avant,
+                             bool compte = false);
 // Before `nom` is replaced whole, or made: the file now, under a second name, or absent.
 // When that name cannot be made, line 14 says that F4 will not undo the change.
 void annulation_garde_remplacement(const char* nom, bool compte = false);

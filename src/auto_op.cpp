@@ -7,9 +7,11 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
 #include "lignes.h"
+#include "journal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -172,21 +174,9 @@ int Op_Auto::Mise_A_Jour(pctxt contexte, std::vector<Fiche>& occurrences, const 
 }
 
 int derive_Nom_auto(const char* nom_fichier, char* Nom_auto) {
-    const size_t longueur = strnlen(nom_fichier, LONG_NOM + 1);
-    size_t fin = longueur; // where ".aut" goes: the extension's "." or the end
-    for (size_t i = longueur; i > 0; --i) {
-        if (nom_fichier[i] == '.') {
-            fin = i;
-            break;
-        }
-        if (nom_fichier[i] == '\\' || nom_fichier[i] == '/') break;
-    }
-    if (longueur > static_cast<size_t>(LONG_NOM) || fin + 4 > static_cast<size_t>(LONG_NOM)) {
-        Nom_auto[0] = '\0';
-        return -1;
-    }
-    std::snprintf(Nom_auto, LONG_NOM + 1, "%.*s.aut", static_cast<int>(fin), nom_fichier);
-    return 0;
+    const std::string nom = nom_derive(nom_fichier, ".aut");
+    std::snprintf(Nom_auto, LONG_NOM + 1, "%s", nom.c_str());
+    return nom.empty() ? -1 : 0;
 }
 
 int Lecture_op_auto(const char* nom, std::vector<Op_Auto>& ops) {
@@ -234,7 +224,13 @@ bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
 // applies what the ".aut" file says is still due.
 int Mise_A_Jour_Auto(pctxt contexte) {
     eff_esp_trav();
-    // Before the ".aut" file is read: completing a stopped update may write it.
+    // Before the ".aut" file is read: completing a stopped update may write it. A change a stop
+    // left in its journal is finished first, and the header read again.
+    if (journal_en_attente(contexte->nom_fichier) &&
+        Reprend_journaux(contexte->nom_fichier, regles_compte()) != Reprise_journal::bloquee) {
+        ctxt relu = *contexte;
+        if (Lecture_entete(contexte->nom_fichier, relu) == 0) *contexte = relu;
+    }
     const int repris = Reprise_intention(contexte->nom_fichier);
     std::vector<Op_Auto> ops;
     const int lu = Lecture_op_auto(contexte->Nom_auto, ops);

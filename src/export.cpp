@@ -525,9 +525,9 @@ struct Fiche_du_jour {
 };
 
 // The journal of checked files, merged in date order.
-class Journal {
+class Journal_export {
   public:
-    Journal(std::vector<Fichier_exporte>& fichiers, std::ostream& sortie)
+    Journal_export(std::vector<Fichier_exporte>& fichiers, std::ostream& sortie)
         : fichiers_(fichiers), texte_(sortie) {
         for (std::size_t f = 0; f < fichiers_.size(); ++f) {
             std::size_t b = 0;
@@ -793,7 +793,7 @@ int exporte_journal(const char* const* noms, int nombre, std::ostream& sortie,
         if (!verifie_fichier(fichiers.back(), Format_export::journal, erreur))
             return refuse(erreurs, noms[i], erreur);
     }
-    Journal journal(fichiers, sortie);
+    Journal_export journal(fichiers, sortie);
     if (!journal.ecrit(erreur)) return refuse(erreurs, nullptr, erreur);
     return 0;
 }

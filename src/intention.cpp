@@ -3,15 +3,16 @@
 #include "intention.h"
 
 #include "annulation.h"
-#include "auto_op.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
-#include "rapprochement.h"
+#include "journal.h"
 #include "sauvegarde.h"
 #include "tailles.h"
 #include "textes.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -36,11 +37,6 @@ std::uint64_t controle(const std::string& octets, std::size_t longueur) {
     return h;
 }
 
-void pose(std::string& s, std::uint64_t valeur, int largeur) {
-    for (int i = 0; i < largeur; ++i)
-        s.push_back(static_cast<char>((valeur >> (8 * i)) & 0xff));
-}
-
 // `largeur` little-endian bytes at `debut`, or false past the end.
 bool prend(const std::string& s, std::size_t& debut, int largeur, std::uint64_t& valeur) {
     if (s.size() < debut || s.size() - debut < static_cast<std::size_t>(largeur)) return false;
@@ -55,18 +51,6 @@ struct Intention {
     Entete_intention entete{};
     std::vector<Fichier_intention> fichiers;
 };
-
-std::string octets_de(const Intention& intention) {
-    std::string s(reinterpret_cast<const char*>(&intention.entete), sizeof intention.entete);
-    for (const Fichier_intention& f : intention.fichiers) {
-        pose(s, f.nom.size(), 2);
-        s += f.nom;
-        pose(s, f.octets.size(), 4);
-        s += f.octets;
-    }
-    pose(s, controle(s, s.size()), 8);
-    return s;
-}
 
 // The intention the bytes hold, or false when they are not a whole one.
 bool lit_intention(const std::string& s, Intention& intention) {
@@ -168,9 +152,10 @@ Etat reprend(const char* compte) {
 
 std::vector<std::string> compagnons(const char* compte) {
     std::vector<std::string> noms;
-    char nom[LONG_NOM + 1];
-    if (derive_Nom_auto(compte, nom) == 0) noms.push_back(nom);
-    if (nom_compagnon(compte, nom) == 0) noms.push_back(nom);
+    for (const char* extension : {".aut", ".rap"}) {
+        const std::string nom = nom_derive(compte, extension);
+        if (!nom.empty()) noms.push_back(nom);
+    }
     return noms;
 }
 
@@ -224,6 +209,9 @@ int Reprise_intention(const char* compte) {
     // An undo that a failed write left half done comes first, and the change is refused even
     // once it is finished: it was made from a header the undo has since replaced.
     if (Reprise_annulation(compte) != 0) return -1;
+    // A journal left to apply is applied by the opening or the main loop, which then read the
+    // header again: a change made from the header read before would write it back over it.
+    if (journal_en_attente(chemin_systeme(compte))) return -1;
     switch (reprend(compte)) {
     case Etat::aucune:
     case Etat::avancee:
@@ -241,48 +229,47 @@ int Reprise_intention(const char* compte) {
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
                                          const std::vector<Fichier_intention>& fichiers) {
     const char* compte = contexte.nom_fichier;
-    for (const Fichier_intention& f : fichiers)
-        if (compagnon_designe(compte, f.nom).empty()) return Issue_intention::non_commencee;
+    const std::vector<std::string> noms = regles_compte().fichiers(compte);
+    std::vector<int> numeros;
+    for (const Fichier_intention& f : fichiers) {
+        const std::string designe = compagnon_designe(compte, f.nom);
+        const auto trouve = std::find(noms.begin(), noms.end(), designe);
+        if (designe.empty() || trouve == noms.end()) return Issue_intention::non_commencee;
+        numeros.push_back(static_cast<int>(trouve - noms.begin()));
+    }
     if (Reprise_intention(compte) == -1) return Issue_intention::non_commencee;
-    ctxt stocke{};
-    if (fiches.empty() || Lecture_entete(compte, stocke) != 0 ||
-        stocke.suivant - 1 + static_cast<long>(fiches.size()) > MAX_FICHES)
+    if (!fichier_remplacable(compte)) return Issue_intention::compte_inchange;
+    // The entries and the files in one journal: the account's actions, each file replaced.
+    Changement_journal c(compte, regles_compte());
+    ctxt apres{};
+    if (!Prepare_ajout_fiches(c, 0, contexte, fiches, apres))
         return Issue_intention::compte_inchange;
-    ctxt apres = contexte;
-    apres.suivant = static_cast<std::int16_t>(stocke.suivant + static_cast<int>(fiches.size()));
-
-    Intention intention;
-    std::memcpy(intention.entete.signature, SIGNATURE_INTENTION, sizeof SIGNATURE_INTENTION);
-    std::memcpy(intention.entete.avant, &stocke, TAILLE_ENTETE);
-    std::memcpy(intention.entete.apres, &apres, TAILLE_ENTETE);
-    intention.entete.taille_avant = taille_fichier(compte);
-    if (intention.entete.taille_avant < fin_des_fiches(intention.entete.avant))
-        return Issue_intention::compte_inchange;
-    intention.entete.nombre_fichiers = static_cast<std::uint32_t>(fichiers.size());
-    intention.fichiers = fichiers;
-    const std::string octets = octets_de(intention);
-    const std::string nom = nom_intention(compte);
-    // What undo puts back: the files as they are now (the account keeps its own at its commit).
-    for (const Fichier_intention& f : fichiers)
-        annulation_garde_remplacement(f.nom.c_str());
-    if (!remplace_fichier(nom.c_str(), octets.data(), octets.size()))
+    for (std::size_t i = 0; i < fichiers.size(); ++i) {
+        std::string actuel;
+        const bool existe = fichier_ordinaire(fichiers[i].nom.c_str()) &&
+                            lit_fichier(fichiers[i].nom.c_str(), actuel, TAILLE_MAX_COMPAGNON);
+        if (!c.remplace(0, numeros[i], existe ? &actuel : nullptr, fichiers[i].octets))
+            return Issue_intention::non_commencee;
+    }
+    switch (c.fait()) {
+    case Changement_journal::Issue::faite:
+        break;
+    case Changement_journal::Issue::non_commencee:
         return Issue_intention::non_commencee;
-
-    // Whatever the commit says, the header it left decides, as at the next start.
-    ctxt copie = contexte;
-    (void)Ajout_fiches_couvertes(copie, fiches);
-    switch (reprend(compte)) {
-    case Etat::avancee:
-        contexte.suivant = apres.suivant;
-        return Issue_intention::faite;
-    case Etat::bloquee_avancee:
-        contexte.suivant = apres.suivant;
-        return Issue_intention::en_attente;
-    case Etat::aucune:
-    case Etat::reculee:
-    case Etat::bloquee_reculee:
-    case Etat::etrangere:
+    case Changement_journal::Issue::en_attente:
+        // Decided: tried again now, else before the next change of the account.
+        if (Reprend_journaux(compte, regles_compte()) != Reprise_journal::terminee) {
+            contexte.suivant = apres.suivant;
+            return Issue_intention::en_attente;
+        }
         break;
     }
-    return Issue_intention::compte_inchange;
+    std::vector<Fiche> triees = fiches;
+    std::stable_sort(triees.begin(), triees.end(), [](const Fiche& a, const Fiche& b) {
+        return a.Date_Op.Julian() < b.Date_Op.Julian();
+    });
+    for (const Fiche& fiche : triees)
+        annulation_fait(&fiche);
+    contexte.suivant = apres.suivant;
+    return Issue_intention::faite;
 }

@@ -1,8 +1,9 @@
-// A change of an account file made together with files beside it, exactly once whatever
-// moment the program is stopped at.
+// The catch-up's change of an account made together with files beside it (its ".aut"), in one
+// journal (journal.h); and the take-up of the intentions an older version wrote for it, which
+// are no longer made.
 //
-// Before the account changes, an intention is written beside it (the account's name + ".int",
-// whole: written beside, synced, renamed over, the folder synced). It holds the account's
+// An older version wrote, before the account changed, an intention beside it (the account's name +
+// ".int", whole: written beside, synced, renamed over, the folder synced). It holds the account's
 // header and size before the change, its header after, and the whole bytes of every file to
 // write once the account holds the change. Then the account's commit, then those files, then
 // the intention is removed. The header after always differs from the one before (it counts the
@@ -58,14 +59,14 @@ std::string nom_intention(const char* compte);
 // How a change with its files ended.
 enum class Issue_intention {
     faite,           // the account changed and every file was written
-    non_commencee,   // the intention could not be written: nothing changed
+    non_commencee,   // a file or the journal could not be written: nothing changed
     compte_inchange, // the account could not be changed: nothing changed
-    en_attente,      // the account changed, a file could not be written: it is written before
-                     // the next change of the account, or at the next start
+    en_attente,      // decided, but a write failed: the change is finished before the next
+                     // change of the account, or at the next start
 };
 
-// The entries `fiches` added to the account contexte.nom_fichier in one commit with the
-// header of contexte (as Ajout_fiches), then the files `fichiers` written whole. contexte's
+// The entries `fiches` added to the account contexte.nom_fichier with the header of contexte
+// (as Ajout_fiches) and the files `fichiers` replaced whole, in one journal. contexte's
 // suivant is raised when the account changed (faite or en_attente). A file that is not one of
 // the account's companions is never written: non_commencee.
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,

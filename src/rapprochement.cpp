@@ -4,9 +4,9 @@
 #include "rapprochement.h"
 
 #include "annulation.h"
-#include "auto_op.h"
 #include "code.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "libelle.h"
 #include "somme.h"
@@ -95,9 +95,9 @@ std::vector<std::string> cles_des_lignes(const Releve& releve) {
 
 int nom_compagnon(const char* nom_fichier, char* nom) {
     // The same rule as the recurring-operations file: the extension replaced, or added.
-    if (derive_Nom_auto(nom_fichier, nom) != 0) return -1;
-    std::memcpy(nom + std::strlen(nom) - 4, ".rap", 4);
-    return 0;
+    const std::string derive = nom_derive(nom_fichier, ".rap");
+    std::snprintf(nom, LONG_NOM + 1, "%s", derive.c_str());
+    return derive.empty() ? -1 : 0;
 }
 
 bool Lignes_traitees::lit(const char* nom) {
@@ -144,12 +144,11 @@ bool Lignes_traitees::confirmee(const std::string& cle) const {
     return trouve != lignes_.end() && trouve->second.confirmee;
 }
 
-bool Lignes_traitees::ecrit(const char* nom, const std::string& texte, bool synchronise) {
-    // What a stop cut short before it ends here, so that it spoils no line.
-    const std::string octets = (termine_ ? "" : "\r\n") + texte + "\r\n";
+bool Lignes_traitees::ecrit(const char* nom, const std::string& texte) {
     // Undone by cutting the file back to its size now (or removing it when it is not there).
     annulation_garde_en_place(nom, 0);
-    if (!ajoute_au_fichier(nom, octets.data(), octets.size(), synchronise)) {
+    const std::string octets = ligne(texte);
+    if (!ajoute_au_fichier(nom, octets.data(), octets.size(), true)) {
         termine_ = false;
         return false;
     }
@@ -158,18 +157,18 @@ bool Lignes_traitees::ecrit(const char* nom, const std::string& texte, bool sync
     return true;
 }
 
-bool Lignes_traitees::ajoute(const char* nom, const std::string& cle, const Fiche& fiche) {
-    const Fiche_traitee traitee{TDate(fiche.Date_Op).Julian(), TDate(fiche.Date_Marquage).Julian()};
-    char jours[32];
-    std::snprintf(jours, sizeof jours, "\t%lu %lu", static_cast<unsigned long>(traitee.jour_op),
-                  static_cast<unsigned long>(traitee.jour_marquage));
-    if (!ecrit(nom, cle + jours, true)) return false;
-    lignes_[cle] = Ligne{traitee, false};
-    return true;
+std::string Lignes_traitees::ligne(const std::string& cle) const {
+    // What a stop cut short before it ends here, so that it spoils no line.
+    return (termine_ ? "" : "\r\n") + cle + "\r\n";
+}
+
+void Lignes_traitees::ajoutee(const std::string& cle) {
+    lignes_[cle].confirmee = true;
+    termine_ = true;
 }
 
 bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
-    if (!ecrit(nom, cle, false)) return false;
+    if (!ecrit(nom, cle)) return false;
     lignes_[cle].confirmee = true;
     return true;
 }
@@ -459,20 +458,21 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code) {
     return fiche;
 }
 
-int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date) {
+int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date,
+                 const Ajout_compagnon* compagnon) {
     if (est_marquee(fiche)) return -3;
     if (!date.IsValid() || date.Year() == ANNEE_NON_MARQUEE) return -2;
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
     // As MARQUAGE records it: the entry and the bank balance together.
-    const int marque = Marque_fiche(contexte, numero, marquage);
+    const int marque = Marque_fiche(contexte, numero, marquage, compagnon);
     if (marque == -2) return -4;
     if (marque != 0) return -1;
     fiche = marquage;
     return 0;
 }
 
-int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
+int enregistre_fiche(pctxt contexte, const Fiche& fiche, const Ajout_compagnon* compagnon) {
     if (contexte->suivant >= SUIVANT_MAX) return -2;
     if (contexte->suivant < 1) return -3;
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
@@ -482,7 +482,7 @@ int enregistre_fiche(pctxt contexte, const Fiche& fiche) {
     ctxt apres = *contexte;
     apres.solde_reel += TMontant(fiche.montant);
     if (est_marquee(fiche)) apres.solde_banque += TMontant(fiche.montant);
-    if (Ajout_fiche(apres, fiche) != 0) return -1;
+    if (Ajout_fiche(apres, fiche, compagnon) != 0) return -1;
     *contexte = apres;
     return 0;
 }

@@ -3,6 +3,7 @@
 // new entry, and the marking of one entry.
 #pragma once
 
+#include "fct_base/enregistrement.h"
 #include "releve.h"
 #include "tailles.h"
 #include "type_def.h"
@@ -41,15 +42,16 @@ struct Fiche_traitee {
     std::uint32_t jour_marquage;
 };
 
-// The lines handled, as the companion file lists them, one a line, CR LF. A line is first
-// written with its key, a tab and the two day numbers of the entry that will answer for it,
-// synced, before the account changes; once the account holds the change, its key is written
-// alone (as an older version wrote every line). A stop between the two leaves a line whose
-// entry decides: there, the line is handled; not there, it is offered again (see
-// Correspondances). A line written alone is handled whatever became of its entry since (a
-// deletion included). A last line without its line end, cut short by a stop, is no line.
 static_assert(TAILLE_MAX_RAP >= 4 * TAILLE_MAX_RELEVE, "a .rap holds lines of many statements");
 
+// The lines handled, as the companion file lists them, one a line, CR LF: each line's key,
+// added in the same journal as the change of the account it stands for (its entry marked or
+// recorded), so that both are there or neither. An older version wrote a line first with a
+// tab and the two day numbers of the entry that would answer for it, then its key alone once
+// the account held the change: such a line is read as then, its entry deciding (there, the
+// line is handled; not there, it is offered again, see Correspondances). A line written alone
+// is handled whatever became of its entry since (a deletion included). A last line without its
+// line end, cut short by a stop, is no line.
 class Lignes_traitees {
   public:
     // false when the file is there but cannot be read, or is larger than TAILLE_MAX_RAP; no
@@ -60,11 +62,13 @@ class Lignes_traitees {
     const Fiche_traitee* fiche(const std::string& cle) const;
     // Whether the account held the line's change when the line was last written.
     bool confirmee(const std::string& cle) const;
-    // The line added at the end of the file with `fiche`, the entry that will answer for it,
-    // and synced. false, the line not added, when it could not be written.
-    bool ajoute(const char* nom, const std::string& cle, const Fiche& fiche);
-    // The line's change made: its key added alone (not synced: a stop that loses it leaves the
-    // line to its entry). false when it could not be written.
+    // The bytes that add the line `cle`, handled, at the end of the file: given to the commit
+    // of its entry (Ajout_compagnon), so that the line and the entry are recorded together.
+    std::string ligne(const std::string& cle) const;
+    // The line so added, once its commit is done.
+    void ajoutee(const std::string& cle);
+    // The line added alone at the end of the file, synced: a line passed for good, whose entry
+    // does not change. false when it could not be written.
     bool confirme(const char* nom, const std::string& cle);
 
   private:
@@ -72,7 +76,7 @@ class Lignes_traitees {
         std::optional<Fiche_traitee> fiche;
         bool confirmee = false;
     };
-    bool ecrit(const char* nom, const std::string& texte, bool synchronise);
+    bool ecrit(const char* nom, const std::string& texte);
     std::map<std::string, Ligne> lignes_;
     bool termine_ = true; // the file ends with a line end (or is empty)
 };
@@ -169,16 +173,18 @@ std::string code_propose(const ctxt& contexte, const std::string& libelle);
 // label (cut to 29 characters) and amount, the code given, marked on its posting date.
 Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 
-// Marks entry `numero`, read into `fiche`, on `date`: the entry is written first, and only
-// once it is written does its amount go into the bank balance. 0 marked; -1 the entry could
-// not be written (nothing changed, the reason said at the cursor); -2 a date in 1970, which
-// would read as not marked, refused; -3 the entry is marked already; -4 the bank balance could
-// not take its amount exactly (nothing changed).
-int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date);
+// Marks entry `numero`, read into `fiche`, on `date`, with `compagnon` in the same commit: the
+// entry is written first, and only once it is written does its amount go into the bank balance. 0
+// marked; -1 the entry could not be written (nothing changed, the reason said at the cursor); -2 a
+// date in 1970, which would read as not marked, refused; -3 the entry is marked already; -4 the
+// bank balance could not take its amount exactly (nothing changed).
+int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date,
+                 const Ajout_compagnon* compagnon = nullptr);
 
-// Appends `fiche` as a new entry, recorded whole (Ajout_fiche): put in date order,
+// Appends `fiche` as a new entry, recorded whole (Ajout_fiche) with `compagnon`: put in date order,
 // counted, its amount into the real balance, and into the bank balance too when it is marked.
 // 0 done; -1 it could not be written (nothing changed); -2 the file is full; -3 the header is
 // damaged (its count names no place for an entry); -4 a balance could not take its amount
 // exactly (nothing changed).
-int enregistre_fiche(pctxt contexte, const Fiche& fiche);
+int enregistre_fiche(pctxt contexte, const Fiche& fiche,
+                     const Ajout_compagnon* compagnon = nullptr);

@@ -1,10 +1,14 @@
 // A transfer between two accounts, both or neither; see virement.h for the protocol.
 #include "virement.h"
 
+#include "annulation.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
 #include "tailles.h"
+#include "journal.h"
+#include "textes.h"
 #include "verrou.h"
 
 #include <cstdio>
@@ -78,25 +82,6 @@ bool ajoute_cote(const Cote_virement& cote) {
         break;
     }
     return false;
-}
-
-// One side of the transfer: its header before, and after the entry `montant` of `fiche`.
-bool prepare_cote(const ctxt& contexte, const Fiche& fiche, const TMontant& montant,
-                  Cote_virement& cote) {
-    ctxt stocke{};
-    if (Lecture_entete(contexte.nom_fichier, stocke) != 0 || stocke.suivant >= SUIVANT_MAX ||
-        !somme_exacte(stocke.solde_reel, montant))
-        return false;
-    std::snprintf(cote.nom_fichier, sizeof cote.nom_fichier, "%s", contexte.nom_fichier);
-    std::memcpy(cote.avant, &stocke, TAILLE_ENTETE);
-    ctxt apres = stocke;
-    apres.date_sys = contexte.date_sys;
-    apres.suivant = static_cast<std::int16_t>(stocke.suivant + 1);
-    apres.solde_reel += montant;
-    std::memcpy(cote.apres, &apres, TAILLE_ENTETE);
-    cote.fiche = fiche;
-    cote.fiche.montant = montant;
-    return true;
 }
 
 // Whether the names of the copy v read beside `compte` are those this program writes there:
@@ -216,41 +201,53 @@ Reprise_virement Reprise_virements(const char* compte) {
 
 Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche,
                                    const TMontant& montant) {
-    // Only another account beside the debited one: a copy naming any other would be refused.
+    // Only another account beside the debited one, or in the account folder.
     const std::string voisin = compte_voisin(debit.nom_fichier, credit.nom_fichier);
     if (voisin.empty() || voisin == chemin_systeme(debit.nom_fichier))
         return Issue_virement::non_fait;
-    Virement_stocke v{};
-    std::memcpy(v.signature, SIGNATURE_VIREMENT, sizeof v.signature);
-    if (!prepare_cote(debit, fiche, -montant, v.debit) ||
-        !prepare_cote(credit, fiche, montant, v.credit))
-        return Issue_virement::non_fait;
-    v.controle = controle(v);
-    // The debited account as it is, to put back should the credited one not take its entry.
-    std::string ancien;
-    if (!lit_fichier(debit.nom_fichier, ancien, TAILLE_MAX_COMPTE)) return Issue_virement::non_fait;
-
-    const std::string copie_credit = nom_virement_credit(credit.nom_fichier);
-    const std::string copie_debit = nom_virement_debit(debit.nom_fichier);
-    if (!remplace_fichier(copie_credit.c_str(), &v, sizeof v)) return Issue_virement::non_fait;
-    if (!remplace_fichier(copie_debit.c_str(), &v, sizeof v)) {
-        retire(copie_credit);
-        return Issue_virement::non_fait;
+    Changement_journal c(debit.nom_fichier, regles_compte());
+    const std::size_t separateur = voisin.find_last_of('/');
+    const std::string nu = separateur == std::string::npos ? voisin : voisin.substr(separateur + 1);
+    const auto nomme = [&](bool dans_comptes) {
+        return c.autre_compte(nu, dans_comptes) && chemin_systeme(c.autre().c_str()) == voisin;
+    };
+    if (!nomme(false) && !nomme(true)) return Issue_virement::non_fait;
+    const std::string debite = chemin_systeme(debit.nom_fichier);
+    const std::string quoi = "Virement " + texte_date(fiche.Date_Op) + " " + texte_montant(montant);
+    c.decrit(quoi + " vers " + nu, quoi + " de " + debite.substr(debite.find_last_of('/') + 1));
+    // Each side: its stored header with the entry's amount in its real balance.
+    ctxt cotes[2] = {debit, credit};
+    Fiche fiches[2] = {fiche, fiche};
+    fiches[0].montant = -montant;
+    fiches[1].montant = montant;
+    ctxt apres[2];
+    for (int part = 0; part < 2; ++part) {
+        ctxt stocke{};
+        if (Lecture_entete(cotes[part].nom_fichier, stocke) != 0 || stocke.suivant >= SUIVANT_MAX ||
+            !somme_exacte(stocke.solde_reel, fiches[part].montant))
+            return Issue_virement::non_fait;
+        ctxt entete = cotes[part];
+        std::memcpy(static_cast<void*>(&entete), &stocke, TAILLE_ENTETE);
+        entete.date_sys = cotes[part].date_sys;
+        entete.solde_reel += fiches[part].montant;
+        if (!Prepare_ajout_fiches(c, part, entete, {fiches[part]}, apres[part]))
+            return Issue_virement::non_fait;
     }
-    // From here on the transfer is decided: taken back only while this program can say so.
-    bool fait = ajoute_cote(v.debit);
-    if (fait && !ajoute_cote(v.credit)) {
-        fait = false;
-        if (!remplace_fichier(debit.nom_fichier, ancien.data(), ancien.size()))
+    switch (c.fait()) {
+    case Changement_journal::Issue::faite:
+        break;
+    case Changement_journal::Issue::non_commencee:
+        return Issue_virement::non_fait;
+    case Changement_journal::Issue::en_attente:
+        // Decided: finished now when the files let it, else at the next opening of either.
+        if (Reprend_journaux(debit.nom_fichier, regles_compte(), {credit.nom_fichier}) !=
+            Reprise_journal::terminee)
             return Issue_virement::en_attente;
+        break;
     }
-    if (!fait) {
-        if (!retire(copie_debit)) return Issue_virement::en_attente;
-        retire(copie_credit);
-        return Issue_virement::non_fait;
-    }
-    if (retire(copie_credit)) retire(copie_debit);
-    std::memcpy(static_cast<void*>(&debit), v.debit.apres, TAILLE_ENTETE);
-    std::memcpy(static_cast<void*>(&credit), v.credit.apres, TAILLE_ENTETE);
+    for (const Fiche& f : fiches)
+        annulation_fait(&f);
+    debit = apres[0];
+    credit = apres[1];
     return Issue_virement::fait;
 }

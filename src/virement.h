@@ -1,10 +1,12 @@
 // A transfer between two accounts: one entry debited from one account and one credited to
-// the other, both or neither, whatever moment the program is stopped at.
+// the other, both or neither, whatever moment the program is stopped at: one journal naming
+// both accounts (journal.h), a copy beside each. Below, the take-up of the copies an older
+// version wrote, which are no longer made.
 //
-// The program holds the lock of both accounts. Before either account changes, the transfer is
-// written whole (written beside, synced, renamed over) next to each of them: first beside the
-// credited account (its name + ".vcr"), then beside the debited one (its name + ".vde"). Each
-// copy names both accounts with their headers before and after, and both entries. The copy
+// The older version held the lock of both accounts. Before either account changed, the
+// transfer was written whole (written beside, synced, renamed over) next to each of them: first
+// beside the credited account (its name + ".vcr"), then beside the debited one (its name + ".vde").
+// Each copy names both accounts with their headers before and after, and both entries. The copy
 // beside the debited account is the decision: once it is there, the transfer is to be made.
 // Then the debited account's commit, the credited account's commit, the ".vcr" removed, the
 // ".vde" removed, in that order, so that a ".vcr" whose ".vde" is missing is always a

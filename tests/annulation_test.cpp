@@ -316,6 +316,22 @@ TEST_F(Annulation, ChaqueChangementEstDefaitOctetPourOctet) {
     }
 }
 
+// A debit, then DEBIT begun with a new working date and left with Esc: the working date the
+// main loop writes back changes nothing F4 looks at, and the debit is undone.
+TEST_F(Annulation, F4ApresUnDebitPuisUneDateNouvelleEtEchap) {
+    const Etat avant = etat_du_dossier();
+    lance([](ConsoleVirtuelle& e) {
+        debit_du_12(e);
+        e.touche(key::enter).touche(key::ctrl_del).tape("15\r\r\r");
+        e.touche(key::esc);
+        f4_oui(e);
+    });
+    EXPECT_EQ(ligne_16, "Annul\x82 : DEBIT du 12/12/2026 -45.30 SUPERMARCHE") << capture;
+    // The entries and balances as before; the header's working date is the one typed last.
+    EXPECT_EQ(etat_du_dossier().at(COMPTE).substr(93), avant.at(COMPTE).substr(93));
+    EXPECT_EQ(etat_du_dossier().at(COMPTE).substr(0, 49), avant.at(COMPTE).substr(0, 49));
+}
+
 TEST_F(Annulation, DeuxFoisPuisPlusRien) {
     const Etat avant = etat_du_dossier();
     lance([](ConsoleVirtuelle& e) { e.touche(key::f4); });

@@ -490,7 +490,7 @@ TEST_F(MiseAJour, UnEnteteEndommageNeRecoitRien) {
 // The ".aut" file is written before any entry: when that fails, nothing is appended and the
 // next update applies the same occurrences, once.
 TEST_F(MiseAJour, UneRecritureImpossibleDuFichierAutNAppliqueRien) {
-    for (int rang = 1; rang <= 4; ++rang) { // open, write, close, rename of the temporary file
+    for (int rang = 1; rang <= 3; ++rang) { // open, write, close of the prepared file
         SCOPED_TRACE(rang);
         ctx.suivant = 1;
         ctx.solde_reel = TMontant(100, 0);
@@ -511,7 +511,7 @@ TEST_F(MiseAJour, UneRecritureImpossibleDuFichierAutNAppliqueRien) {
         EXPECT_EQ(contenu_fichier(DISQUE).substr(ENTETE), compte.substr(ENTETE));
         EXPECT_EQ(+ctx.suivant, 1);
         attend_solde(ctx.solde_reel, 100, 0);
-        EXPECT_FALSE(fichier_existe(std::string(DISQUE_AUTO) + ".tmp"));
+        EXPECT_FALSE(fichier_existe(std::string(DISQUE_AUTO) + ".nouveau"));
 
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         mise_a_jour_et_entete(TDate(20, 3, 1994));
@@ -525,18 +525,23 @@ const std::string INTERROMPUES = "Op\x82rations automatiques interrompues : \x82
 const std::string EN_ATTENTE = "Fichier .aut non \x82"
                                "crit : nouvel essai avant la prochaine \x82"
                                "criture du compte";
+const std::string AUT_NON_APPLIQUEES = "Op\x82rations automatiques non appliqu\x82"
+                                       "es : \x82"
+                                       "criture impossible du fichier .aut";
 
-// The write points of an update that appends: 1-4 the intention (open, write, close and
-// rename of its temporary file), 5-8 the account (open, the entries, the header, close), 9-12
-// the ".aut" file, 13 the intention removed.
-constexpr int POINTS_AJOUT = 13;
+// The write points of an update that appends: 1-3 the ".aut" file's prepared file (open,
+// write, close), 4-6 the journal, 7-10 the account (open, the entries, the header, close),
+// 11 the ".aut" file renamed, 12 the journal removed.
+constexpr int POINTS_AJOUT = 12;
 
-// The account's commit failing at any of its write points, alone: nothing is applied, the
-// ".aut" file keeps its dates, and the next update applies every occurrence, once.
+// Any write point of the update failing alone: before its journal is whole, nothing is applied
+// and the user is told; once it is, the write is made again at once and everything is
+// applied. Never the entries without the dates they advance, and the next update applies every
+// occurrence once.
 TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
     // The run has already kept its backup of the account: the write points are the operation's own.
     sauvegarde_avant_ecriture(ctx.nom_fichier);
-    for (int rang = 5; rang <= 8; ++rang) {
+    for (int rang = 1; rang <= POINTS_AJOUT; ++rang) {
         SCOPED_TRACE(rang);
         ctx.suivant = 1;
         ctx.solde_reel = TMontant(100, 0);
@@ -549,12 +554,18 @@ TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         simule_panne_ecriture(0, false);
 
-        EXPECT_EQ(console.ligne_nette(20), INTERROMPUES);
-        EXPECT_EQ(contenu_fichier(DISQUE).size(), ENTETE) << "no entry, no tail";
-        EXPECT_EQ(+ctx.suivant, 1);
-        attend_solde(ctx.solde_reel, 100, 0);
-        EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
-        EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+        if (contenu_fichier(DISQUE_AUTO) == aut) {
+            EXPECT_TRUE(console.ligne_nette(20) == INTERROMPUES ||
+                        console.ligne_nette(20) == AUT_NON_APPLIQUEES)
+                << console.ligne_nette(20);
+            EXPECT_EQ(contenu_fichier(DISQUE).size(), ENTETE) << "no entry, no tail";
+            EXPECT_EQ(+ctx.suivant, 1);
+            attend_solde(ctx.solde_reel, 100, 0);
+        } else {
+            EXPECT_EQ(console.ligne_nette(20), "");
+            EXPECT_EQ(dates_des_entrees().size(), 3u);
+        }
+        EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
 
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         mise_a_jour_et_entete(TDate(20, 3, 1994));
@@ -570,10 +581,14 @@ TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
 TEST_F(MiseAJour, QuandLeFichierAutNePeutEtreCorrigeLUtilisateurEstPrevenu) {
     sauvegarde_avant_ecriture(ctx.nom_fichier);
     ecrit_ops({Op()});
-    simule_panne_ecriture(5, true); // stopped once the intention is written
-    mise_a_jour(TDate(20, 3, 1994));
-    simule_panne_ecriture(0, false);
-    ASSERT_TRUE(fichier_existe(std::string(DISQUE) + ".int"));
+    // An intention an earlier version left, stopped once it was written.
+    const std::string compte = contenu_fichier(DISQUE);
+    std::string apres = compte.substr(0, 93);
+    apres[17] = 4; // three entries more
+    ecrit_fichier(std::string(DISQUE) + ".int",
+                  octets_stockes::octets_intention(compte.substr(0, 93), apres,
+                                                   static_cast<std::int64_t>(compte.size()),
+                                                   {{NOM_AUTO, "NOUVEAU"}}));
     ctx.solde_reel = TMontant(250, 0);
     ecrit_entete();
 
@@ -650,6 +665,9 @@ TEST_F(MiseAJour, UnArretAChaquePointDEcritureNePerdNiNeDoubleRien) {
         std::filesystem::remove(std::string(DISQUE) + ".int.tmp");
         std::filesystem::remove(std::string(DISQUE) + ".tmp");
         std::filesystem::remove(std::string(DISQUE_AUTO) + ".tmp");
+        for (const char* reste : {".jnl", ".nouveau"})
+            std::filesystem::remove(std::string(DISQUE) + reste);
+        std::filesystem::remove(std::string(DISQUE_AUTO) + ".nouveau");
     };
     // What the next start does: the header read from the file, the update, the header back.
     const auto demarre = [&] {
@@ -678,7 +696,7 @@ TEST_F(MiseAJour, UnArretAChaquePointDEcritureNePerdNiNeDoubleRien) {
                 EXPECT_EQ(entrees().size(), c.anciennes.size() + c.occurrences);
                 EXPECT_EQ(contenu_fichier(DISQUE), compte);
                 EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
-                EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+                EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
                 demarre();
                 EXPECT_EQ(contenu_fichier(DISQUE), compte) << "a second start adds nothing";
             }
@@ -686,27 +704,25 @@ TEST_F(MiseAJour, UnArretAChaquePointDEcritureNePerdNiNeDoubleRien) {
     }
 }
 
-// The ".aut" file that cannot be written once the account holds the entries: they stay, the
-// user is told, and the next start writes the dates they advanced to, so none comes twice.
+// Stopped once its journal is whole (every later write failing): the user is told, and the next
+// start finishes the update from the journal, the entries once and the dates they advance to.
 TEST_F(MiseAJour, UnFichierAutNonEcritApresLeCompteEstEcritAuDemarrageSuivant) {
     sauvegarde_avant_ecriture(ctx.nom_fichier);
     ecrit_ops({Op()});
-    const std::string aut = contenu_fichier(DISQUE_AUTO);
-    simule_panne_ecriture(9, false); // the open of the ".aut" file's temporary file
+    simule_panne_ecriture(7, true); // the account's open, the journal written
     mise_a_jour_et_entete(TDate(20, 3, 1994));
     simule_panne_ecriture(0, false);
 
-    EXPECT_EQ(console.ligne_nette(20), EN_ATTENTE);
-    EXPECT_EQ(dates_des_entrees().size(), 3u);
-    EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
-    EXPECT_TRUE(fichier_existe(std::string(DISQUE) + ".int"));
+    // The header written after it is refused too, and says so after it.
+    EXPECT_EQ(console.ligne_nette(20).rfind(EN_ATTENTE, 0), 0u) << console.ligne_nette(20);
+    EXPECT_TRUE(fichier_existe(std::string(DISQUE) + ".jnl"));
 
     ASSERT_EQ(Lecture_entete(NOM, ctx), 0);
     mise_a_jour_et_entete(TDate(20, 3, 1994));
     EXPECT_EQ(dates_des_entrees().size(), 3u);
     ASSERT_EQ(ops_du_fichier().size(), 1u);
     EXPECT_EQ(ops_du_fichier()[0].suivant, TDate(15, 4, 1994));
-    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".int"));
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
     EXPECT_EQ(console.ligne_nette(20), "");
 }
 
@@ -725,9 +741,9 @@ TEST_F(MiseAJour, UnFichierAutProtegeNAppliqueRien) {
 }
 
 // However many occurrences, one update syncs the same files the same number of times, in the
-// order that makes it safe: the intention on the disk (and its name in the folder) before the
-// account changes, the account before the ".aut" file, the ".aut" file before the intention
-// goes.
+// order that makes it safe: the ".aut" file's prepared file, then the journal (and its name in
+// the folder) before the account changes, the account and the ".aut" file's rename before the
+// journal goes (its removal lasts with the next journal's sync).
 TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
     struct Cas {
         const char* quoi;
@@ -754,16 +770,11 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         journaux.push_back(journal);
     }
     EXPECT_EQ(journaux[0], journaux[1]);
-    const std::vector<std::string> attendu = {"fsync compte/T.cpt.int.tmp",
-                                              "rename compte/T.cpt.int.tmp compte/T.cpt.int",
-                                              "fsync-dossier compte",
-                                              "fsync compte/T.cpt",
-                                              "fsync compte/T.cpt",
-                                              "fsync compte/T.aut.tmp",
-                                              "rename compte/T.aut.tmp compte/T.aut",
-                                              "fsync-dossier compte",
-                                              "remove compte/T.cpt.int",
-                                              "fsync-dossier compte"};
+    const std::vector<std::string> attendu = {
+        "fsync compte/T.aut.nouveau", "fsync compte/T.cpt.jnl",
+        "fsync-dossier compte",       "rename compte/T.aut.nouveau compte/T.aut",
+        "fsync compte/T.cpt",         "fsync-dossier compte",
+        "remove compte/T.cpt.jnl"};
     EXPECT_EQ(journaux[0], attendu);
 }
 

@@ -6,7 +6,9 @@
 #include "cloture.h"
 #include "console.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "partage_cloture.h"
 #include "somme.h"
@@ -373,6 +375,7 @@ TEST_F(ClotureTest, UnArretAChaquePointDEcriturePuisUneOuverture) {
         // The next opening: the account locked, then what the closing left taken up.
         Verrou verrou;
         ASSERT_EQ(verrouille_compte("compte\\ABC.cpt", verrou), Verrou::Prise::prise);
+        Reprend_journaux("compte\\ABC.cpt", regles_compte());
         cloture_a_l_ouverture("compte\\ABC.cpt", 14);
         const std::string compte = contenu_fichier(COMPTE);
         if (compte == avant) {

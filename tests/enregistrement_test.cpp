@@ -3,6 +3,7 @@
 // file reading as before or as after. Checked on Ajout_fiche and Remplace_fiche themselves and
 // on DEBIT, CREDIT, MODIFICATION and MARQUAGE run through the main loop.
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 
 #include "console.h"
 #include "fiche_carte.h"
@@ -142,15 +143,18 @@ TEST_F(Enregistrement, TheEntryTakesItsPlaceAndTheHeaderCountsIt) {
 }
 
 // Stopped at each write point it passes (that point and every later one failing, as for a
-// killed process), the change leaves the file reading as before when it reports a failure,
-// the context untouched, and as after only once it reports success.
+// killed process), the change reports a failure with the context untouched before its journal
+// is whole, success once it is; the next opening (the take-up of its journal) then finds the
+// file as before or as after as it was told, nothing left beside.
 TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
     for (const Changement& c : changements) {
         SCOPED_TRACE(c.quoi);
         ecrit_fichier(DISQUE, avant);
         ctxt entete = ctx;
-        entete.solde_reel = TMontant(42, 50);
         const Fiche nouvelle = fiche_du(c.jour, "NEW");
+        // The balance moved by the entry recorded (a change replaces one of the same amount),
+        // as the take-up of its journal checks.
+        if (c.numero == 0) entete.solde_reel += nouvelle.montant;
         ctxt contexte = entete;
         simule_panne_ecriture(0, false);
         ASSERT_EQ(enregistre(contexte, c.numero, nouvelle), 0);
@@ -164,11 +168,16 @@ TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
             simule_panne_ecriture(rang, true);
             const int resultat = enregistre(contexte, c.numero, nouvelle);
             simule_panne_ecriture(0, false);
+            if (resultat != 0) {
+                EXPECT_EQ(resultat, -1);
+                EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&entete, sizeof entete));
+            }
+            Reprend_journaux(NOM, regles_compte());
             const std::string fichier = contenu_fichier(DISQUE);
-            EXPECT_EQ(resultat, -1);
-            EXPECT_TRUE(se_lit_comme(fichier, avant))
+            EXPECT_EQ(fichier, resultat == 0 ? apres : avant)
                 << testing::PrintToString(entrees_comptees(fichier));
-            EXPECT_EQ(octets_de(&contexte, sizeof contexte), octets_de(&entete, sizeof entete));
+            for (const char* reste : {"compte/ABC.cpt.jnl", "compte/ABC.cpt.nouveau"})
+                EXPECT_FALSE(fichier_existe(reste)) << reste;
         }
         clrscr();
     }
@@ -317,10 +326,15 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
         for (int rang = 1; rang <= points; ++rang) {
             SCOPED_TRACE(testing::Message() << "stopped at write point " << rang);
             ecrit_fichier(DISQUE, avant);
-            std::filesystem::remove("compte/ABC.cpt.tmp");
+            // What the stop before left: its temporary file, its journal.
+            for (const char* reste :
+                 {"compte/ABC.cpt.tmp", "compte/ABC.cpt.jnl", "compte/ABC.cpt.nouveau"})
+                std::filesystem::remove(reste);
             simule_panne_ecriture(rang, true);
             lance(k.operation, k.jour);
             simule_panne_ecriture(0, false);
+            // The next opening takes up what the stop left.
+            Reprend_journaux(NOM, regles_compte());
             const std::string fichier = contenu_fichier(DISQUE);
             const bool refusee =
                 modification ? console.ligne_nette(21) == MODIFICATION_NON_ENREGISTREE
@@ -341,9 +355,11 @@ TEST_F(OperationArretee, TheAccountReadsAsBeforeOrAfterAtEveryWritePoint) {
 
 namespace {
 
-// An append that fails, at any of its write points, after any number of the bytes of that
-// write reached the disk (a disk filling up midway), leaves the file exactly as it was: no
-// entry, nor part of one, past the end, and the old header.
+// An append whose write fails, at any of its write points, after any number of the bytes of
+// that write reached the disk (a disk filling up midway): before its journal is whole, it
+// reports a failure and leaves the file exactly as it was (no entry, nor part of one, past the
+// end, and the old header); once decided, the write is made again at once and the entries
+// are there, whole.
 TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
     struct Cas {
         const char* quoi;
@@ -356,23 +372,31 @@ TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
         ecrit_fichier(DISQUE, avant);
-        ctxt contexte = ctx;
+        // The balance moved by the entries, as the take-up of a journal checks.
+        ctxt entete = ctx;
+        for (const Fiche& f : c.fiches)
+            entete.solde_reel += f.montant;
+        ctxt contexte = entete;
         simule_panne_ecriture(0, false);
         ASSERT_EQ(Ajout_fiches(contexte, c.fiches), 0);
         const int points = points_ecriture();
-        ASSERT_EQ(contenu_fichier(DISQUE).size(), avant.size() + c.fiches.size() * TAILLE_FICHE);
+        const std::string apres = contenu_fichier(DISQUE);
+        ASSERT_EQ(apres.size(), avant.size() + c.fiches.size() * TAILLE_FICHE);
         const std::size_t octets = c.fiches.size() * TAILLE_FICHE;
         for (int rang = 1; rang <= points; ++rang) {
             for (std::size_t ecrits = 0; ecrits <= octets; ecrits += rang == 2 ? 1 : 31) {
                 SCOPED_TRACE(testing::Message()
                              << "write point " << rang << ", " << ecrits << " bytes written");
                 ecrit_fichier(DISQUE, avant);
-                contexte = ctx;
+                contexte = entete;
                 simule_panne_ecriture(rang, false, ecrits);
-                EXPECT_EQ(Ajout_fiches(contexte, c.fiches), -1);
+                const int resultat = Ajout_fiches(contexte, c.fiches);
                 simule_panne_ecriture(0, false);
-                EXPECT_EQ(contenu_fichier(DISQUE), avant);
-                EXPECT_EQ(+contexte.suivant, +ctx.suivant);
+                EXPECT_EQ(contenu_fichier(DISQUE), resultat == 0 ? apres : avant);
+                EXPECT_EQ(+contexte.suivant, resultat == 0
+                                                 ? +ctx.suivant + static_cast<int>(c.fiches.size())
+                                                 : +ctx.suivant);
+                EXPECT_FALSE(fichier_existe("compte/ABC.cpt.jnl"));
             }
         }
         clrscr();
@@ -430,9 +454,9 @@ TEST_F(Enregistrement, SeveralEntriesInOneCommitTakeTheirPlaces) {
         EXPECT_EQ(entrees_comptees(apres), c.attendues);
         EXPECT_EQ(apres, reference);
         EXPECT_EQ(+contexte.suivant, static_cast<int>(c.attendues.size()) + 1);
-        EXPECT_EQ(
-            std::count(journal.begin(), journal.end(), "rename compte/ABC.cpt.tmp compte/ABC.cpt"),
-            c.remplacements);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(),
+                             "rename compte/ABC.cpt.nouveau compte/ABC.cpt"),
+                  c.remplacements);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <cstring>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
@@ -292,6 +293,78 @@ TEST_F(Fichiers, AReplacementSyncsBeforeItRenamesAndSyncsTheFolderAfter) {
                                                      "rename compte/ABC.cpt.tmp compte/ABC.cpt",
                                                      "fsync-dossier compte"}));
         EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), "NOUVEAU");
+    }
+}
+
+// A sync is recorded once it succeeded: bytes that cannot reach the disk (a full device) make
+// no line, so that a test sees a sync that did not happen.
+TEST_F(Fichiers, ASyncThatFailsIsNotRecorded) {
+    std::vector<std::string> journal;
+    journal_fichiers(&journal);
+    std::FILE* plein = ouvre_fichier("/dev/full", "wb");
+    ASSERT_NE(plein, nullptr);
+    ASSERT_EQ(std::fputc('x', plein), 'x');
+    EXPECT_FALSE(synchronise_fichier(plein));
+    std::fclose(plein);
+    std::FILE* f = ouvre_fichier("bon", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(synchronise_fichier(f));
+    EXPECT_TRUE(ferme_fichier(f));
+    journal_fichiers(nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"fsync bon"}));
+}
+
+// The power cut: what no sync covered is lost (a file's bytes, without a sync of it; a new
+// name or a rename, without a sync of its folder), or with `coupees` kept in half; what a sync
+// covered stays. A replacement, synced before its rename and its folder after, is old or new.
+TEST_F(Fichiers, APowerCutLosesWhatNoSyncCovered) {
+    fs::create_directory("d");
+    struct Cas {
+        const char* ecrit;
+        bool synchronise;
+        bool dossier;
+        bool coupees;
+        const char* reste; // "(absent)" for no file
+    };
+    const Cas cas[] = {
+        {"NOUVEAU", false, false, false, "(absent)"}, {"NOUVEAU", true, false, false, "(absent)"},
+        {"NOUVEAU", false, true, false, ""},          {"NOUVEAU", true, true, false, "NOUVEAU"},
+        {"NOUVEAU", false, true, true, "NOU"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.ecrit) + (c.synchronise ? " synced" : "") +
+                     (c.dossier ? " folder synced" : "") + (c.coupees ? " torn" : ""));
+        fs::remove("d/f");
+        simule_coupure(".", 1000);
+        std::FILE* f = ouvre_fichier("d/f", "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(ecrit_octets(f, c.ecrit, std::strlen(c.ecrit)));
+        if (c.synchronise) {
+            ASSERT_TRUE(synchronise_fichier(f));
+        }
+        ASSERT_TRUE(ferme_fichier(f));
+        if (c.dossier) {
+            ASSERT_TRUE(synchronise_dossier("d/f"));
+        }
+        applique_coupure(c.coupees);
+        EXPECT_EQ(fichier_existe("d/f") ? contenu_fichier("d/f") : "(absent)", c.reste);
+    }
+    ecrit_fichier("d/f", "ANCIEN");
+    simule_coupure(".", 0);
+    ASSERT_TRUE(ajoute_au_fichier("d\\f", "++", 2, false));
+    applique_coupure(false);
+    EXPECT_EQ(contenu_fichier("d/f"), "ANCIEN") << "an append not synced";
+    for (int rang = 1; rang <= 5; ++rang) {
+        SCOPED_TRACE(rang);
+        ecrit_fichier("d/f", "ANCIEN");
+        simule_coupure(".", rang);
+        const bool fait = remplace_fichier("d\\f", "NOUVEAU", 7);
+        applique_coupure(true);
+        const std::string reste = contenu_fichier("d/f");
+        EXPECT_TRUE(reste == "ANCIEN" || reste == "NOUVEAU") << reste;
+        if (fait) {
+            EXPECT_EQ(reste, "NOUVEAU");
+        }
     }
 }
 

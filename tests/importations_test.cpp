@@ -1,6 +1,7 @@
 // The arrows of the includes run down only: the command line (options, main) above the session
 // (session, the scripted run), above the operations (src/part1/, part1.h), above the modules
-// they share (the rest of src/), above platform/. The companions use the shared modules and
+// they share (the rest of src/), above the journal (src/journal.*, files and bytes only), above
+// platform/. The companions use the shared modules and
 // platform/ only. Read from the sources themselves.
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Couche { plateforme, module, operation, session, commande, compagnon };
+enum class Couche { plateforme, journal, module, operation, session, commande, compagnon };
 
 const char* nom_couche(Couche couche) {
     switch (couche) {
     case Couche::plateforme:
         return "platform";
+    case Couche::journal:
+        return "journal";
     case Couche::module:
         return "shared module";
     case Couche::operation:
@@ -38,6 +41,7 @@ Couche couche_de(const std::string& chemin) {
     const std::string dossier = fs::path(chemin).parent_path().generic_string();
     const std::string nom = fs::path(chemin).stem().string();
     if (dossier == "platform") return Couche::plateforme;
+    if (dossier == "src" && nom == "journal") return Couche::journal;
     if (dossier == "amount_check" || dossier == "code_editor") return Couche::compagnon;
     if (dossier == "src/part1" || chemin == "src/part1.h") return Couche::operation;
     if (nom == "options" || nom == "main") return Couche::commande;
@@ -106,6 +110,8 @@ TEST(Importations, LaCoucheDeChaqueFichier) {
         {"platform/console.h", Couche::plateforme},
         {"platform/virtual_console.cpp", Couche::plateforme},
         {"src/fct_base.cpp", Couche::module},
+        {"src/journal.cpp", Couche::journal},
+        {"src/fct_base/journal_compte.h", Couche::module},
         {"src/rapprochement.cpp", Couche::module},
         {"src/auto_op_editeur.cpp", Couche::module},
         {"src/part1.h", Couche::operation},
@@ -136,6 +142,12 @@ TEST(Importations, LesFlechesPermises) {
         {"platform/console.cpp", "src/fct_base.h", false},
         {"platform/terminal.cpp", "src/part1.h", false},
         {"src/fct_base.cpp", "code_editor/code.h", false},
+        {"src/journal.cpp", "src/fct_base.h", false},
+        {"src/journal.cpp", "src/annulation.h", false},
+        {"src/journal.h", "src/part1.h", false},
+        {"platform/fichiers.cpp", "src/journal.h", false},
+        {"src/journal.cpp", "platform/fichiers.h", true},
+        {"src/fct_base/enregistrement.cpp", "src/journal.h", true},
         {"code_editor/code.cpp", "src/part1.h", false},
         {"amount_check/main.cpp", "src/options.h", false},
         {"src/part1/marquage.cpp", "src/fct_base.h", true},

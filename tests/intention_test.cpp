@@ -142,12 +142,13 @@ TEST_F(Intention, TheChangeSaysHowItEnded) {
         bool aut_ecrit;
         bool intention_restee;
     };
+    // The change and its files make one journal: a file that may not be written is found
+    // before anything is decided.
     const Cas cas[] = {
         {"done", nullptr, Issue_intention::faite, true, true, false},
-        {"no intention", "compte\\ABC.cpt.int.tmp", Issue_intention::non_commencee, false, false,
-         false},
+        {"no journal", "compte\\ABC.cpt.jnl", Issue_intention::non_commencee, false, false, false},
         {"no account", NOM, Issue_intention::compte_inchange, false, false, false},
-        {"no file after", NOM_AUT, Issue_intention::en_attente, true, false, true},
+        {"no file after", NOM_AUT, Issue_intention::non_commencee, false, false, false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -163,7 +164,8 @@ TEST_F(Intention, TheChangeSaysHowItEnded) {
         EXPECT_EQ(contenu_fichier(DISQUE), c.compte_change ? apres : avant);
         EXPECT_EQ(+contexte.suivant, c.compte_change ? 4 : 99);
         EXPECT_EQ(contenu_fichier(DISQUE_AUT), c.aut_ecrit ? "NOUVEAU" : "ANCIEN");
-        EXPECT_EQ(fichier_existe(DISQUE_INTENTION), c.intention_restee);
+        EXPECT_EQ(fichier_existe("compte/ABC.cpt.jnl"), c.intention_restee);
+        EXPECT_FALSE(fichier_existe(DISQUE_INTENTION));
         EXPECT_EQ(Reprise_intention(NOM), 0);
         EXPECT_EQ(contenu_fichier(DISQUE_AUT), c.compte_change ? "NOUVEAU" : "ANCIEN");
     }

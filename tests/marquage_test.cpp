@@ -182,8 +182,9 @@ TEST_F(MarquageTest, UneDateDe1970EstRefuseeEtRedemandee) {
     verifie_soldes();
 }
 
-// Whichever write point of the entry fails (open, bytes, close), the entry stays as it was in
-// the file, the bank balance does not move, and the work area says why.
+// Whichever write point of the marking's journal fails before it is synced (open, bytes), the
+// entry stays as it was in the file, the bank balance does not move, and the work area says
+// why. Its close failing once it is synced leaves it decided: the entry is marked.
 TEST_F(MarquageTest, UneEcritureQuiEchoueNeChangeNiLaFicheNiLeSolde) {
     ajoute(entree(TDate(5, 12, 2026), "LOYER", TMontant(-300, 0)));
     const std::string avant = contenu_fichier(DISQUE);
@@ -193,7 +194,21 @@ TEST_F(MarquageTest, UneEcritureQuiEchoueNeChangeNiLaFicheNiLeSolde) {
         int point;
         bool suivantes;
     };
-    for (const Cas& c : {Cas{1, false}, Cas{2, false}, Cas{3, false}, Cas{1, true}, Cas{2, true}}) {
+    {
+        const ctxt depart = ctx;
+        par_numero(1);
+        date("15");
+        simule_panne_ecriture(3, false);
+        marquage(&ctx);
+        simule_panne_ecriture(0, false);
+        EXPECT_EQ(ecran.ligne_nette(16), "Marquage effectu\x82");
+        EXPECT_TRUE(meme_montant(ctx.solde_banque, -200, 0));
+        verifie_soldes();
+        ecrit_fichier(DISQUE, avant);
+        ctx = depart;
+        eff_esp_trav();
+    }
+    for (const Cas& c : {Cas{1, false}, Cas{2, false}, Cas{1, true}, Cas{2, true}}) {
         SCOPED_TRACE(std::to_string(c.point) + (c.suivantes ? " and later" : ""));
         par_numero(1);
         date("15");

@@ -4,12 +4,15 @@
 // operation, never in between.
 #include "code.h"
 #include "console.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "questions.h"
 #include "sauvegarde.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -96,9 +99,13 @@ struct Scenario {
     std::vector<std::string> echecs; // what the screen may say when a write failed
     std::function<bool(const ConsoleVirtuelle&, bool revenu)> annonce_fait; // shown as done
     int points; // write points of the operation when none fails
-    // A write point whose failure alone is made good another way (0: none): the backup made
-    // as a second name of the file, then made as a copy.
-    int rattrape = 0;
+    // The write points whose failure alone is made good another way: the backup made as a
+    // second name of the file, then made as a copy; a write after the change's journal is
+    // whole, made again at once.
+    std::vector<int> rattrapes = {};
+    // The write points at which a stop leaves the change done, so that it is shown as done:
+    // only its journal's removal was left.
+    std::vector<int> faits_si_arrete = {};
 };
 
 bool part2_revenu() {
@@ -131,29 +138,39 @@ const std::vector<std::string> ECHECS_COMPTE = {"Op\x82ration non enregistr\x82"
 std::vector<Scenario> scenarios() {
     const auto sur_abc = [] { compte_abc(3); };
     std::vector<Scenario> s;
-    s.push_back({"DEBIT", sur_abc,
+    s.push_back({"DEBIT",
+                 sur_abc,
                  [](ConsoleVirtuelle& e) {
                      e.touche(key::enter).touche(key::ctrl_del).tape("15\r\r\r");
                      vers_la_carte(e);
                      e.tape("X\r12.50\r601\r");
                  },
-                 part2_revenu, "compte/ABC.cpt", ECHECS_COMPTE,
+                 part2_revenu,
+                 "compte/ABC.cpt",
+                 ECHECS_COMPTE,
                  [](const ConsoleVirtuelle& e, bool) {
                      return e.texte(55, 15, 25) == "SOLDE REEL:        -68.50" ||
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
-                 6, 1});
-    s.push_back({"CREDIT", sur_abc,
+                 10,
+                 {6, 7, 9, 10},
+                 {10}});
+    s.push_back({"CREDIT",
+                 sur_abc,
                  [](ConsoleVirtuelle& e) {
                      e.touche(key::right).touche(key::enter).touche(key::enter, 3);
                      e.touche(key::enter).tape("X\r100\r601\r");
                  },
-                 part2_revenu, "compte/ABC.cpt", ECHECS_COMPTE,
+                 part2_revenu,
+                 "compte/ABC.cpt",
+                 ECHECS_COMPTE,
                  [](const ConsoleVirtuelle& e, bool) {
                      return e.texte(55, 15, 25) == "SOLDE REEL:         44.00" ||
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
-                 6, 1});
+                 10,
+                 {6, 7, 9, 10},
+                 {10}});
     // A debit left at the payment type keeps the working date typed: the header goes back.
     s.push_back({"working date of a debit left", sur_abc,
                  [](ConsoleVirtuelle& e) {
@@ -291,9 +308,14 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
                 ++points_essayes;
                 remet(sc);
                 const Issue issue = lance(sc, rang, suivantes);
+                // Stopped there, the program is started again: the account's opening takes up
+                // the journal the stop left.
+                if (suivantes && fs::exists("compte/ABC.cpt"))
+                    Reprend_journaux("compte\\ABC.cpt", regles_compte());
                 const Etat etat = etat_du_dossier();
 
-                if (!suivantes && rang == sc.rattrape) {
+                const std::vector<int>& faits = suivantes ? sc.faits_si_arrete : sc.rattrapes;
+                if (std::count(faits.begin(), faits.end(), rang)) {
                     EXPECT_TRUE(issue.fait) << "made good, and done\n" << issue.ecran;
                 } else {
                     EXPECT_TRUE(issue.dit) << "the user is told\n" << issue.ecran;
@@ -329,7 +351,50 @@ TEST_F(PannesEcriture, EachWritePointFailsInTurn) {
             }
         }
     }
-    EXPECT_EQ(points_essayes, 2 * (6 + 6 + 7 + 8 + 8 + 8 + 3));
+    EXPECT_EQ(points_essayes, 2 * (10 + 10 + 7 + 8 + 8 + 8 + 3));
+}
+
+// The power cut at each write point of each operation, every write that no successful sync
+// of its file (and of its folder, for a new name) covered dropped, or cut short: once started
+// again (the account's journal taken up), the file that holds the operation is as before or as
+// after, and but for the backups, the printer and a lock file, no file is between.
+TEST_F(PannesEcriture, APowerCutAtEachWritePointLeavesEachFileBeforeOrAfter) {
+    for (const Scenario& sc : scenarios()) {
+        SCOPED_TRACE(sc.nom);
+        remet(sc);
+        const Etat avant = etat_du_dossier();
+        const Issue normale = lance(sc, 0, false);
+        const Etat apres = etat_du_dossier();
+        for (const bool coupees : {false, true})
+            for (int rang = 1; rang <= normale.points; ++rang) {
+                SCOPED_TRACE(testing::Message()
+                             << "cut at point " << rang << (coupees ? ", torn" : ""));
+                remet(sc);
+                ConsoleVirtuelle ecran;
+                textattr(ATTR_NORMAL);
+                clrscr();
+                sc.touches(ecran);
+                simule_coupure(".", rang);
+                (void)sc.lance();
+                applique_coupure(coupees);
+                if (fs::exists("compte/ABC.cpt"))
+                    Reprend_journaux("compte\\ABC.cpt", regles_compte());
+                const Etat etat = etat_du_dossier();
+                const auto maintenant = dans(etat, sc.fichier);
+                EXPECT_TRUE(maintenant == dans(avant, sc.fichier) ||
+                            maintenant == dans(apres, sc.fichier))
+                    << sc.fichier << ": " << decrit(maintenant);
+                for (const auto& [nom, octets] : etat) {
+                    // A lock file a stopped program leaves is harmless (the lock went with it).
+                    if (nom.find("sauvegardes/") != std::string::npos || nom == "imprimante.prn" ||
+                        (nom.size() > 7 && nom.compare(nom.size() - 7, 7, ".verrou") == 0))
+                        continue;
+                    const auto ici = dans(etat, nom);
+                    EXPECT_TRUE(ici == dans(avant, nom) || ici == dans(apres, nom))
+                        << nom << ": " << decrit(ici);
+                }
+            }
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "annulation.h"
 #include "compte_fixture.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "textes.h"
 
 #include <cstring>
@@ -311,11 +313,12 @@ TEST_F(PointageTest, StoppedAtEveryWritePointEveryTickIsMarkedOrNone) {
     for (int rang = 1; rang <= points; ++rang) {
         SCOPED_TRACE(rang);
         lance(rang);
-        // The next opening: the account locked (its leftover temporary files removed), then
-        // opened for undo.
+        // The next opening: the account locked (its leftover temporary files removed), a change
+        // whose journal was written finished, then the account opened for undo.
         {
             Verrou verrou;
             ASSERT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            Reprend_journaux(NOM, regles_compte());
             annulation_nouvelle_execution();
             annulation_ouverture(NOM);
         }

@@ -5,7 +5,9 @@
 // and failed writes. Also F5 from the main menu.
 #include "compte_base.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "rapprochement.h"
 #include "sauvegarde.h"
@@ -63,15 +65,10 @@ std::string bilan(int rapprochees, int enregistrees, int laissees, int deja_trai
            "   D\x82j\x85 trait" + ees + std::to_string(deja_traitees);
 }
 
-// A line of the companion file written before the account changes: the key, then the dates of
-// the entry that will answer for it.
-std::string traitee(const std::string& cle, const TDate& op, const TDate& marquage) {
-    return cle + "\t" + std::to_string(op.Julian()) + " " + std::to_string(marquage.Julian()) +
-           "\r\n";
-}
-// A line handled: that line, then its key alone once the account holds the change.
-std::string faite(const std::string& cle, const TDate& op, const TDate& marquage) {
-    return traitee(cle, op, marquage) + cle + "\r\n";
+// A line handled: its key alone, written with the change of the account it stands for (the
+// entry's dates name the entry in the tests' tables, not in the file).
+std::string faite(const std::string& cle, const TDate&, const TDate&) {
+    return cle + "\r\n";
 }
 
 // The account: two November card payments at the same shop, marked, with two codes; then
@@ -636,21 +633,22 @@ TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
 }
 
-// A marking that cannot be written leaves the entry and the bank balance as they were and
-// stops the walk, saying why; the line remembered before it is offered again.
+// A marking that cannot be written leaves the entry and the bank balance as they were, and its
+// line unremembered, and stops the walk, saying why; the line is offered again.
 TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     const std::string avant = contenu_fichier(DISQUE);
     const TMontant banque_avant = ctx.solde_banque;
-    // Write points 1 to 3: the line added to the companion file (open, write, close).
-    simule_panne_ecriture(4, true);
+    // Write points 1 to 3: the journal of the marking and its line (open, write, close).
+    simule_panne_ecriture(2, true);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
     simule_panne_ecriture(0, false);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
-    EXPECT_EQ(contenu_fichier(COMPAGNON),
-              traitee("F 2026120101", TDate(1, 12, 2026), TDate(1, 12, 2026)));
+    EXPECT_FALSE(fichier_existe(COMPAGNON));
+    Reprend_journaux(NOM, regles_compte());
+    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
     EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
                                        "criture impossible dans le fichier");
@@ -662,22 +660,21 @@ TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     EXPECT_EQ(console.ligne(19), ligne_fiche(3));
 }
 
-// The companion file cannot be written: the walk stops and says so before the entry is
-// marked, and the account and the companion file are as they were.
+// The companion file cannot be written: the walk stops and says so, the entry not marked, and
+// the account and the companion file are as they were.
 TEST_F(Rapprochement, ALineThatCannotBeRememberedStopsTheWalk) {
     const std::string avant = contenu_fichier(DISQUE);
-    // Write point 2: the line written to the companion file (1 is its open).
-    simule_panne_ecriture(2, false);
+    ecrit_fichier(COMPAGNON, "");
+    simule_fichier_protege(COMPAGNON);
     nomme("decembre.ofx");
     console.touche(key::enter);
     ASSERT_TRUE(lance());
-    simule_panne_ecriture(0, false);
+    simule_fichier_protege(nullptr);
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
     EXPECT_EQ(texte(ctx.solde_banque), "908.80");
-    EXPECT_FALSE(fichier_existe(COMPAGNON));
-    EXPECT_EQ(console.ligne_nette(21), "Ligne non m\x82moris\x82"
-                                       "e : \x82"
-                                       "criture impossible de compte\\ABC.rap");
+    EXPECT_EQ(contenu_fichier(COMPAGNON), "");
+    EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
+                                       "criture impossible dans le fichier");
 
     // The next import offers the line as the first did, and marks it once.
     nomme("decembre.ofx");
@@ -700,14 +697,13 @@ TEST_F(Rapprochement, ARapThatIsALinkOrHugeIsNeitherWrittenThroughNorRead) {
         const char* message;
     };
     const Cas cas[] = {
+        // The line goes in the journal of its marking: refused there, nothing is written.
         {"a link to a file", [] { fs::create_symlink("../dehors/lignes", COMPAGNON); }, 21,
-         "Ligne non m\x82moris\x82"
-         "e : \x82"
-         "criture impossible de compte\\ABC.rap"},
+         "Marquage non enregistr\x82 : \x82"
+         "criture impossible dans le fichier"},
         {"a dangling link", [] { fs::create_symlink("../dehors/vole", COMPAGNON); }, 21,
-         "Ligne non m\x82moris\x82"
-         "e : \x82"
-         "criture impossible de compte\\ABC.rap"},
+         "Marquage non enregistr\x82 : \x82"
+         "criture impossible dans le fichier"},
         {"a file of 5 GB",
          [] {
              ecrit_fichier(COMPAGNON, "F AUTRE\r\n");
@@ -862,7 +858,8 @@ class ArretPendantF5 : public Rapprochement, public ::testing::WithParamInterfac
   protected:
     // The walk of the December statement on the account as SetUp made it, stopped at write
     // point `rang` and every one after it as by a kill (0: not stopped); ctx then reads the
-    // account again as a new start would, after taking its lock. The lines offered.
+    // account again as a new start would, after taking its lock and taking up its journal.
+    // The lines offered.
     std::set<int> import(int rang, bool& deja_marquee) {
         ConsoleQuiRepond reponses(GetParam().choix);
         reponses.touche(key::ctrl_del).tape("decembre.ofx").touche(key::enter);
@@ -879,6 +876,7 @@ class ArretPendantF5 : public Rapprochement, public ::testing::WithParamInterfac
         {
             Verrou verrou;
             EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            Reprend_journaux(NOM, regles_compte());
         }
         EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
         deja_marquee = reponses.deja_marquee_montree;
@@ -941,6 +939,73 @@ TEST_P(ArretPendantF5, EachLineOnceWhateverWritePointTheWalkStopsAt) {
         EXPECT_EQ(import(0, deja_marquee).size(), 0u);
         EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".tmp"));
     }
+}
+
+// Two lines of one date, amount and name (two bank ids), recorded as new entries, the walk
+// stopped at each write point, then the next statement listing them in the other order: two
+// entries, one a line, whatever the stop, and nothing more from a third import.
+TEST_F(Rapprochement, TwoEqualLinesStoppedThenListedInTheOtherOrderGiveTwoEntries) {
+    std::string ofx = fixture("releve_decembre.ofx");
+    const std::size_t debut = ofx.find("<STMTTRN>");
+    const std::size_t fin = ofx.find("</BANKTRANLIST>");
+    const auto ligne = [](const char* id) {
+        return "<STMTTRN>\r\n<TRNTYPE>POS\r\n<DTPOSTED>20261218\r\n<TRNAMT>-77.77\r\n<FITID>" +
+               std::string(id) + "\r\n<NAME>CB IDENTIQUE\r\n</STMTTRN>\r\n";
+    };
+    std::string un = ofx;
+    un.replace(debut, fin - debut, ligne("A1") + ligne("A2"));
+    std::string deux = ofx;
+    deux.replace(debut, fin - debut, ligne("A2") + ligne("A1"));
+    ecrit_fichier("un.ofx", un);
+    ecrit_fichier("deux.ofx", deux);
+    // The walk, stopped at `rang` and every point after it (0: not stopped), then the next
+    // start: the account's lock, its journal taken up, its header read. The write points passed.
+    const auto importe = [&](const char* nom, int rang) {
+        ConsoleQuiRepond reponses("OO");
+        reponses.touche(key::ctrl_del).tape(nom).touche(key::enter);
+        simule_panne_ecriture(rang, true);
+        try {
+            rapprochement(&ctx);
+        } catch (const FinDuScript&) {
+        }
+        const int points = points_ecriture();
+        simule_panne_ecriture(0, false);
+        {
+            Verrou verrou;
+            EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            Reprend_journaux(NOM, regles_compte());
+        }
+        EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
+        return points;
+    };
+    const auto egales = [&] {
+        int nombre = 0;
+        for (int n = 1; n < ctx.suivant; ++n)
+            nombre += TMontant(fiche(n).montant) == TMontant(-77, -77) ? 1 : 0;
+        return nombre;
+    };
+    const int points = importe("un.ofx", 0);
+    ASSERT_EQ(egales(), 2);
+    ASSERT_GT(points, 4);
+    for (int rang = 1; rang <= points; ++rang) {
+        SCOPED_TRACE("stopped at write point " + std::to_string(rang));
+        recommence();
+        importe("un.ofx", rang);
+        importe("deux.ofx", 0);
+        EXPECT_EQ(egales(), 2);
+        importe("deux.ofx", 0);
+        EXPECT_EQ(egales(), 2) << "a third import adds nothing";
+    }
+}
+
+// An empty companion file, then one line accepted: the file holds that line alone, without a
+// line end before it.
+TEST_F(Rapprochement, AnEmptyCompanionFileThenOneLineStartsWithTheLine) {
+    ecrit_fichier(COMPAGNON, "");
+    nomme("decembre.ofx");
+    console.touche(key::enter).touche(key::esc);
+    ASSERT_TRUE(lance());
+    EXPECT_EQ(contenu_fichier(COMPAGNON), "F 2026120101\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArretPendantF5,
@@ -1189,6 +1254,8 @@ TEST_F(Rapprochement, SureLinesOnceWhateverWritePointTheBatchStopsAt) {
         {
             Verrou verrou;
             EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            // The next opening finishes a change whose journal was written.
+            Reprend_journaux(NOM, regles_compte());
         }
         EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
         return points;
@@ -1262,6 +1329,8 @@ TEST_F(Rapprochement, ADeferredDebitOnceWhateverWritePointItStopsAt) {
         {
             Verrou verrou;
             EXPECT_EQ(verrouille_compte(NOM, verrou), Verrou::Prise::prise);
+            // The next opening finishes a change whose journal was written.
+            Reprend_journaux(NOM, regles_compte());
         }
         EXPECT_EQ(Lecture_entete(NOM, ctx), 0);
         return points;
@@ -1289,10 +1358,8 @@ TEST_F(Rapprochement, ADeferredDebitOnceWhateverWritePointItStopsAt) {
     }
     EXPECT_GT(offerts, 0) << "a stop between the markings offers the line again";
 
-    // Stopped once every entry was marked, before the line was said done: passed.
-    const std::string rap = contenu_fichier(COMPAGNON);
-    ecrit_fichier(COMPAGNON, rap.substr(0, rap.find("\r\n") + 2));
-    ASSERT_NE(contenu_fichier(COMPAGNON).find('\t'), std::string::npos);
+    // The line is written in the journal of its markings: whole, never a first phase of it.
+    EXPECT_EQ(contenu_fichier(COMPAGNON).find('\t'), std::string::npos);
     rien_de_nouveau("carte.qif", 1);
 }
 

@@ -3,7 +3,9 @@
 // balance; Esc and N change nothing; a write stopped anywhere leaves the file before or after.
 #include "compte_fixture.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 
 #include <cstring>
 #include <string>
@@ -142,6 +144,8 @@ TEST_F(SuppressionTest, ArreteeAChaquePointDEcritureLeFichierEstAvantOuApres) {
         simule_panne_ecriture(rang, true);
         supprime();
         simule_panne_ecriture(0, false);
+        // The next opening takes up the journal the stop left.
+        Reprend_journaux(ctx.nom_fichier, regles_compte());
         const std::string maintenant = contenu_fichier(DISQUE);
         EXPECT_TRUE(maintenant == avant || maintenant == apres);
         if (maintenant == avant) {

@@ -8,6 +8,7 @@
 #include "export.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "sauvegarde.h"
 #include "test_support.h"
@@ -341,7 +342,8 @@ Dit ce_qui_est_dit(const std::string& ligne) {
 
 // Every write point of a transfer, failing alone or with every later one (a stop there),
 // then the next open of one account, then of the other: both or neither, exactly once, as the
-// user was told. A failed write said as such leaves both accounts as before at once.
+// user was told, and a transfer done never said put back. A failed write said as such leaves
+// both accounts as before at once.
 TEST_F(VirementTest, UnArretAChaquePointDEcriture) {
     simule_panne_ecriture(0, false);
     ctxt ctx = contexte();
@@ -360,9 +362,19 @@ TEST_F(VirementTest, UnArretAChaquePointDEcriture) {
             // The next run: one account opened, then the other.
             sauvegardes_nouvelle_execution();
             const bool courant_d_abord = point % 2 == 0;
-            EXPECT_EQ(reprise_virements(courant_d_abord ? COURANT : LIVRET, 14), 0);
-            EXPECT_EQ(reprise_virements(courant_d_abord ? LIVRET : COURANT, 14), 0);
+            std::string dits;
+            for (const char* compte :
+                 {courant_d_abord ? COURANT : LIVRET, courant_d_abord ? LIVRET : COURANT}) {
+                gotoxy(1, 14);
+                clreol();
+                EXPECT_EQ(reprise_virements(compte, 14), 0);
+                dits += console.ligne_nette(14) + "\n";
+            }
             un_ou_aucun(dit == Dit::non_fait ? 0 : 1);
+            // A transfer that is done is never said put back.
+            if (dit != Dit::non_fait) {
+                EXPECT_EQ(dits.find("annul"), std::string::npos) << dits;
+            }
         }
     }
 }
@@ -377,7 +389,7 @@ TEST_F(VirementTest, UnVirementArreteEnAttentePuisTermine) {
         virement_en_panne(point);
         if (virements_de(contenu_fichier(DISQUE_COURANT)).size() == 1 &&
             virements_de(contenu_fichier(DISQUE_LIVRET)).empty() &&
-            fs::exists("compte/COURANT.cpt.vde"))
+            fs::exists("compte/COURANT.cpt.jnd"))
             break;
     }
     EXPECT_EQ(
@@ -409,8 +421,12 @@ TEST_F(VirementTest, UnCoteQuiNePeutEtreEcritGardeLeCompteFerme) {
     for (;; ++point) {
         ASSERT_LT(point, 40);
         virement_en_panne(point);
+        // Decided: the copy beside the debited account whole.
+        Journal decision;
+        Entete_journal entete{};
         if (virements_de(contenu_fichier(DISQUE_LIVRET)).empty() &&
-            fs::exists("compte/COURANT.cpt.vde") && fs::exists("compte/LIVRET.cpt.vcr"))
+            lit_journal(contenu_fichier("compte/COURANT.cpt.jnd"), decision, entete) &&
+            fs::exists("compte/LIVRET.cpt.jnd"))
             break;
     }
     ecrit_fichier("fichier", std::string(LIVRET) + "\r\n");

@@ -5,10 +5,12 @@
 #include "annulation.h"
 #include "compte.h"
 #include "console.h"
+#include "cp437.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "journal.h"
+#include "journal_compte.h"
 #include "messages.h"
-#include "sauvegarde.h"
 #include "tailles.h"
 
 #include <algorithm>
@@ -74,52 +76,6 @@ unsigned char* fiche_a(std::vector<unsigned char>& octets, int numero) {
     return octets.data() + position_fiche(numero);
 }
 
-// Undoes an append on f that failed: the old header back when the new one may have been begun,
-// then the file cut back to `taille`. As much as can be: a stopped program cannot.
-void defait_ajout(std::FILE* f, const ctxt& avant, long taille, bool entete_commence) {
-    std::clearerr(f);
-    if (entete_commence && std::fseek(f, 0, SEEK_SET) == 0)
-        (void)ecrit_octets(f, &avant, static_cast<std::size_t>(taille_entete()));
-    (void)tronque_fichier(f, taille);
-}
-
-// `nombre` entries written past entry avant.suivant - 1, then the header `entete` that counts
-// them, in one open. The file reads as before until that header is in place; with
-// `synchronise`, the entries are on the disk before the header, and the header before the end.
-// Any failure puts the file back as it was (old header, old size) as far as it can.
-int ajoute_en_fin(const char* nom, const ctxt& avant, const ctxt& entete, const Fiche* fiches,
-                  int nombre, bool synchronise) {
-    sauvegarde_avant_ecriture(nom);
-    std::FILE* f = ouvre_fichier(nom, "r+b");
-    if (f == nullptr) {
-        cprintf("Erreur ouverture fichier\n");
-        return -1;
-    }
-    const long taille = taille_fichier(f);
-    const std::size_t octets = static_cast<std::size_t>(nombre) * sizeof(Fiche);
-    const bool fiches_ecrites =
-        taille >= 0 && std::fseek(f, position_fiche(avant.suivant), SEEK_SET) == 0 &&
-        ecrit_octets(f, fiches, octets) && (!synchronise || synchronise_fichier(f));
-    const bool entete_ecrit = fiches_ecrites && std::fseek(f, 0, SEEK_SET) == 0 &&
-                              ecrit_octets(f, &entete, static_cast<std::size_t>(taille_entete())) &&
-                              (!synchronise || synchronise_fichier(f));
-    if (!entete_ecrit && taille >= 0) defait_ajout(f, avant, taille, fiches_ecrites);
-    bool ferme = ferme_fichier(f);
-    if (!ferme && entete_ecrit) {
-        // What the close did not write may have been written in part: the file as before.
-        std::FILE* g = ouvre_fichier(nom, "r+b");
-        if (g != nullptr) {
-            defait_ajout(g, avant, taille, true);
-            (void)ferme_fichier(g);
-        }
-    }
-    if (!entete_ecrit || !ferme) {
-        cprintf("%s", ERREUR_ECRITURE_FICHIER);
-        return -1;
-    }
-    return 0;
-}
-
 // The new entries (in date order, those of one date in their order) among the old ones: each
 // after every old entry dated on or before it that the walk back from the end meets first, as
 // one append followed by its move into place would put it.
@@ -155,53 +111,93 @@ std::vector<unsigned char> fusionne(const ctxt& entete, const std::vector<unsign
     return octets;
 }
 
-// The account file replaced whole by `octets`, its old self kept for the backups and undo.
-bool remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
-    sauvegarde_avant_remplacement(nom);
-    annulation_garde_remplacement(nom, true);
-    if (remplace_fichier(nom, octets.data(), octets.size())) return true;
-    remplacement_manque(nom);
-    return false;
+// The header `entete` (93 bytes) as stored.
+std::string octets_entete(const ctxt& entete) {
+    return std::string(reinterpret_cast<const char*>(&entete),
+                       static_cast<std::size_t>(taille_entete()));
+}
+
+// The size of the file, -1 when it cannot be opened.
+long taille_de(const char* nom) {
+    std::FILE* f = ouvre_fichier(nom, "rb");
+    if (f == nullptr) return -1;
+    long taille = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    std::fclose(f);
+    return taille;
+}
+
+// `taille` bytes from `position` of `nom`, fewer past its end.
+std::string octets_a(const char* nom, long position, std::size_t taille) {
+    std::string octets(taille, '\0');
+    octets.resize(lit_octets(nom, position, taille, octets.data()));
+    return octets;
+}
+
+// The header of the account written in place: it holds `avant` now.
+void ecrit_entete(Changement_journal& c, int part, const ctxt& avant, const ctxt& apres,
+                  long taille) {
+    c.ecrit(part, FICHIER_COMPTE, 0, octets_entete(avant), octets_entete(apres), taille);
+}
+
+// The change made: 0 done, from its journal on (a write that fails once the change is decided
+// is tried again at once; failing again, the change is finished before the account changes
+// again, or at its next opening); -1 nothing changed.
+int fait(Changement_journal& c, const char* nom) {
+    switch (c.fait()) {
+    case Changement_journal::Issue::faite:
+        return 0;
+    case Changement_journal::Issue::en_attente:
+        (void)Reprend_journaux(nom, regles_compte());
+        return 0;
+    case Changement_journal::Issue::non_commencee:
+        break;
+    }
+    return -1;
+}
+
+// The account file `nom` replaced whole by `octets`, under the journal of `c`.
+bool prepare_remplacement(Changement_journal& c, int part, const char* nom,
+                          const std::vector<unsigned char>& octets) {
+    std::string actuel;
+    if (!lit_fichier(nom, actuel, TAILLE_MAX_COMPTE)) return false;
+    return c.remplace(part, FICHIER_COMPTE, &actuel,
+                      std::string(reinterpret_cast<const char*>(octets.data()), octets.size()));
+}
+
+// The companion's bytes appended under the same journal.
+void prepare_compagnon(Changement_journal& c, const char* compte,
+                       const Ajout_compagnon* compagnon) {
+    if (compagnon == nullptr) return;
+    const std::string nom = regles_compte().fichiers(compte)[compagnon->fichier];
+    c.ajoute(0, compagnon->fichier, fichier_ordinaire(nom.c_str()) ? taille_de(nom.c_str()) : -1,
+             compagnon->octets);
 }
 
 // Adds `nouvelles` in one commit; see Ajout_fiches.
-int ajoute_fiches(ctxt& contexte, std::vector<Fiche> nouvelles, bool synchronise) {
-    const char* nom = contexte.nom_fichier;
-    ctxt stocke{};
-    if (nouvelles.empty() || Lecture_entete(nom, stocke) != 0) return -1;
-    const int suivant = stocke.suivant;
-    const int nombre = static_cast<int>(nouvelles.size());
-    if (suivant - 1 + nombre > MAX_FICHES) return -1;
-    std::stable_sort(nouvelles.begin(), nouvelles.end(), [](const Fiche& a, const Fiche& b) {
-        return a.Date_Op.Julian() < b.Date_Op.Julian();
-    });
-    ctxt entete = contexte;
-    entete.suivant = static_cast<std::int16_t>(suivant + nombre);
-
-    // All on or after the last entry: written past the end, where the file still reads as
-    // before, then counted by the header written after them. Else one whole replacement.
-    Fiche derniere;
-    if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
-                         !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
-        annulation_garde_en_place(nom, static_cast<std::size_t>(taille_entete()), true);
-        if (ajoute_en_fin(nom, stocke, entete, nouvelles.data(), nombre, synchronise) != 0)
-            return -1;
-    } else {
-        std::vector<unsigned char> anciennes(static_cast<std::size_t>(suivant - 1) * sizeof(Fiche));
-        if (lit_octets(nom, taille_entete(), anciennes.size(), anciennes.data()) !=
-            anciennes.size())
-            return -1;
-        if (!remplace_compte(nom, fusionne(entete, anciennes, suivant - 1, nouvelles))) return -1;
+int ajoute_fiches(ctxt& contexte, const std::vector<Fiche>& nouvelles,
+                  const Ajout_compagnon* compagnon) {
+    Changement_journal c(contexte.nom_fichier, regles_compte());
+    ctxt apres{};
+    if (!Prepare_ajout_fiches(c, 0, contexte, nouvelles, apres)) return -1;
+    prepare_compagnon(c, contexte.nom_fichier, compagnon);
+    if (fait(c, contexte.nom_fichier) != 0) {
+        // An append says so; a replacement leaves the screen to its caller.
+        if (c.journal().actions.front().genre == Genre_action::ecrit)
+            cprintf(CP437("Erreur écriture fichier\n"));
+        return -1;
     }
     for (const Fiche& fiche : nouvelles)
         annulation_fait(&fiche);
-    contexte.suivant = entete.suivant;
+    contexte.suivant = apres.suivant;
     return 0;
 }
 
 // Entry `numero` replaced by fiche and put in its place in date order, with the header of
-// contexte, in one whole replacement; see Remplace_fiche.
-int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche) {
+// contexte: written in place when it keeps its place, else in one whole replacement; see
+// Remplace_fiche.
+int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche,
+                      const Ajout_compagnon* compagnon) {
     const char* nom = contexte.nom_fichier;
     ctxt stocke{};
     if (Lecture_entete(nom, stocke) != 0) return -1;
@@ -210,19 +206,45 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche) {
     ctxt entete = contexte;
     entete.suivant = static_cast<std::int16_t>(suivant);
     const int total = suivant - 1;
-    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
-    const std::size_t a_lire = static_cast<std::size_t>(total) * sizeof(Fiche);
-    if (lit_octets(nom, taille_entete(), a_lire, fiche_a(octets, 1)) != a_lire) return -1;
-    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
-    unsigned char* const fiches = fiche_a(octets, 1);
-    std::memcpy(fiche_a(octets, numero), &fiche, sizeof fiche);
+    const long taille = taille_de(nom);
+    Changement_journal c(nom, regles_compte());
+
+    // Its neighbours say whether it keeps its place: then only it and the header change.
+    const int premier = std::max(1, numero - 1);
+    const int dernier = std::min(total, numero + 1);
+    const std::size_t voisins = static_cast<std::size_t>(dernier - premier + 1) * sizeof(Fiche);
+    std::vector<unsigned char> autour(voisins);
+    if (lit_octets(nom, position_fiche(premier), voisins, autour.data()) != voisins) return -1;
+    std::memcpy(autour.data() + static_cast<std::size_t>(numero - premier) * sizeof(Fiche), &fiche,
+                sizeof fiche);
     const int place =
         place_en_ordre(numero, total, fiche.Date_Op.Julian(), [&](int n, std::uint32_t& jour) {
-            jour = jour_de(fiche_a(octets, n));
+            if (n < premier || n > dernier) return false;
+            jour = jour_de(autour.data() + static_cast<std::size_t>(n - premier) * sizeof(Fiche));
             return true;
         });
-    deplace_fiche(fiches, numero - 1, place - 1);
-    if (!remplace_compte(nom, octets)) return -1;
+    if (place == numero) {
+        const long position = position_fiche(numero);
+        c.ecrit(0, FICHIER_COMPTE, position, octets_a(nom, position, sizeof(Fiche)),
+                std::string(reinterpret_cast<const char*>(&fiche), sizeof fiche), taille);
+        ecrit_entete(c, 0, stocke, entete, taille);
+    } else {
+        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
+        const std::size_t a_lire = static_cast<std::size_t>(total) * sizeof(Fiche);
+        if (lit_octets(nom, taille_entete(), a_lire, fiche_a(octets, 1)) != a_lire) return -1;
+        std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
+        unsigned char* const fiches = fiche_a(octets, 1);
+        std::memcpy(fiche_a(octets, numero), &fiche, sizeof fiche);
+        const int vraie_place =
+            place_en_ordre(numero, total, fiche.Date_Op.Julian(), [&](int n, std::uint32_t& jour) {
+                jour = jour_de(fiche_a(octets, n));
+                return true;
+            });
+        deplace_fiche(fiches, numero - 1, vraie_place - 1);
+        if (!prepare_remplacement(c, 0, nom, octets)) return -1;
+    }
+    prepare_compagnon(c, nom, compagnon);
+    if (fait(c, nom) != 0) return -1;
     annulation_fait(&fiche);
     contexte.suivant = entete.suivant;
     return 0;
@@ -247,7 +269,8 @@ int supprime_en_place(ctxt& contexte, int numero) {
     ctxt entete = contexte;
     entete.suivant = static_cast<std::int16_t>(suivant - 1);
     std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
-    if (!remplace_compte(nom, octets)) return -1;
+    Changement_journal c(nom, regles_compte());
+    if (!prepare_remplacement(c, 0, nom, octets) || fait(c, nom) != 0) return -1;
     annulation_fait(&supprimee);
     contexte.suivant = entete.suivant;
     return 0;
@@ -255,34 +278,68 @@ int supprime_en_place(ctxt& contexte, int numero) {
 
 } // namespace
 
-int Ajout_fiche(ctxt& contexte, const Fiche& fiche) {
-    return Ajout_fiches(contexte, std::vector<Fiche>{fiche});
+bool Prepare_ajout_fiches(Changement_journal& c, int part, const ctxt& contexte,
+                          std::vector<Fiche> nouvelles, ctxt& apres) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (nouvelles.empty() || Lecture_entete(nom, stocke) != 0) return false;
+    const int suivant = stocke.suivant;
+    const int nombre = static_cast<int>(nouvelles.size());
+    if (suivant - 1 + nombre > MAX_FICHES) return false;
+    std::stable_sort(nouvelles.begin(), nouvelles.end(), [](const Fiche& a, const Fiche& b) {
+        return a.Date_Op.Julian() < b.Date_Op.Julian();
+    });
+    apres = contexte;
+    apres.suivant = static_cast<std::int16_t>(suivant + nombre);
+    const long taille = taille_de(nom);
+    if (taille < 0) return false;
+
+    // All on or after the last entry: written past the last entry, then the header that counts
+    // them. Else one whole replacement.
+    Fiche derniere;
+    if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
+                         !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
+        const long position = position_fiche(suivant);
+        const std::size_t octets = static_cast<std::size_t>(nombre) * sizeof(Fiche);
+        c.ecrit(part, FICHIER_COMPTE, position, octets_a(nom, position, octets),
+                std::string(reinterpret_cast<const char*>(nouvelles.data()), octets), taille);
+        ecrit_entete(c, part, stocke, apres, taille);
+        return true;
+    }
+    std::vector<unsigned char> anciennes(static_cast<std::size_t>(suivant - 1) * sizeof(Fiche));
+    if (lit_octets(nom, taille_entete(), anciennes.size(), anciennes.data()) != anciennes.size())
+        return false;
+    return prepare_remplacement(c, part, nom, fusionne(apres, anciennes, suivant - 1, nouvelles));
 }
 
-int Ajout_fiches(ctxt& contexte, const std::vector<Fiche>& fiches) {
+int Ajout_fiche(ctxt& contexte, const Fiche& fiche, const Ajout_compagnon* compagnon) {
+    return Ajout_fiches(contexte, std::vector<Fiche>{fiche}, compagnon);
+}
+
+int Ajout_fiches(ctxt& contexte, const std::vector<Fiche>& fiches,
+                 const Ajout_compagnon* compagnon) {
     if (Reprise_intention(contexte.nom_fichier) == -1) return -1;
-    return ajoute_fiches(contexte, fiches, false);
+    return ajoute_fiches(contexte, fiches, compagnon);
 }
 
-int Ajout_fiches_couvertes(ctxt& contexte, const std::vector<Fiche>& fiches) {
-    return ajoute_fiches(contexte, fiches, true);
-}
-
-int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche) {
+int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche,
+                   const Ajout_compagnon* compagnon) {
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
-    return remplace_en_place(contexte, numero, fiche);
+    return remplace_en_place(contexte, numero, fiche, compagnon);
 }
 
-int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee) {
+int Marque_fiche(pctxt contexte, int numero, const Fiche& marquee,
+                 const Ajout_compagnon* compagnon) {
     if (!somme_exacte(contexte->solde_banque, marquee.montant)) return -2;
     ctxt apres = *contexte;
     apres.solde_banque += TMontant(marquee.montant);
-    if (Remplace_fiche(apres, numero, marquee) != 0) return -1;
+    if (Remplace_fiche(apres, numero, marquee, compagnon) != 0) return -1;
     *contexte = apres;
     return 0;
 }
 
-int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marquees) {
+int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marquees,
+                  const Ajout_compagnon* compagnon) {
     if (marquees.empty()) return -1;
     ctxt apres = *contexte;
     for (const auto& marquee : marquees) {
@@ -293,16 +350,23 @@ int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marq
     ctxt stocke{};
     if (Reprise_intention(nom) == -1 || Lecture_entete(nom, stocke) != 0) return -1;
     const int total = stocke.suivant - 1;
-    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
-    const std::size_t a_lire = static_cast<std::size_t>(total) * sizeof(Fiche);
-    if (lit_octets(nom, taille_entete(), a_lire, fiche_a(octets, 1)) != a_lire) return -1;
+    const long taille = taille_de(nom);
     apres.suivant = stocke.suivant;
-    std::memcpy(octets.data(), &apres, static_cast<std::size_t>(taille_entete()));
+    // Each entry written where it stands, then the header: one journal, tens of bytes each.
+    Changement_journal c(nom, regles_compte());
+    std::vector<int> numeros;
     for (const auto& marquee : marquees) {
         if (marquee.first < 1 || marquee.first > total) return -1;
-        std::memcpy(fiche_a(octets, marquee.first), &marquee.second, sizeof(Fiche));
+        numeros.push_back(marquee.first);
+        const long position = position_fiche(marquee.first);
+        c.ecrit(0, FICHIER_COMPTE, position, octets_a(nom, position, sizeof(Fiche)),
+                std::string(reinterpret_cast<const char*>(&marquee.second), sizeof(Fiche)), taille);
     }
-    if (!remplace_compte(nom, octets)) return -1;
+    std::sort(numeros.begin(), numeros.end());
+    if (std::adjacent_find(numeros.begin(), numeros.end()) != numeros.end()) return -1;
+    ecrit_entete(c, 0, stocke, apres, taille);
+    prepare_compagnon(c, nom, compagnon);
+    if (fait(c, nom) != 0) return -1;
     for (const auto& marquee : marquees)
         annulation_fait(&marquee.second);
     *contexte = apres;
@@ -315,5 +379,18 @@ int Supprime_fiche(ctxt& contexte, int numero) {
 }
 
 int Remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
-    return remplace_compte(nom, octets) ? 0 : -1;
+    Changement_journal c(nom, regles_compte());
+    if (!prepare_remplacement(c, 0, nom, octets)) return -1;
+    return fait(c, nom);
+}
+
+int Corrige_entete(const ctxt& contexte) {
+    const char* nom = contexte.nom_fichier;
+    ctxt stocke{};
+    if (Reprise_intention(nom) == -1 || Lecture_entete(nom, stocke) != 0) return -1;
+    Changement_journal c(nom, regles_compte());
+    ecrit_entete(c, 0, stocke, contexte, taille_de(nom));
+    if (fait(c, nom) != 0) return -1;
+    annulation_fait(nullptr);
+    return 0;
 }

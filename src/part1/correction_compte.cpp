@@ -126,13 +126,8 @@ Correction corrige_compte(pctxt contexte) {
         return Correction::inchangee;
     }
     gotoxy(1, LIGNE_MESSAGE);
-    annulation_garde_en_place(contexte->nom_fichier, static_cast<std::size_t>(taille_entete()),
-                              true);
-    const int ecrit = Ecriture_entete(apres);
-    if (ecrit == 0) {
-        annulation_fait(nullptr);
-        annulation_nomme("CORRECTION du compte");
-    }
+    const int ecrit = Corrige_entete(apres);
+    if (ecrit == 0) annulation_nomme("CORRECTION du compte");
     eff_esp_trav();
     gotoxy(1, LIGNE_COMPTE);
     if (ecrit != 0) {

@@ -9,7 +9,9 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "lignes.h"
 #include "menus.h"
 #include "sauvegarde.h"
@@ -202,8 +204,19 @@ int compte_occupe(std::ostream& erreurs, const char* nom) {
 // begun: it would finish the undo on its way, then write the header read before over it.
 bool compte_modifiable(ctxt& Contexte) {
     const int reprise = Reprise_annulation(Contexte.nom_fichier);
-    if (ctxt relu = Contexte; reprise == 1 && Lecture_entete(Contexte.nom_fichier, relu) == 0)
+    // A change whose journal a failed write left is finished the same way.
+    const bool journal =
+        journal_en_attente(Contexte.nom_fichier) &&
+        Reprend_journaux(Contexte.nom_fichier, regles_compte()) != Reprise_journal::bloquee;
+    if (ctxt relu = Contexte;
+        (reprise == 1 || journal) && Lecture_entete(Contexte.nom_fichier, relu) == 0)
         Contexte = relu;
+    if (journal_en_attente(Contexte.nom_fichier)) {
+        eff_esp_trav();
+        gotoxy(1, 21);
+        cprintf(CP437("Changement inachevé : le compte ne peut changer avant qu'il soit fini"));
+        return false;
+    }
     if (reprise != -1) return true;
     eff_esp_trav();
     gotoxy(1, 21);

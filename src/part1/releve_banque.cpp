@@ -8,6 +8,7 @@
 #include "cp437.h"
 #include "fct_base.h"
 #include "lignes.h"
+#include "fct_base/journal_compte.h"
 #include "questions.h"
 #include "rapprochement.h"
 #include "regles.h"
@@ -95,10 +96,8 @@ int saisie_code(pctxt contexte, std::string defaut, char* code) {
 }
 
 // One line of the statement being walked: where it is remembered once handled, and the
-// entries it may be. Every change is remembered first, with the entry that will answer for it,
-// then made, then said done: a stop before it is done leaves a remembered line that its entry
-// decides (not there: the next import offers it again); a failed write of the companion file
-// changes nothing.
+// entries it may be. Every change is remembered in the companion file by the same commit as
+// the entry that answers for it: both are there after a stop, or neither.
 struct Ligne_en_cours {
     const Ligne_releve& ligne;
     int k;
@@ -130,14 +129,20 @@ int question_ligne(const Ligne_en_cours& l, int ligne, const char* question, con
     }
 }
 
-// Remembers the line, `fiche` answering for it; false, said in `panne`, when it cannot be.
-bool memorise(const Ligne_en_cours& l, const Fiche& fiche) {
-    if (l.traitees.ajoute(l.compagnon, l.cle, fiche)) return true;
+// The line remembered alone (passed for good: its entry does not change); false, said in
+// `panne`, when it cannot be.
+bool memorise(const Ligne_en_cours& l) {
+    if (l.traitees.confirme(l.compagnon, l.cle)) return true;
     char texte[CONSOLE_COLONNES * 2];
     std::snprintf(texte, sizeof texte, CP437("Ligne non mémorisée : écriture impossible de %.30s"),
                   l.compagnon);
     l.panne = texte;
     return false;
+}
+
+// The line's key for the companion file, recorded in the commit of its entry.
+Ajout_compagnon ligne_memorisee(const Ligne_en_cours& l) {
+    return Ajout_compagnon{FICHIER_RAPPROCHEMENTS, l.traitees.ligne(l.cle)};
 }
 
 void efface_propositions() {
@@ -190,9 +195,10 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
         !somme_exacte(contexte->solde_banque, fiche.montant))
         return annonce_et_attend(SOLDE_HORS_LIMITE);
-    if (!memorise(l, fiche)) return Issue::panne;
-    switch (enregistre_fiche(contexte, fiche)) {
+    const Ajout_compagnon memoire = ligne_memorisee(l);
+    switch (enregistre_fiche(contexte, fiche, &memoire)) {
     case 0:
+        l.traitees.ajoutee(l.cle);
         l.correspondances.insere(fiche);
         return Issue::enregistree;
     case -2:
@@ -227,31 +233,31 @@ Issue propose_differe(pctxt contexte, const Ligne_en_cours& l,
     }
     if (!somme_exacte(contexte->solde_banque, l.ligne.montant))
         return annonce_et_attend(SOLDE_HORS_LIMITE);
-    Fiche derniere{};
-    if (Lecture_ligne(contexte->nom_fichier, differe.numeros.back(), derniere) != 0) {
-        l.panne = COMPTE_ENDOMMAGE;
-        return Issue::panne;
-    }
-    derniere.Date_Marquage = l.ligne.Date_Op;
-    if (!memorise(l, derniere)) return Issue::panne;
+    // Every entry marked on the line's date and the line remembered, in one change.
+    std::vector<std::pair<int, Fiche>> marquees;
     for (const int numero : differe.numeros) {
-        // Marked already by this line's walk, stopped midway.
         if (l.correspondances.carte_marquee(numero)) continue;
         Fiche fiche{};
         if (Lecture_ligne(contexte->nom_fichier, numero, fiche) != 0) {
             l.panne = COMPTE_ENDOMMAGE;
             return Issue::panne;
         }
-        // A failed write says why at the cursor, on the last line of the work area.
-        gotoxy(1, LIGNE_REPONSE);
-        const int marque = marque_fiche(contexte, numero, fiche, l.ligne.Date_Op);
-        if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);
-        if (marque != 0) {
-            l.panne = MARQUAGE_NON_ENREGISTRE;
-            return Issue::panne;
-        }
-        l.correspondances.marque(numero, l.ligne.Date_Op);
+        fiche.Date_Marquage = l.ligne.Date_Op;
+        marquees.emplace_back(numero, fiche);
     }
+    // A failed write says why at the cursor, on the last line of the work area.
+    gotoxy(1, LIGNE_REPONSE);
+    const Ajout_compagnon memoire = ligne_memorisee(l);
+    const int marque = marquees.empty() ? (memorise(l) ? 0 : -1)
+                                        : Marque_fiches(contexte, marquees, &memoire);
+    if (marque == -2) return annonce_et_attend(SOLDE_HORS_LIMITE);
+    if (marque != 0) {
+        if (l.panne.empty()) l.panne = MARQUAGE_NON_ENREGISTRE;
+        return Issue::panne;
+    }
+    l.traitees.ajoutee(l.cle);
+    for (const auto& [numero, fiche] : marquees)
+        l.correspondances.marque(numero, fiche.Date_Marquage);
     return Issue::rapprochee;
 }
 
@@ -270,7 +276,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         if (reponse == 2) return Issue::sures;
         if (reponse == 0) continue;
         efface_ligne(LIGNE_REPONSE);
-        if (!memorise(l, fiche)) return Issue::panne;
+        if (!memorise(l)) return Issue::panne;
         l.correspondances.prend(numero);
         return Issue::passee;
     }
@@ -289,13 +295,12 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         if (reponse == 0) continue;
         if (!somme_exacte(contexte->solde_banque, fiche.montant))
             return annonce_et_attend(SOLDE_HORS_LIMITE);
-        Fiche marquee = fiche;
-        marquee.Date_Marquage = l.ligne.Date_Op;
-        if (!memorise(l, marquee)) return Issue::panne;
         // A failed write says why at the cursor, on the last line of the work area.
         gotoxy(1, LIGNE_REPONSE);
-        const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op);
+        const Ajout_compagnon memoire = ligne_memorisee(l);
+        const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op, &memoire);
         if (marque == 0) {
+            l.traitees.ajoutee(l.cle);
             l.correspondances.marque(numeros[i], l.ligne.Date_Op);
             return Issue::rapprochee;
         }
@@ -335,18 +340,16 @@ void accepte_sures(pctxt contexte, const Marche& m, const std::vector<int>& sure
         const Ligne_en_cours l{ligne,       k,          m.cles[static_cast<std::size_t>(k)],
                                m.compagnon, m.traitees, m.correspondances,
                                bilan.panne, m.releve,   0};
-        Fiche marquee = fiche;
-        marquee.Date_Marquage = ligne.Date_Op;
-        if (!memorise(l, marquee)) return;
         gotoxy(1, LIGNE_REPONSE);
-        const int marque = marque_fiche(contexte, numeros[0], fiche, ligne.Date_Op);
+        const Ajout_compagnon memoire = ligne_memorisee(l);
+        const int marque = marque_fiche(contexte, numeros[0], fiche, ligne.Date_Op, &memoire);
         if (marque == -4) continue;
         if (marque != 0) {
             bilan.panne = MARQUAGE_NON_ENREGISTRE;
             return;
         }
+        m.traitees.ajoutee(l.cle);
         m.correspondances.marque(numeros[0], ligne.Date_Op);
-        m.traitees.confirme(m.compagnon, l.cle);
         faites[static_cast<std::size_t>(k)] = true;
         ++bilan.rapprochees;
         ++bilan.sures;
@@ -586,9 +589,6 @@ void rapprochement(pctxt contexte) {
             --k;
             continue;
         }
-        // Done: said in the companion file, which a stop before it leaves to the entry.
-        if (issue == Issue::rapprochee || issue == Issue::enregistree || issue == Issue::passee)
-            traitees.confirme(compagnon, cles[k]);
         switch (issue) {
         case Issue::rapprochee:
             ++bilan.rapprochees;

@@ -8,7 +8,9 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "lignes.h"
 #include "questions.h"
 #include "saisie.h"
@@ -78,6 +80,18 @@ void code_incorrect() {
 // Why no new transfer can start now, or empty: each account's earlier transfers taken up
 // first (the other account's lock is held).
 std::string refus_en_attente(const char* courant, const char* autre) {
+    // A transfer in a journal: taken up, both locks held; one still pending holds new ones back.
+    for (const auto& [compte, tenu] : {std::pair<const char*, const char*>{autre, courant},
+                                       std::pair<const char*, const char*>{courant, autre}}) {
+        std::string quoi;
+        (void)Reprend_journaux(compte, regles_compte(), {tenu}, &quoi);
+        Journal journal;
+        Entete_journal entete{};
+        std::string octets;
+        if (lit_fichier(nom_journal_deux(compte).c_str(), octets, TAILLE_MAX_JOURNAL) &&
+            lit_journal(octets, journal, entete))
+            return CP437("Refusé : ") + journal.description + " en attente";
+    }
     const Reprise_virement de_autre = Reprise_virements(autre);
     if (de_autre.etat == Reprise_virement::bloquee)
         return CP437("Refusé : ") + texte_virement(de_autre.virement, autre) + " en attente";
@@ -91,6 +105,30 @@ std::string refus_en_attente(const char* courant, const char* autre) {
 } // namespace
 
 int reprise_virements(const char* compte, int ligne) {
+    // The journal of a change stopped midway first: applied when it was decided, else dropped.
+    std::string quoi;
+    switch (Reprend_journaux(compte, regles_compte(), {}, &quoi)) {
+    case Reprise_journal::rien:
+        break;
+    case Reprise_journal::terminee:
+        if (!quoi.empty()) ecrit_sur_ligne(ligne, quoi + CP437(" : terminé"));
+        break;
+    case Reprise_journal::abandonnee:
+        if (!quoi.empty())
+            ecrit_sur_ligne(ligne, quoi + CP437(" : annulé (arrêté avant d'être écrit)"));
+        break;
+    case Reprise_journal::en_attente:
+        ecrit_sur_ligne(ligne, quoi + " : en attente (compte ouvert ailleurs)");
+        break;
+    case Reprise_journal::refusee:
+        ecrit_sur_ligne(ligne, "Journal de " + nom_sans_dossier(compte) +
+                                   CP437(" endommagé : écarté, aucun fichier écrit"));
+        break;
+    case Reprise_journal::bloquee:
+        ecrit_sur_ligne(ligne, (quoi.empty() ? std::string("Changement") : quoi) +
+                                   CP437(" : non terminé (écriture impossible)"));
+        return -1;
+    }
     const Reprise_virement reprise = Reprise_virements(compte);
     const std::string virement = texte_virement(reprise.virement, compte);
     switch (reprise.etat) {

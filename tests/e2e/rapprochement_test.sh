@@ -101,10 +101,7 @@ for n in range(10):
 attendu("bank balance = opening + marked amounts", 100000 + total, 194326)
 rap = open("compte/ABC.rap", "rb").read()
 jours = (1, 2, 3, 5, 6, 8, 9, 11, 12, 15)
-# Each line written with the day numbers of its entry (its date and its marking date) before the
-# marking, then its key alone once the entry is marked.
-attendu("compte/ABC.rap", rap, b"".join(b"F E2E%02d\t%d %d\r\nF E2E%02d\r\n"
-                                        % (j, julien(j, 12, 2026), julien(j + 1, 12, 2026), j)
-                                        for j in jours))
+# Each line's key, written with the marking of its entry in one commit.
+attendu("compte/ABC.rap", rap, b"".join(b"F E2E%02d\r\n" % j for j in jours))
 EOF
 echo "PASS"

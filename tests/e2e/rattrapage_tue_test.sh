@@ -61,7 +61,7 @@ for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025
         [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
         sleep 0.01
     done
-    [ -e "$dossier/compte/PLEIN.cpt.int" ] && restees=$((restees + 1))
+    [ -e "$dossier/compte/PLEIN.cpt.jnl" ] && restees=$((restees + 1))
     start "$dossier" || { echo "FAIL: the start after the kill at $delai s failed" >&2; exit 1; }
     e2e_python - "$dossier" "$delai" <<'EOF' || exit 1
 import collections, os, struct, sys
@@ -103,9 +103,10 @@ for i in range(10):
     n = min(i, 8)
     if struct.unpack_from("<I", aut, 66 * i + 2)[0] != julien(2 + 2 * n, 2, 2016):
         echec(f"operation {i + 1} of the .aut file does not say all are done")
-if os.path.exists("compte/PLEIN.cpt.int"):
-    echec("the intention is still there")
+for reste in ("compte/PLEIN.cpt.jnl", "compte/PLEIN.aut.nouveau", "compte/PLEIN.cpt.int"):
+    if os.path.exists(reste):
+        echec(reste + " is still there")
 EOF
     rm -rf "$dossier"
 done
-echo "PASS ($restees of the kills came while an intention was beside the account)"
+echo "PASS ($restees of the kills came while a journal was beside the account)"

@@ -53,7 +53,8 @@ for nom, signe in (("COURANT.cpt", -1), ("LIVRET.cpt", 1)):
         assert o[93 + 60 * i + 9:93 + 60 * i + 16] == b"EPARGNE", nom + ": its label"
         assert centimes(93 + 60 * i + 39) == signe * 12345, nom + ": its amount"
     trouves.append(len(virements))
-restes = [n for n in os.listdir("compte") if ".vde" in n or ".vcr" in n or n.endswith(".tmp")]
+restes = [n for n in os.listdir("compte")
+          if any(f in n for f in (".vde", ".vcr", ".jnd", ".jnl", ".nouveau")) or n.endswith(".tmp")]
 assert len(sys.argv) < 3 or not restes, "left: " + " ".join(restes)
 print(*trouves)
 EOF

@@ -37,6 +37,7 @@ void DossierTemporaire::SetUp() {
 void DossierTemporaire::TearDown() {
     simule_fichier_protege(nullptr);
     simule_panne_ecriture(0, false);
+    simule_coupure(nullptr, 0);
     confine_ecritures(nullptr);
     TDate::SetPrintOption(option_precedente);
     if (imprimante_precedente)

@@ -1,0 +1,431 @@
+// The journal under a change of several files: made whole, or after a stop or a power cut at
+// any write point found before or after by the next take-up, never between, with nothing left
+// behind; and a journal read back that is torn, forged or stale writes nothing.
+#include "fct_base/compte.h"
+#include "fct_base/journal_compte.h"
+#include "fichiers.h"
+#include "journal.h"
+#include "test_support.h"
+#include "type_def.h"
+#include "verrou.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Etat = std::map<std::string, std::string>;
+
+const std::string ABC = "compte/ABC.cpt";
+const std::string DEF = "compte/DEF.cpt";
+
+// Every file of the folder with its bytes, the backups left out.
+Etat etat_du_dossier() {
+    Etat etat;
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+        const std::string nom = fs::relative(e.path(), ".").generic_string();
+        if (e.is_regular_file() && nom.find("sauvegardes") == std::string::npos)
+            etat[nom] = contenu_fichier(nom);
+    }
+    return etat;
+}
+
+Fiche fiche(int jour, int francs, bool marquee = false) {
+    Fiche f{};
+    f.Date_Op = TDate(static_cast<unsigned>(jour), 11, 2026);
+    f.mode_paiement.type = TYPE_CB;
+    std::snprintf(f.libelle, sizeof f.libelle, "FICHE %d", jour);
+    f.montant = TMontant(francs, 0);
+    std::snprintf(f.code, sizeof f.code, "%s", "601      ");
+    f.Date_Marquage = marquee ? TDate(30, 11, 2026) : TDate(1, 1, 1970);
+    return f;
+}
+
+std::string octets_de(const ctxt& c) {
+    return std::string(reinterpret_cast<const char*>(&c), 93);
+}
+
+std::string octets_de(const Fiche& f) {
+    return std::string(reinterpret_cast<const char*>(&f), sizeof f);
+}
+
+// An account whose balances its entries give: opening 1000.00 both, the entries of `fiches`.
+std::string compte(const std::vector<Fiche>& fiches) {
+    ctxt c{};
+    std::snprintf(c.numero_compte, sizeof c.numero_compte, "%s", "12345");
+    c.date_creation = TDate(1, 1, 2026);
+    c.suivant = static_cast<std::int16_t>(fiches.size() + 1);
+    c.solde_banque_init = TMontant(1000, 0);
+    c.solde_reel_init = TMontant(1000, 0);
+    c.solde_banque = c.solde_banque_init;
+    c.solde_reel = c.solde_reel_init;
+    std::string corps;
+    for (const Fiche& f : fiches) {
+        c.solde_reel += f.montant;
+        if (est_marquee(f)) c.solde_banque += f.montant;
+        corps += octets_de(f);
+    }
+    return octets_de(c) + corps;
+}
+
+// Whether `nom` holds one whole journal.
+bool journal_entier(const char* nom) {
+    Journal journal;
+    Entete_journal entete{};
+    return lit_journal(contenu_fichier(nom), journal, entete);
+}
+
+std::vector<Fiche> fiches_de_depart() {
+    return {fiche(1, -10), fiche(2, -20, true), fiche(3, -30)};
+}
+
+// The changes tried: each builds its change on the files as they are now.
+enum class Cas { ajout_et_compagnons, marquage_en_place, remplacement, deux_comptes };
+
+const char* nom_du_cas(Cas cas) {
+    switch (cas) {
+    case Cas::ajout_et_compagnons:
+        return "two entries appended, a .rap line, the .aut replaced";
+    case Cas::marquage_en_place:
+        return "an entry marked in place with its header";
+    case Cas::remplacement:
+        return "the account replaced whole";
+    case Cas::deux_comptes:
+        return "a transfer between two accounts";
+    }
+    return "";
+}
+
+// `fiches` appended to the account of `part` whose bytes are `octets`, with its new header.
+void ajoute_fiches(Changement_journal& c, int part, const std::string& octets,
+                   const std::vector<Fiche>& fiches) {
+    ctxt e{};
+    std::memcpy(static_cast<void*>(&e), octets.data(), 93);
+    std::string nouvelles;
+    for (const Fiche& f : fiches) {
+        e.solde_reel += f.montant;
+        nouvelles += octets_de(f);
+    }
+    e.suivant = static_cast<std::int16_t>(e.suivant + static_cast<int>(fiches.size()));
+    c.ajoute(part, FICHIER_COMPTE, static_cast<std::int64_t>(octets.size()), nouvelles);
+    c.ecrit(part, FICHIER_COMPTE, 0, octets.substr(0, 93), octets_de(e),
+            static_cast<std::int64_t>(octets.size()));
+}
+
+Changement_journal::Issue fait(Cas cas) {
+    Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+    const std::string abc = contenu_fichier(ABC);
+    switch (cas) {
+    case Cas::ajout_et_compagnons: {
+        ajoute_fiches(c, 0, abc, {fiche(4, -40), fiche(5, 50)});
+        const std::string rap = contenu_fichier("compte/ABC.rap");
+        c.ajoute(0, FICHIER_RAPPROCHEMENTS, static_cast<std::int64_t>(rap.size()), "F 2\r\n");
+        const std::string aut = contenu_fichier("compte/ABC.aut");
+        if (!c.remplace(0, FICHIER_AUTOMATIQUES, &aut, "AUT APRES")) break;
+        return c.fait();
+    }
+    case Cas::marquage_en_place: {
+        std::vector<Fiche> fiches = fiches_de_depart();
+        fiches[2].Date_Marquage = TDate(30, 11, 2026);
+        const std::string apres = compte(fiches);
+        const std::size_t position = static_cast<std::size_t>(position_fiche(3));
+        c.ecrit(0, FICHIER_COMPTE, static_cast<std::int64_t>(position), abc.substr(position, 60),
+                apres.substr(position, 60), static_cast<std::int64_t>(abc.size()));
+        c.ecrit(0, FICHIER_COMPTE, 0, abc.substr(0, 93), apres.substr(0, 93),
+                static_cast<std::int64_t>(abc.size()));
+        return c.fait();
+    }
+    case Cas::remplacement: {
+        if (!c.remplace(0, FICHIER_COMPTE, &abc, compte({fiche(1, -10), fiche(3, -30)}))) break;
+        return c.fait();
+    }
+    case Cas::deux_comptes: {
+        if (!c.autre_compte("DEF.cpt", false)) break;
+        ajoute_fiches(c, 0, abc, {fiche(6, -250)});
+        ajoute_fiches(c, 1, contenu_fichier(DEF), {fiche(6, 250)});
+        return c.fait();
+    }
+    }
+    return Changement_journal::Issue::non_commencee;
+}
+
+class JournalTest : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        fs::create_directory("compte");
+        ecrit_fichier(ABC, compte(fiches_de_depart()));
+        ecrit_fichier(DEF, compte({fiche(1, -5)}));
+        ecrit_fichier("compte/ABC.aut", "AUT AVANT");
+        ecrit_fichier("compte/ABC.rap", "F 1\r\n");
+    }
+
+    // Before and after the change, found on a copy of the folder.
+    std::pair<Etat, Etat> avant_apres(Cas cas) {
+        const Etat avant = etat_du_dossier();
+        EXPECT_EQ(fait(cas), Changement_journal::Issue::faite) << nom_du_cas(cas);
+        const Etat apres = etat_du_dossier();
+        EXPECT_NE(avant, apres) << nom_du_cas(cas);
+        remets(avant);
+        return {avant, apres};
+    }
+
+    static void remets(const Etat& etat) {
+        for (const auto& [nom, octets] : etat_du_dossier())
+            if (etat.count(nom) == 0) fs::remove(nom);
+        for (const auto& [nom, octets] : etat)
+            ecrit_fichier(nom, octets);
+    }
+
+    // The take-up of both accounts (`premier` first), as the next openings do; a second one
+    // then finds nothing.
+    static void reprend(const std::string& premier) {
+        const std::string second = premier == ABC ? DEF : ABC;
+        for (const std::string& n : {premier, second})
+            Reprend_journaux(chemin_systeme(n.c_str()), regles_compte());
+        const Etat une_fois = etat_du_dossier();
+        for (const std::string& n : {premier, second})
+            EXPECT_EQ(Reprend_journaux(chemin_systeme(n.c_str()), regles_compte()),
+                      Reprise_journal::rien);
+        EXPECT_EQ(etat_du_dossier(), une_fois);
+    }
+
+    // Both accounts hold balances their entries give.
+    static void coherents() {
+        EXPECT_TRUE(compte_coherent(contenu_fichier(ABC)));
+        EXPECT_TRUE(compte_coherent(contenu_fichier(DEF)));
+    }
+};
+
+constexpr Cas TOUS[] = {Cas::ajout_et_compagnons, Cas::marquage_en_place, Cas::remplacement,
+                        Cas::deux_comptes};
+
+TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
+    for (const Cas cas : TOUS) {
+        const auto [avant, apres] = avant_apres(cas);
+        for (const auto& [nom, octets] : apres)
+            EXPECT_TRUE(avant.count(nom)) << nom_du_cas(cas) << ": " << nom << " left";
+        EXPECT_TRUE(compte_coherent(apres.at(ABC))) << nom_du_cas(cas);
+    }
+}
+
+// Each write point failing alone, then failing with every later one (the program stopped
+// there), then the take-up from each account first: before or after, never between.
+TEST_F(JournalTest, UnArretAChaquePointLaisseAvantOuApres) {
+    for (const Cas cas : TOUS) {
+        const auto [avant, apres] = avant_apres(cas);
+        simule_panne_ecriture(0, false);
+        (void)fait(cas);
+        const int points = points_ecriture();
+        remets(avant);
+        ASSERT_GT(points, 3) << nom_du_cas(cas);
+        for (const bool suivantes : {false, true})
+            for (const std::string& premier : {ABC, DEF})
+                for (int rang = 1; rang <= points; ++rang) {
+                    simule_panne_ecriture(rang, suivantes);
+                    (void)fait(cas);
+                    simule_panne_ecriture(0, false);
+                    reprend(premier);
+                    const Etat etat = etat_du_dossier();
+                    EXPECT_TRUE(etat == avant || etat == apres)
+                        << nom_du_cas(cas) << ", point " << rang << (suivantes ? " on" : "") << ", "
+                        << premier << " first";
+                    coherents();
+                    remets(avant);
+                }
+    }
+}
+
+// The power cut at each write point: every write no successful sync covered is dropped, or
+// cut short; the take-up then finds the change before or after.
+TEST_F(JournalTest, UneCoupureDeCourantAChaquePointLaisseAvantOuApres) {
+    for (const Cas cas : TOUS) {
+        const auto [avant, apres] = avant_apres(cas);
+        simule_panne_ecriture(0, false);
+        (void)fait(cas);
+        const int points = points_ecriture();
+        remets(avant);
+        for (const bool coupees : {false, true})
+            for (int rang = 1; rang <= points + 1; ++rang) {
+                simule_coupure(".", rang);
+                (void)fait(cas);
+                applique_coupure(coupees);
+                reprend(ABC);
+                const Etat etat = etat_du_dossier();
+                EXPECT_TRUE(etat == avant || etat == apres)
+                    << nom_du_cas(cas) << ", cut at point " << rang << (coupees ? ", torn" : "");
+                coherents();
+                remets(avant);
+            }
+    }
+}
+
+// A transfer stopped after its decision, the debited account held by a live program: the
+// credited account's opening applies its own part and leaves the other to that account's next
+// lock, refusing nothing meanwhile; both then hold it once.
+TEST_F(JournalTest, UnVirementDecideEstFiniParLAutreComptePuisParLePremier) {
+    const auto [avant, apres] = avant_apres(Cas::deux_comptes);
+    simule_panne_ecriture(0, false);
+    (void)fait(Cas::deux_comptes);
+    const int points = points_ecriture();
+    remets(avant);
+    int decides = 0;
+    for (int rang = 1; rang <= points; ++rang) {
+        simule_panne_ecriture(rang, true);
+        (void)fait(Cas::deux_comptes);
+        simule_panne_ecriture(0, false);
+        const bool decide = journal_entier("compte/ABC.cpt.jnd");
+        {
+            Verrou tenu;
+            ASSERT_EQ(tenu.prend(ABC.c_str()), Verrou::Prise::prise);
+            const Reprise_journal r =
+                Reprend_journaux(chemin_systeme(DEF.c_str()), regles_compte());
+            if (decide) {
+                ++decides;
+                EXPECT_EQ(contenu_fichier(DEF), apres.at(DEF)) << "point " << rang;
+                EXPECT_NE(r, Reprise_journal::bloquee) << "point " << rang;
+                EXPECT_NE(r, Reprise_journal::refusee) << "point " << rang;
+            } else {
+                EXPECT_EQ(contenu_fichier(DEF), avant.at(DEF)) << "point " << rang;
+            }
+        }
+        reprend(ABC);
+        const Etat etat = etat_du_dossier();
+        EXPECT_EQ(etat, decide ? apres : avant) << "point " << rang;
+        remets(avant);
+    }
+    EXPECT_GT(decides, 0);
+}
+
+// Journals read back that are not whole, or not ours, or whose files changed since: nothing
+// written outside the account's own files, nothing written from them at all.
+TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
+    const auto [avant, apres] = avant_apres(Cas::ajout_et_compagnons);
+    simule_panne_ecriture(0, false);
+    // The journal as it stands once decided: the first sync of the folder after it is written.
+    std::string journal;
+    {
+        Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+        const std::string abc = contenu_fichier(ABC);
+        ajoute_fiches(c, 0, abc, {fiche(4, -40), fiche(5, 50)});
+        journal = octets_journal(c.journal(), 0, 0);
+    }
+    const auto avec_controle = [](std::string octets) {
+        const std::uint64_t zero = 0;
+        std::memcpy(&octets[16], &zero, 8);
+        octets[24] = 0;
+        const std::uint64_t c = controle_octets(octets.data(), octets.size());
+        std::memcpy(&octets[16], &c, 8);
+        return octets;
+    };
+    const auto change_action = [&](std::size_t decalage, std::uint8_t valeur) {
+        std::string octets = journal;
+        octets[sizeof(Entete_journal) + decalage] = static_cast<char>(valeur);
+        return avec_controle(octets);
+    };
+    struct Ligne {
+        const char* cas;
+        std::string octets;
+        std::function<void()> avant;
+    };
+    std::string autre_nom = journal;
+    std::memcpy(&autre_nom[offsetof(Entete_journal, autre)], "../x.cpt", 9);
+    autre_nom[offsetof(Entete_journal, genre)] = 2;
+    const std::vector<Ligne> lignes = {
+        {"torn", journal.substr(0, journal.size() - 7), nullptr},
+        {"check wrong", journal.substr(0, journal.size() - 1) + "\x01", nullptr},
+        {"a file number of no file", change_action(2, 9), nullptr},
+        {"another account outside the folder", avec_controle(autre_nom), nullptr},
+        {"balances its entries do not give",
+         [&] {
+             Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+             const std::string abc = contenu_fichier(ABC);
+             ctxt e{};
+             std::memcpy(static_cast<void*>(&e), abc.data(), 93);
+             e.solde_reel = TMontant(1000000, 0);
+             c.ecrit(0, FICHIER_COMPTE, 0, abc.substr(0, 93), octets_de(e),
+                     static_cast<std::int64_t>(abc.size()));
+             return octets_journal(c.journal(), 0, 0);
+         }(),
+         nullptr},
+        {"the account changed by other means", journal,
+         [] { ecrit_fichier(ABC, compte({fiche(9, -1)})); }},
+        {"sizes past the file",
+         [&] {
+             std::string octets = journal;
+             const std::int64_t loin = 1 << 20;
+             std::memcpy(&octets[sizeof(Entete_journal) + 4], &loin, 8);
+             return avec_controle(octets);
+         }(),
+         nullptr},
+    };
+    for (const Ligne& l : lignes) {
+        remets(avant);
+        if (l.avant) l.avant();
+        const Etat depart = etat_du_dossier();
+        ecrit_fichier("compte/ABC.cpt.jnl", l.octets);
+        confine_ecritures("compte");
+        const Reprise_journal r = Reprend_journaux(chemin_systeme(ABC.c_str()), regles_compte());
+        EXPECT_EQ(ecritures_hors_dossier(), 0) << l.cas;
+        confine_ecritures(nullptr);
+        EXPECT_TRUE(r == Reprise_journal::refusee || r == Reprise_journal::abandonnee) << l.cas;
+        EXPECT_EQ(etat_du_dossier(), depart) << l.cas;
+    }
+}
+
+// A journal of 5 GB (a sparse file) is refused by its size before anything of it is read: the
+// take-up goes on at once, nothing written but its removal.
+TEST_F(JournalTest, UnJournalTropGrandEstRefuseParSaTaille) {
+    for (const char* nom : {"compte/ABC.cpt.jnl", "compte/ABC.cpt.jnd"}) {
+        SCOPED_TRACE(nom);
+        const Etat depart = etat_du_dossier();
+        ecrit_fichier(nom, "");
+        fs::resize_file(nom, 5ULL << 30);
+        EXPECT_EQ(Reprend_journaux(chemin_systeme(ABC.c_str()), regles_compte()),
+                  Reprise_journal::abandonnee);
+        EXPECT_EQ(etat_du_dossier(), depart);
+    }
+}
+
+// A copy beside the other account whose deciding copy is missing or is another change's is
+// no decision: dropped, nothing written in either account.
+TEST_F(JournalTest, UneCopieSansSaDecisionEstEcartee) {
+    const auto [avant, apres] = avant_apres(Cas::deux_comptes);
+    simule_panne_ecriture(0, false);
+    for (int sans_decision : {0, 1}) {
+        remets(avant);
+        simule_panne_ecriture(0, false);
+        // Stopped once the copy beside DEF is written, before the deciding one.
+        int rang = 1;
+        for (; rang < 40; ++rang) {
+            remets(avant);
+            simule_panne_ecriture(rang, true);
+            (void)fait(Cas::deux_comptes);
+            simule_panne_ecriture(0, false);
+            if (journal_entier("compte/DEF.cpt.jnd") && !fichier_existe("compte/ABC.cpt.jnd"))
+                break;
+        }
+        ASSERT_LT(rang, 40);
+        if (sans_decision == 1) {
+            // A deciding copy of some other change beside ABC.
+            const std::string copie = contenu_fichier("compte/DEF.cpt.jnd");
+            std::string autre = copie;
+            autre[offsetof(Entete_journal, genre)] = 1;
+            autre[offsetof(Entete_journal, identifiant)] ^= 1;
+            ecrit_fichier("compte/ABC.cpt.jnd", autre);
+        }
+        EXPECT_EQ(Reprend_journaux(chemin_systeme(DEF.c_str()), regles_compte()),
+                  Reprise_journal::abandonnee);
+        EXPECT_EQ(contenu_fichier(DEF), avant.at(DEF));
+        EXPECT_EQ(contenu_fichier(ABC), avant.at(ABC));
+    }
+}
+
+} // namespace

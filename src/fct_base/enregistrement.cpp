@@ -184,7 +184,7 @@ int ajoute_fiches(ctxt& contexte, const std::vector<Fiche>& nouvelles,
     if (fait(c, contexte.nom_fichier) != 0) {
         // An append says so; a replacement leaves the screen to its caller.
         if (c.journal().actions.front().genre == Genre_action::ecrit)
-            cprintf(CP437("Erreur écriture fichier\n"));
+            cprintf("%s", ERREUR_ECRITURE_FICHIER);
         return -1;
     }
     for (const Fiche& fiche : nouvelles)

@@ -65,12 +65,6 @@ struct Mois_code {
     int nombre;
 };
 
-// Where month `mois` is, or goes, among months in order.
-template <class Vecteur> auto place_du_mois(Vecteur& par_mois, int mois) {
-    return std::lower_bound(par_mois.begin(), par_mois.end(), mois,
-                            [](const Mois_code& a, int cherche) { return a.mois < cherche; });
-}
-
 // One code's line: its sums over the period and its monthly budget.
 struct Ligne {
     std::string code; // 9 bytes, blank-padded
@@ -164,17 +158,62 @@ struct Sommes {
     std::int64_t ouverture = 0;  // real balance before the period's first day
     std::int64_t cloture = 0;    // real balance at the end of its last day
     std::vector<Ligne> par_code; // codes with entries in the period, in the order met
-    // For each of them, the months it has entries in, in the order of months.
-    std::vector<std::vector<Mois_code>> par_mois;
+    // The months each of them has entries in, in the order of months: those of par_code[r]
+    // from debuts[r] to debuts[r + 1].
+    std::vector<Mois_code> mois;
+    std::vector<std::size_t> debuts{0};
 
-    // The sums of month `mois` of line `l`: none when its code has no entry then.
-    const Mois_code* du_mois(const Ligne& l, int mois) const {
+    // The sums of month `m` of line `l`: none when its code has no entry then.
+    const Mois_code* du_mois(const Ligne& l, int m) const {
         if (l.rang < 0) return nullptr;
-        const std::vector<Mois_code>& mois_du_code = par_mois[static_cast<std::size_t>(l.rang)];
-        const auto m = place_du_mois(mois_du_code, mois);
-        return m != mois_du_code.end() && m->mois == mois ? &*m : nullptr;
+        const std::size_t r = static_cast<std::size_t>(l.rang);
+        const auto fin = mois.begin() + static_cast<std::ptrdiff_t>(debuts[r + 1]);
+        const auto trouve =
+            std::lower_bound(mois.begin() + static_cast<std::ptrdiff_t>(debuts[r]), fin, m,
+                             [](const Mois_code& a, int cherche) { return a.mois < cherche; });
+        return trouve != fin && trouve->mois == m ? &*trouve : nullptr;
     }
 };
+
+// An entry of the period: its line, its month, its amount.
+struct Entree_mois {
+    std::size_t ligne;
+    int mois;
+    std::int64_t montant;
+};
+
+// The entries of each line gathered, in the order of months, those of one month made one.
+void range_par_mois(Sommes& sommes, const std::vector<Entree_mois>& entrees) {
+    const std::size_t lignes = sommes.par_code.size();
+    sommes.debuts.assign(lignes + 1, 0);
+    for (std::size_t r = 0; r < lignes; ++r)
+        sommes.debuts[r + 1] =
+            sommes.debuts[r] + static_cast<std::size_t>(sommes.par_code[r].nombre);
+    std::vector<std::size_t> place(sommes.debuts.begin(), sommes.debuts.end() - 1);
+    sommes.mois.resize(entrees.size());
+    for (const Entree_mois& e : entrees)
+        sommes.mois[place[e.ligne]++] = Mois_code{e.mois, e.montant, 1};
+    std::size_t garde = 0; // the months kept so far
+    for (std::size_t r = 0; r < lignes; ++r) {
+        const auto debut = sommes.mois.begin() + static_cast<std::ptrdiff_t>(sommes.debuts[r]);
+        const auto fin = sommes.mois.begin() + static_cast<std::ptrdiff_t>(sommes.debuts[r + 1]);
+        const auto par_mois = [](const Mois_code& a, const Mois_code& b) {
+            return a.mois < b.mois;
+        };
+        if (!std::is_sorted(debut, fin, par_mois)) std::sort(debut, fin, par_mois);
+        sommes.debuts[r] = garde;
+        for (auto m = debut; m != fin; ++m) {
+            if (garde > sommes.debuts[r] && sommes.mois[garde - 1].mois == m->mois) {
+                sommes.mois[garde - 1].net += m->net;
+                ++sommes.mois[garde - 1].nombre;
+            } else {
+                sommes.mois[garde++] = *m;
+            }
+        }
+    }
+    sommes.debuts[lignes] = garde;
+    sommes.mois.resize(garde);
+}
 
 Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     Sommes sommes;
@@ -190,6 +229,8 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     std::int64_t periode = 0;
     const std::uint32_t premier = du.Julian();
     const std::uint32_t dernier = au.Julian();
+    std::vector<Entree_mois> entrees;
+    entrees.reserve(static_cast<std::size_t>(std::max<int>(contexte.suivant - 1, 0)));
     Index index;
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int i = 1; i < contexte.suivant; ++i) {
@@ -207,7 +248,6 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         if (n == sommes.par_code.size()) {
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
             sommes.par_code.back().rang = static_cast<int>(n);
-            sommes.par_mois.emplace_back();
         }
         Ligne& ligne = sommes.par_code[n];
         ++ligne.nombre;
@@ -220,15 +260,9 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         else
             while (courant + 1 < nombre_mois && jour >= debuts[static_cast<std::size_t>(courant)])
                 ++courant;
-        const int mois = courant;
-        std::vector<Mois_code>& par_mois = sommes.par_mois[n];
-        if (par_mois.empty() || par_mois.back().mois < mois)
-            par_mois.push_back(Mois_code{mois, 0, 0});
-        auto m = par_mois.back().mois == mois ? par_mois.end() - 1 : place_du_mois(par_mois, mois);
-        if (m->mois != mois) m = par_mois.insert(m, Mois_code{mois, 0, 0});
-        m->net += montant;
-        ++m->nombre;
+        entrees.push_back(Entree_mois{n, courant, montant});
     }
+    range_par_mois(sommes, entrees);
     sommes.cloture = sommes.ouverture + periode;
     return sommes;
 }

@@ -153,6 +153,14 @@ CleRapide cle_rapide(const char (&code)[LONG_CODE + 1]) {
     return CleRapide{tete, fin};
 }
 
+// Months of one code in the order of months.
+struct Mois_de {
+    const Mois_code* debut_;
+    const Mois_code* fin_;
+    const Mois_code* begin() const { return debut_; }
+    const Mois_code* end() const { return fin_; }
+};
+
 // The sums of a period, in one pass of the account file.
 struct Sommes {
     std::int64_t ouverture = 0;  // real balance before the period's first day
@@ -163,15 +171,15 @@ struct Sommes {
     std::vector<Mois_code> mois;
     std::vector<std::size_t> debuts{0};
 
-    // The sums of month `m` of line `l`: none when its code has no entry then.
-    const Mois_code* du_mois(const Ligne& l, int m) const {
-        if (l.rang < 0) return nullptr;
+    // The months of line `l` from `premier` to `premier + nombre - 1` that have its entries.
+    Mois_de entre(const Ligne& l, int premier, int nombre) const {
+        if (l.rang < 0) return Mois_de{nullptr, nullptr};
         const std::size_t r = static_cast<std::size_t>(l.rang);
-        const auto fin = mois.begin() + static_cast<std::ptrdiff_t>(debuts[r + 1]);
-        const auto trouve =
-            std::lower_bound(mois.begin() + static_cast<std::ptrdiff_t>(debuts[r]), fin, m,
-                             [](const Mois_code& a, int cherche) { return a.mois < cherche; });
-        return trouve != fin && trouve->mois == m ? &*trouve : nullptr;
+        const Mois_code* debut = mois.data() + debuts[r];
+        const Mois_code* fin = mois.data() + debuts[r + 1];
+        const auto avant = [](const Mois_code& a, int cherche) { return a.mois < cherche; };
+        debut = std::lower_bound(debut, fin, premier, avant);
+        return Mois_de{debut, std::lower_bound(debut, fin, premier + nombre, avant)};
     }
 };
 
@@ -318,15 +326,48 @@ std::string part_texte(std::int64_t depense, std::int64_t budget) {
     return budget > 0 ? std::to_string(depense * 100 / budget) + " %" : std::string();
 }
 
+std::uint64_t grandeur(std::int64_t v) {
+    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
+// The length of std::to_string(v), without the text.
+std::size_t largeur_entier(std::int64_t v) {
+    std::size_t n = v < 0 ? 2 : 1;
+    for (std::uint64_t g = grandeur(v); g >= 10; g /= 10)
+        ++n;
+    return n;
+}
+
+// The length of texte_centimes(centimes), without the text.
+std::size_t largeur_centimes(std::int64_t centimes) {
+    return (centimes < 0 ? 1 : 0) +
+           largeur_entier(static_cast<std::int64_t>(grandeur(centimes) / 100)) + 3;
+}
+
+// The length of part_texte(depense, budget), without the text.
+std::size_t largeur_part(std::int64_t depense, std::int64_t budget) {
+    return budget > 0 ? largeur_entier(depense * 100 / budget) + 2 : 0;
+}
+
 // The column titles, one text per line, then the totals: 80 columns at most, the first one
-// left for the mark of the chosen line.
+// left for the mark of the chosen line. The screen has only the lines of its page made; the
+// widths are those of every line.
 struct Table {
     std::string titres;
     std::vector<std::string> lignes;
     std::string total;
 };
 
-Table table_montants(const Bilan& b) {
+// The lines `premiere` to `premiere + nombre - 1` of b's lines, as far as there are.
+struct Tranche {
+    std::size_t premiere;
+    std::size_t fin;
+    Tranche(const Bilan& b, std::size_t debut, std::size_t nombre)
+        : premiere(std::min(debut, b.lignes.size())),
+          fin(premiere + std::min(nombre, b.lignes.size() - premiere)) {}
+};
+
+Table table_montants(const Bilan& b, const Tranche& tranche) {
     Ligne total{"TOTAL    "};
     std::uint64_t plus_grand = 0;
     for (const Ligne& l : b.lignes) {
@@ -338,7 +379,7 @@ Table table_montants(const Bilan& b) {
     std::size_t w = LARGEUR_MIN;
     auto mesure = [&w](const Ligne& l) {
         for (std::int64_t v : {l.credits, l.debits, l.credits + l.debits})
-            w = std::max(w, texte_centimes(v).size());
+            w = std::max(w, largeur_centimes(v));
     };
     for (const Ligne& l : b.lignes)
         mesure(l);
@@ -359,14 +400,16 @@ Table table_montants(const Bilan& b) {
     Table t;
     t.titres = colonnes("CODE", "NB", "CREDITS", "DEBITS", "NET") +
                cadre("PART DES DEBITS", std::max(cases, 0));
-    for (const Ligne& l : b.lignes)
+    for (std::size_t i = tranche.premiere; i < tranche.fin; ++i) {
+        const Ligne& l = b.lignes[i];
         t.lignes.push_back(sommes(l) + barre(demi_cases(static_cast<std::uint64_t>(l.depense()),
                                                         plus_grand, cases)));
+    }
     t.total = sommes(total);
     return t;
 }
 
-Table table_budgets(const Bilan& b) {
+Table table_budgets(const Bilan& b, const Tranche& tranche) {
     Ligne total{"TOTAL    "};
     for (const Ligne& l : b.lignes)
         if (l.budget > 0) {
@@ -376,9 +419,8 @@ Table table_budgets(const Bilan& b) {
     std::size_t w = LARGEUR_MIN;
     std::size_t wp = LARGEUR_PART_MIN;
     auto mesure = [&](const Ligne& l) {
-        w = std::max(
-            {w, texte_centimes(l.budget * b.mois).size(), texte_centimes(l.depense()).size()});
-        wp = std::max(wp, part_texte(l.depense(), l.budget * b.mois).size());
+        w = std::max({w, largeur_centimes(l.budget * b.mois), largeur_centimes(l.depense())});
+        wp = std::max(wp, largeur_part(l.depense(), l.budget * b.mois));
     };
     for (const Ligne& l : b.lignes)
         mesure(l);
@@ -399,10 +441,12 @@ Table table_budgets(const Bilan& b) {
     Table t;
     t.titres =
         colonnes("CODE", "BUDGET", "DEPENSE", "PART") + cadre("BUDGET UTILISE", std::max(cases, 0));
-    for (const Ligne& l : b.lignes)
+    for (std::size_t i = tranche.premiere; i < tranche.fin; ++i) {
+        const Ligne& l = b.lignes[i];
         t.lignes.push_back(sommes(l) +
                            barre(demi_cases(static_cast<std::uint64_t>(l.depense()),
                                             static_cast<std::uint64_t>(l.budget * b.mois), cases)));
+    }
     t.total = sommes(total);
     return t;
 }
@@ -424,23 +468,20 @@ std::string net_dans(std::int64_t centimes, std::size_t largeur) {
 // Months `premier` to `premier + nombre - 1` of the period: each code's net in each, blank for
 // a month without its entries, and the totals. On the screen (`exacte` false) the cells are
 // LARGEUR_CASE wide; printed, as wide as the widest net.
-Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
+Table table_mois(const Bilan& b, int premier, int nombre, bool exacte, const Tranche& tranche) {
     const std::size_t n = static_cast<std::size_t>(nombre);
     std::vector<Mois_code> totaux(n, Mois_code{0, 0, 0});
-    for (const Ligne& l : b.lignes)
-        for (std::size_t k = 0; k < n; ++k)
-            if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k))) {
-                totaux[k].net += m->net;
-                totaux[k].nombre += m->nombre;
-            }
     std::size_t largeur = LARGEUR_CASE;
-    if (exacte)
-        for (std::size_t k = 0; k < n; ++k) {
-            largeur = std::max(largeur, texte_centimes(totaux[k].net).size());
-            for (const Ligne& l : b.lignes)
-                if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k)))
-                    largeur = std::max(largeur, texte_centimes(m->net).size());
+    for (const Ligne& l : b.lignes)
+        for (const Mois_code& m : b.sommes.entre(l, premier, nombre)) {
+            Mois_code& total = totaux[static_cast<std::size_t>(m.mois - premier)];
+            total.net += m.net;
+            total.nombre += m.nombre;
+            if (exacte) largeur = std::max(largeur, largeur_centimes(m.net));
         }
+    if (exacte)
+        for (const Mois_code& total : totaux)
+            largeur = std::max(largeur, largeur_centimes(total.net));
     const int w = static_cast<int>(largeur);
     const auto cellule = [&](const Mois_code* m) {
         if (m == nullptr || m->nombre == 0) return std::string();
@@ -451,10 +492,14 @@ Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
     t.titres = " " + cadre("CODE", LONG_CODE);
     for (int k = 0; k < nombre; ++k)
         t.titres += " " + a_droite(texte_mois(debut + k), w);
-    for (const Ligne& l : b.lignes) {
+    for (std::size_t i = tranche.premiere; i < tranche.fin; ++i) {
+        const Ligne& l = b.lignes[i];
+        std::vector<const Mois_code*> cellules(n, nullptr);
+        for (const Mois_code& m : b.sommes.entre(l, premier, nombre))
+            cellules[static_cast<std::size_t>(m.mois - premier)] = &m;
         std::string texte = " " + cadre(l.code, LONG_CODE);
-        for (int k = 0; k < nombre; ++k)
-            texte += " " + a_droite(cellule(b.sommes.du_mois(l, premier + k)), w);
+        for (const Mois_code* m : cellules)
+            texte += " " + a_droite(cellule(m), w);
         t.lignes.push_back(texte);
     }
     t.total = " " + cadre("TOTAL", LONG_CODE);
@@ -467,16 +512,18 @@ int mois_affiches(const Bilan& b) {
     return std::min(MOIS_VUS, b.mois - b.mois_vu);
 }
 
-Table table(const Bilan& b) {
+// The table of the view, its lines from `premiere` to `premiere + nombre - 1` made.
+Table table(const Bilan& b, std::size_t premiere, std::size_t nombre) {
+    const Tranche tranche(b, premiere, nombre);
     switch (b.vue) {
     case Vue::budgets:
-        return table_budgets(b);
+        return table_budgets(b, tranche);
     case Vue::mois:
-        return table_mois(b, b.mois_vu, mois_affiches(b), false);
+        return table_mois(b, b.mois_vu, mois_affiches(b), false, tranche);
     case Vue::montants:
         break;
     }
-    return table_montants(b);
+    return table_montants(b, tranche);
 }
 
 // Line 2: the period and the real balances at its two ends; a shorter form when the balances
@@ -492,18 +539,18 @@ std::string texte_periode(const Bilan& b) {
 }
 
 void dessine(const Bilan& b) {
-    const Table t = table(b);
+    const int premiere = b.choisie / LIGNES_PAGE * LIGNES_PAGE;
+    const Table t = table(b, static_cast<std::size_t>(premiere), LIGNES_PAGE);
     ligne_rapport(1, t.titres, ATTR_SURBRILLANCE);
     ligne_rapport(LIGNE_PERIODE, texte_periode(b), ATTR_NORMAL);
-    const int premiere = b.choisie / LIGNES_PAGE * LIGNES_PAGE;
     for (int k = 0; k < LIGNES_PAGE; ++k) {
         const int i = premiere + k;
-        if (i >= static_cast<int>(t.lignes.size())) {
+        if (i >= static_cast<int>(b.lignes.size())) {
             ligne_rapport(PREMIERE_LIGNE + k, i == 0 ? AUCUNE_DONNEE_TROUVEE : std::string(),
                           ATTR_NORMAL);
             continue;
         }
-        std::string texte = t.lignes[static_cast<std::size_t>(i)];
+        std::string texte = t.lignes[static_cast<std::size_t>(k)];
         if (i == b.choisie) texte[0] = MARQUE_CHOIX;
         const bool depasse =
             b.vue == Vue::budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
@@ -548,11 +595,12 @@ std::string rapport(const Bilan& b, const TDate& le) {
         ligne(t.total);
     };
     if (b.vue != Vue::mois) {
-        tableau(table(b));
+        tableau(table(b, 0, b.lignes.size()));
     } else {
         for (int premier = 0; premier < b.mois; premier += MOIS_VUS) {
             if (premier > 0) octets += "\r";
-            tableau(table_mois(b, premier, std::min(MOIS_VUS, b.mois - premier), true));
+            tableau(table_mois(b, premier, std::min(MOIS_VUS, b.mois - premier), true,
+                               Tranche(b, 0, b.lignes.size())));
         }
     }
     octets += "\r\r";

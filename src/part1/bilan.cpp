@@ -60,8 +60,8 @@ enum class Vue { montants, budgets, mois };
 
 // One code's sums in one month of the period.
 struct Mois_code {
-    int mois; // from the period's first month, 0
     std::int64_t net;
+    int mois; // from the period's first month, 0
     int nombre;
 };
 
@@ -89,7 +89,6 @@ std::string cle(const char* code, std::size_t taille) {
 struct CleRapide {
     std::uint64_t tete;
     std::uint64_t fin;
-    bool operator==(const CleRapide& autre) const { return tete == autre.tete && fin == autre.fin; }
 };
 
 // The lines of the codes met, found by their key: open addressing in a table of a power of two
@@ -98,28 +97,31 @@ class Index {
   public:
     Index() : cases_(64) {}
     // The number of the key's line; `nouvelle` when it had none, which it then gets.
-    std::size_t ligne(const CleRapide& cle, std::size_t nouvelle) {
+    std::uint32_t ligne(const CleRapide& cle, std::uint32_t nouvelle) {
         if (2 * (nombre_ + 1) > cases_.size()) agrandit();
-        Case& c = trouve(cle);
+        Case& c = trouve(cle.tete, static_cast<unsigned char>(cle.fin));
         if (!c.prise) {
-            c = Case{cle, nouvelle, true};
+            c = Case{cle.tete, nouvelle, static_cast<unsigned char>(cle.fin), true};
             ++nombre_;
         }
         return c.ligne;
     }
 
   private:
+    // Sixteen bytes, so that the table stays small in the cache: the key's ninth byte alone
+    // in its second word.
     struct Case {
-        CleRapide cle;
-        std::size_t ligne;
+        std::uint64_t tete;
+        std::uint32_t ligne;
+        unsigned char fin;
         bool prise;
     };
-    Case& trouve(const CleRapide& cle) {
+    Case& trouve(std::uint64_t tete, unsigned char fin) {
         const std::size_t masque = cases_.size() - 1;
-        std::size_t i =
-            static_cast<std::size_t>((cle.tete ^ (cle.fin << 56)) * 0x9e3779b97f4a7c15ULL >> 40) &
-            masque;
-        while (cases_[i].prise && !(cases_[i].cle == cle))
+        std::size_t i = static_cast<std::size_t>(
+                            (tete ^ (std::uint64_t{fin} << 56)) * 0x9e3779b97f4a7c15ULL >> 40) &
+                        masque;
+        while (cases_[i].prise && !(cases_[i].tete == tete && cases_[i].fin == fin))
             i = (i + 1) & masque;
         return cases_[i];
     }
@@ -127,7 +129,7 @@ class Index {
         std::vector<Case> anciennes(cases_.size() * 2);
         anciennes.swap(cases_);
         for (const Case& c : anciennes)
-            if (c.prise) trouve(c.cle) = c;
+            if (c.prise) trouve(c.tete, c.fin) = c;
     }
     std::vector<Case> cases_;
     std::size_t nombre_ = 0;
@@ -185,9 +187,9 @@ struct Sommes {
 
 // An entry of the period: its line, its month, its amount.
 struct Entree_mois {
-    std::size_t ligne;
-    int mois;
     std::int64_t montant;
+    std::uint32_t ligne;
+    int mois;
 };
 
 // The entries of each line gathered, in the order of months, those of one month made one.
@@ -200,7 +202,7 @@ void range_par_mois(Sommes& sommes, const std::vector<Entree_mois>& entrees) {
     std::vector<std::size_t> place(sommes.debuts.begin(), sommes.debuts.end() - 1);
     sommes.mois.resize(entrees.size());
     for (const Entree_mois& e : entrees)
-        sommes.mois[place[e.ligne]++] = Mois_code{e.mois, e.montant, 1};
+        sommes.mois[place[e.ligne]++] = Mois_code{e.montant, e.mois, 1};
     std::size_t garde = 0; // the months kept so far
     for (std::size_t r = 0; r < lignes; ++r) {
         const auto debut = sommes.mois.begin() + static_cast<std::ptrdiff_t>(sommes.debuts[r]);
@@ -238,6 +240,13 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     const std::uint32_t premier = du.Julian();
     const std::uint32_t dernier = au.Julian();
     std::vector<Entree_mois> entrees;
+    // Each line's sums during the pass, apart from its texts, so that they stay in the cache.
+    struct Cumul {
+        std::int64_t credits = 0;
+        std::int64_t debits = 0;
+        int nombre = 0;
+    };
+    std::vector<Cumul> cumuls;
     entrees.reserve(static_cast<std::size_t>(std::max<int>(contexte.suivant - 1, 0)));
     Index index;
     Lecteur_fiches lecteur(contexte.nom_fichier);
@@ -252,14 +261,16 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         }
         if (jour > dernier) continue;
         periode += montant;
-        const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
+        const std::uint32_t n = index.ligne(cle_rapide(fiche->code),
+                                            static_cast<std::uint32_t>(sommes.par_code.size()));
         if (n == sommes.par_code.size()) {
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
             sommes.par_code.back().rang = static_cast<int>(n);
+            cumuls.push_back(Cumul{});
         }
-        Ligne& ligne = sommes.par_code[n];
-        ++ligne.nombre;
-        (montant > 0 ? ligne.credits : ligne.debits) += montant;
+        Cumul& cumul = cumuls[n];
+        ++cumul.nombre;
+        (montant > 0 ? cumul.credits : cumul.debits) += montant;
         // In date order the month is the one before or a later one; any other is looked for.
         const auto depuis = debuts.begin() + courant;
         if (jour < (courant == 0 ? premier : debuts[static_cast<std::size_t>(courant - 1)]))
@@ -268,7 +279,12 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         else
             while (courant + 1 < nombre_mois && jour >= debuts[static_cast<std::size_t>(courant)])
                 ++courant;
-        entrees.push_back(Entree_mois{n, courant, montant});
+        entrees.push_back(Entree_mois{montant, n, courant});
+    }
+    for (std::size_t r = 0; r < cumuls.size(); ++r) {
+        sommes.par_code[r].nombre = cumuls[r].nombre;
+        sommes.par_code[r].credits = cumuls[r].credits;
+        sommes.par_code[r].debits = cumuls[r].debits;
     }
     range_par_mois(sommes, entrees);
     sommes.cloture = sommes.ouverture + periode;

@@ -316,16 +316,12 @@ std::vector<compte_auto::Op> ops_au_hasard(std::mt19937& alea) {
         o.suivant = TDate(std::min(jour, fin.DayOfMonth()), rang % 12 + 1, rang / 12);
         if (tirage(20) == 0) o.suivant = TDate(31, 2, 2027);
         switch (tirage(4)) {
-        case 0: // the schedule's day, some whole number of periods back, where that month has it
-            for (unsigned recul = tirage(4) * static_cast<unsigned>(std::max(o.frequence, 0));;
-                 recul = 0) {
-                const unsigned r = rang - recul;
-                if (TDate(jour, r % 12 + 1, r / 12).IsValid() || recul == 0) {
-                    o.date_op = TDate(jour, r % 12 + 1, r / 12).Julian();
-                    break;
-                }
-            }
+        case 0: { // the schedule's day some whole number of periods back; none (0) where
+                  // that month has no such day
+            const unsigned r = rang - tirage(4) * static_cast<unsigned>(std::max(o.frequence, 0));
+            o.date_op = TDate(jour, r % 12 + 1, r / 12).Julian();
             break;
+        }
         case 1: // a day that does not fit the schedule
             o.date_op = o.suivant.Julian() + 1 + tirage(400);
             break;

@@ -466,3 +466,52 @@ TEST_F(BilanParMois, AnEntryOutOfDateOrderCountsInItsMonth) {
     EXPECT_EQ(cellule(14, 0), "73.50");
     EXPECT_EQ(cellule(14, 1), "-10.00");
 }
+
+// The amounts' columns as wide as the widest amount they show, totals too, at each boundary of
+// the number of digits, ten at least: the column titles end that many columns apart.
+TEST_F(Bilan, TheColumnsAreAsWideAsTheirWidestAmount) {
+    struct Montant {
+        const char* code;
+        std::int32_t francs;
+        int centimes;
+    };
+    const std::vector<std::vector<Montant>> cas = {
+        {{"A", 0, 5}},
+        {{"A", 9999999, 99}},
+        {{"A", 10000000, 0}},
+        {{"A", -99999999, -99}},
+        {{"A", 99999999, 99}, {"B", 1, 0}},
+        {{"A", -1000000000, 0}, {"B", 999999999, 99}},
+        {{"A", -999999999, -99}, {"A", -1, 0}, {"B", 5, 0}},
+    };
+    for (std::size_t k = 0; k < cas.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TDate jour(static_cast<unsigned>(k + 1), 11, 2026);
+        std::map<std::string, Attendu> attendus;
+        Attendu total;
+        for (const Montant& m : cas[k]) {
+            ajoute(en(jour, m.code, m.francs, m.centimes));
+            const std::int64_t c = std::int64_t{m.francs} * 100 + m.centimes;
+            for (Attendu* a : {&attendus[m.code], &total})
+                (c > 0 ? a->credits : a->debits) += c;
+        }
+        std::size_t largeur = 10;
+        for (const auto& [code, a] : attendus)
+            for (std::int64_t v : {a.credits, a.debits, a.credits + a.debits})
+                largeur = std::max(largeur, texte(v).size());
+        for (std::int64_t v : {total.credits, total.debits, total.credits + total.debits})
+            largeur = std::max(largeur, texte(v).size());
+        char date[16];
+        std::snprintf(date, sizeof date, "%02zu/11/2026", k + 1);
+        periode(date, date);
+        montre();
+        const std::string titres = ecran.ligne(1);
+        const std::size_t credits = titres.find("CREDITS") + 7;
+        const std::size_t debits = titres.find("DEBITS") + 6;
+        const std::size_t net = titres.find("NET") + 3;
+        EXPECT_EQ(debits - credits - 1, largeur) << titres;
+        EXPECT_EQ(net - debits - 1, largeur) << titres;
+        EXPECT_EQ(mots(14)[2], texte(total.credits));
+        EXPECT_EQ(mots(14)[3], texte(total.debits));
+    }
+}

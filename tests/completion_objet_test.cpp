@@ -3,11 +3,14 @@
 // completed label comes from offered next; Tab ignored elsewhere.
 #include "compte_base.h"
 #include "console.h"
+#include "libelle.h"
 #include "part1.h"
 #include "test_support.h"
 
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,66 @@ TEST_F(CompletionTest, EscAfterTabWritesNothingAndTabIsIgnoredInTheOtherFields) 
     EXPECT_STREQ(f.libelle, "PAIN");
     EXPECT_TRUE(meme_montant(f.montant, -12, 0));
     EXPECT_EQ(std::string(f.code, 9), "ALIM     ");
+}
+
+// Labels against texts typed, with blanks before, between and after the words, accents,
+// letters of either case and a label of all 29 bytes: Tab shows the newest label whose form
+// begins with the typed text's, as forme_comparee gives both forms.
+TEST_F(CompletionTest, TheLabelShownIsTheNewestWhoseFoldedFormBeginsAsTheTextTyped) {
+    std::vector<std::string> libelles = {"Boulangerie Paul", "BANQUE frais",
+                                         "\x90lectricit\x82  EDF", "BOULANGERIE PAUL",
+                                         "Bouquet fleurs"};
+    struct Cas {
+        std::string libelle;
+        std::string tape;
+    };
+    std::vector<Cas> cas = {
+        {"  AB  CD  ", "ab c"},
+        {"AB", "ab "},
+        {"A", "a b"},
+        {"X Y", "x  y"},
+        {"XY", "x y"},
+        {"Q ", "q"},
+        {"\x90t\x82  ", "ETE"},
+        {"ma\xa4"
+         "ana",
+         "MAN"},
+        {"\xa4"
+         "x",
+         "\xa5"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZABC", "abcdefghijklmnopqrstuvwxyzabc"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZAB ", "abcdefghijklmnopqrstuvwxyzab"},
+    };
+    // Random labels and texts from a few letters, blanks and accented letters.
+    std::mt19937 alea(29);
+    const char lettres[] = {'a', 'A', 'e', 'E', ' ', ' ', '\x82', '\x90', 'n', '\xa4', 'b'};
+    const auto au_hasard = [&](std::size_t longueur) {
+        std::string t;
+        for (std::size_t n = alea() % (longueur + 1); n > 0; --n)
+            t.push_back(lettres[alea() % sizeof lettres]);
+        return t;
+    };
+    for (int n = 0; n < 40; ++n)
+        cas.push_back({au_hasard(12), au_hasard(4)});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE("\"" + c.libelle + "\" \"" + c.tape + "\"");
+        entree(20, c.libelle.c_str(), TMontant(-1, 0), "601      ");
+        libelles.push_back(c.libelle);
+        const std::string debut = forme_comparee(c.tape.c_str(), c.tape.size());
+        std::string attendu = c.tape;
+        for (auto l = libelles.rbegin(); l != libelles.rend(); ++l)
+            if (forme_comparee(l->c_str(), l->size()).compare(0, debut.size(), debut) == 0) {
+                attendu = *l;
+                break;
+            }
+        attendu.erase(attendu.find_last_not_of(' ') + 1);
+        jusqua_l_objet();
+        console.tape(c.tape).touche(key::tab);
+        EXPECT_THROW(debit(&ctx), FinDuScript);
+        std::string objet = OBJET + attendu;
+        objet.erase(objet.find_last_not_of(' ') + 1);
+        EXPECT_EQ(console.ligne_nette(18), objet);
+    }
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 #include "compte_auto.h"
 #include "compte_fixture.h"
 
+#include "auto_op.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <sstream>
 
 using namespace compte_test;
@@ -292,4 +296,94 @@ TEST_F(Evolution, WithoutRecurringOperationsTheMonthsAheadKeepTheBalance) {
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(mots(2 + k)[1], "200.00") << k;
     EXPECT_EQ(ecran.ligne_nette(14), "Solde le plus bas : 200.00 le 10/12/2026");
+}
+
+namespace {
+
+// Random recurring operations: frequencies of 1, 3 and 12 months and others, days past their
+// month's end, schedule days that fit and that do not, some overdue, some next due after the
+// twelve months, some that cannot be followed.
+std::vector<compte_auto::Op> ops_au_hasard(std::mt19937& alea) {
+    const auto tirage = [&](unsigned n) { return static_cast<unsigned>(alea() % n); };
+    std::vector<compte_auto::Op> ops(1 + tirage(30));
+    for (compte_auto::Op& o : ops) {
+        static const int frequences[] = {1, 1, 3, 3, 12, 12, 2, 6, 0, -1};
+        o.frequence = tirage(4) == 0 ? 1 + static_cast<int>(tirage(30))
+                                     : frequences[tirage(sizeof frequences / sizeof(int))];
+        const unsigned jour = 1 + tirage(31);
+        const unsigned rang = 2025 * 12 + tirage(40); // January 2025 to April 2028
+        const TDate fin = fin_du_mois(rang % 12 + 1, rang / 12);
+        o.suivant = TDate(std::min(jour, fin.DayOfMonth()), rang % 12 + 1, rang / 12);
+        if (tirage(20) == 0) o.suivant = TDate(31, 2, 2027);
+        switch (tirage(4)) {
+        case 0: { // the schedule's day some whole number of periods back; none (0) where
+                  // that month has no such day
+            const unsigned r = rang - tirage(4) * static_cast<unsigned>(std::max(o.frequence, 0));
+            o.date_op = TDate(jour, r % 12 + 1, r / 12).Julian();
+            break;
+        }
+        case 1: // a day that does not fit the schedule
+            o.date_op = o.suivant.Julian() + 1 + tirage(400);
+            break;
+        case 2:
+            o.date_op = o.suivant.Julian();
+            break;
+        default:
+            o.date_op = 0;
+        }
+        o.francs = static_cast<std::int32_t>(tirage(3001)) - 1500;
+    }
+    return ops;
+}
+
+} // namespace
+
+// The months ahead against a walk one day at a time that applies, each day, the occurrences
+// the catch-up's own schedule puts on it.
+TEST_F(Evolution, TheMonthsAheadOfRandomOperationsAreThoseOfADayByDayWalk) {
+    const TDate travail = ctx.date_sys;
+    const unsigned premier = travail.Year() * 12 + travail.Month() - 1;
+    const TDate fin(1, (premier + 12) % 12 + 1, (premier + 12) / 12);
+    for (unsigned graine = 1; graine <= 60; ++graine) {
+        SCOPED_TRACE(graine);
+        std::mt19937 alea(graine);
+        std::string octets;
+        for (const compte_auto::Op& o : ops_au_hasard(alea))
+            octets += o.octets();
+        ecrit_fichier(compte_auto::DISQUE_AUTO, octets);
+        std::vector<Op_Auto> ops;
+        ASSERT_EQ(Lecture_op_auto(compte_auto::DISQUE_AUTO, ops), 0);
+
+        std::int64_t solde = centimes(ctx.solde_reel);
+        std::int64_t plus_bas = solde;
+        TDate le = travail;
+        std::vector<std::int64_t> fins_de_mois;
+        for (unsigned rang = 2025 * 12; rang < premier + 12; ++rang) {
+            const unsigned mois = rang % 12 + 1;
+            const unsigned annee = rang / 12;
+            for (unsigned jour = 1; jour <= fin_du_mois(mois, annee).DayOfMonth(); ++jour) {
+                const TDate date(jour, mois, annee);
+                for (Op_Auto& op : ops)
+                    while (op.Echue(fin) && TDate(op.Date_Suivant) == date) {
+                        solde += centimes(op.Fiche_auto.montant);
+                        op.Avance();
+                    }
+                if (solde < plus_bas) {
+                    plus_bas = solde;
+                    le = date;
+                }
+            }
+            if (rang >= premier) fins_de_mois.push_back(solde);
+        }
+        for (const Op_Auto& op : ops)
+            ASSERT_FALSE(op.Echue(fin)) << "an occurrence before the walk's first day";
+
+        ecran.touche(key::tab);
+        montre();
+        for (std::size_t k = 0; k < fins_de_mois.size(); ++k)
+            EXPECT_EQ(mots(2 + static_cast<int>(k))[1], texte(fins_de_mois[k])) << k;
+        char date[16];
+        std::snprintf(date, sizeof date, "%02u/%02u/%u", le.DayOfMonth(), le.Month(), le.Year());
+        EXPECT_EQ(ecran.ligne_nette(14), "Solde le plus bas : " + texte(plus_bas) + " le " + date);
+    }
 }

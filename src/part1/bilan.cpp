@@ -53,16 +53,10 @@ enum class Vue { montants, budgets, mois };
 
 // One code's sums in one month of the period.
 struct Mois_code {
-    int mois; // from the period's first month, 0
     std::int64_t net;
+    int mois; // from the period's first month, 0
     int nombre;
 };
-
-// Where month `mois` is, or goes, among months in order.
-template <class Vecteur> auto place_du_mois(Vecteur& par_mois, int mois) {
-    return std::lower_bound(par_mois.begin(), par_mois.end(), mois,
-                            [](const Mois_code& a, int cherche) { return a.mois < cherche; });
-}
 
 // One code's line: its sums over the period and its monthly budget.
 struct Ligne {
@@ -88,7 +82,6 @@ std::string cle(const char* code, std::size_t taille) {
 struct CleRapide {
     std::uint64_t tete;
     std::uint64_t fin;
-    bool operator==(const CleRapide& autre) const { return tete == autre.tete && fin == autre.fin; }
 };
 
 // The lines of the codes met, found by their key: open addressing in a table of a power of two
@@ -97,28 +90,31 @@ class Index {
   public:
     Index() : cases_(64) {}
     // The number of the key's line; `nouvelle` when it had none, which it then gets.
-    std::size_t ligne(const CleRapide& cle, std::size_t nouvelle) {
+    std::uint32_t ligne(const CleRapide& cle, std::uint32_t nouvelle) {
         if (2 * (nombre_ + 1) > cases_.size()) agrandit();
-        Case& c = trouve(cle);
+        Case& c = trouve(cle.tete, static_cast<unsigned char>(cle.fin));
         if (!c.prise) {
-            c = Case{cle, nouvelle, true};
+            c = Case{cle.tete, nouvelle, static_cast<unsigned char>(cle.fin), true};
             ++nombre_;
         }
         return c.ligne;
     }
 
   private:
+    // Sixteen bytes, so that the table stays small in the cache: the key's ninth byte alone
+    // in its second word.
     struct Case {
-        CleRapide cle;
-        std::size_t ligne;
+        std::uint64_t tete;
+        std::uint32_t ligne;
+        unsigned char fin;
         bool prise;
     };
-    Case& trouve(const CleRapide& cle) {
+    Case& trouve(std::uint64_t tete, unsigned char fin) {
         const std::size_t masque = cases_.size() - 1;
-        std::size_t i =
-            static_cast<std::size_t>((cle.tete ^ (cle.fin << 56)) * 0x9e3779b97f4a7c15ULL >> 40) &
-            masque;
-        while (cases_[i].prise && !(cases_[i].cle == cle))
+        std::size_t i = static_cast<std::size_t>(
+                            (tete ^ (std::uint64_t{fin} << 56)) * 0x9e3779b97f4a7c15ULL >> 40) &
+                        masque;
+        while (cases_[i].prise && !(cases_[i].tete == tete && cases_[i].fin == fin))
             i = (i + 1) & masque;
         return cases_[i];
     }
@@ -126,7 +122,7 @@ class Index {
         std::vector<Case> anciennes(cases_.size() * 2);
         anciennes.swap(cases_);
         for (const Case& c : anciennes)
-            if (c.prise) trouve(c.cle) = c;
+            if (c.prise) trouve(c.tete, c.fin) = c;
     }
     std::vector<Case> cases_;
     std::size_t nombre_ = 0;
@@ -152,22 +148,75 @@ CleRapide cle_rapide(const char (&code)[LONG_CODE + 1]) {
     return CleRapide{tete, fin};
 }
 
+// Months of one code in the order of months.
+struct Mois_de {
+    const Mois_code* debut_;
+    const Mois_code* fin_;
+    const Mois_code* begin() const { return debut_; }
+    const Mois_code* end() const { return fin_; }
+};
+
 // The sums of a period, in one pass of the account file.
 struct Sommes {
     std::int64_t ouverture = 0;  // real balance before the period's first day
     std::int64_t cloture = 0;    // real balance at the end of its last day
     std::vector<Ligne> par_code; // codes with entries in the period, in the order met
-    // For each of them, the months it has entries in, in the order of months.
-    std::vector<std::vector<Mois_code>> par_mois;
+    // The months each of them has entries in, in the order of months: those of par_code[r]
+    // from debuts[r] to debuts[r + 1].
+    std::vector<Mois_code> mois;
+    std::vector<std::size_t> debuts{0};
 
-    // The sums of month `mois` of line `l`: none when its code has no entry then.
-    const Mois_code* du_mois(const Ligne& l, int mois) const {
-        if (l.rang < 0) return nullptr;
-        const std::vector<Mois_code>& mois_du_code = par_mois[static_cast<std::size_t>(l.rang)];
-        const auto m = place_du_mois(mois_du_code, mois);
-        return m != mois_du_code.end() && m->mois == mois ? &*m : nullptr;
+    // The months of line `l` from `premier` to `premier + nombre - 1` that have its entries.
+    Mois_de entre(const Ligne& l, int premier, int nombre) const {
+        if (l.rang < 0) return Mois_de{nullptr, nullptr};
+        const std::size_t r = static_cast<std::size_t>(l.rang);
+        const Mois_code* debut = mois.data() + debuts[r];
+        const Mois_code* fin = mois.data() + debuts[r + 1];
+        const auto avant = [](const Mois_code& a, int cherche) { return a.mois < cherche; };
+        debut = std::lower_bound(debut, fin, premier, avant);
+        return Mois_de{debut, std::lower_bound(debut, fin, premier + nombre, avant)};
     }
 };
+
+// An entry of the period: its line, its month, its amount.
+struct Entree_mois {
+    std::int64_t montant;
+    std::uint32_t ligne;
+    int mois;
+};
+
+// The entries of each line gathered, in the order of months, those of one month made one.
+void range_par_mois(Sommes& sommes, const std::vector<Entree_mois>& entrees) {
+    const std::size_t lignes = sommes.par_code.size();
+    sommes.debuts.assign(lignes + 1, 0);
+    for (std::size_t r = 0; r < lignes; ++r)
+        sommes.debuts[r + 1] =
+            sommes.debuts[r] + static_cast<std::size_t>(sommes.par_code[r].nombre);
+    std::vector<std::size_t> place(sommes.debuts.begin(), sommes.debuts.end() - 1);
+    sommes.mois.resize(entrees.size());
+    for (const Entree_mois& e : entrees)
+        sommes.mois[place[e.ligne]++] = Mois_code{e.montant, e.mois, 1};
+    std::size_t garde = 0; // the months kept so far
+    for (std::size_t r = 0; r < lignes; ++r) {
+        const auto debut = sommes.mois.begin() + static_cast<std::ptrdiff_t>(sommes.debuts[r]);
+        const auto fin = sommes.mois.begin() + static_cast<std::ptrdiff_t>(sommes.debuts[r + 1]);
+        const auto par_mois = [](const Mois_code& a, const Mois_code& b) {
+            return a.mois < b.mois;
+        };
+        if (!std::is_sorted(debut, fin, par_mois)) std::sort(debut, fin, par_mois);
+        sommes.debuts[r] = garde;
+        for (auto m = debut; m != fin; ++m) {
+            if (garde > sommes.debuts[r] && sommes.mois[garde - 1].mois == m->mois) {
+                sommes.mois[garde - 1].net += m->net;
+                ++sommes.mois[garde - 1].nombre;
+            } else {
+                sommes.mois[garde++] = *m;
+            }
+        }
+    }
+    sommes.debuts[lignes] = garde;
+    sommes.mois.resize(garde);
+}
 
 Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     Sommes sommes;
@@ -183,6 +232,15 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
     std::int64_t periode = 0;
     const std::uint32_t premier = du.Julian();
     const std::uint32_t dernier = au.Julian();
+    std::vector<Entree_mois> entrees;
+    // Each line's sums during the pass, apart from its texts, so that they stay in the cache.
+    struct Cumul {
+        std::int64_t credits = 0;
+        std::int64_t debits = 0;
+        int nombre = 0;
+    };
+    std::vector<Cumul> cumuls;
+    entrees.reserve(static_cast<std::size_t>(std::max<int>(contexte.suivant - 1, 0)));
     Index index;
     Lecteur_fiches lecteur(contexte.nom_fichier);
     for (int i = 1; i < contexte.suivant; ++i) {
@@ -196,15 +254,16 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         }
         if (jour > dernier) continue;
         periode += montant;
-        const std::size_t n = index.ligne(cle_rapide(fiche->code), sommes.par_code.size());
+        const std::uint32_t n = index.ligne(cle_rapide(fiche->code),
+                                            static_cast<std::uint32_t>(sommes.par_code.size()));
         if (n == sommes.par_code.size()) {
             sommes.par_code.push_back(Ligne{cle(fiche->code, sizeof fiche->code)});
             sommes.par_code.back().rang = static_cast<int>(n);
-            sommes.par_mois.emplace_back();
+            cumuls.push_back(Cumul{});
         }
-        Ligne& ligne = sommes.par_code[n];
-        ++ligne.nombre;
-        (montant > 0 ? ligne.credits : ligne.debits) += montant;
+        Cumul& cumul = cumuls[n];
+        ++cumul.nombre;
+        (montant > 0 ? cumul.credits : cumul.debits) += montant;
         // In date order the month is the one before or a later one; any other is looked for.
         const auto depuis = debuts.begin() + courant;
         if (jour < (courant == 0 ? premier : debuts[static_cast<std::size_t>(courant - 1)]))
@@ -213,15 +272,14 @@ Sommes calcule(const ctxt& contexte, const TDate& du, const TDate& au) {
         else
             while (courant + 1 < nombre_mois && jour >= debuts[static_cast<std::size_t>(courant)])
                 ++courant;
-        const int mois = courant;
-        std::vector<Mois_code>& par_mois = sommes.par_mois[n];
-        if (par_mois.empty() || par_mois.back().mois < mois)
-            par_mois.push_back(Mois_code{mois, 0, 0});
-        auto m = par_mois.back().mois == mois ? par_mois.end() - 1 : place_du_mois(par_mois, mois);
-        if (m->mois != mois) m = par_mois.insert(m, Mois_code{mois, 0, 0});
-        m->net += montant;
-        ++m->nombre;
+        entrees.push_back(Entree_mois{montant, n, courant});
     }
+    for (std::size_t r = 0; r < cumuls.size(); ++r) {
+        sommes.par_code[r].nombre = cumuls[r].nombre;
+        sommes.par_code[r].credits = cumuls[r].credits;
+        sommes.par_code[r].debits = cumuls[r].debits;
+    }
+    range_par_mois(sommes, entrees);
     sommes.cloture = sommes.ouverture + periode;
     return sommes;
 }
@@ -277,15 +335,48 @@ std::string part_texte(std::int64_t depense, std::int64_t budget) {
     return budget > 0 ? std::to_string(depense * 100 / budget) + " %" : std::string();
 }
 
+std::uint64_t grandeur(std::int64_t v) {
+    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
+// The length of std::to_string(v), without the text.
+std::size_t largeur_entier(std::int64_t v) {
+    std::size_t n = v < 0 ? 2 : 1;
+    for (std::uint64_t g = grandeur(v); g >= 10; g /= 10)
+        ++n;
+    return n;
+}
+
+// The length of texte_centimes(centimes), without the text.
+std::size_t largeur_centimes(std::int64_t centimes) {
+    return (centimes < 0 ? 1 : 0) +
+           largeur_entier(static_cast<std::int64_t>(grandeur(centimes) / 100)) + 3;
+}
+
+// The length of part_texte(depense, budget), without the text.
+std::size_t largeur_part(std::int64_t depense, std::int64_t budget) {
+    return budget > 0 ? largeur_entier(depense * 100 / budget) + 2 : 0;
+}
+
 // The column titles, one text per line, then the totals: 80 columns at most, the first one
-// left for the mark of the chosen line.
+// left for the mark of the chosen line. The screen has only the lines of its page made; the
+// widths are those of every line.
 struct Table {
     std::string titres;
     std::vector<std::string> lignes;
     std::string total;
 };
 
-Table table_montants(const Bilan& b) {
+// The lines `premiere` to `premiere + nombre - 1` of b's lines, as far as there are.
+struct Tranche {
+    std::size_t premiere;
+    std::size_t fin;
+    Tranche(const Bilan& b, std::size_t debut, std::size_t nombre)
+        : premiere(std::min(debut, b.lignes.size())),
+          fin(premiere + std::min(nombre, b.lignes.size() - premiere)) {}
+};
+
+Table table_montants(const Bilan& b, const Tranche& tranche) {
     Ligne total{"TOTAL    "};
     std::uint64_t plus_grand = 0;
     for (const Ligne& l : b.lignes) {
@@ -297,7 +388,7 @@ Table table_montants(const Bilan& b) {
     std::size_t w = LARGEUR_MIN;
     auto mesure = [&w](const Ligne& l) {
         for (std::int64_t v : {l.credits, l.debits, l.credits + l.debits})
-            w = std::max(w, texte_centimes(v).size());
+            w = std::max(w, largeur_centimes(v));
     };
     for (const Ligne& l : b.lignes)
         mesure(l);
@@ -318,14 +409,16 @@ Table table_montants(const Bilan& b) {
     Table t;
     t.titres = colonnes("CODE", "NB", "CREDITS", "DEBITS", "NET") +
                cadre("PART DES DEBITS", std::max(cases, 0));
-    for (const Ligne& l : b.lignes)
+    for (std::size_t i = tranche.premiere; i < tranche.fin; ++i) {
+        const Ligne& l = b.lignes[i];
         t.lignes.push_back(sommes(l) + barre(demi_cases(static_cast<std::uint64_t>(l.depense()),
                                                         plus_grand, cases)));
+    }
     t.total = sommes(total);
     return t;
 }
 
-Table table_budgets(const Bilan& b) {
+Table table_budgets(const Bilan& b, const Tranche& tranche) {
     Ligne total{"TOTAL    "};
     for (const Ligne& l : b.lignes)
         if (l.budget > 0) {
@@ -335,9 +428,8 @@ Table table_budgets(const Bilan& b) {
     std::size_t w = LARGEUR_MIN;
     std::size_t wp = LARGEUR_PART_MIN;
     auto mesure = [&](const Ligne& l) {
-        w = std::max(
-            {w, texte_centimes(l.budget * b.mois).size(), texte_centimes(l.depense()).size()});
-        wp = std::max(wp, part_texte(l.depense(), l.budget * b.mois).size());
+        w = std::max({w, largeur_centimes(l.budget * b.mois), largeur_centimes(l.depense())});
+        wp = std::max(wp, largeur_part(l.depense(), l.budget * b.mois));
     };
     for (const Ligne& l : b.lignes)
         mesure(l);
@@ -358,10 +450,12 @@ Table table_budgets(const Bilan& b) {
     Table t;
     t.titres =
         colonnes("CODE", "BUDGET", "DEPENSE", "PART") + cadre("BUDGET UTILISE", std::max(cases, 0));
-    for (const Ligne& l : b.lignes)
+    for (std::size_t i = tranche.premiere; i < tranche.fin; ++i) {
+        const Ligne& l = b.lignes[i];
         t.lignes.push_back(sommes(l) +
                            barre(demi_cases(static_cast<std::uint64_t>(l.depense()),
                                             static_cast<std::uint64_t>(l.budget * b.mois), cases)));
+    }
     t.total = sommes(total);
     return t;
 }
@@ -383,23 +477,20 @@ std::string net_dans(std::int64_t centimes, std::size_t largeur) {
 // Months `premier` to `premier + nombre - 1` of the period: each code's net in each, blank for
 // a month without its entries, and the totals. On the screen (`exacte` false) the cells are
 // LARGEUR_CASE wide; printed, as wide as the widest net.
-Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
+Table table_mois(const Bilan& b, int premier, int nombre, bool exacte, const Tranche& tranche) {
     const std::size_t n = static_cast<std::size_t>(nombre);
     std::vector<Mois_code> totaux(n, Mois_code{0, 0, 0});
-    for (const Ligne& l : b.lignes)
-        for (std::size_t k = 0; k < n; ++k)
-            if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k))) {
-                totaux[k].net += m->net;
-                totaux[k].nombre += m->nombre;
-            }
     std::size_t largeur = LARGEUR_CASE;
-    if (exacte)
-        for (std::size_t k = 0; k < n; ++k) {
-            largeur = std::max(largeur, texte_centimes(totaux[k].net).size());
-            for (const Ligne& l : b.lignes)
-                if (const Mois_code* m = b.sommes.du_mois(l, premier + static_cast<int>(k)))
-                    largeur = std::max(largeur, texte_centimes(m->net).size());
+    for (const Ligne& l : b.lignes)
+        for (const Mois_code& m : b.sommes.entre(l, premier, nombre)) {
+            Mois_code& total = totaux[static_cast<std::size_t>(m.mois - premier)];
+            total.net += m.net;
+            total.nombre += m.nombre;
+            if (exacte) largeur = std::max(largeur, largeur_centimes(m.net));
         }
+    if (exacte)
+        for (const Mois_code& total : totaux)
+            largeur = std::max(largeur, largeur_centimes(total.net));
     const int w = static_cast<int>(largeur);
     const auto cellule = [&](const Mois_code* m) {
         if (m == nullptr || m->nombre == 0) return std::string();
@@ -410,10 +501,14 @@ Table table_mois(const Bilan& b, int premier, int nombre, bool exacte) {
     t.titres = " " + cadre("CODE", LONG_CODE);
     for (int k = 0; k < nombre; ++k)
         t.titres += " " + a_droite(texte_mois(debut + k), w);
-    for (const Ligne& l : b.lignes) {
+    for (std::size_t i = tranche.premiere; i < tranche.fin; ++i) {
+        const Ligne& l = b.lignes[i];
+        std::vector<const Mois_code*> cellules(n, nullptr);
+        for (const Mois_code& m : b.sommes.entre(l, premier, nombre))
+            cellules[static_cast<std::size_t>(m.mois - premier)] = &m;
         std::string texte = " " + cadre(l.code, LONG_CODE);
-        for (int k = 0; k < nombre; ++k)
-            texte += " " + a_droite(cellule(b.sommes.du_mois(l, premier + k)), w);
+        for (const Mois_code* m : cellules)
+            texte += " " + a_droite(cellule(m), w);
         t.lignes.push_back(texte);
     }
     t.total = " " + cadre("TOTAL", LONG_CODE);
@@ -426,16 +521,18 @@ int mois_affiches(const Bilan& b) {
     return std::min(MOIS_VUS, b.mois - b.mois_vu);
 }
 
-Table table(const Bilan& b) {
+// The table of the view, its lines from `premiere` to `premiere + nombre - 1` made.
+Table table(const Bilan& b, std::size_t premiere, std::size_t nombre) {
+    const Tranche tranche(b, premiere, nombre);
     switch (b.vue) {
     case Vue::budgets:
-        return table_budgets(b);
+        return table_budgets(b, tranche);
     case Vue::mois:
-        return table_mois(b, b.mois_vu, mois_affiches(b), false);
+        return table_mois(b, b.mois_vu, mois_affiches(b), false, tranche);
     case Vue::montants:
         break;
     }
-    return table_montants(b);
+    return table_montants(b, tranche);
 }
 
 // Line 2: the period and the real balances at its two ends; a shorter form when the balances
@@ -451,18 +548,18 @@ std::string texte_periode(const Bilan& b) {
 }
 
 void dessine(const Bilan& b) {
-    const Table t = table(b);
+    const int premiere = b.choisie / LIGNES_PAGE * LIGNES_PAGE;
+    const Table t = table(b, static_cast<std::size_t>(premiere), LIGNES_PAGE);
     ligne_rapport(1, t.titres, ATTR_SURBRILLANCE);
     ligne_rapport(LIGNE_PERIODE, texte_periode(b), ATTR_NORMAL);
-    const int premiere = b.choisie / LIGNES_PAGE * LIGNES_PAGE;
     for (int k = 0; k < LIGNES_PAGE; ++k) {
         const int i = premiere + k;
-        if (i >= static_cast<int>(t.lignes.size())) {
+        if (i >= static_cast<int>(b.lignes.size())) {
             ligne_rapport(PREMIERE_LIGNE + k, i == 0 ? AUCUNE_DONNEE_TROUVEE : std::string(),
                           ATTR_NORMAL);
             continue;
         }
-        std::string texte = t.lignes[static_cast<std::size_t>(i)];
+        std::string texte = t.lignes[static_cast<std::size_t>(k)];
         if (i == b.choisie) texte[0] = MARQUE_CHOIX;
         const bool depasse =
             b.vue == Vue::budgets && b.lignes[static_cast<std::size_t>(i)].depasse(b.mois);
@@ -507,11 +604,12 @@ std::string rapport(const Bilan& b, const TDate& le) {
         ligne(t.total);
     };
     if (b.vue != Vue::mois) {
-        tableau(table(b));
+        tableau(table(b, 0, b.lignes.size()));
     } else {
         for (int premier = 0; premier < b.mois; premier += MOIS_VUS) {
             if (premier > 0) octets += "\r";
-            tableau(table_mois(b, premier, std::min(MOIS_VUS, b.mois - premier), true));
+            tableau(table_mois(b, premier, std::min(MOIS_VUS, b.mois - premier), true,
+                               Tranche(b, 0, b.lignes.size())));
         }
     }
     octets += "\r\r";

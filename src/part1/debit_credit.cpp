@@ -15,6 +15,7 @@
 #include "somme.h"
 #include "textes.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,37 @@ void annonce_seule(const char* texte) {
     gotoxy(1, LIGNE_DATE);
     cprintf("%s", texte);
     gotoxy(1, LIGNE_DATE + 1);
+}
+
+// Each byte as forme_comparee folds it; a blank for one it takes as a blank.
+const std::array<char, 256>& pliage() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (std::size_t c = 1; c < t.size(); ++c) {
+            const char paire[2] = {'A', static_cast<char>(c)};
+            const std::string forme = forme_comparee(paire, sizeof paire);
+            t[c] = forme.size() == sizeof paire ? forme[1] : ' ';
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Whether the label's form (forme_comparee) begins with `debut`, itself such a form, read off
+// the label's bytes as they lie, without building its form.
+bool commence_par(const char* libelle, std::size_t longueur, const std::string& debut) {
+    const std::array<char, 256>& table = pliage();
+    std::size_t j = 0;
+    char dernier = ' '; // the form's last character; a blank before its first
+    for (std::size_t i = 0; i < longueur && j < debut.size() && libelle[i] != '\0'; ++i) {
+        const char c = table[static_cast<unsigned char>(libelle[i])];
+        if (c == ' ' && dernier == ' ') continue;
+        // A blank that ends the label is not in its form; `debut` never ends with one.
+        if (c != debut[j]) return false;
+        dernier = c;
+        ++j;
+    }
+    return j == debut.size();
 }
 
 // The labels of the account that begin as the text typed, folded as the search by label folds
@@ -87,8 +119,8 @@ class Completion_objet {
         for (; prochaine_ >= 1; --prochaine_) {
             const Fiche* fiche = lecteur.fiche(prochaine_);
             if (fiche == nullptr) break;
-            std::string forme = forme_comparee(fiche->libelle, LONG_LIBELLE);
-            if (forme.compare(0, debut_.size(), debut_) != 0 || !vus_.insert(forme).second)
+            if (!commence_par(fiche->libelle, LONG_LIBELLE, debut_) ||
+                !vus_.insert(forme_comparee(fiche->libelle, LONG_LIBELLE)).second)
                 continue;
             std::string libelle(fiche->libelle, strnlen(fiche->libelle, LONG_LIBELLE));
             libelle.erase(libelle.find_last_not_of(' ') + 1);

@@ -49,6 +49,15 @@ int rang_du_mois(std::uint32_t jour, const std::array<std::uint32_t, NB_MOIS + 1
            1;
 }
 
+// The days of month number `mois` (as mois_absolu counts them).
+unsigned jours_du_mois(int mois) {
+    static constexpr std::array<unsigned, 12> longueurs{31, 28, 31, 30, 31, 30,
+                                                        31, 31, 30, 31, 30, 31};
+    const int annee = mois / 12;
+    const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
+    return mois % 12 == 1 && bissextile ? 29 : longueurs[static_cast<std::size_t>(mois % 12)];
+}
+
 Evolution calcule(const ctxt& contexte) {
     Evolution e;
     e.premier_mois = mois_absolu(date_de_travail(contexte)) - (NB_MOIS - 1);
@@ -90,51 +99,71 @@ Evolution calcule(const ctxt& contexte) {
 }
 
 // The months ahead. Each recurring operation's occurrences, as the catch-up would append them
-// (its next date, then every Frequence months on the day it keeps), up to the last day of the
-// 12th month; the balance moves on each day one falls on.
+// (its next date, then every Frequence months on the day it keeps, or its month's last day), up
+// to the last day of the 12th month; the balance moves on each day one falls on. The months are
+// stepped through in order, each operation waiting in the list of the month of its next
+// occurrence, so that every occurrence costs one addition to its day of the month.
 Evolution a_venir(const ctxt& contexte, const std::vector<Op_Auto>& ops) {
     Evolution e;
     e.avec_banque = false;
     const TDate travail = date_de_travail(contexte);
     e.premier_mois = mois_absolu(travail);
-    // The first day after each month's end.
-    std::array<std::uint32_t, NB_MOIS> apres{};
-    for (int k = 0; k < NB_MOIS; ++k)
-        apres[static_cast<std::size_t>(k)] = premier_jour(e.premier_mois + 1 + k).Julian();
-    struct Occurrence {
-        TDate date;
-        std::uint32_t jour;
+    const int dernier_mois = e.premier_mois + NB_MOIS - 1;
+    const TDate fin = premier_jour(dernier_mois + 1);
+    struct Echeance {
+        int frequence;
+        unsigned jour; // the day wanted, 1 to 31
         std::int64_t montant;
+        int suivante; // the next operation due in the same month, -1 after the last
     };
-    std::vector<Occurrence> occurrences;
-    const TDate fin = premier_jour(e.premier_mois + NB_MOIS);
-    for (Op_Auto op : ops) {
-        const std::int64_t montant = en_centimes(op.Fiche_auto.montant);
-        while (op.Echue(fin)) {
-            const TDate date = op.Date_Suivant;
-            occurrences.push_back(Occurrence{date, date.Julian(), montant});
-            op.Avance();
-        }
+    std::vector<Echeance> echeances;
+    std::vector<int> mois_depart; // each one's first month, as mois_absolu counts them
+    int premier = e.premier_mois;
+    for (const Op_Auto& op : ops) {
+        if (!op.Valide() || !(op.Date_Suivant < fin)) continue;
+        const int mois = mois_absolu(op.Date_Suivant);
+        if (mois > dernier_mois) continue; // a working date the calendar cannot follow
+        echeances.push_back(
+            Echeance{op.Frequence, op.Jour_voulu(), en_centimes(op.Fiche_auto.montant), -1});
+        mois_depart.push_back(mois);
+        premier = std::min(premier, mois);
     }
-    std::stable_sort(occurrences.begin(), occurrences.end(),
-                     [](const Occurrence& a, const Occurrence& b) { return a.jour < b.jour; });
+    // The operations due in each month from the first, by the index of the first of them.
+    std::vector<int> dus(static_cast<std::size_t>(dernier_mois - premier + 1), -1);
+    const auto attend = [&](int i, int mois) {
+        int& tete = dus[static_cast<std::size_t>(mois - premier)];
+        echeances[static_cast<std::size_t>(i)].suivante = tete;
+        tete = i;
+    };
+    for (std::size_t i = 0; i < echeances.size(); ++i)
+        attend(static_cast<int>(i), mois_depart[i]);
+
     std::int64_t solde = en_centimes(contexte.solde_reel);
     e.plus_bas = solde;
     e.date_plus_bas = travail;
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < occurrences.size(); ++i) {
-        const std::uint32_t jour = occurrences[i].jour;
-        while (k < NB_MOIS && jour >= apres[k])
-            e.reel[k++] = solde;
-        solde += occurrences[i].montant;
-        const bool dernier_du_jour = i + 1 == occurrences.size() || occurrences[i + 1].jour != jour;
-        if (dernier_du_jour && solde < e.plus_bas) {
-            e.plus_bas = solde;
-            e.date_plus_bas = occurrences[i].date;
+    for (int mois = premier; mois <= dernier_mois; ++mois) {
+        const unsigned longueur = jours_du_mois(mois);
+        std::array<std::int64_t, 32> par_jour{};
+        int i = dus[static_cast<std::size_t>(mois - premier)];
+        while (i >= 0) {
+            Echeance& op = echeances[static_cast<std::size_t>(i)];
+            const int suivante = op.suivante;
+            par_jour[std::min(op.jour, longueur)] += op.montant;
+            if (op.frequence <= dernier_mois - mois) attend(i, mois + op.frequence);
+            i = suivante;
         }
+        // A day whose occurrences add up to nothing leaves the balance and its lowest as they were.
+        for (unsigned jour = 1; jour <= longueur; ++jour) {
+            if (par_jour[jour] == 0) continue;
+            solde += par_jour[jour];
+            if (solde < e.plus_bas) {
+                e.plus_bas = solde;
+                e.date_plus_bas = TDate(jour, static_cast<unsigned>(mois % 12 + 1),
+                                        static_cast<unsigned>(mois / 12));
+            }
+        }
+        if (mois >= e.premier_mois) e.reel[static_cast<std::size_t>(mois - e.premier_mois)] = solde;
     }
-    for (; k < NB_MOIS; ++k)
-        e.reel[k] = solde;
     return e;
 }
 

@@ -458,31 +458,31 @@ Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code) {
     return fiche;
 }
 
-int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date,
-                 const Ajout_compagnon* compagnon) {
-    if (est_marquee(fiche)) return -3;
-    if (!date.IsValid() || date.Year() == ANNEE_NON_MARQUEE) return -2;
+Issue_ligne marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date,
+                         const Ajout_compagnon* compagnon) {
+    if (est_marquee(fiche)) return Issue_ligne::deja_marquee;
+    if (!date.IsValid() || date.Year() == ANNEE_NON_MARQUEE) return Issue_ligne::date_1970;
     Fiche marquage = fiche;
     marquage.Date_Marquage = date;
     // As MARQUAGE records it: the entry and the bank balance together.
     const int marque = Marque_fiche(contexte, numero, marquage, compagnon);
-    if (marque == -2) return -4;
-    if (marque != 0) return -1;
+    if (marque == -2) return Issue_ligne::solde_hors_limite;
+    if (marque != 0) return Issue_ligne::non_ecrite;
     fiche = marquage;
-    return 0;
+    return Issue_ligne::faite;
 }
 
-int enregistre_fiche(pctxt contexte, const Fiche& fiche, const Ajout_compagnon* compagnon) {
-    if (contexte->suivant >= SUIVANT_MAX) return -2;
-    if (contexte->suivant < 1) return -3;
+Issue_ligne enregistre_fiche(pctxt contexte, const Fiche& fiche, const Ajout_compagnon* compagnon) {
+    if (contexte->suivant >= SUIVANT_MAX) return Issue_ligne::fichier_plein;
+    if (contexte->suivant < 1) return Issue_ligne::entete_endommage;
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
         (est_marquee(fiche) && !somme_exacte(contexte->solde_banque, fiche.montant)))
-        return -4;
+        return Issue_ligne::solde_hors_limite;
     // The entry in date order, its count and the balances, recorded together.
     ctxt apres = *contexte;
     apres.solde_reel += TMontant(fiche.montant);
     if (est_marquee(fiche)) apres.solde_banque += TMontant(fiche.montant);
-    if (Ajout_fiche(apres, fiche, compagnon) != 0) return -1;
+    if (Ajout_fiche(apres, fiche, compagnon) != 0) return Issue_ligne::non_ecrite;
     *contexte = apres;
-    return 0;
+    return Issue_ligne::faite;
 }

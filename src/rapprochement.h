@@ -173,18 +173,24 @@ std::string code_propose(const ctxt& contexte, const std::string& libelle);
 // label (cut to 29 characters) and amount, the code given, marked on its posting date.
 Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
 
+// What a statement line's commit gave; nothing changed but for `faite`.
+enum class Issue_ligne {
+    faite,
+    non_ecrite,   // the file could not be written (the reason said at the cursor)
+    date_1970,    // a marking dated in 1970, which would read as not marked
+    deja_marquee, // the entry is marked already
+    fichier_plein,
+    entete_endommage, // the header's count names no place for an entry
+    solde_hors_limite // a balance could not take the amount exactly
+};
+
 // Marks entry `numero`, read into `fiche`, on `date`, with `compagnon` in the same commit: the
-// entry is written first, and only once it is written does its amount go into the bank balance. 0
-// marked; -1 the entry could not be written (nothing changed, the reason said at the cursor); -2 a
-// date in 1970, which would read as not marked, refused; -3 the entry is marked already; -4 the
-// bank balance could not take its amount exactly (nothing changed).
-int marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date,
-                 const Ajout_compagnon* compagnon = nullptr);
+// entry and its amount in the bank balance together. Never fichier_plein nor entete_endommage.
+Issue_ligne marque_fiche(pctxt contexte, int numero, Fiche& fiche, const TDate& date,
+                         const Ajout_compagnon* compagnon = nullptr);
 
 // Appends `fiche` as a new entry, recorded whole (Ajout_fiche) with `compagnon`: put in date order,
 // counted, its amount into the real balance, and into the bank balance too when it is marked.
-// 0 done; -1 it could not be written (nothing changed); -2 the file is full; -3 the header is
-// damaged (its count names no place for an entry); -4 a balance could not take its amount
-// exactly (nothing changed).
-int enregistre_fiche(pctxt contexte, const Fiche& fiche,
-                     const Ajout_compagnon* compagnon = nullptr);
+// Never date_1970 nor deja_marquee.
+Issue_ligne enregistre_fiche(pctxt contexte, const Fiche& fiche,
+                             const Ajout_compagnon* compagnon = nullptr);

@@ -628,7 +628,7 @@ TEST_F(Rapprochement, APostingDateIn1970IsRefused) {
 
     Fiche f = fiche(3);
     const TMontant banque = ctx.solde_banque;
-    EXPECT_EQ(marque_fiche(&ctx, 3, f, TDate(15, 1, 1970)), -2);
+    EXPECT_EQ(marque_fiche(&ctx, 3, f, TDate(15, 1, 1970)), Issue_ligne::date_1970);
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque));
     EXPECT_EQ(contenu_fichier(DISQUE), avant);
 }

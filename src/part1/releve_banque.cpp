@@ -7,8 +7,8 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
-#include "lignes.h"
 #include "fct_base/journal_compte.h"
+#include "lignes.h"
 #include "questions.h"
 #include "rapprochement.h"
 #include "regles.h"
@@ -197,18 +197,22 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
         return annonce_et_attend(SOLDE_HORS_LIMITE);
     const Ajout_compagnon memoire = ligne_memorisee(l);
     switch (enregistre_fiche(contexte, fiche, &memoire)) {
-    case 0:
+    case Issue_ligne::faite:
         l.traitees.ajoutee(l.cle);
         l.correspondances.insere(fiche);
         return Issue::enregistree;
-    case -2:
+    case Issue_ligne::fichier_plein:
         return annonce_et_attend(FICHIER_PLEIN);
-    case -4:
+    case Issue_ligne::solde_hors_limite:
         return annonce_et_attend(SOLDE_HORS_LIMITE);
-    default:
-        l.panne = OPERATION_NON_ENREGISTREE;
-        return Issue::panne;
+    case Issue_ligne::non_ecrite:
+    case Issue_ligne::entete_endommage:
+    case Issue_ligne::date_1970:
+    case Issue_ligne::deja_marquee:
+        break;
     }
+    l.panne = OPERATION_NON_ENREGISTREE;
+    return Issue::panne;
 }
 
 // A deferred card debit: the card entries the line totals, offered over lines 18 and 19, all
@@ -248,8 +252,8 @@ Issue propose_differe(pctxt contexte, const Ligne_en_cours& l,
     // A failed write says why at the cursor, on the last line of the work area.
     gotoxy(1, LIGNE_REPONSE);
     const Ajout_compagnon memoire = ligne_memorisee(l);
-    const int marque = marquees.empty() ? (memorise(l) ? 0 : -1)
-                                        : Marque_fiches(contexte, marquees, &memoire);
+    const int marque =
+        marquees.empty() ? (memorise(l) ? 0 : -1) : Marque_fiches(contexte, marquees, &memoire);
     if (marque == -2) return annonce_et_attend(SOLDE_HORS_LIMITE);
     if (marque != 0) {
         if (l.panne.empty()) l.panne = MARQUAGE_NON_ENREGISTRE;
@@ -298,13 +302,14 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
         // A failed write says why at the cursor, on the last line of the work area.
         gotoxy(1, LIGNE_REPONSE);
         const Ajout_compagnon memoire = ligne_memorisee(l);
-        const int marque = marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op, &memoire);
-        if (marque == 0) {
+        const Issue_ligne marque =
+            marque_fiche(contexte, numeros[i], fiche, l.ligne.Date_Op, &memoire);
+        if (marque == Issue_ligne::faite) {
             l.traitees.ajoutee(l.cle);
             l.correspondances.marque(numeros[i], l.ligne.Date_Op);
             return Issue::rapprochee;
         }
-        if (marque == -4) return annonce_et_attend(SOLDE_HORS_LIMITE);
+        if (marque == Issue_ligne::solde_hors_limite) return annonce_et_attend(SOLDE_HORS_LIMITE);
         l.panne = MARQUAGE_NON_ENREGISTRE;
         return Issue::panne;
     }
@@ -342,9 +347,10 @@ void accepte_sures(pctxt contexte, const Marche& m, const std::vector<int>& sure
                                bilan.panne, m.releve,   0};
         gotoxy(1, LIGNE_REPONSE);
         const Ajout_compagnon memoire = ligne_memorisee(l);
-        const int marque = marque_fiche(contexte, numeros[0], fiche, ligne.Date_Op, &memoire);
-        if (marque == -4) continue;
-        if (marque != 0) {
+        const Issue_ligne marque =
+            marque_fiche(contexte, numeros[0], fiche, ligne.Date_Op, &memoire);
+        if (marque == Issue_ligne::solde_hors_limite) continue;
+        if (marque != Issue_ligne::faite) {
             bilan.panne = MARQUAGE_NON_ENREGISTRE;
             return;
         }

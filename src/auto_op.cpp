@@ -10,8 +10,8 @@
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
-#include "lignes.h"
 #include "journal.h"
+#include "lignes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,8 +11,8 @@
 #include "tailles.h"
 #include "textes.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>

@@ -6,8 +6,8 @@
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
-#include "tailles.h"
 #include "journal.h"
+#include "tailles.h"
 #include "textes.h"
 #include "verrou.h"
 

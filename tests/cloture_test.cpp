@@ -423,6 +423,47 @@ TEST_F(ClotureTest, UnArretOuUneCoupureAChaquePointDEcriturePuisUneOuverture) {
     }
 }
 
+// The program stopped once the closing is decided: the next opening of the account finishes it
+// whole, says so on line 14, and leaves no journal beside either file.
+TEST_F(ClotureTest, UneClotureDecideeEstFinieALOuvertureSuivante) {
+    const std::string avant = contenu_fichier(COMPTE);
+    std::vector<unsigned char> octets(avant.begin(), avant.end());
+    Partage_cloture partage;
+    ASSERT_EQ(partage_cloture(octets, TDate(31, 12, 2026), partage), Refus_cloture::aucun);
+    ctxt contexte{};
+    std::memcpy(static_cast<void*>(&contexte), avant.data(), ENTETE);
+    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "%s", "compte\\ABC.cpt");
+    int point = 1;
+    for (; point < 60; ++point) {
+        ecrit_fichier(COMPTE, avant);
+        simule_panne_ecriture(point, true);
+        commit_cloture(contexte, "compte\\ABC-2026.cpt", TDate(31, 12, 2026), partage);
+        simule_panne_ecriture(0, false);
+        if (contenu_fichier(COMPTE) == avant && fs::exists("compte/ABC.cpt.jnd") &&
+            fs::file_size("compte/ABC.cpt.jnd") >= sizeof(Entete_journal) &&
+            fs::exists("compte/ABC-2026.cpt.jnd")) {
+            Journal journal;
+            Entete_journal entete{};
+            if (lit_journal(contenu_fichier("compte/ABC.cpt.jnd"), journal, entete)) break;
+        }
+        for (const char* reste : {"compte/ABC-2026.cpt", "compte/ABC.cpt.jnd",
+                                  "compte/ABC-2026.cpt.jnd", "compte/ABC.cpt.nouveau"})
+            fs::remove(reste);
+    }
+    ASSERT_LT(point, 60);
+    textattr(ATTR_NORMAL);
+    clrscr();
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(14), "Exercice au 31/12/26 vers ABC-2026.cpt : termin\x82")
+        << console.capture();
+    EXPECT_EQ(contenu_fichier(COMPTE), compte_attendu());
+    EXPECT_EQ(contenu_fichier(ARCHIVE), archive_attendue());
+    for (const char* reste : {"compte/ABC.cpt.jnd", "compte/ABC-2026.cpt.jnd",
+                              "compte/ABC.cpt.nouveau", "compte/ABC.cpt.clo"})
+        EXPECT_FALSE(fs::exists(reste)) << reste;
+}
+
 // A mark an older run left is finished once at the next opening, as then: the account already
 // replaced, the closing done; else undone, the archive it wrote removed. No mark is made again.
 TEST_F(ClotureTest, UneMarqueDUneAncienneVersionEstFinieUneFois) {

@@ -3,9 +3,13 @@
 
 #include "annulation.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "journal.h"
+#include "tailles.h"
 #include "textes.h"
+#include "verrou.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +55,37 @@ void retire(const std::string& nom) {
     if (fichier_ordinaire(nom.c_str())) supprime_fichier(nom.c_str());
 }
 
+// The copies of two-account changes beside other files of the account's folder that name this
+// account, or that are not whole beside no file (an archive a stopped closing never made):
+// taken up under that file's lock, both locks held, so that a closing stopped at any point
+// leaves nothing beside its archive once the account is opened.
+void reprend_copies_voisines(const char* compte) {
+    const std::string ici = chemin_systeme(compte);
+    const std::size_t separateur = ici.find_last_of('/');
+    const std::string dossier = separateur == std::string::npos ? "." : ici.substr(0, separateur);
+    const std::string suffixe = nom_journal_deux("");
+    for (const std::string& entree : liste_dossier(dossier.c_str())) {
+        if (entree.size() <= suffixe.size() ||
+            entree.compare(entree.size() - suffixe.size(), suffixe.size(), suffixe) != 0)
+            continue;
+        const std::string voisin =
+            regles_compte().autre(compte, entree.substr(0, entree.size() - suffixe.size()), false);
+        if (voisin.empty() || voisin == ici) continue;
+        std::string octets;
+        Journal journal;
+        Entete_journal entete{};
+        const bool entier =
+            lit_fichier(nom_journal_deux(voisin).c_str(), octets, TAILLE_MAX_JOURNAL) &&
+            lit_journal(octets, journal, entete);
+        if (entier ? regles_compte().autre(voisin, journal.autre, journal.autre_dans_comptes) != ici
+                   : fichier_ordinaire(voisin.c_str()))
+            continue;
+        Verrou verrou;
+        if (verrou.prend(voisin.c_str()) == Verrou::Prise::prise)
+            (void)Reprend_journaux(voisin, regles_compte(), {ici});
+    }
+}
+
 } // namespace
 
 std::string nom_marque_cloture(const char* compte) {
@@ -86,32 +121,43 @@ int commit_cloture(ctxt& contexte, const std::string& archive, const TDate& date
                    const Partage_cloture& partage) {
     const char* nom = contexte.nom_fichier;
     if (Reprise_intention(nom) == -1) return -1;
-    const std::string marque = nom_marque_cloture(nom);
-    const std::string texte = std::string(SIGNATURE_MARQUE) + "\r\n" +
-                              archive.substr(dossier_de(archive.c_str()).size()) + "\r\n" +
-                              std::to_string(date.Julian()) + "\r\n";
-    if (!remplace_fichier(marque.c_str(), texte.data(), texte.size())) return -1;
-    annulation_garde_remplacement(archive.c_str(), true);
-    if (!remplace_fichier(archive.c_str(), partage.archive.data(), partage.archive.size())) {
-        retire(marque);
+    // The archive is made under its own lock: no other program makes a file of that name
+    // meanwhile, and none takes up the change before it is whole.
+    Verrou verrou_archive;
+    if (verrou_archive.prend(archive.c_str()) != Verrou::Prise::prise ||
+        fichier_ordinaire(archive.c_str()) || est_un_lien(archive.c_str()))
         return -1;
-    }
-    if (Remplace_compte(nom, partage.compte) != 0) {
-        // The account as before: the archive goes, then the mark; a stop between the two is
-        // undone the same way at the next opening.
-        if (supprime_fichier(archive.c_str())) retire(marque);
+    const std::string nu = archive.substr(dossier_de(archive.c_str()).size());
+    Changement_journal c(nom, regles_compte());
+    std::string actuel;
+    if (!c.autre_compte(nu, false) || !lit_fichier(nom, actuel, TAILLE_MAX_COMPTE)) return -1;
+    const std::string quoi = "Exercice au " + texte_date(date);
+    c.decrit(quoi + " vers " + nu, quoi + " de " + std::string(nom).substr(dossier_de(nom).size()));
+    // The account replaced whole; the archive, a new file, written whole from the journal.
+    if (!c.remplace(0, FICHIER_COMPTE, &actuel,
+                    std::string(partage.compte.begin(), partage.compte.end())))
         return -1;
+    c.ajoute(1, FICHIER_COMPTE, -1, std::string(partage.archive.begin(), partage.archive.end()));
+    switch (c.fait()) {
+    case Changement_journal::Issue::faite:
+        break;
+    case Changement_journal::Issue::non_commencee:
+        return -1;
+    case Changement_journal::Issue::en_attente:
+        // Decided: finished now when the files let it, else at the next opening.
+        if (Reprend_journaux(nom, regles_compte(), {c.autre()}) != Reprise_journal::terminee)
+            return -1;
+        break;
     }
     annulation_nomme("CLOTURE");
     annulation_fait(nullptr);
-    // Once the account holds its part, a mark left is only removed at the next opening.
-    retire(marque);
     std::memcpy(static_cast<void*>(&contexte), partage.compte.data(),
                 static_cast<std::size_t>(taille_entete()));
     return 0;
 }
 
 int reprise_cloture(const char* compte) {
+    reprend_copies_voisines(compte);
     const std::string marque = nom_marque_cloture(compte);
     retire(marque + ".tmp");
     if (!fichier_ordinaire(marque.c_str())) return 0;

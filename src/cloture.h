@@ -1,13 +1,16 @@
 // The commit of a closing of a financial year, across the account and its archive, and what the
-// next opening of the account does with one a stop left midway.
+// next opening of the account does with what a stop left.
 //
-// The commit, in this order: the mark of the closing ("compte\ABC.cpt.clo": the archive's name
-// and the closing date) written whole; the archive written whole under a temporary name,
-// synced, renamed into place; the account replaced whole (its old self kept for backups and
-// undo); the mark removed. At the next opening a mark still there means a stop midway: when
-// the account has been replaced the closing is done and the mark goes; else the archive, if
-// it holds what the closing would have put there, is removed with the mark, and the account
-// is as before it. No entry is ever in both files.
+// The closing is one change of two files under the journal (journal.h): the account replaced
+// whole, and the archive, a new account file beside it, as the other account's part, written
+// whole from the journal. A stop or a power cut at any moment leaves the journal to the next
+// opening of the account, which applies both parts once decided, else drops the change: the
+// account as before and no archive. The copy of the journal beside the archive is taken up at
+// that opening too, under the archive's lock. A mark ("compte\ABC.cpt.clo": the archive's name
+// and the closing date) is no longer written; one an older run left is finished once at the
+// next opening: when the account has been replaced the closing is done and the mark goes; else
+// the archive, if it holds what the closing would have put there, is removed with the mark.
+// No entry is ever in both files.
 #pragma once
 
 #include "partage_cloture.h"
@@ -29,14 +32,16 @@ std::string nom_archive(const char* compte, const char* nom);
 bool lit_compte_entier(const char* nom, std::vector<unsigned char>& octets);
 
 // The closing at `date` of account contexte.nom_fichier into `archive` (nom_archive), the
-// files as `partage` splits them, in the order above, F4 undoing both. 0 done, contexte then
-// holding the header of the account kept; -1 nothing changed (a write failed, or a change
-// left half done could not be completed first).
+// files as `partage` splits them, in one journal, F4 undoing both as one change. 0 done,
+// contexte then holding the header of the account kept; -1 not done now (a write failed, or a
+// change left half done could not be completed first; once decided, the next opening or change
+// of the account finishes it).
 int commit_cloture(ctxt& contexte, const std::string& archive, const TDate& date,
                    const Partage_cloture& partage);
 
 // What a closing stopped midway left beside account `compte` (its lock held) finished or
-// undone. 0 nothing was pending; 1 the closing was done, the mark removed; 2 it was undone: the
+// undone: the copies of the journal beside its archive, and a mark an older run left. 0 no
+// mark was there; 1 the closing was done, the mark removed; 2 it was undone: the
 // account as before it, its archive removed; -1 the mark was damaged (or names another
 // folder): removed, nothing else touched.
 int reprise_cloture(const char* compte);

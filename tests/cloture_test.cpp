@@ -1,8 +1,8 @@
 // CLOTURE: the split of an account at a closing date checked on byte fixtures (both balance
 // rules in both files), the closing run through the whole program from FICHIER and F9 with its
 // companion files left as they were, F4, each refusal with nothing written (a transfer of the
-// account pending among them), a stop at every write point of the commit followed by an
-// opening, and a full account closed.
+// account pending among them), a stop and a power cut at every write point of the commit
+// followed by an opening, a mark an older run left finished once, and a full account closed.
 #include "cloture.h"
 #include "console.h"
 #include "fct_base.h"
@@ -339,10 +339,16 @@ TEST_F(ClotureTest, Refus) {
     }
 }
 
-// A stop at each write point of the commit, then the next opening: the account is either as
-// before with no archive, or closed with its archive, never both holding an entry; no mark
-// or temporary file is left.
-TEST_F(ClotureTest, UnArretAChaquePointDEcriturePuisUneOuverture) {
+// How the commit is stopped at a write point: that point failing alone, or with every later one
+// (the program stopped there), or a power cut there, every write no sync covered dropped or
+// cut short.
+enum class Arret { point_seul, points_suivants, coupure, coupure_ecrits_coupes };
+
+// A stop or a power cut at each write point of the commit, then the next opening (the account
+// locked, its journals taken up, then what the opening does): the account is either as before
+// with no archive, or closed with its archive, never both holding an entry; no journal, mark or
+// prepared file is left, and a second opening changes nothing.
+TEST_F(ClotureTest, UnArretOuUneCoupureAChaquePointDEcriturePuisUneOuverture) {
     const std::string avant = contenu_fichier(COMPTE);
     std::vector<unsigned char> octets(avant.begin(), avant.end());
     Partage_cloture partage;
@@ -357,45 +363,142 @@ TEST_F(ClotureTest, UnArretAChaquePointDEcriturePuisUneOuverture) {
     const int points = points_ecriture();
     ASSERT_GE(points, 8);
     EXPECT_EQ(std::memcmp(&contexte, compte_attendu().data(), ENTETE), 0);
+    EXPECT_EQ(contenu_fichier(ARCHIVE), archive_attendue());
+    EXPECT_EQ(contenu_fichier(COMPTE), compte_attendu());
 
-    int avant_cloture = 0, apres_cloture = 0;
-    for (int point = 1; point <= points; ++point) {
-        SCOPED_TRACE("stop at write point " + std::to_string(point));
+    const auto ouverture = [] {
+        Verrou verrou;
+        EXPECT_EQ(verrouille_compte("compte\\ABC.cpt", verrou), Verrou::Prise::prise);
+        Reprend_journaux("compte\\ABC.cpt", regles_compte());
+        cloture_a_l_ouverture("compte\\ABC.cpt", 14);
+    };
+    for (const Arret arret : {Arret::point_seul, Arret::points_suivants, Arret::coupure,
+                              Arret::coupure_ecrits_coupes}) {
+        const bool coupure = arret == Arret::coupure || arret == Arret::coupure_ecrits_coupes;
+        int avant_cloture = 0, apres_cloture = 0;
+        for (int point = 1; point <= points + (coupure ? 1 : 0); ++point) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(arret)) + ", write point " +
+                         std::to_string(point));
+            ecrit_fichier(COMPTE, avant);
+            fs::remove(ARCHIVE);
+            for (const auto& entree : fs::directory_iterator("compte"))
+                if (entree.path().extension() != ".aut" && entree.path().extension() != ".rap" &&
+                    entree.path().filename() != "ABC.cpt")
+                    fs::remove_all(entree.path());
+            contexte = depart;
+            if (coupure)
+                simule_coupure(".", point);
+            else
+                simule_panne_ecriture(point, arret == Arret::points_suivants);
+            commit_cloture(contexte, "compte\\ABC-2026.cpt", TDate(31, 12, 2026), partage);
+            if (coupure)
+                applique_coupure(arret == Arret::coupure_ecrits_coupes);
+            else
+                simule_panne_ecriture(0, false);
+
+            ouverture();
+            const std::string compte = contenu_fichier(COMPTE);
+            if (compte == avant) {
+                EXPECT_FALSE(fichier_existe(ARCHIVE));
+                ++avant_cloture;
+            } else {
+                EXPECT_EQ(compte, compte_attendu());
+                EXPECT_EQ(contenu_fichier(ARCHIVE), archive_attendue());
+                ++apres_cloture;
+            }
+            // A lock file, to which nothing is written, may come back after a power cut.
+            for (const auto& entree : fs::directory_iterator("compte")) {
+                const std::string nom = entree.path().filename().string();
+                EXPECT_TRUE(nom == "ABC.cpt" || nom == "ABC-2026.cpt" || nom == "ABC.aut" ||
+                            nom == "ABC.rap" || nom == "sauvegardes" ||
+                            std::regex_search(nom, std::regex("\\.(ann[0-9]+|verrou)$")))
+                    << nom;
+            }
+            const Etat une_fois = etat_du_dossier();
+            ouverture();
+            EXPECT_EQ(etat_du_dossier(), une_fois) << "a second opening changes nothing";
+        }
+        EXPECT_GT(avant_cloture, 0);
+        EXPECT_GT(apres_cloture, 0);
+    }
+}
+
+// The program stopped once the closing is decided: the next opening of the account finishes it
+// whole, says so on line 14, and leaves no journal beside either file.
+TEST_F(ClotureTest, UneClotureDecideeEstFinieALOuvertureSuivante) {
+    const std::string avant = contenu_fichier(COMPTE);
+    std::vector<unsigned char> octets(avant.begin(), avant.end());
+    Partage_cloture partage;
+    ASSERT_EQ(partage_cloture(octets, TDate(31, 12, 2026), partage), Refus_cloture::aucun);
+    ctxt contexte{};
+    std::memcpy(static_cast<void*>(&contexte), avant.data(), ENTETE);
+    std::snprintf(contexte.nom_fichier, sizeof contexte.nom_fichier, "%s", "compte\\ABC.cpt");
+    int point = 1;
+    for (; point < 60; ++point) {
         ecrit_fichier(COMPTE, avant);
-        fs::remove(ARCHIVE);
-        for (const auto& entree : fs::directory_iterator("compte"))
-            if (entree.path().extension() != ".aut" && entree.path().extension() != ".rap" &&
-                entree.path().filename() != "ABC.cpt")
-                fs::remove_all(entree.path());
-        contexte = depart;
         simule_panne_ecriture(point, true);
         commit_cloture(contexte, "compte\\ABC-2026.cpt", TDate(31, 12, 2026), partage);
         simule_panne_ecriture(0, false);
-
-        // The next opening: the account locked, then what the closing left taken up.
-        Verrou verrou;
-        ASSERT_EQ(verrouille_compte("compte\\ABC.cpt", verrou), Verrou::Prise::prise);
-        Reprend_journaux("compte\\ABC.cpt", regles_compte());
-        cloture_a_l_ouverture("compte\\ABC.cpt", 14);
-        const std::string compte = contenu_fichier(COMPTE);
-        if (compte == avant) {
-            EXPECT_FALSE(fichier_existe(ARCHIVE));
-            ++avant_cloture;
-        } else {
-            EXPECT_EQ(compte, compte_attendu());
-            EXPECT_EQ(contenu_fichier(ARCHIVE), archive_attendue());
-            ++apres_cloture;
+        if (contenu_fichier(COMPTE) == avant && fs::exists("compte/ABC.cpt.jnd") &&
+            fs::file_size("compte/ABC.cpt.jnd") >= sizeof(Entete_journal) &&
+            fs::exists("compte/ABC-2026.cpt.jnd")) {
+            Journal journal;
+            Entete_journal entete{};
+            if (lit_journal(contenu_fichier("compte/ABC.cpt.jnd"), journal, entete)) break;
         }
-        for (const auto& entree : fs::directory_iterator("compte")) {
-            const std::string nom = entree.path().filename().string();
-            EXPECT_TRUE(nom == "ABC.cpt" || nom == "ABC-2026.cpt" || nom == "ABC.aut" ||
-                        nom == "ABC.rap" || nom == "ABC.cpt.verrou" || nom == "sauvegardes" ||
-                        std::regex_search(nom, std::regex("\\.ann[0-9]+$")))
-                << nom;
-        }
+        for (const char* reste : {"compte/ABC-2026.cpt", "compte/ABC.cpt.jnd",
+                                  "compte/ABC-2026.cpt.jnd", "compte/ABC.cpt.nouveau"})
+            fs::remove(reste);
     }
-    EXPECT_GT(avant_cloture, 0);
-    EXPECT_GT(apres_cloture, 0);
+    ASSERT_LT(point, 60);
+    textattr(ATTR_NORMAL);
+    clrscr();
+    std::ostringstream erreurs;
+    EXPECT_THROW(part2("code.gec", erreurs), FinDuScript);
+    EXPECT_EQ(console.ligne_nette(14), "Exercice au 31/12/26 vers ABC-2026.cpt : termin\x82")
+        << console.capture();
+    EXPECT_EQ(contenu_fichier(COMPTE), compte_attendu());
+    EXPECT_EQ(contenu_fichier(ARCHIVE), archive_attendue());
+    for (const char* reste : {"compte/ABC.cpt.jnd", "compte/ABC-2026.cpt.jnd",
+                              "compte/ABC.cpt.nouveau", "compte/ABC.cpt.clo"})
+        EXPECT_FALSE(fs::exists(reste)) << reste;
+}
+
+// A mark an older run left is finished once at the next opening, as then: the account already
+// replaced, the closing done; else undone, the archive it wrote removed. No mark is made again.
+TEST_F(ClotureTest, UneMarqueDUneAncienneVersionEstFinieUneFois) {
+    const std::string marque =
+        "CLOTURE\r\nABC-2026.cpt\r\n" + std::to_string(TDate(31, 12, 2026).Julian()) + "\r\n";
+    const std::string avant = contenu_fichier(COMPTE);
+    const struct {
+        const char* quoi;
+        bool compte_remplace;
+        int reprise;
+        const char* message;
+    } cas[] = {
+        {"the account replaced", true, 1,
+         "Cl\x93ture interrompue : termin\x82"
+         "e"},
+        {"the account not replaced", false, 2,
+         "Cl\x93ture interrompue : annul\x82"
+         "e, le compte est comme avant"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ecrit_fichier(COMPTE, c.compte_remplace ? compte_attendu() : avant);
+        ecrit_fichier(ARCHIVE, archive_attendue());
+        ecrit_fichier("compte/ABC.cpt.clo", marque);
+        clrscr();
+        cloture_a_l_ouverture("compte\\ABC.cpt", 14);
+        EXPECT_EQ(console.ligne_nette(14), c.message);
+        EXPECT_FALSE(fs::exists("compte/ABC.cpt.clo"));
+        EXPECT_EQ(contenu_fichier(COMPTE), c.compte_remplace ? compte_attendu() : avant);
+        EXPECT_EQ(fs::exists(ARCHIVE), c.compte_remplace);
+        const Etat une_fois = etat_du_dossier();
+        EXPECT_EQ(reprise_cloture("compte\\ABC.cpt"), 0);
+        EXPECT_EQ(etat_du_dossier(), une_fois);
+        fs::remove(ARCHIVE);
+    }
 }
 
 // The copies of a transfer of 100.00 from ABC to LIVRET stopped once ABC held its entry (the

@@ -92,6 +92,7 @@ compte = lit("compte/ABC.cpt")
 assert archive == ([b"PAIN", b"EPARGNE"], 100000, 100000), archive
 assert compte == ([b"PLOMBIER", b"EPARGNE"], 100000 - 10500, 100000 - 10500), compte
 assert not os.path.exists("compte/ABC.cpt.clo")
+assert not [n for n in os.listdir("compte") if n.endswith((".jnd", ".nouveau"))], os.listdir("compte")
 EOF
 
 # R in COMPTES: "epargne" in the account, its archive and the savings account.

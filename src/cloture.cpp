@@ -144,9 +144,9 @@ int commit_cloture(ctxt& contexte, const std::string& archive, const TDate& date
     case Changement_journal::Issue::non_commencee:
         return -1;
     case Changement_journal::Issue::en_attente:
-        // Decided: finished now when the files let it, else at the next opening.
-        if (Reprend_journaux(nom, regles_compte(), {c.autre()}) != Reprise_journal::terminee)
-            return -1;
+        // Decided, so done as every commit counts it: finished now when the files let it, else
+        // before the account's next change or at its next opening.
+        (void)Reprend_journaux(nom, regles_compte(), {c.autre()});
         break;
     }
     annulation_nomme("CLOTURE");

@@ -32,10 +32,9 @@ std::string nom_archive(const char* compte, const char* nom);
 bool lit_compte_entier(const char* nom, std::vector<unsigned char>& octets);
 
 // The closing at `date` of account contexte.nom_fichier into `archive` (nom_archive), the
-// files as `partage` splits them, in one journal, F4 undoing both as one change. 0 done,
-// contexte then holding the header of the account kept; -1 not done now (a write failed, or a
-// change left half done could not be completed first; once decided, the next opening or change
-// of the account finishes it).
+// files as `partage` splits them, in one journal, F4 undoing both as one change. 0 done (from
+// its journal on: a write that fails after it is finished before the account's next change or at
+// its next opening), contexte then holding the header of the account kept; -1 nothing changed.
 int commit_cloture(ctxt& contexte, const std::string& archive, const TDate& date,
                    const Partage_cloture& partage);
 

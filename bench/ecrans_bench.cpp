@@ -57,7 +57,7 @@ void BM_Pointage_douze_compte_plein(benchmark::State& state) {
     Dossier_banc dossier;
     const ctxt depart = compte();
     std::string octets;
-    lit_fichier(NOM_COMPTE_PLEIN, octets);
+    lit_fichier(NOM_COMPTE_PLEIN, octets, TAILLE_MAX_COMPTE);
     ConsoleVirtuelle console;
     for (auto _ : state) {
         state.PauseTiming();

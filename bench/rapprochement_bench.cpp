@@ -217,7 +217,7 @@ void BM_releve_100000_octets_lus(benchmark::State& state) {
     const std::size_t taille = ecrit_releve(format, 100000);
     for (auto _ : state) {
         std::string octets;
-        if (!lit_fichier(NOMS_FORMAT[format], octets)) state.SkipWithError("not read");
+        if (!lit_fichier(NOMS_FORMAT[format], octets, TAILLE_MAX_RELEVE)) state.SkipWithError("not read");
         benchmark::DoNotOptimize(octets.data());
     }
     state.counters["taille_Kio"] = static_cast<double>(taille) / 1024;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -178,42 +179,77 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     debuts_.assign(releve.lignes.size() + 1, 0);
     numeros_.clear();
     fiches_.clear();
+    numeros_fiches_.clear();
     prises_.clear();
     jours_.clear();
     cartes_.clear();
     releve_ = &releve;
-    // The lines by amount, then date: an entry looks at the lines of its amount dated within
-    // the window only.
+    // The lines grouped by amount through a table of the amounts, each group in date order:
+    // an entry looks at the lines of its amount dated within the window only.
+    const std::size_t total = releve.lignes.size();
+    std::size_t cases = 16;
+    while (cases < 2 * total)
+        cases *= 2;
+    std::vector<std::int64_t> montants(cases);
+    std::vector<std::uint32_t> groupes(cases, 0); // group number + 1, 0 for an empty slot
+    const auto case_de = [&montants, &groupes, cases](std::int64_t centimes) {
+        std::size_t i = static_cast<std::size_t>(
+                            static_cast<std::uint64_t>(centimes) * 0x9e3779b97f4a7c15u >> 32) &
+                        (cases - 1);
+        while (groupes[i] != 0 && montants[i] != centimes)
+            i = (i + 1) & (cases - 1);
+        return i;
+    };
+    std::vector<std::uint32_t> groupe_de(total);
+    std::vector<std::size_t> debut_groupe(1, 0);
+    for (std::size_t k = 0; k < total; ++k) {
+        const std::int64_t centimes = en_centimes(releve.lignes[k].montant);
+        const std::size_t i = case_de(centimes);
+        if (groupes[i] == 0) {
+            montants[i] = centimes;
+            groupes[i] = static_cast<std::uint32_t>(debut_groupe.size());
+            debut_groupe.push_back(0);
+        }
+        groupe_de[k] = groupes[i] - 1;
+        ++debut_groupe[groupes[i]];
+    }
+    for (std::size_t g = 1; g < debut_groupe.size(); ++g)
+        debut_groupe[g] += debut_groupe[g - 1];
     struct Repere {
-        std::int64_t centimes;
         std::uint32_t jour;
         int k;
+        bool operator<(const Repere& autre) const {
+            return jour != autre.jour ? jour < autre.jour : k < autre.k;
+        }
     };
-    std::vector<Repere> index;
-    index.reserve(releve.lignes.size());
-    for (std::size_t k = 0; k < releve.lignes.size(); ++k)
-        index.push_back({en_centimes(releve.lignes[k].montant), releve.lignes[k].Date_Op.Julian(),
-                         static_cast<int>(k)});
-    const auto avant = [](const Repere& a, const Repere& b) {
-        if (a.centimes != b.centimes) return a.centimes < b.centimes;
-        if (a.jour != b.jour) return a.jour < b.jour;
-        return a.k < b.k;
-    };
-    std::sort(index.begin(), index.end(), avant);
+    std::vector<Repere> index(total);
+    {
+        std::vector<std::size_t> place(debut_groupe.begin(), debut_groupe.end() - 1);
+        for (std::size_t k = 0; k < total; ++k)
+            index[place[groupe_de[k]]++] = {releve.lignes[k].Date_Op.Julian(), static_cast<int>(k)};
+    }
+    groupe_de = std::vector<std::uint32_t>();
+    for (std::size_t g = 0; g + 1 < debut_groupe.size(); ++g) {
+        const auto debut = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g]);
+        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g + 1]);
+        if (!std::is_sorted(debut, fin)) std::sort(debut, fin);
+    }
     // Each line's entries, gathered flat, then ordered line by line.
     struct Candidat {
         int k;
-        long ecart;
+        int ecart;
         int numero;
     };
     std::vector<Candidat> trouves;
     Lecteur_fiches lecteur(contexte.nom_fichier);
+    jours_.reserve(contexte.suivant > 1 ? static_cast<std::size_t>(contexte.suivant - 1) : 0);
     for (int numero = 1; numero < contexte.suivant; ++numero) {
         const Fiche* fiche = lecteur.fiche(numero);
         if (fiche == nullptr) {
             debuts_.assign(releve.lignes.size() + 1, 0);
             numeros_.clear();
             fiches_.clear();
+            numeros_fiches_.clear();
             jours_.clear();
             cartes_.clear();
             return false;
@@ -223,61 +259,94 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         const std::int64_t centimes = en_centimes(fiche->montant);
         if (fiche->mode_paiement.type == TYPE_CB)
             cartes_.push_back({numero, fiche->Date_Op, fiche->Date_Marquage, centimes});
+        const std::size_t i = case_de(centimes);
+        if (groupes[i] == 0) continue;
+        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i]]);
         const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
-        auto place =
-            std::lower_bound(index.begin(), index.end(), Repere{centimes, debut, -1}, avant);
-        for (; place != index.end() && place->centimes == centimes &&
-               place->jour <= jour + ECART_MAX_JOURS;
-             ++place) {
+        bool gardee = false;
+        for (auto place = std::lower_bound(
+                 index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i] - 1]), fin,
+                 Repere{debut, -1});
+             place != fin && place->jour <= jour + ECART_MAX_JOURS; ++place) {
             const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(place->k)];
             const Mode_Paiement mode = fiche->mode_paiement;
             if (ligne.numero_chq != 0 &&
                 (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
                 continue;
-            const long ecart = static_cast<long>(jour) - static_cast<long>(place->jour);
+            const int ecart = static_cast<int>(static_cast<long>(jour) - place->jour);
             trouves.push_back({place->k, ecart, numero});
-            fiches_.emplace(numero, *fiche);
+            ++debuts_[static_cast<std::size_t>(place->k) + 1];
+            if (!gardee) {
+                numeros_fiches_.push_back(numero);
+                fiches_.push_back(*fiche);
+                gardee = true;
+            }
         }
-    }
-    // Closest date first; at the same distance the entry dated before the line, then the
-    // lower number.
-    std::sort(trouves.begin(), trouves.end(), [](const Candidat& a, const Candidat& b) {
-        if (a.k != b.k) return a.k < b.k;
-        if (std::labs(a.ecart) != std::labs(b.ecart))
-            return std::labs(a.ecart) < std::labs(b.ecart);
-        if (a.ecart != b.ecart) return a.ecart < b.ecart;
-        return a.numero < b.numero;
-    });
-    numeros_.reserve(trouves.size());
-    for (const Candidat& c : trouves) {
-        numeros_.push_back(c.numero);
-        ++debuts_[static_cast<std::size_t>(c.k) + 1];
     }
     for (std::size_t k = 1; k < debuts_.size(); ++k)
         debuts_[k] += debuts_[k - 1];
+    // Line after line, in number order; then closest date first, at the same distance the
+    // entry dated before the line, then the lower number.
+    numeros_.resize(trouves.size());
+    std::vector<int> ecarts(trouves.size());
+    {
+        std::vector<std::size_t> place(debuts_.begin(), debuts_.end() - 1);
+        for (const Candidat& c : trouves) {
+            const std::size_t p = place[static_cast<std::size_t>(c.k)]++;
+            numeros_[p] = c.numero;
+            ecarts[p] = c.ecart;
+        }
+    }
+    trouves = std::vector<Candidat>();
+    std::vector<std::pair<int, int>> ligne;
+    for (std::size_t k = 0; k + 1 < debuts_.size(); ++k) {
+        const std::size_t debut = debuts_[k];
+        const std::size_t fin = debuts_[k + 1];
+        if (fin - debut < 2) continue;
+        ligne.clear();
+        for (std::size_t p = debut; p < fin; ++p)
+            ligne.emplace_back(ecarts[p], numeros_[p]);
+        std::stable_sort(ligne.begin(), ligne.end(),
+                         [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                             if (std::abs(a.first) != std::abs(b.first))
+                                 return std::abs(a.first) < std::abs(b.first);
+                             return a.first < b.first;
+                         });
+        for (std::size_t p = debut; p < fin; ++p)
+            numeros_[p] = ligne[p - debut].second;
+    }
+    numeros_fiches_.shrink_to_fit();
+    fiches_.shrink_to_fit();
+    cartes_.shrink_to_fit();
     return true;
+}
+
+std::size_t Correspondances::place_fiche(int numero) const {
+    const auto place = std::lower_bound(numeros_fiches_.begin(), numeros_fiches_.end(), numero);
+    if (place == numeros_fiches_.end() || *place != numero)
+        throw std::out_of_range("Correspondances::fiche");
+    return static_cast<std::size_t>(place - numeros_fiches_.begin());
 }
 
 std::vector<int> Correspondances::libres(int k) const {
     std::vector<int> numeros;
     for (const int numero : de_la_ligne(k))
-        if (!est_marquee(fiches_.at(numero))) numeros.push_back(numero);
+        if (!est_marquee(fiche(numero))) numeros.push_back(numero);
     return numeros;
 }
 
 std::vector<int> Correspondances::deja_marquees(int k) const {
     std::vector<int> numeros;
     for (const int numero : de_la_ligne(k))
-        if (est_marquee(fiches_.at(numero)) && prises_.count(numero) == 0)
-            numeros.push_back(numero);
+        if (est_marquee(fiche(numero)) && prises_.count(numero) == 0) numeros.push_back(numero);
     return numeros;
 }
 
 bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirmee) {
     for (const int numero : deja_marquees(k)) {
-        const Fiche& fiche = fiches_.at(numero);
-        if (traitee == nullptr || (TDate(fiche.Date_Op).Julian() == traitee->jour_op &&
-                                   TDate(fiche.Date_Marquage).Julian() == traitee->jour_marquage)) {
+        const Fiche& lue = fiche(numero);
+        if (traitee == nullptr || (TDate(lue.Date_Op).Julian() == traitee->jour_op &&
+                                   TDate(lue.Date_Marquage).Julian() == traitee->jour_marquage)) {
             prises_.insert(numero);
             return true;
         }
@@ -297,8 +366,9 @@ void Correspondances::prend(int numero) {
 }
 
 void Correspondances::marque(int numero, const TDate& date) {
-    const auto trouve = fiches_.find(numero);
-    if (trouve != fiches_.end()) trouve->second.Date_Marquage = date;
+    const auto trouve = std::lower_bound(numeros_fiches_.begin(), numeros_fiches_.end(), numero);
+    if (trouve != numeros_fiches_.end() && *trouve == numero)
+        fiches_[static_cast<std::size_t>(trouve - numeros_fiches_.begin())].Date_Marquage = date;
     const std::size_t place = place_carte(numero);
     if (place < cartes_.size()) cartes_[place].marquage = date;
     prises_.insert(numero);
@@ -411,10 +481,8 @@ void Correspondances::insere(const Fiche& fiche) {
     const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
     for (int& n : numeros_)
         n = decale(n);
-    std::unordered_map<int, Fiche> fiches;
-    for (const auto& [n, f] : fiches_)
-        fiches.emplace(decale(n), f);
-    fiches_ = std::move(fiches);
+    for (int& n : numeros_fiches_)
+        n = decale(n);
     std::unordered_set<int> prises;
     for (const int n : prises_)
         prises.insert(decale(n));

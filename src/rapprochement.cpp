@@ -41,57 +41,80 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
     return correspondances.libres(0);
 }
 
-std::vector<std::string> cles_des_lignes(const Releve& releve) {
-    std::vector<std::string> cles;
-    cles.reserve(releve.lignes.size());
-    for (const Ligne_releve& ligne : releve.lignes) {
-        std::string cle;
-        if (!ligne.fitid.empty()) {
-            cle = "F " + ligne.fitid;
-        } else {
-            const unsigned jour = ligne.Date_Op.DayOfMonth();
-            const unsigned mois = ligne.Date_Op.Month();
-            const unsigned annee = ligne.Date_Op.Year() % 10000;
-            const char date[] = {'L',
-                                 ' ',
-                                 static_cast<char>('0' + annee / 1000),
-                                 static_cast<char>('0' + annee / 100 % 10),
-                                 static_cast<char>('0' + annee / 10 % 10),
-                                 static_cast<char>('0' + annee % 10),
-                                 static_cast<char>('0' + mois / 10 % 10),
-                                 static_cast<char>('0' + mois % 10),
-                                 static_cast<char>('0' + jour / 10 % 10),
-                                 static_cast<char>('0' + jour % 10),
-                                 ' '};
-            cle.reserve(sizeof date + 16 + ligne.libelle.size());
-            cle.append(date, sizeof date).append(texte_montant(ligne.montant)).append(1, ' ');
-            cle.append(ligne.libelle);
+namespace {
+
+// The key of `ligne` without its rank among equal keys, into `cle`.
+void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
+    cle.clear();
+    if (!ligne.fitid.empty()) {
+        cle.append("F ").append(ligne.fitid);
+    } else {
+        const unsigned jour = ligne.Date_Op.DayOfMonth();
+        const unsigned mois = ligne.Date_Op.Month();
+        const unsigned annee = ligne.Date_Op.Year() % 10000;
+        const char date[] = {'L',
+                             ' ',
+                             static_cast<char>('0' + annee / 1000),
+                             static_cast<char>('0' + annee / 100 % 10),
+                             static_cast<char>('0' + annee / 10 % 10),
+                             static_cast<char>('0' + annee % 10),
+                             static_cast<char>('0' + mois / 10 % 10),
+                             static_cast<char>('0' + mois % 10),
+                             static_cast<char>('0' + jour / 10 % 10),
+                             static_cast<char>('0' + jour % 10),
+                             ' '};
+        char montant[LONG_TEXTE_MONTANT + 1];
+        const int longueur = texte_montant(ligne.montant, montant);
+        cle.append(date, sizeof date)
+            .append(montant, longueur > 0 ? static_cast<std::size_t>(longueur) : 0)
+            .append(1, ' ')
+            .append(ligne.libelle);
+    }
+    sans_controle(cle);
+}
+
+} // namespace
+
+Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.lignes.size(), 1) {
+    // Equal keys found through a table of their hashes, the latest line of each key in its
+    // slot; each key numbered from its second in file order.
+    const std::size_t total = rangs_.size();
+    std::size_t cases = 16;
+    while (cases < 2 * total)
+        cases *= 2;
+    std::vector<std::size_t> hachages(cases);
+    std::vector<std::uint32_t> lignes(cases, 0); // line + 1, 0 for an empty slot
+    std::string cle;
+    std::string autre;
+    for (std::size_t k = 0; k < total; ++k) {
+        cle_sans_rang(releve.lignes[k], cle);
+        const std::size_t hachage = std::hash<std::string>{}(cle);
+        std::size_t i = hachage & (cases - 1);
+        for (; lignes[i] != 0; i = (i + 1) & (cases - 1)) {
+            if (hachages[i] != hachage) continue;
+            cle_sans_rang(releve.lignes[lignes[i] - 1], autre);
+            if (autre == cle) break;
         }
-        sans_controle(cle);
-        cles.push_back(std::move(cle));
+        if (lignes[i] != 0) rangs_[k] = rangs_[lignes[i] - 1] + 1;
+        hachages[i] = hachage;
+        lignes[i] = static_cast<std::uint32_t>(k + 1);
     }
-    // Equal keys found among those of one hash, each numbered from its second in file order.
-    std::vector<std::pair<std::size_t, std::size_t>> hachees;
-    hachees.reserve(cles.size());
-    for (std::size_t i = 0; i < cles.size(); ++i)
-        hachees.emplace_back(std::hash<std::string>{}(cles[i]), i);
-    std::sort(hachees.begin(), hachees.end());
-    std::vector<int> rangs(cles.size(), 1);
-    for (std::size_t debut = 0; debut < hachees.size();) {
-        std::size_t fin = debut + 1;
-        while (fin < hachees.size() && hachees[fin].first == hachees[debut].first)
-            ++fin;
-        for (std::size_t a = debut + 1; a < fin; ++a)
-            for (std::size_t b = a; b-- > debut;)
-                if (cles[hachees[b].second] == cles[hachees[a].second]) {
-                    rangs[hachees[a].second] = rangs[hachees[b].second] + 1;
-                    break;
-                }
-        debut = fin;
-    }
-    for (std::size_t i = 0; i < cles.size(); ++i)
-        if (rangs[i] > 1) cles[i] += " #" + std::to_string(rangs[i]);
-    return cles;
+}
+
+std::string Cles_lignes::operator[](std::size_t k) const {
+    std::string cle;
+    cle_sans_rang(releve_.lignes.at(k), cle);
+    if (rangs_[k] > 1) cle += " #" + std::to_string(rangs_[k]);
+    return cle;
+}
+
+std::vector<std::string> cles_des_lignes(const Releve& releve) {
+    const Cles_lignes cles(releve);
+    std::vector<std::string> textes;
+    textes.reserve(cles.size());
+    for (std::size_t k = 0; k < cles.size(); ++k)
+        textes.push_back(cles[k]);
+    return textes;
 }
 
 int nom_compagnon(const char* nom_fichier, char* nom) {

@@ -30,6 +30,19 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne);
 // stay two lines, and the same two in an overlapping statement get the same two keys.
 std::vector<std::string> cles_des_lignes(const Releve& releve);
 
+// The same keys, each made again from its line when asked: only its rank among the equal keys
+// is held. `releve` is kept by address.
+class Cles_lignes {
+  public:
+    explicit Cles_lignes(const Releve& releve);
+    std::size_t size() const { return rangs_.size(); }
+    std::string operator[](std::size_t k) const;
+
+  private:
+    const Releve& releve_;
+    std::vector<std::uint32_t> rangs_; // line k is the rangs_[k]-th of its key
+};
+
 // The companion file of an account: its name with ".rap" for its extension (compte\ABC.rap
 // beside compte\ABC.cpt), into nom (LONG_NOM + 1 bytes). -1 when it would not fit.
 int nom_compagnon(const char* nom_fichier, char* nom);

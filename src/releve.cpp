@@ -207,13 +207,55 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         releve.format = format;
         return -1;
     }
-    std::stable_sort(
-        releve.lignes.begin(), releve.lignes.end(),
-        [](const Ligne_releve& a, const Ligne_releve& b) { return a.Date_Op < b.Date_Op; });
+    // Oldest first, lines of one date in file order: their places sorted, then the lines moved
+    // once each.
+    std::vector<Ligne_releve>& lignes = releve.lignes;
+    const auto plus_ancienne = [](const Ligne_releve& a, const Ligne_releve& b) {
+        return a.Date_Op < b.Date_Op;
+    };
+    if (!std::is_sorted(lignes.begin(), lignes.end(), plus_ancienne)) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ordre(lignes.size());
+        for (std::size_t k = 0; k < lignes.size(); ++k)
+            ordre[k] = {lignes[k].Date_Op.Julian(), static_cast<std::uint32_t>(k)};
+        std::sort(ordre.begin(), ordre.end());
+        std::vector<Ligne_releve> triees;
+        triees.reserve(lignes.size());
+        for (const auto& [jour, k] : ordre)
+            triees.push_back(std::move(lignes[k]));
+        lignes = std::move(triees);
+    }
+    lignes.shrink_to_fit();
     return 0;
 }
 
 bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant) {
+    // Most amounts are plain: a sign, digits, and a separator before one or two decimals.
+    {
+        std::size_t i = 0;
+        int signe = 1;
+        if (i < texte.size() && (texte[i] == '-' || texte[i] == '+'))
+            signe = texte[i++] == '-' ? -1 : 1;
+        const std::size_t debut = i;
+        std::int64_t francs = 0;
+        while (i < texte.size() && chiffre(texte[i]) && i - debut < 10)
+            francs = francs * 10 + (texte[i++] - '0');
+        const std::size_t fin_francs = i;
+        int centimes = 0;
+        std::size_t decimales = 0;
+        if (i < texte.size() && (texte[i] == '.' || texte[i] == ',')) {
+            ++i;
+            while (i < texte.size() && chiffre(texte[i]) && decimales < 3) {
+                centimes = centimes * 10 + (texte[i++] - '0');
+                ++decimales;
+            }
+            if (decimales == 0 || decimales > 2) i = 0;
+        }
+        if (i == texte.size() && fin_francs > debut && francs <= FRANCS_MAX) {
+            if (decimales == 1) centimes *= 10;
+            montant = TMontant(static_cast<std::int32_t>(signe * francs), signe * centimes);
+            return true;
+        }
+    }
     // The text as signs, digits and separators; 'g' stands for a blank or an apostrophe
     // between digits, which can only group thousands.
     std::string s;

@@ -161,6 +161,13 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return -1;
     }
     std::string octets;
+    // Room for the whole file at once when its size can be told.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long taille = std::ftell(f);
+        if (taille > 0)
+            octets.reserve(std::min(static_cast<std::size_t>(taille), TAILLE_MAX_RELEVE + 1));
+        std::rewind(f);
+    }
     char bloc[65536];
     std::size_t lus;
     while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0 && octets.size() <= TAILLE_MAX_RELEVE)

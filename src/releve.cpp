@@ -221,13 +221,35 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return a.Date_Op < b.Date_Op;
     };
     if (!std::is_sorted(lignes.begin(), lignes.end(), plus_ancienne)) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> ordre(lignes.size());
-        for (std::size_t k = 0; k < lignes.size(); ++k)
-            ordre[k] = {lignes[k].Date_Op.Julian(), static_cast<std::uint32_t>(k)};
-        std::sort(ordre.begin(), ordre.end());
+        const std::size_t total = lignes.size();
+        std::uint32_t premier = lignes[0].Date_Op.Julian();
+        std::uint32_t dernier = premier;
+        for (const Ligne_releve& ligne : lignes) {
+            premier = std::min(premier, ligne.Date_Op.Julian());
+            dernier = std::max(dernier, ligne.Date_Op.Julian());
+        }
+        std::vector<std::uint32_t> ordre(total);
+        for (std::size_t k = 0; k < total; ++k)
+            ordre[k] = static_cast<std::uint32_t>(k);
+        if (dernier - premier <= 4 * total) {
+            // Counted by day, the days of the lines being few.
+            std::vector<std::uint32_t> debuts(dernier - premier + 2, 0);
+            for (const Ligne_releve& ligne : lignes)
+                ++debuts[ligne.Date_Op.Julian() - premier + 1];
+            for (std::size_t j = 1; j < debuts.size(); ++j)
+                debuts[j] += debuts[j - 1];
+            for (std::size_t k = 0; k < total; ++k)
+                ordre[debuts[lignes[k].Date_Op.Julian() - premier]++] =
+                    static_cast<std::uint32_t>(k);
+        } else {
+            std::stable_sort(ordre.begin(), ordre.end(),
+                             [&lignes](std::uint32_t a, std::uint32_t b) {
+                                 return lignes[a].Date_Op < lignes[b].Date_Op;
+                             });
+        }
         std::vector<Ligne_releve> triees;
-        triees.reserve(lignes.size());
-        for (const auto& [jour, k] : ordre)
+        triees.reserve(total);
+        for (const std::uint32_t k : ordre)
             triees.push_back(std::move(lignes[k]));
         lignes = std::move(triees);
     }

@@ -105,8 +105,10 @@ class Decoupeur {
                 pos_ = fin + 1;
             }
         }
+        const std::size_t debut = pos_;
         while (pos_ < o_.size() && o_[pos_] != separateur_ && o_[pos_] != '\n')
-            champ.push_back(o_[pos_++]);
+            ++pos_;
+        champ.append(o_, debut, pos_ - debut);
         if (!champ.empty() && champ.back() == '\r') champ.pop_back();
         if (pos_ >= o_.size()) return true;
         const bool fin_de_ligne = o_[pos_] == '\n';
@@ -183,9 +185,12 @@ std::vector<std::string> champs_de(const std::string& ligne, char separateur) {
 
 // The text without the blanks around it, as a view of it.
 std::string_view sans_blancs(std::string_view texte) {
-    const std::size_t debut = texte.find_first_not_of(" \t\r\n");
-    if (debut == std::string_view::npos) return std::string_view();
-    return texte.substr(debut, texte.find_last_not_of(" \t\r\n") - debut + 1);
+    const auto blanc = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!texte.empty() && blanc(texte.front()))
+        texte.remove_prefix(1);
+    while (!texte.empty() && blanc(texte.back()))
+        texte.remove_suffix(1);
+    return texte;
 }
 
 // A date of a line: dd/mm/yyyy, dd/mm/yy (day first always; "-" or "." may stand for "/"),

@@ -73,6 +73,22 @@ void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
     sans_controle(cle);
 }
 
+// A hash of a key, eight bytes at a time.
+std::uint64_t hachage_de(std::string_view texte) {
+    std::uint64_t h = 0x9e3779b97f4a7c15u ^ texte.size();
+    std::size_t i = 0;
+    for (; i + 8 <= texte.size(); i += 8) {
+        std::uint64_t mot;
+        std::memcpy(&mot, texte.data() + i, 8);
+        h = (h ^ mot) * 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
+    }
+    std::uint64_t reste = 0;
+    std::memcpy(&reste, texte.data() + i, texte.size() - i);
+    h = (h ^ reste) * 0xc4ceb9fe1a85ec53u;
+    return h ^ (h >> 29);
+}
+
 } // namespace
 
 Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.lignes.size(), 1) {
@@ -82,22 +98,35 @@ Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.
     std::size_t cases = 16;
     while (cases < 2 * total)
         cases *= 2;
-    std::vector<std::size_t> hachages(cases);
-    std::vector<std::uint32_t> lignes(cases, 0); // line + 1, 0 for an empty slot
+    struct Case {
+        std::uint64_t hachage;
+        std::uint32_t ligne; // line + 1, 0 for an empty slot
+    };
+    std::vector<Case> table(cases, Case{0, 0});
     std::string cle;
     std::string autre;
+    std::vector<std::uint64_t> hachages(total);
     for (std::size_t k = 0; k < total; ++k) {
         cle_sans_rang(releve.lignes[k], cle);
-        const std::size_t hachage = std::hash<std::string>{}(cle);
-        std::size_t i = hachage & (cases - 1);
-        for (; lignes[i] != 0; i = (i + 1) & (cases - 1)) {
-            if (hachages[i] != hachage) continue;
-            cle_sans_rang(releve.lignes[lignes[i] - 1], autre);
+        hachages[k] = hachage_de(cle);
+    }
+    const auto case_de = [cases](std::uint64_t hachage) {
+        return static_cast<std::size_t>(hachage >> 40) & (cases - 1);
+    };
+    // The slots of the lines a little ahead are fetched while this one is looked up.
+    constexpr std::size_t AVANCE = 16;
+    for (std::size_t k = 0; k < total; ++k) {
+        if (k + AVANCE < total) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
+        const std::uint64_t hachage = hachages[k];
+        std::size_t i = case_de(hachage);
+        if (table[i].ligne != 0) cle_sans_rang(releve.lignes[k], cle);
+        for (; table[i].ligne != 0; i = (i + 1) & (cases - 1)) {
+            if (table[i].hachage != hachage) continue;
+            cle_sans_rang(releve.lignes[table[i].ligne - 1], autre);
             if (autre == cle) break;
         }
-        if (lignes[i] != 0) rangs_[k] = rangs_[lignes[i] - 1] + 1;
-        hachages[i] = hachage;
-        lignes[i] = static_cast<std::uint32_t>(k + 1);
+        if (table[i].ligne != 0) rangs_[k] = rangs_[table[i].ligne - 1] + 1;
+        table[i] = {hachage, static_cast<std::uint32_t>(k + 1)};
     }
 }
 

@@ -404,7 +404,7 @@ int Lecture_ofx::lit(std::string& erreur) {
         bool autre = false; // a comment, a declaration, a processing instruction
         if (chevron != std::string::npos) {
             std::size_t k = chevron + 1;
-            if (o.compare(k, 3, "!--") == 0) {
+            if (k + 2 < taille && o[k] == '!' && o[k + 1] == '-' && o[k + 2] == '-') {
                 const std::size_t fin = o.find("-->", k + 3);
                 apres = fin == std::string::npos ? taille : fin + 3;
                 autre = true;

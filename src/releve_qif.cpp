@@ -13,6 +13,7 @@
 
 #include "type_def.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -140,6 +141,11 @@ enum class Etat { entete, operations, autre };
 
 int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur) {
     std::vector<Operation_qif> operations;
+    // One operation at most per "^", each of four bytes at least ("X\n^\n"): room for them
+    // all at once, no more than the file could hold.
+    operations.reserve(
+        std::min(static_cast<std::size_t>(std::count(octets.begin(), octets.end(), '^')),
+                 octets.size() / 4));
     Operation_qif courante;
     Etat etat = Etat::entete;
     std::string_view type_autre;

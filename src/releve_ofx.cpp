@@ -305,8 +305,10 @@ void Lecture_ofx::valeur(const std::string& nom, std::string_view texte) {
     // Amounts, dates and ids end with their line; a label may run on.
     const bool libelle = est(nom, "NAME") || est(nom, "MEMO");
     if (!libelle) {
-        const std::size_t fin = texte.find_first_of("\r\n");
-        if (fin != std::string_view::npos) texte = texte.substr(0, fin);
+        std::size_t fin = 0;
+        while (fin < texte.size() && texte[fin] != '\r' && texte[fin] != '\n')
+            ++fin;
+        texte = texte.substr(0, fin);
         while (!texte.empty() && blanc(texte.back()))
             texte.remove_suffix(1);
     }

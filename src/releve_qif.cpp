@@ -113,9 +113,11 @@ std::string message(const char* format, int ligne) {
 }
 
 std::string_view sans_blancs(std::string_view texte) {
-    const std::size_t debut = texte.find_first_not_of(" \t");
-    if (debut == std::string_view::npos) return std::string_view();
-    return texte.substr(debut, texte.find_last_not_of(" \t") - debut + 1);
+    while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t'))
+        texte.remove_prefix(1);
+    while (!texte.empty() && (texte.back() == ' ' || texte.back() == '\t'))
+        texte.remove_suffix(1);
+    return texte;
 }
 
 bool type_bancaire(std::string_view type) {

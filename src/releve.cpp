@@ -412,13 +412,23 @@ std::string libelle_cp437(std::string_view texte) {
 }
 
 std::string libelle_cp437(std::string_view texte, bool utf8) {
-    // Plain ASCII with single blanks between words, as most labels are, is its own form.
-    bool tel_quel = !texte.empty() && texte.front() != ' ' && texte.back() != ' ';
-    for (std::size_t i = 0; i < texte.size() && tel_quel; ++i) {
-        const unsigned char c = static_cast<unsigned char>(texte[i]);
-        tel_quel = c >= 0x20 && c < 0x7f && !(c == ' ' && texte[i + 1] == ' ');
+    // Plain ASCII with single blanks between words, as most labels are, is its own form once
+    // the blanks and control characters around it are taken off.
+    std::string_view milieu = texte;
+    const auto blanc_ascii = [](char c) {
+        const unsigned char octet = static_cast<unsigned char>(c);
+        return octet <= 0x20 || octet == 0x7f;
+    };
+    while (!milieu.empty() && blanc_ascii(milieu.front()))
+        milieu.remove_prefix(1);
+    while (!milieu.empty() && blanc_ascii(milieu.back()))
+        milieu.remove_suffix(1);
+    bool tel_quel = true;
+    for (std::size_t i = 0; i < milieu.size() && tel_quel; ++i) {
+        const unsigned char c = static_cast<unsigned char>(milieu[i]);
+        tel_quel = c >= 0x20 && c < 0x7f && !(c == ' ' && milieu[i + 1] == ' ');
     }
-    if (tel_quel) return std::string(texte);
+    if (tel_quel) return std::string(milieu);
     std::string libelle;
     for (char32_t point : points_de(texte, utf8)) {
         if (point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0xa0 || point == 0x202f) {

@@ -165,9 +165,15 @@ bool decoupe_date_ofx(const std::string& texte, long& annee, int& mois, int& jou
     if (texte.size() < 8) return false;
     for (std::size_t i = 0; i < 8; ++i)
         if (texte[i] < '0' || texte[i] > '9') return false;
-    annee = std::stol(texte.substr(0, 4));
-    mois = std::stoi(texte.substr(4, 2));
-    jour = std::stoi(texte.substr(6, 2));
+    const auto nombre = [&texte](std::size_t debut, std::size_t longueur) {
+        int n = 0;
+        for (std::size_t i = debut; i < debut + longueur; ++i)
+            n = n * 10 + (texte[i] - '0');
+        return n;
+    };
+    annee = nombre(0, 4);
+    mois = nombre(4, 2);
+    jour = nombre(6, 2);
     return date_du_calendrier(annee, mois, jour);
 }
 

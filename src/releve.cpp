@@ -470,7 +470,8 @@ std::string premier_mot(const std::string& libelle) {
 } // namespace
 
 unsigned char type_selon_libelle(const std::string& libelle, unsigned char defaut) {
-    const std::string mot = premier_mot(libelle);
+    const std::string premier = premier_mot(libelle);
+    const std::string_view mot = premier;
     if (mot == "CHQ" || mot == "CHEQUE") return TYPE_CHEQUE;
     if (mot == "CB" || mot == "CARTE") return TYPE_CB;
     if (mot == "PRLV" || mot == "PRELEVEMENT" || mot == "PRLVT") return TYPE_PREL;
@@ -481,7 +482,7 @@ unsigned char type_selon_libelle(const std::string& libelle, unsigned char defau
 
 std::int32_t cheque_selon_libelle(const std::string& libelle) {
     const std::string mot = premier_mot(libelle);
-    if (mot != "CHQ" && mot != "CHEQUE") return 0;
+    if (std::string_view(mot) != "CHQ" && std::string_view(mot) != "CHEQUE") return 0;
     std::size_t i = mot.size();
     // "No", "N.", "N°", ":" and blanks may stand before the number.
     while (i < libelle.size() && std::strchr(CP437(" .:#°nNoO"), libelle[i]) != nullptr)

@@ -245,7 +245,8 @@ bool lit_montant(std::string_view champ, TMontant& montant) {
         while (debut > 0 && majuscule(texte[debut - 1]) >= 'A' &&
                majuscule(texte[debut - 1]) <= 'Z')
             --debut;
-        const std::string mot = majuscules(texte.substr(debut));
+        const std::string majuscule_mot = majuscules(texte.substr(debut));
+        const std::string_view mot = majuscule_mot;
         if (mot == "EUR" || mot == "EUROS" || mot == "E") texte = texte.substr(0, debut);
     }
     texte = sans_blancs(texte);

@@ -225,6 +225,20 @@ void BM_releve_100000_octets_lus(benchmark::State& state) {
 }
 BENCHMARK(BM_releve_100000_octets_lus)->Arg(OFX)->Arg(QIF)->Arg(CSV)->Unit(benchmark::kMillisecond);
 
+// The statement read only, without its keys or its matches: the reader's share of the whole.
+void BM_releve_100000_lu_seul(benchmark::State& state) {
+    Dossier dossier;
+    const Format format = static_cast<Format>(state.range(0));
+    ecrit_releve(format, 100000);
+    for (auto _ : state) {
+        Releve releve;
+        std::string erreur;
+        if (lit_releve(NOMS_FORMAT[format], releve, erreur) != 0) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(releve.lignes.data());
+    }
+}
+BENCHMARK(BM_releve_100000_lu_seul)->Arg(OFX)->Arg(QIF)->Arg(CSV)->Unit(benchmark::kMillisecond);
+
 // The statement read, its lines' keys made and every line matched against the full account,
 // as F5 does before its first question. The counters: the statement's size, and the memory
 // the heap holds once it is matched, the statement, its keys and the matches alive (KiB).
@@ -238,10 +252,10 @@ void BM_releve_100000_lu_et_apparie(benchmark::State& state) {
         Releve releve;
         std::string erreur;
         if (lit_releve(NOMS_FORMAT[format], releve, erreur) != 0) return false;
-        const std::vector<std::string> cles = cles_des_lignes(releve);
+        const Cles_lignes cles(releve);
         Correspondances correspondances;
         if (!correspondances.lit(contexte, releve)) return false;
-        benchmark::DoNotOptimize(cles.data());
+        benchmark::DoNotOptimize(&cles);
         if (tenu != nullptr) *tenu = mallinfo2().uordblks - avant;
         return releve.lignes.size() == 100000 && !correspondances.libres(0).empty();
     };

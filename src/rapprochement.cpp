@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -40,57 +41,109 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
     return correspondances.libres(0);
 }
 
-std::vector<std::string> cles_des_lignes(const Releve& releve) {
-    std::vector<std::string> cles;
-    cles.reserve(releve.lignes.size());
-    for (const Ligne_releve& ligne : releve.lignes) {
-        std::string cle;
-        if (!ligne.fitid.empty()) {
-            cle = "F " + ligne.fitid;
-        } else {
-            const unsigned jour = ligne.Date_Op.DayOfMonth();
-            const unsigned mois = ligne.Date_Op.Month();
-            const unsigned annee = ligne.Date_Op.Year() % 10000;
-            const char date[] = {'L',
-                                 ' ',
-                                 static_cast<char>('0' + annee / 1000),
-                                 static_cast<char>('0' + annee / 100 % 10),
-                                 static_cast<char>('0' + annee / 10 % 10),
-                                 static_cast<char>('0' + annee % 10),
-                                 static_cast<char>('0' + mois / 10 % 10),
-                                 static_cast<char>('0' + mois % 10),
-                                 static_cast<char>('0' + jour / 10 % 10),
-                                 static_cast<char>('0' + jour % 10),
-                                 ' '};
-            cle.reserve(sizeof date + 16 + ligne.libelle.size());
-            cle.append(date, sizeof date).append(texte_montant(ligne.montant)).append(1, ' ');
-            cle.append(ligne.libelle);
+namespace {
+
+// The key of `ligne` without its rank among equal keys, into `cle`.
+void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
+    cle.clear();
+    if (!ligne.fitid.empty()) {
+        cle.append("F ").append(ligne.fitid);
+    } else {
+        const unsigned jour = ligne.Date_Op.DayOfMonth();
+        const unsigned mois = ligne.Date_Op.Month();
+        const unsigned annee = ligne.Date_Op.Year() % 10000;
+        const char date[] = {'L',
+                             ' ',
+                             static_cast<char>('0' + annee / 1000),
+                             static_cast<char>('0' + annee / 100 % 10),
+                             static_cast<char>('0' + annee / 10 % 10),
+                             static_cast<char>('0' + annee % 10),
+                             static_cast<char>('0' + mois / 10 % 10),
+                             static_cast<char>('0' + mois % 10),
+                             static_cast<char>('0' + jour / 10 % 10),
+                             static_cast<char>('0' + jour % 10),
+                             ' '};
+        char montant[LONG_TEXTE_MONTANT + 1];
+        const int longueur = texte_montant(ligne.montant, montant);
+        cle.append(date, sizeof date)
+            .append(montant, longueur > 0 ? static_cast<std::size_t>(longueur) : 0)
+            .append(1, ' ')
+            .append(ligne.libelle);
+    }
+    sans_controle(cle);
+}
+
+// A hash of a key, eight bytes at a time.
+std::uint64_t hachage_de(std::string_view texte) {
+    std::uint64_t h = 0x9e3779b97f4a7c15u ^ texte.size();
+    std::size_t i = 0;
+    for (; i + 8 <= texte.size(); i += 8) {
+        std::uint64_t mot;
+        std::memcpy(&mot, texte.data() + i, 8);
+        h = (h ^ mot) * 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
+    }
+    std::uint64_t reste = 0;
+    std::memcpy(&reste, texte.data() + i, texte.size() - i);
+    h = (h ^ reste) * 0xc4ceb9fe1a85ec53u;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.lignes.size(), 1) {
+    // Equal keys found through a table of their hashes, the latest line of each key in its
+    // slot; each key numbered from its second in file order.
+    const std::size_t total = rangs_.size();
+    std::size_t cases = 16;
+    while (cases < 2 * total)
+        cases *= 2;
+    struct Case {
+        std::uint64_t hachage;
+        std::uint32_t ligne; // line + 1, 0 for an empty slot
+    };
+    std::vector<Case> table(cases, Case{0, 0});
+    std::string cle;
+    std::string autre;
+    std::vector<std::uint64_t> hachages(total);
+    for (std::size_t k = 0; k < total; ++k) {
+        cle_sans_rang(releve.lignes[k], cle);
+        hachages[k] = hachage_de(cle);
+    }
+    const auto case_de = [cases](std::uint64_t hachage) {
+        return static_cast<std::size_t>(hachage >> 40) & (cases - 1);
+    };
+    // The slots of the lines a little ahead are fetched while this one is looked up.
+    constexpr std::size_t AVANCE = 16;
+    for (std::size_t k = 0; k < total; ++k) {
+        if (k + AVANCE < total) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
+        const std::uint64_t hachage = hachages[k];
+        std::size_t i = case_de(hachage);
+        if (table[i].ligne != 0) cle_sans_rang(releve.lignes[k], cle);
+        for (; table[i].ligne != 0; i = (i + 1) & (cases - 1)) {
+            if (table[i].hachage != hachage) continue;
+            cle_sans_rang(releve.lignes[table[i].ligne - 1], autre);
+            if (autre == cle) break;
         }
-        sans_controle(cle);
-        cles.push_back(std::move(cle));
+        if (table[i].ligne != 0) rangs_[k] = rangs_[table[i].ligne - 1] + 1;
+        table[i] = {hachage, static_cast<std::uint32_t>(k + 1)};
     }
-    // Equal keys found among those of one hash, each numbered from its second in file order.
-    std::vector<std::pair<std::size_t, std::size_t>> hachees;
-    hachees.reserve(cles.size());
-    for (std::size_t i = 0; i < cles.size(); ++i)
-        hachees.emplace_back(std::hash<std::string>{}(cles[i]), i);
-    std::sort(hachees.begin(), hachees.end());
-    std::vector<int> rangs(cles.size(), 1);
-    for (std::size_t debut = 0; debut < hachees.size();) {
-        std::size_t fin = debut + 1;
-        while (fin < hachees.size() && hachees[fin].first == hachees[debut].first)
-            ++fin;
-        for (std::size_t a = debut + 1; a < fin; ++a)
-            for (std::size_t b = a; b-- > debut;)
-                if (cles[hachees[b].second] == cles[hachees[a].second]) {
-                    rangs[hachees[a].second] = rangs[hachees[b].second] + 1;
-                    break;
-                }
-        debut = fin;
-    }
-    for (std::size_t i = 0; i < cles.size(); ++i)
-        if (rangs[i] > 1) cles[i] += " #" + std::to_string(rangs[i]);
-    return cles;
+}
+
+std::string Cles_lignes::operator[](std::size_t k) const {
+    std::string cle;
+    cle_sans_rang(releve_.lignes.at(k), cle);
+    if (rangs_[k] > 1) cle += " #" + std::to_string(rangs_[k]);
+    return cle;
+}
+
+std::vector<std::string> cles_des_lignes(const Releve& releve) {
+    const Cles_lignes cles(releve);
+    std::vector<std::string> textes;
+    textes.reserve(cles.size());
+    for (std::size_t k = 0; k < cles.size(); ++k)
+        textes.push_back(cles[k]);
+    return textes;
 }
 
 int nom_compagnon(const char* nom_fichier, char* nom) {
@@ -177,42 +230,77 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     debuts_.assign(releve.lignes.size() + 1, 0);
     numeros_.clear();
     fiches_.clear();
+    numeros_fiches_.clear();
     prises_.clear();
     jours_.clear();
     cartes_.clear();
     releve_ = &releve;
-    // The lines by amount, then date: an entry looks at the lines of its amount dated within
-    // the window only.
+    // The lines grouped by amount through a table of the amounts, each group in date order:
+    // an entry looks at the lines of its amount dated within the window only.
+    const std::size_t total = releve.lignes.size();
+    std::size_t cases = 16;
+    while (cases < 2 * total)
+        cases *= 2;
+    std::vector<std::int64_t> montants(cases);
+    std::vector<std::uint32_t> groupes(cases, 0); // group number + 1, 0 for an empty slot
+    const auto case_de = [&montants, &groupes, cases](std::int64_t centimes) {
+        std::size_t i = static_cast<std::size_t>(
+                            static_cast<std::uint64_t>(centimes) * 0x9e3779b97f4a7c15u >> 32) &
+                        (cases - 1);
+        while (groupes[i] != 0 && montants[i] != centimes)
+            i = (i + 1) & (cases - 1);
+        return i;
+    };
+    std::vector<std::uint32_t> groupe_de(total);
+    std::vector<std::size_t> debut_groupe(1, 0);
+    for (std::size_t k = 0; k < total; ++k) {
+        const std::int64_t centimes = en_centimes(releve.lignes[k].montant);
+        const std::size_t i = case_de(centimes);
+        if (groupes[i] == 0) {
+            montants[i] = centimes;
+            groupes[i] = static_cast<std::uint32_t>(debut_groupe.size());
+            debut_groupe.push_back(0);
+        }
+        groupe_de[k] = groupes[i] - 1;
+        ++debut_groupe[groupes[i]];
+    }
+    for (std::size_t g = 1; g < debut_groupe.size(); ++g)
+        debut_groupe[g] += debut_groupe[g - 1];
     struct Repere {
-        std::int64_t centimes;
         std::uint32_t jour;
         int k;
+        bool operator<(const Repere& autre) const {
+            return jour != autre.jour ? jour < autre.jour : k < autre.k;
+        }
     };
-    std::vector<Repere> index;
-    index.reserve(releve.lignes.size());
-    for (std::size_t k = 0; k < releve.lignes.size(); ++k)
-        index.push_back({en_centimes(releve.lignes[k].montant), releve.lignes[k].Date_Op.Julian(),
-                         static_cast<int>(k)});
-    const auto avant = [](const Repere& a, const Repere& b) {
-        if (a.centimes != b.centimes) return a.centimes < b.centimes;
-        if (a.jour != b.jour) return a.jour < b.jour;
-        return a.k < b.k;
-    };
-    std::sort(index.begin(), index.end(), avant);
+    std::vector<Repere> index(total);
+    {
+        std::vector<std::size_t> place(debut_groupe.begin(), debut_groupe.end() - 1);
+        for (std::size_t k = 0; k < total; ++k)
+            index[place[groupe_de[k]]++] = {releve.lignes[k].Date_Op.Julian(), static_cast<int>(k)};
+    }
+    groupe_de = std::vector<std::uint32_t>();
+    for (std::size_t g = 0; g + 1 < debut_groupe.size(); ++g) {
+        const auto debut = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g]);
+        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g + 1]);
+        if (!std::is_sorted(debut, fin)) std::sort(debut, fin);
+    }
     // Each line's entries, gathered flat, then ordered line by line.
     struct Candidat {
         int k;
-        long ecart;
+        int ecart;
         int numero;
     };
     std::vector<Candidat> trouves;
     Lecteur_fiches lecteur(contexte.nom_fichier);
+    jours_.reserve(contexte.suivant > 1 ? static_cast<std::size_t>(contexte.suivant - 1) : 0);
     for (int numero = 1; numero < contexte.suivant; ++numero) {
         const Fiche* fiche = lecteur.fiche(numero);
         if (fiche == nullptr) {
             debuts_.assign(releve.lignes.size() + 1, 0);
             numeros_.clear();
             fiches_.clear();
+            numeros_fiches_.clear();
             jours_.clear();
             cartes_.clear();
             return false;
@@ -222,61 +310,94 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         const std::int64_t centimes = en_centimes(fiche->montant);
         if (fiche->mode_paiement.type == TYPE_CB)
             cartes_.push_back({numero, fiche->Date_Op, fiche->Date_Marquage, centimes});
+        const std::size_t i = case_de(centimes);
+        if (groupes[i] == 0) continue;
+        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i]]);
         const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
-        auto place =
-            std::lower_bound(index.begin(), index.end(), Repere{centimes, debut, -1}, avant);
-        for (; place != index.end() && place->centimes == centimes &&
-               place->jour <= jour + ECART_MAX_JOURS;
-             ++place) {
+        bool gardee = false;
+        for (auto place = std::lower_bound(
+                 index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i] - 1]), fin,
+                 Repere{debut, -1});
+             place != fin && place->jour <= jour + ECART_MAX_JOURS; ++place) {
             const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(place->k)];
             const Mode_Paiement mode = fiche->mode_paiement;
             if (ligne.numero_chq != 0 &&
                 (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
                 continue;
-            const long ecart = static_cast<long>(jour) - static_cast<long>(place->jour);
+            const int ecart = static_cast<int>(static_cast<long>(jour) - place->jour);
             trouves.push_back({place->k, ecart, numero});
-            fiches_.emplace(numero, *fiche);
+            ++debuts_[static_cast<std::size_t>(place->k) + 1];
+            if (!gardee) {
+                numeros_fiches_.push_back(numero);
+                fiches_.push_back(*fiche);
+                gardee = true;
+            }
         }
-    }
-    // Closest date first; at the same distance the entry dated before the line, then the
-    // lower number.
-    std::sort(trouves.begin(), trouves.end(), [](const Candidat& a, const Candidat& b) {
-        if (a.k != b.k) return a.k < b.k;
-        if (std::labs(a.ecart) != std::labs(b.ecart))
-            return std::labs(a.ecart) < std::labs(b.ecart);
-        if (a.ecart != b.ecart) return a.ecart < b.ecart;
-        return a.numero < b.numero;
-    });
-    numeros_.reserve(trouves.size());
-    for (const Candidat& c : trouves) {
-        numeros_.push_back(c.numero);
-        ++debuts_[static_cast<std::size_t>(c.k) + 1];
     }
     for (std::size_t k = 1; k < debuts_.size(); ++k)
         debuts_[k] += debuts_[k - 1];
+    // Line after line, in number order; then closest date first, at the same distance the
+    // entry dated before the line, then the lower number.
+    numeros_.resize(trouves.size());
+    std::vector<int> ecarts(trouves.size());
+    {
+        std::vector<std::size_t> place(debuts_.begin(), debuts_.end() - 1);
+        for (const Candidat& c : trouves) {
+            const std::size_t p = place[static_cast<std::size_t>(c.k)]++;
+            numeros_[p] = c.numero;
+            ecarts[p] = c.ecart;
+        }
+    }
+    trouves = std::vector<Candidat>();
+    std::vector<std::pair<int, int>> ligne;
+    for (std::size_t k = 0; k + 1 < debuts_.size(); ++k) {
+        const std::size_t debut = debuts_[k];
+        const std::size_t fin = debuts_[k + 1];
+        if (fin - debut < 2) continue;
+        ligne.clear();
+        for (std::size_t p = debut; p < fin; ++p)
+            ligne.emplace_back(ecarts[p], numeros_[p]);
+        std::stable_sort(ligne.begin(), ligne.end(),
+                         [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                             if (std::abs(a.first) != std::abs(b.first))
+                                 return std::abs(a.first) < std::abs(b.first);
+                             return a.first < b.first;
+                         });
+        for (std::size_t p = debut; p < fin; ++p)
+            numeros_[p] = ligne[p - debut].second;
+    }
+    numeros_fiches_.shrink_to_fit();
+    fiches_.shrink_to_fit();
+    cartes_.shrink_to_fit();
     return true;
+}
+
+std::size_t Correspondances::place_fiche(int numero) const {
+    const auto place = std::lower_bound(numeros_fiches_.begin(), numeros_fiches_.end(), numero);
+    if (place == numeros_fiches_.end() || *place != numero)
+        throw std::out_of_range("Correspondances::fiche");
+    return static_cast<std::size_t>(place - numeros_fiches_.begin());
 }
 
 std::vector<int> Correspondances::libres(int k) const {
     std::vector<int> numeros;
     for (const int numero : de_la_ligne(k))
-        if (!est_marquee(fiches_.at(numero))) numeros.push_back(numero);
+        if (!est_marquee(fiche(numero))) numeros.push_back(numero);
     return numeros;
 }
 
 std::vector<int> Correspondances::deja_marquees(int k) const {
     std::vector<int> numeros;
     for (const int numero : de_la_ligne(k))
-        if (est_marquee(fiches_.at(numero)) && prises_.count(numero) == 0)
-            numeros.push_back(numero);
+        if (est_marquee(fiche(numero)) && prises_.count(numero) == 0) numeros.push_back(numero);
     return numeros;
 }
 
 bool Correspondances::reclame(int k, const Fiche_traitee* traitee, bool confirmee) {
     for (const int numero : deja_marquees(k)) {
-        const Fiche& fiche = fiches_.at(numero);
-        if (traitee == nullptr || (TDate(fiche.Date_Op).Julian() == traitee->jour_op &&
-                                   TDate(fiche.Date_Marquage).Julian() == traitee->jour_marquage)) {
+        const Fiche& lue = fiche(numero);
+        if (traitee == nullptr || (TDate(lue.Date_Op).Julian() == traitee->jour_op &&
+                                   TDate(lue.Date_Marquage).Julian() == traitee->jour_marquage)) {
             prises_.insert(numero);
             return true;
         }
@@ -296,8 +417,9 @@ void Correspondances::prend(int numero) {
 }
 
 void Correspondances::marque(int numero, const TDate& date) {
-    const auto trouve = fiches_.find(numero);
-    if (trouve != fiches_.end()) trouve->second.Date_Marquage = date;
+    const auto trouve = std::lower_bound(numeros_fiches_.begin(), numeros_fiches_.end(), numero);
+    if (trouve != numeros_fiches_.end() && *trouve == numero)
+        fiches_[static_cast<std::size_t>(trouve - numeros_fiches_.begin())].Date_Marquage = date;
     const std::size_t place = place_carte(numero);
     if (place < cartes_.size()) cartes_[place].marquage = date;
     prises_.insert(numero);
@@ -410,10 +532,8 @@ void Correspondances::insere(const Fiche& fiche) {
     const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
     for (int& n : numeros_)
         n = decale(n);
-    std::unordered_map<int, Fiche> fiches;
-    for (const auto& [n, f] : fiches_)
-        fiches.emplace(decale(n), f);
-    fiches_ = std::move(fiches);
+    for (int& n : numeros_fiches_)
+        n = decale(n);
     std::unordered_set<int> prises;
     for (const int n : prises_)
         prises.insert(decale(n));

@@ -31,6 +31,19 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne);
 // stay two lines, and the same two in an overlapping statement get the same two keys.
 std::vector<std::string> cles_des_lignes(const Releve& releve);
 
+// The same keys, each made again from its line when asked: only its rank among the equal keys
+// is held. `releve` is kept by address.
+class Cles_lignes {
+  public:
+    explicit Cles_lignes(const Releve& releve);
+    std::size_t size() const { return rangs_.size(); }
+    std::string operator[](std::size_t k) const;
+
+  private:
+    const Releve& releve_;
+    std::vector<std::uint32_t> rangs_; // line k is the rangs_[k]-th of its key
+};
+
 // The companion file of an account: its name with ".rap" for its extension (compte\ABC.rap
 // beside compte\ABC.cpt), into nom (LONG_NOM + 1 bytes). -1 when it would not fit.
 int nom_compagnon(const char* nom_fichier, char* nom);
@@ -96,7 +109,7 @@ class Correspondances {
     std::vector<int> libres(int k) const;
     // The marked entries of line k that answer for no line yet, closest first.
     std::vector<int> deja_marquees(int k) const;
-    const Fiche& fiche(int numero) const { return fiches_.at(numero); }
+    const Fiche& fiche(int numero) const { return fiches_[place_fiche(numero)]; }
     // A line of the companion file: its entry (the one `traitee` names, or without one the
     // closest marked one) answers for it now; or it is a deferred card debit whose entries are
     // all marked on its date. false when that entry is not there and the line is not
@@ -152,11 +165,15 @@ class Correspondances {
 
     std::vector<std::size_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
     std::vector<int> numeros_;        // every line's entries, line after line
-    std::unordered_map<int, Fiche> fiches_; // the entries named by numeros_
-    std::unordered_set<int> prises_;        // the marked entries that answer for a line
-    std::vector<std::uint32_t> jours_;      // every entry's date, for the place of an insert
-    std::vector<Carte> cartes_;             // by number, the card entries
-    const Releve* releve_ = nullptr;        // the statement read, for the deferred debits
+    // The place of entry `numero` in fiches_; std::out_of_range when numeros_ names it not.
+    std::size_t place_fiche(int numero) const;
+
+    std::vector<int> numeros_fiches_;  // the entries named by numeros_, in number order
+    std::vector<Fiche> fiches_;        // those entries, in the same order
+    std::unordered_set<int> prises_;   // the marked entries that answer for a line
+    std::vector<std::uint32_t> jours_; // every entry's date, for the place of an insert
+    std::vector<Carte> cartes_;        // by number, the card entries
+    const Releve* releve_ = nullptr;   // the statement read, for the deferred debits
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks

@@ -165,6 +165,13 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return -1;
     }
     std::string octets;
+    // Room for the whole file at once when its size can be told.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long taille = std::ftell(f);
+        if (taille > 0)
+            octets.reserve(std::min(static_cast<std::size_t>(taille), TAILLE_MAX_RELEVE + 1));
+        std::rewind(f);
+    }
     char bloc[65536];
     std::size_t lus;
     while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0 && octets.size() <= TAILLE_MAX_RELEVE)
@@ -211,13 +218,77 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         releve.format = format;
         return -1;
     }
-    std::stable_sort(
-        releve.lignes.begin(), releve.lignes.end(),
-        [](const Ligne_releve& a, const Ligne_releve& b) { return a.Date_Op < b.Date_Op; });
+    // Oldest first, lines of one date in file order: their places sorted, then the lines moved
+    // once each.
+    std::vector<Ligne_releve>& lignes = releve.lignes;
+    const auto plus_ancienne = [](const Ligne_releve& a, const Ligne_releve& b) {
+        return a.Date_Op < b.Date_Op;
+    };
+    if (!std::is_sorted(lignes.begin(), lignes.end(), plus_ancienne)) {
+        const std::size_t total = lignes.size();
+        std::uint32_t premier = lignes[0].Date_Op.Julian();
+        std::uint32_t dernier = premier;
+        for (const Ligne_releve& ligne : lignes) {
+            premier = std::min(premier, ligne.Date_Op.Julian());
+            dernier = std::max(dernier, ligne.Date_Op.Julian());
+        }
+        std::vector<std::uint32_t> ordre(total);
+        for (std::size_t k = 0; k < total; ++k)
+            ordre[k] = static_cast<std::uint32_t>(k);
+        if (dernier - premier <= 4 * total) {
+            // Counted by day, the days of the lines being few.
+            std::vector<std::uint32_t> debuts(dernier - premier + 2, 0);
+            for (const Ligne_releve& ligne : lignes)
+                ++debuts[ligne.Date_Op.Julian() - premier + 1];
+            for (std::size_t j = 1; j < debuts.size(); ++j)
+                debuts[j] += debuts[j - 1];
+            for (std::size_t k = 0; k < total; ++k)
+                ordre[debuts[lignes[k].Date_Op.Julian() - premier]++] =
+                    static_cast<std::uint32_t>(k);
+        } else {
+            std::stable_sort(ordre.begin(), ordre.end(),
+                             [&lignes](std::uint32_t a, std::uint32_t b) {
+                                 return lignes[a].Date_Op < lignes[b].Date_Op;
+                             });
+        }
+        std::vector<Ligne_releve> triees;
+        triees.reserve(total);
+        for (const std::uint32_t k : ordre)
+            triees.push_back(std::move(lignes[k]));
+        lignes = std::move(triees);
+    }
+    lignes.shrink_to_fit();
     return 0;
 }
 
 bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant) {
+    // Most amounts are plain: a sign, digits, and a separator before one or two decimals.
+    {
+        std::size_t i = 0;
+        int signe = 1;
+        if (i < texte.size() && (texte[i] == '-' || texte[i] == '+'))
+            signe = texte[i++] == '-' ? -1 : 1;
+        const std::size_t debut = i;
+        std::int64_t francs = 0;
+        while (i < texte.size() && chiffre(texte[i]) && i - debut < 10)
+            francs = francs * 10 + (texte[i++] - '0');
+        const std::size_t fin_francs = i;
+        int centimes = 0;
+        std::size_t decimales = 0;
+        if (i < texte.size() && (texte[i] == '.' || texte[i] == ',')) {
+            ++i;
+            while (i < texte.size() && chiffre(texte[i]) && decimales < 3) {
+                centimes = centimes * 10 + (texte[i++] - '0');
+                ++decimales;
+            }
+            if (decimales == 0 || decimales > 2) i = 0;
+        }
+        if (i == texte.size() && fin_francs > debut && francs <= FRANCS_MAX) {
+            if (decimales == 1) centimes *= 10;
+            montant = TMontant(static_cast<std::int32_t>(signe * francs), signe * centimes);
+            return true;
+        }
+    }
     // The text as signs, digits and separators; 'g' stands for a blank or an apostrophe
     // between digits, which can only group thousands.
     std::string s;
@@ -345,13 +416,23 @@ std::string libelle_cp437(std::string_view texte) {
 }
 
 std::string libelle_cp437(std::string_view texte, bool utf8) {
-    // Plain ASCII with single blanks between words, as most labels are, is its own form.
-    bool tel_quel = !texte.empty() && texte.front() != ' ' && texte.back() != ' ';
-    for (std::size_t i = 0; i < texte.size() && tel_quel; ++i) {
-        const unsigned char c = static_cast<unsigned char>(texte[i]);
-        tel_quel = c >= 0x20 && c < 0x7f && !(c == ' ' && texte[i + 1] == ' ');
+    // Plain ASCII with single blanks between words, as most labels are, is its own form once
+    // the blanks and control characters around it are taken off.
+    std::string_view milieu = texte;
+    const auto blanc_ascii = [](char c) {
+        const unsigned char octet = static_cast<unsigned char>(c);
+        return octet <= 0x20 || octet == 0x7f;
+    };
+    while (!milieu.empty() && blanc_ascii(milieu.front()))
+        milieu.remove_prefix(1);
+    while (!milieu.empty() && blanc_ascii(milieu.back()))
+        milieu.remove_suffix(1);
+    bool tel_quel = true;
+    for (std::size_t i = 0; i < milieu.size() && tel_quel; ++i) {
+        const unsigned char c = static_cast<unsigned char>(milieu[i]);
+        tel_quel = c >= 0x20 && c < 0x7f && !(c == ' ' && milieu[i + 1] == ' ');
     }
-    if (tel_quel) return std::string(texte);
+    if (tel_quel) return std::string(milieu);
     std::string libelle;
     for (char32_t point : points_de(texte, utf8)) {
         if (point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0xa0 || point == 0x202f) {
@@ -393,7 +474,8 @@ std::string premier_mot(const std::string& libelle) {
 } // namespace
 
 unsigned char type_selon_libelle(const std::string& libelle, unsigned char defaut) {
-    const std::string mot = premier_mot(libelle);
+    const std::string premier = premier_mot(libelle);
+    const std::string_view mot = premier;
     if (mot == "CHQ" || mot == "CHEQUE") return TYPE_CHEQUE;
     if (mot == "CB" || mot == "CARTE") return TYPE_CB;
     if (mot == "PRLV" || mot == "PRELEVEMENT" || mot == "PRLVT") return TYPE_PREL;
@@ -404,7 +486,7 @@ unsigned char type_selon_libelle(const std::string& libelle, unsigned char defau
 
 std::int32_t cheque_selon_libelle(const std::string& libelle) {
     const std::string mot = premier_mot(libelle);
-    if (mot != "CHQ" && mot != "CHEQUE") return 0;
+    if (std::string_view(mot) != "CHQ" && std::string_view(mot) != "CHEQUE") return 0;
     std::size_t i = mot.size();
     // "No", "N.", "N°", ":" and blanks may stand before the number.
     while (i < libelle.size() && std::strchr(CP437(" .:#°nNoO"), libelle[i]) != nullptr)

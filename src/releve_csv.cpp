@@ -105,8 +105,10 @@ class Decoupeur {
                 pos_ = fin + 1;
             }
         }
+        const std::size_t debut = pos_;
         while (pos_ < o_.size() && o_[pos_] != separateur_ && o_[pos_] != '\n')
-            champ.push_back(o_[pos_++]);
+            ++pos_;
+        champ.append(o_, debut, pos_ - debut);
         if (!champ.empty() && champ.back() == '\r') champ.pop_back();
         if (pos_ >= o_.size()) return true;
         const bool fin_de_ligne = o_[pos_] == '\n';
@@ -181,16 +183,20 @@ std::vector<std::string> champs_de(const std::string& ligne, char separateur) {
     return champs;
 }
 
-std::string sans_blancs(const std::string& texte) {
-    const std::size_t debut = texte.find_first_not_of(" \t\r\n");
-    if (debut == std::string::npos) return std::string();
-    return texte.substr(debut, texte.find_last_not_of(" \t\r\n") - debut + 1);
+// The text without the blanks around it, as a view of it.
+std::string_view sans_blancs(std::string_view texte) {
+    const auto blanc = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!texte.empty() && blanc(texte.front()))
+        texte.remove_prefix(1);
+    while (!texte.empty() && blanc(texte.back()))
+        texte.remove_suffix(1);
+    return texte;
 }
 
 // A date of a line: dd/mm/yyyy, dd/mm/yy (day first always; "-" or "." may stand for "/"),
 // or yyyy-mm-dd, a time after it ignored. false when it is none of them.
-bool lit_date(const std::string& champ, long& annee, int& mois, int& jour) {
-    std::string texte = sans_blancs(champ);
+bool lit_date(std::string_view champ, long& annee, int& mois, int& jour) {
+    std::string_view texte = sans_blancs(champ);
     texte = texte.substr(0, texte.find_first_of(" T"));
     long nombres[3] = {0, 0, 0};
     std::size_t longueurs[3] = {0, 0, 0};
@@ -227,20 +233,21 @@ bool lit_date(const std::string& champ, long& annee, int& mois, int& jour) {
 // An amount of a line: decimal comma or point, thousands grouped by blanks, non-breaking
 // spaces or points, a currency after it ("EUR", "E", the euro sign) ignored. Empty text is
 // none; any other word after it ("CR", "DB") makes it unreadable rather than misread.
-bool lit_montant(const std::string& champ, TMontant& montant) {
-    std::string texte = sans_blancs(champ);
+bool lit_montant(std::string_view champ, TMontant& montant) {
+    std::string_view texte = sans_blancs(champ);
     const std::size_t n = texte.size();
     if (n >= 3 && texte.compare(n - 3, 3, "\xe2\x82\xac") == 0) {
-        texte.resize(n - 3);
+        texte.remove_suffix(3);
     } else if (n >= 1 && texte[n - 1] == '\x80') {
-        texte.resize(n - 1);
+        texte.remove_suffix(1);
     } else {
         std::size_t debut = n;
         while (debut > 0 && majuscule(texte[debut - 1]) >= 'A' &&
                majuscule(texte[debut - 1]) <= 'Z')
             --debut;
-        const std::string mot = majuscules(texte.substr(debut));
-        if (mot == "EUR" || mot == "EUROS" || mot == "E") texte.resize(debut);
+        const std::string majuscule_mot = majuscules(texte.substr(debut));
+        const std::string_view mot = majuscule_mot;
+        if (mot == "EUR" || mot == "EUROS" || mot == "E") texte = texte.substr(0, debut);
     }
     texte = sans_blancs(texte);
     return !texte.empty() && lit_montant_releve(texte, true, montant);
@@ -411,10 +418,10 @@ bool trouve_entete(const std::vector<Ligne_brute>& lignes, bool utf8, Entete& en
     return false;
 }
 
-std::string champ(const std::vector<std::string>& champs, int k) {
+std::string_view champ(const std::vector<std::string>& champs, int k) {
     return k >= 0 && static_cast<std::size_t>(k) < champs.size()
-               ? champs[static_cast<std::size_t>(k)]
-               : std::string();
+               ? std::string_view(champs[static_cast<std::size_t>(k)])
+               : std::string_view();
 }
 
 // One line of the table made a statement line, or left with why.
@@ -423,7 +430,7 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
     long annee = 0;
     int mois = 0;
     int jour = 0;
-    const std::string date = sans_blancs(champ(champs, colonnes.date));
+    const std::string_view date = sans_blancs(champ(champs, colonnes.date));
     if (date.empty()) {
         releve.refusees.push_back({numero, "sans date"});
         return;
@@ -433,7 +440,7 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
         return;
     }
     Ligne_releve ligne{TDate(0, 0, 0), TMontant(0, 0), 0, TYPE_AUTRE, {}, {}};
-    std::string ecrit;
+    std::string_view ecrit;
     const char* illisible = nullptr;
     if (colonnes.montant >= 0) {
         ecrit = sans_blancs(champ(champs, colonnes.montant));
@@ -443,8 +450,8 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
             illisible = "montant illisible";
     } else {
         // A debit written positive or negative is a debit; a line gives one or the other.
-        const std::string debit = sans_blancs(champ(champs, colonnes.debit));
-        const std::string credit = sans_blancs(champ(champs, colonnes.credit));
+        const std::string_view debit = sans_blancs(champ(champs, colonnes.debit));
+        const std::string_view credit = sans_blancs(champ(champs, colonnes.credit));
         TMontant d(0, 0);
         TMontant c(0, 0);
         if (debit.empty() && credit.empty())
@@ -456,7 +463,7 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
             ligne.montant = -absolu(d);
         else
             ligne.montant = absolu(c);
-        ecrit = d == TMontant(0, 0) ? credit : "-";
+        ecrit = d == TMontant(0, 0) ? credit : std::string_view("-");
     }
     if (illisible != nullptr) {
         releve.refusees.push_back({numero, illisible});

@@ -36,11 +36,16 @@ bool blanc(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Whether `nom` is `mot`: their lengths first, as most names differ in length.
+bool est(const std::string& nom, std::string_view mot) {
+    return std::string_view(nom) == mot;
+}
+
 // The aggregates this reader looks into, open even when nothing is in them.
 bool agregat_connu(const std::string& nom) {
-    return nom == "OFX" || nom == "STMTRS" || nom == "CCSTMTRS" || nom == "STMTTRN" ||
-           nom == "LEDGERBAL" || nom == "PAYEE" || nom == "BANKACCTTO" || nom == "CCACCTTO" ||
-           nom == "CURRENCY" || nom == "ORIGCURRENCY";
+    return est(nom, "OFX") || est(nom, "STMTRS") || est(nom, "CCSTMTRS") || est(nom, "STMTTRN") ||
+           est(nom, "LEDGERBAL") || est(nom, "PAYEE") || est(nom, "BANKACCTTO") ||
+           est(nom, "CCACCTTO") || est(nom, "CURRENCY") || est(nom, "ORIGCURRENCY");
 }
 
 // Whether the bytes are well-formed UTF-8 (plain ASCII is).
@@ -154,17 +159,23 @@ bool decoupe_date_ofx(const std::string& texte, long& annee, int& mois, int& jou
     if (texte.size() < 8) return false;
     for (std::size_t i = 0; i < 8; ++i)
         if (texte[i] < '0' || texte[i] > '9') return false;
-    annee = std::stol(texte.substr(0, 4));
-    mois = std::stoi(texte.substr(4, 2));
-    jour = std::stoi(texte.substr(6, 2));
+    const auto nombre = [&texte](std::size_t debut, std::size_t longueur) {
+        int n = 0;
+        for (std::size_t i = debut; i < debut + longueur; ++i)
+            n = n * 10 + (texte[i] - '0');
+        return n;
+    };
+    annee = nombre(0, 4);
+    mois = nombre(4, 2);
+    jour = nombre(6, 2);
     return date_du_calendrier(annee, mois, jour);
 }
 
 unsigned char type_de(const std::string& type, const std::string& libelle) {
-    if (type == "CHECK") return TYPE_CHEQUE;
-    if (type == "POS" || type == "ATM") return TYPE_CB;
-    if (type == "DIRECTDEBIT" || type == "REPEATPMT") return TYPE_PREL;
-    if (type == "XFER" || type == "DIRECTDEP") return TYPE_VIR;
+    if (est(type, "CHECK")) return TYPE_CHEQUE;
+    if (est(type, "POS") || est(type, "ATM")) return TYPE_CB;
+    if (est(type, "DIRECTDEBIT") || est(type, "REPEATPMT")) return TYPE_PREL;
+    if (est(type, "XFER") || est(type, "DIRECTDEP")) return TYPE_VIR;
     return type_selon_libelle(libelle, TYPE_AUTRE);
 }
 
@@ -242,8 +253,8 @@ class Lecture_ofx {
 const std::string* Lecture_ofx::sous_agregat() const {
     for (std::size_t i = ouverts_.size(); i > niveau_transaction_; --i) {
         const std::string& nom = ouverts_[i - 1];
-        if (nom == "PAYEE" || nom == "BANKACCTTO" || nom == "CCACCTTO" || nom == "CURRENCY" ||
-            nom == "ORIGCURRENCY")
+        if (est(nom, "PAYEE") || est(nom, "BANKACCTTO") || est(nom, "CCACCTTO") ||
+            est(nom, "CURRENCY") || est(nom, "ORIGCURRENCY"))
             return &nom;
     }
     return nullptr;
@@ -254,7 +265,7 @@ void Lecture_ofx::ouvre(std::string nom) {
         endommage(TROP_PROFOND);
         return;
     }
-    if (nom == "STMTTRN") {
+    if (est(nom, "STMTTRN")) {
         if (niveau_transaction_ != 0) {
             endommage(NON_TERMINEE);
             return;
@@ -262,16 +273,16 @@ void Lecture_ofx::ouvre(std::string nom) {
         transaction_ = Transaction{};
         transaction_.rang = ++transactions_;
         niveau_transaction_ = ouverts_.size() + 1;
-    } else if (nom == "LEDGERBAL" && !solde_vu_ && niveau_solde_ == 0) {
+    } else if (est(nom, "LEDGERBAL") && !solde_vu_ && niveau_solde_ == 0) {
         niveau_solde_ = ouverts_.size() + 1;
-    } else if (nom == "STMTRS" || nom == "CCSTMTRS") {
+    } else if (est(nom, "STMTRS") || est(nom, "CCSTMTRS")) {
         ++releves_;
     }
     ouverts_.push_back(std::move(nom));
 }
 
 void Lecture_ofx::balise_fermante(const std::string& nom) {
-    if (nom == "OFX") fin_ = true;
+    if (est(nom, "OFX")) fin_ = true;
     std::size_t niveau = ouverts_.size();
     while (niveau > 0 && ouverts_[niveau - 1] != nom)
         --niveau;
@@ -292,39 +303,41 @@ void Lecture_ofx::balise_fermante(const std::string& nom) {
 
 void Lecture_ofx::valeur(const std::string& nom, std::string_view texte) {
     // Amounts, dates and ids end with their line; a label may run on.
-    const bool libelle = nom == "NAME" || nom == "MEMO";
+    const bool libelle = est(nom, "NAME") || est(nom, "MEMO");
     if (!libelle) {
-        const std::size_t fin = texte.find_first_of("\r\n");
-        if (fin != std::string_view::npos) texte = texte.substr(0, fin);
+        std::size_t fin = 0;
+        while (fin < texte.size() && texte[fin] != '\r' && texte[fin] != '\n')
+            ++fin;
+        texte = texte.substr(0, fin);
         while (!texte.empty() && blanc(texte.back()))
             texte.remove_suffix(1);
     }
     if (niveau_transaction_ != 0) {
         const std::string* sous = sous_agregat();
         if (sous != nullptr) {
-            if (*sous == "PAYEE" && nom == "NAME")
+            if (est(*sous, "PAYEE") && est(nom, "NAME"))
                 garde_premier(transaction_.beneficiaire, sans_entites(texte));
             return;
         }
         Transaction& t = transaction_;
-        if (nom == "TRNTYPE")
+        if (est(nom, "TRNTYPE"))
             garde_premier(t.type, majuscules(sans_entites(texte)));
-        else if (nom == "DTPOSTED")
+        else if (est(nom, "DTPOSTED"))
             garde_premier(t.date, sans_entites(texte));
-        else if (nom == "TRNAMT")
+        else if (est(nom, "TRNAMT"))
             garde_premier(t.montant, sans_entites(texte));
-        else if (nom == "FITID")
+        else if (est(nom, "FITID"))
             garde_premier(t.fitid, sans_entites(texte));
-        else if (nom == "CHECKNUM")
+        else if (est(nom, "CHECKNUM"))
             garde_premier(t.cheque, sans_entites(texte));
-        else if (nom == "NAME")
+        else if (est(nom, "NAME"))
             garde_premier(t.nom, sans_entites(texte));
-        else if (nom == "MEMO")
+        else if (est(nom, "MEMO"))
             garde_premier(t.memo, sans_entites(texte));
     } else if (niveau_solde_ != 0 && ouverts_.size() == niveau_solde_) {
-        if (nom == "BALAMT")
+        if (est(nom, "BALAMT"))
             garde_premier(solde_montant_, sans_entites(texte));
-        else if (nom == "DTASOF")
+        else if (est(nom, "DTASOF"))
             garde_premier(solde_date_, sans_entites(texte));
     }
 }
@@ -361,13 +374,14 @@ void Lecture_ofx::fin_de_transaction() {
     }
     ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                           static_cast<unsigned>(annee));
-    ligne.fitid = t.fitid;
-    const std::string nom_ligne = libelle_cp437(t.nom.empty() ? t.beneficiaire : t.nom);
-    const std::string memo = libelle_cp437(t.memo);
-    ligne.libelle = nom_ligne.empty() ? memo : nom_ligne;
+    ligne.fitid = std::move(transaction_.fitid);
+    std::string nom_ligne = libelle_cp437(t.nom.empty() ? t.beneficiaire : t.nom);
+    std::string memo = libelle_cp437(t.memo);
     // The memo completes the name, unless it only repeats it.
-    if (!nom_ligne.empty() && !memo.empty() && memo.compare(0, nom_ligne.size(), nom_ligne) != 0)
-        ligne.libelle += " " + memo;
+    const bool complete =
+        !nom_ligne.empty() && !memo.empty() && memo.compare(0, nom_ligne.size(), nom_ligne) != 0;
+    ligne.libelle = nom_ligne.empty() ? std::move(memo) : std::move(nom_ligne);
+    if (complete) ligne.libelle.append(1, ' ').append(memo);
     if (ligne.libelle.empty()) ligne.libelle = type_en_mots(t.type);
     if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
     ligne.numero_chq = cheque_de(t.cheque);
@@ -394,7 +408,7 @@ int Lecture_ofx::lit(std::string& erreur) {
         bool autre = false; // a comment, a declaration, a processing instruction
         if (chevron != std::string::npos) {
             std::size_t k = chevron + 1;
-            if (o.compare(k, 3, "!--") == 0) {
+            if (k + 2 < taille && o[k] == '!' && o[k + 1] == '-' && o[k + 2] == '-') {
                 const std::size_t fin = o.find("-->", k + 3);
                 apres = fin == std::string::npos ? taille : fin + 3;
                 autre = true;

@@ -13,8 +13,11 @@
 
 #include "type_def.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -33,7 +36,7 @@ bool chiffre(char c) {
 }
 
 // Splits a QIF date; false when it is not three numbers with a year that can be told.
-bool decoupe_date(const std::string& texte, Date_ecrite& date) {
+bool decoupe_date(std::string_view texte, Date_ecrite& date) {
     int nombres[3] = {0, 0, 0};
     std::size_t longueurs[3] = {0, 0, 0};
     bool apostrophe = false;
@@ -91,32 +94,34 @@ bool decoupe_date(const std::string& texte, Date_ecrite& date) {
 
 // One operation as the file gives it, with the line numbers its messages name.
 struct Operation_qif {
-    int ligne = 0; // its first line
-    std::string date;
+    int ligne = 0;         // its first line
+    std::string_view date; // the fields: views into the file's bytes
     int ligne_date = 0;
-    std::string montant_t;
-    std::string montant_u;
+    std::string_view montant_t;
+    std::string_view montant_u;
     int ligne_montant = 0;
-    std::string numero;
-    std::string beneficiaire;
-    std::string memo;
+    std::string_view numero;
+    std::string_view beneficiaire;
+    std::string_view memo;
     bool vide = true;
 };
 
-std::string sans_blancs(const std::string& texte) {
-    const std::size_t debut = texte.find_first_not_of(" \t");
-    if (debut == std::string::npos) return std::string();
-    return texte.substr(debut, texte.find_last_not_of(" \t") - debut + 1);
+std::string_view sans_blancs(std::string_view texte) {
+    while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t'))
+        texte.remove_prefix(1);
+    while (!texte.empty() && (texte.back() == ' ' || texte.back() == '\t'))
+        texte.remove_suffix(1);
+    return texte;
 }
 
-bool type_bancaire(const std::string& type) {
+bool type_bancaire(std::string_view type) {
     return egal_sans_casse(type, "Bank") || egal_sans_casse(type, "CCard") ||
            egal_sans_casse(type, "Cash") || egal_sans_casse(type, "Oth A") ||
            egal_sans_casse(type, "Oth L");
 }
 
-std::int32_t numero_cheque(const std::string& texte) {
-    const std::string n = sans_blancs(texte);
+std::int32_t numero_cheque(std::string_view texte) {
+    const std::string_view n = sans_blancs(texte);
     if (n.empty() || n.size() > 10) return 0;
     long long numero = 0;
     for (char c : n) {
@@ -132,9 +137,14 @@ enum class Etat { entete, operations, autre };
 
 int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur) {
     std::vector<Operation_qif> operations;
+    // One operation at most per "^", each of four bytes at least ("X\n^\n"): room for them
+    // all at once, no more than the file could hold.
+    operations.reserve(
+        std::min(static_cast<std::size_t>(std::count(octets.begin(), octets.end(), '^')),
+                 octets.size() / 4));
     Operation_qif courante;
     Etat etat = Etat::entete;
-    std::string type_autre;
+    std::string_view type_autre;
     int comptes_utilises = 0; // "!Account" blocks followed by operations
     bool compte_en_cours = false;
 
@@ -143,10 +153,10 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
     while (debut < octets.size()) {
         std::size_t fin = octets.find('\n', debut);
         if (fin == std::string::npos) fin = octets.size();
-        std::string ligne = octets.substr(debut, fin - debut);
+        std::string_view ligne(octets.data() + debut, fin - debut);
         debut = fin + 1;
         ++numero_ligne;
-        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+        if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
         if (sans_blancs(ligne).empty()) continue;
 
         if (ligne[0] == '!') {
@@ -156,9 +166,9 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
                     numero_ligne);
                 return -1;
             }
-            const std::string entete = sans_blancs(ligne);
+            const std::string_view entete = sans_blancs(ligne);
             if (egal_sans_casse(entete.substr(0, 6), "!Type:")) {
-                const std::string type = sans_blancs(entete.substr(6));
+                const std::string_view type = sans_blancs(entete.substr(6));
                 if (type_bancaire(type)) {
                     etat = Etat::operations;
                     if (compte_en_cours) ++comptes_utilises;
@@ -182,7 +192,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         if (etat == Etat::autre) continue;
 
         const char code = ligne[0];
-        const std::string valeur = ligne.substr(1);
+        const std::string_view valeur = ligne.substr(1);
         if (code == '^') {
             if (!courante.vide) operations.push_back(courante);
             courante = Operation_qif{};
@@ -255,6 +265,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
     }
     const bool mois_d_abord = second_jour;
 
+    releve.lignes.reserve(operations.size());
     for (std::size_t k = 0; k < operations.size(); ++k) {
         const Operation_qif& op = operations[k];
         const Date_ecrite& d = dates[k];
@@ -266,7 +277,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
             erreur = message_releve(CP437("Relevé QIF : date impossible ligne %d"), op.ligne_date);
             return -1;
         }
-        const std::string& montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
+        const std::string_view montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
         if (montant.empty()) {
             erreur =
                 message_releve(CP437("Relevé QIF : opération sans montant (ligne %d)"), op.ligne);
@@ -288,14 +299,14 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         }
         ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                               static_cast<unsigned>(d.annee));
-        const std::string beneficiaire = libelle_cp437(op.beneficiaire);
-        ligne.libelle = beneficiaire.empty() ? libelle_cp437(op.memo) : beneficiaire;
+        std::string beneficiaire = libelle_cp437(op.beneficiaire);
+        ligne.libelle = beneficiaire.empty() ? libelle_cp437(op.memo) : std::move(beneficiaire);
         if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
         ligne.numero_chq = numero_cheque(op.numero);
         if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
         ligne.type =
             ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(ligne.libelle, TYPE_AUTRE);
-        releve.lignes.push_back(ligne);
+        releve.lignes.push_back(std::move(ligne));
     }
     return 0;
 }

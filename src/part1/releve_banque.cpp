@@ -325,7 +325,7 @@ Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
 // What a walk shares with its lines.
 struct Marche {
     const Releve& releve;
-    const std::vector<std::string>& cles;
+    const Cles_lignes& cles;
     const char* compagnon;
     Lignes_traitees& traitees;
     Correspondances& correspondances;
@@ -548,7 +548,7 @@ void rapprochement(pctxt contexte) {
         annonce(COMPTE_ENDOMMAGE);
         return;
     }
-    const std::vector<std::string> cles = cles_des_lignes(releve);
+    const Cles_lignes cles(releve);
     const int total = static_cast<int>(releve.lignes.size());
     // The lines handled before take their entries first; one whose entry is not there (the
     // walk that remembered it was stopped before the change) is offered again.

@@ -316,6 +316,28 @@ TEST_F(Annulation, ChaqueChangementEstDefaitOctetPourOctet) {
     }
 }
 
+// A third account, AUTRE, with an undo of its own pending (its companion file and the old
+// state it keeps): each change here and its F4 leave both as they are, byte for byte.
+TEST_F(Annulation, LAnnulationEnAttenteDUnAutreCompteResteIntacte) {
+    const std::string en_attente = "annulation en attente de AUTRE\r\n";
+    const std::string garde = std::string(93, '\x01');
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        dossier_du_cas(c);
+        ecrit_fichier("compte/AUTRE.cpt.ann", en_attente);
+        ecrit_fichier("compte/AUTRE.cpt.ann1", garde);
+        const Etat avant = etat_du_dossier();
+        lance([&](ConsoleVirtuelle& e) {
+            c.change(e);
+            f4_oui(e);
+        });
+        EXPECT_EQ(ligne_16, std::string("Annul\x82 : ") + c.question) << capture;
+        EXPECT_EQ(differences(avant, etat_du_dossier()), "") << capture;
+        EXPECT_EQ(contenu_fichier("compte/AUTRE.cpt.ann"), en_attente);
+        EXPECT_EQ(contenu_fichier("compte/AUTRE.cpt.ann1"), garde);
+    }
+}
+
 // A debit, then DEBIT begun with a new working date and left with Esc: the working date the
 // main loop writes back changes nothing F4 looks at, and the debit is undone.
 TEST_F(Annulation, F4ApresUnDebitPuisUneDateNouvelleEtEchap) {

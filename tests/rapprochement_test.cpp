@@ -1008,6 +1008,56 @@ TEST_F(Rapprochement, AnEmptyCompanionFileThenOneLineStartsWithTheLine) {
     EXPECT_EQ(contenu_fichier(COMPAGNON), "F 2026120101\r\n");
 }
 
+// A line of the 8th recorded as a new entry, then a line that marks the entry already there on
+// the 8th, in one walk: the new entry goes among the entries before the rest of the walk, and
+// the marking still reaches the entry it was offered, whichever of the two comes first.
+TEST_F(Rapprochement, ALineRecordedOnThe8thThenTheEntryOfThe8thMarkedInOneWalk) {
+    struct Cas {
+        const char* nom;
+        bool enregistree_d_abord;
+        std::vector<const char*> touches;
+    };
+    const std::string nouvelle = "D08/12/2026\r\nT-7,77\r\nPVIDE GRENIER\r\n^\r\n";
+    const std::string boulangerie = "D08/12/2026\r\nT-12,00\r\nPCB BOULANGERIE\r\n^\r\n";
+    const std::vector<Cas> cas = {
+        {"recorded, then marked", true, {"O", "DIVERS", "N", "O"}},
+        {"marked, then recorded", false, {"O", "O", "DIVERS", "N"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        recommence();
+        ecrit_fichier("huit.qif",
+                      "!Type:Bank\r\n" + (c.enregistree_d_abord ? nouvelle + boulangerie
+                                                                : boulangerie + nouvelle));
+        nomme("huit.qif");
+        for (const char* t : c.touches)
+            reponse(t);
+        ASSERT_TRUE(lance()) << console.capture();
+        EXPECT_EQ(console.ligne_nette(17), bilan(1, 1, 0, 0));
+        ASSERT_EQ(nombre_fiches(), 9);
+        int nouvelles = 0;
+        for (int n = 1; n <= 9; ++n) {
+            const Fiche f = fiche(n);
+            if (std::strcmp(f.libelle, "VIDE GRENIER") == 0) {
+                ++nouvelles;
+                EXPECT_EQ(f.Date_Op, TDate(8, 12, 2026));
+                EXPECT_EQ(texte(f.montant), "-7.77");
+                EXPECT_EQ(marquage(n), "08/12/2026");
+                EXPECT_STREQ(f.code, "DIVERS   ");
+            } else if (std::strcmp(f.libelle, "BOULANGERIE") == 0) {
+                EXPECT_EQ(texte(f.montant), "-12.00");
+                EXPECT_EQ(marquage(n), "08/12/2026") << "the entry offered is the one marked";
+            } else if (n > 2) {
+                EXPECT_EQ(marquage(n), "-") << "entry " << n << " " << f.libelle;
+            }
+        }
+        EXPECT_EQ(nouvelles, 1);
+        const ctxt lu = entete();
+        EXPECT_EQ(texte(lu.solde_banque), texte(ctx_initial.solde_banque - TMontant(19, 77)));
+        EXPECT_EQ(texte(lu.solde_reel), texte(ctx_initial.solde_reel - TMontant(7, 77)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ArretPendantF5,
                          ::testing::Values(CasArret{"MarkedAndAppended", "OOOOO"},
                                            CasArret{"RecordedAmongTheEntries", "OOORO"}));

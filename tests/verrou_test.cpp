@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -64,6 +65,40 @@ TEST_F(VerrouTest, ASecondLockOnAFileIsRefusedUntilTheFirstIsReleased) {
     EXPECT_EQ(deplace.prend("compte\\B.cpt"), Prise::prise);
     EXPECT_EQ(premier.prend("compte\\ABC.cpt"), Prise::prise);
     EXPECT_EQ(Verrou().prend("compte\\B.cpt"), Prise::occupee);
+}
+
+// A lock moved, by construction or by assignment, then its source destroyed: still held by
+// the object it went to, its lock file still there, until that one releases it.
+TEST_F(VerrouTest, AMovedLockOutlivesItsSource) {
+    const auto tenu_par = [](Verrou& verrou) {
+        EXPECT_TRUE(verrou.tenu());
+        EXPECT_TRUE(verrou.est_celui_de("compte\\ABC.cpt"));
+        EXPECT_TRUE(verrou_pris_ailleurs("compte\\ABC.cpt"));
+        EXPECT_TRUE(fichier_existe("compte/ABC.cpt.verrou"));
+        EXPECT_EQ(Verrou().prend("compte\\ABC.cpt"), Prise::occupee);
+        verrou.rend();
+        EXPECT_FALSE(verrou_pris_ailleurs("compte\\ABC.cpt"));
+    };
+    {
+        SCOPED_TRACE("moved by construction");
+        auto source = std::make_unique<Verrou>();
+        ASSERT_EQ(source->prend("compte\\ABC.cpt"), Prise::prise);
+        Verrou deplace(std::move(*source));
+        source.reset();
+        tenu_par(deplace);
+    }
+    {
+        SCOPED_TRACE("moved by assignment");
+        ecrit_fichier("compte/B.cpt", "y");
+        Verrou deplace;
+        ASSERT_EQ(deplace.prend("compte\\B.cpt"), Prise::prise);
+        auto source = std::make_unique<Verrou>();
+        ASSERT_EQ(source->prend("compte\\ABC.cpt"), Prise::prise);
+        deplace = std::move(*source);
+        source.reset();
+        EXPECT_FALSE(verrou_pris_ailleurs("compte\\B.cpt")) << "the lock replaced is released";
+        tenu_par(deplace);
+    }
 }
 
 TEST_F(VerrouTest, ALockInAFolderThatIsNotThereCannotBeTaken) {

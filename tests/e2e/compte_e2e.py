@@ -79,3 +79,65 @@ def attendu(nom, lu, voulu):
     """Stops the script, naming the field, unless what was read is what was wanted."""
     if lu != voulu:
         sys.exit(f"{nom}: {lu!r}, expected {voulu!r}")
+
+
+def releve_tenu(dossier, nom):
+    """The account `nom` of `dossier` checked against its ".rap" after a bank statement whose
+    lines mark the card debits of 1.00 that compte_ancien makes or are recorded as new entries:
+    size and count, date order, real balance = opening real + every amount, bank balance =
+    opening bank + the marked amounts, each ".rap" line once, the entries marked and recorded
+    exactly those its lines name, and nothing left of a change stopped. Stops the script with
+    what is wrong; gives the number of ".rap" lines."""
+    import collections
+    compte = os.path.join(dossier, "compte", nom + ".cpt")
+    cpt = open(compte, "rb").read()
+    suivant = struct.unpack_from("<h", cpt, 17)[0]
+    if len(cpt) != 93 + 60 * (suivant - 1):
+        sys.exit("the size and the header's count differ")
+    reel = banque = 0
+    jours, marquees, nouvelles = [], collections.Counter(), collections.Counter()
+    for n in range(suivant - 1):
+        d = 93 + 60 * n
+        jour, libelle = struct.unpack_from("<I5x30s", cpt, d)
+        marquage = struct.unpack_from("<I", cpt, d + 56)[0]
+        somme = centimes_a(cpt, d + 39)
+        jours.append(jour)
+        reel += somme
+        if marquage != NON_MARQUEE:
+            banque += somme
+        libelle = libelle.split(b"\0")[0].decode()
+        if libelle.startswith("ANCIENNE"):
+            if marquage != NON_MARQUEE:
+                marquees[marquage] += 1
+        else:
+            nouvelles[(libelle, jour, somme, marquage)] += 1
+    if jours != sorted(jours):
+        sys.exit("the entries are not in date order")
+    if centimes_a(cpt, 28) != centimes_a(cpt, 42) + reel:
+        sys.exit("the real balance is not the opening real balance plus every amount")
+    if centimes_a(cpt, 21) != centimes_a(cpt, 35) + banque:
+        sys.exit("the bank balance is not the opening bank balance plus the marked amounts")
+    rap = os.path.join(dossier, "compte", nom + ".rap")
+    cles = open(rap, "rb").read().decode().split("\r\n") if os.path.exists(rap) else []
+    cles = [cle for cle in cles if cle]
+    if len(cles) != len(set(cles)):
+        sys.exit("a .rap line twice")
+    voulues_marquees, voulues_nouvelles = collections.Counter(), collections.Counter()
+    for cle in cles:
+        _, date, texte, libelle = cle.split(" ", 3)
+        jour = julien(int(date[6:]), int(date[4:6]), int(date[:4]))
+        francs, cents = texte.lstrip("-").split(".")
+        somme = (-1 if texte.startswith("-") else 1) * (int(francs) * 100 + int(cents))
+        if libelle.startswith("CB "):
+            voulues_marquees[jour] += 1
+        else:
+            voulues_nouvelles[(libelle, jour, somme, jour)] += 1
+    if marquees != voulues_marquees:
+        sys.exit("the entries marked are not those the .rap lines of marking name")
+    if nouvelles != voulues_nouvelles:
+        sys.exit("the entries recorded are not those the .rap lines name, once each")
+    restes = [n for n in os.listdir(os.path.join(dossier, "compte"))
+              if n.startswith(nom + ".") and n.endswith((".jnl", ".nouveau", ".tmp", ".ann"))]
+    if restes:
+        sys.exit("left: " + " ".join(restes))
+    return len(cles)

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
 #include "lignes.h"
@@ -708,6 +709,17 @@ int Reprise_annulation(const char* compte) {
     if (!fichier_ordinaire(nom_annulation(chemin).c_str())) return 0;
     return reprend_annulation(chemin) ? 1 : -1;
 }
+
+namespace {
+
+// Undo's part at the gate every commit passes, set before the program starts.
+const bool crochets_installes = [] {
+    installe_crochets_annulation({Reprise_annulation, annulation_garde_octets,
+                                  annulation_garde_remplacement, annulation_fait});
+    return true;
+}();
+
+} // namespace
 
 int annulations_possibles() {
     return static_cast<int>(etat().histoire.size());

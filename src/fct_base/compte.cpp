@@ -5,8 +5,8 @@
 #include "console.h"
 #include "cp437.h"
 #include "fichiers.h"
-#include "intention.h"
 #include "messages.h"
+#include "reprise.h"
 #include "sauvegarde.h"
 #include "tailles.h"
 

@@ -93,28 +93,7 @@ bool ecarts(const std::string& octets, TMontant& reel, TMontant& banque) {
     return true;
 }
 
-// The gate of every write under the journal: the account kept by the backups before its
-// first write of the run, and every file's old state kept for undo before it changes.
-void avant_action(const Action_journal& action, const std::string& nom, bool reprise) {
-    const bool compte = action.fichier == FICHIER_COMPTE;
-    const bool remplace = action.genre == Genre_action::remplace;
-    if (compte && fichier_ordinaire(nom.c_str())) {
-        if (remplace)
-            sauvegarde_avant_remplacement(nom.c_str());
-        else
-            sauvegarde_avant_ecriture(nom.c_str());
-    }
-    if (reprise) return;
-    if (remplace) {
-        if (crochets.garde_remplacement != nullptr)
-            crochets.garde_remplacement(nom.c_str(), compte);
-    } else if (crochets.garde_octets != nullptr) {
-        crochets.garde_octets(nom.c_str(), static_cast<long>(action.position), action.avant,
-                              compte);
-    }
-}
-
-const Regles_journal REGLES{fichiers, autre, taille_max, admis, avant_action};
+const Regles_journal REGLES{fichiers, autre, taille_max, admis, porte_ecriture};
 
 } // namespace
 
@@ -133,6 +112,25 @@ std::string nom_derive(const char* nom_fichier, const char* extension) {
         fin + ajout > static_cast<std::size_t>(LONG_NOM))
         return std::string();
     return std::string(nom_fichier, fin) + extension;
+}
+
+void porte_ecriture(const Action_journal& action, const std::string& nom, bool reprise) {
+    const bool compte = action.fichier == FICHIER_COMPTE;
+    const bool remplace = action.genre == Genre_action::remplace;
+    if (compte && fichier_ordinaire(nom.c_str())) {
+        if (remplace)
+            sauvegarde_avant_remplacement(nom.c_str());
+        else
+            sauvegarde_avant_ecriture(nom.c_str());
+    }
+    if (reprise) return;
+    if (remplace) {
+        if (crochets.garde_remplacement != nullptr)
+            crochets.garde_remplacement(nom.c_str(), compte);
+    } else if (crochets.garde_octets != nullptr) {
+        crochets.garde_octets(nom.c_str(), static_cast<long>(action.position), action.avant,
+                              compte);
+    }
 }
 
 void installe_crochets_annulation(const Crochets_annulation& nouveaux) {

@@ -68,6 +68,14 @@ struct Crochets_annulation {
 };
 void installe_crochets_annulation(const Crochets_annulation& crochets);
 
+// The gate every write of an account's set passes, each action of a journal and the few writes
+// made without one (a statement line kept for good, the ".aut" edited, a header written back, a
+// new account, an older intention rolled back): the account kept by the backups before its
+// first write of the run, then, unless `reprise` (a change taken up, not made), the file's old
+// state kept for undo. `action` says what is written: its file's number, its kind, and for a
+// write in place its offset and the bytes there now.
+void porte_ecriture(const Action_journal& action, const std::string& nom, bool reprise);
+
 // The undo's take-up of account `compte` through its hook: 0 when none is set.
 int reprise_annulation_du_compte(const char* compte);
 // A commit is done: undo keeps it, `fiche` naming it when given.

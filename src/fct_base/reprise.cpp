@@ -5,7 +5,6 @@
 #include "fichiers.h"
 #include "journal.h"
 #include "journal_compte.h"
-#include "sauvegarde.h"
 #include "tailles.h"
 
 #include <cerrno>
@@ -112,7 +111,11 @@ bool retire(const std::string& nom) {
 void coupe(const char* compte, long taille_avant) {
     const long taille = taille_fichier(compte);
     if (taille_avant < 0 || taille <= taille_avant) return;
-    sauvegarde_avant_ecriture(compte);
+    Action_journal coupure;
+    coupure.genre = Genre_action::tronque;
+    coupure.fichier = FICHIER_COMPTE;
+    coupure.position = taille_avant;
+    porte_ecriture(coupure, compte, true);
     std::FILE* f = ouvre_fichier(compte, "r+b");
     if (f == nullptr) return;
     (void)tronque_fichier(f, taille_avant);

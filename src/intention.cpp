@@ -1,7 +1,6 @@
 // The catch-up's entries and the files beside the account, in one journal.
 #include "intention.h"
 
-#include "annulation.h"
 #include "fct_base.h"
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
@@ -53,7 +52,7 @@ Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche
         return a.Date_Op.Julian() < b.Date_Op.Julian();
     });
     for (const Fiche& fiche : triees)
-        annulation_fait(&fiche);
+        ecriture_faite(&fiche);
     contexte.suivant = apres.suivant;
     return Issue_intention::faite;
 }

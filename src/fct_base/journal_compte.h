@@ -1,6 +1,7 @@
 // The files of an account as the journal (journal.h) names them, and what a change of them
 // read back must leave: the set of an account is numbered here, from its name alone, so that
-// no stored name ever says where to write.
+// no stored name ever says where to write. And the one gate every write of the set passes:
+// the backups, and undo's kept states through the hooks undo sets from above.
 #pragma once
 
 #include "journal.h"
@@ -70,10 +71,10 @@ void installe_crochets_annulation(const Crochets_annulation& crochets);
 
 // The gate every write of an account's set passes, each action of a journal and the few writes
 // made without one (a statement line kept for good, the ".aut" edited, a header written back, a
-// new account, an older intention rolled back): the account kept by the backups before its
-// first write of the run, then, unless `reprise` (a change taken up, not made), the file's old
-// state kept for undo. `action` says what is written: its file's number, its kind, and for a
-// write in place its offset and the bytes there now.
+// new account, an older intention rolled back, undo putting a change back): the account kept by the
+// backups before its first write of the run, then, unless `reprise` (a change taken up, not made),
+// the file's old state kept for undo. `action` says what is written: its file's number, its kind,
+// and for a write in place its offset and the bytes there now.
 void porte_ecriture(const Action_journal& action, const std::string& nom, bool reprise);
 
 // The undo's take-up of account `compte` through its hook: 0 when none is set.

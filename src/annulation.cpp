@@ -6,6 +6,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
 #include "lignes.h"
@@ -198,22 +199,26 @@ bool remet_en_place(const std::string& nom, const std::string& entete,
     return ferme_fichier(f) && remis;
 }
 
-// One file put back; doing it again gives the same file, so an undo stopped midway is
-// finished by doing all of it again.
-bool remet(const Garde& g, const std::string& compte) {
+// One file put back, through the gate of writes (its backup when it is an account, nothing kept
+// for undo); doing it again gives the same file, so an undo stopped midway is finished by doing
+// all of it again.
+bool remet(const Garde& g) {
+    Action_journal action; // at the gate, only whether the file is an account counts
+    action.fichier = g.compte ? FICHIER_COMPTE : FICHIER_AUTOMATIQUES;
     switch (g.genre) {
     case Garde::absent:
         return !fichier_ordinaire(g.nom.c_str()) || supprime_fichier(g.nom.c_str());
     case Garde::lien: {
         std::string octets;
         if (!lit_fichier(g.garde.c_str(), octets, TAILLE_MAX_COMPAGNON)) return false;
-        if (g.nom == compte) sauvegarde_avant_remplacement(g.nom.c_str());
+        action.genre = Genre_action::remplace;
+        porte_ecriture(action, g.nom, true);
         if (remplace_fichier(g.nom.c_str(), octets.data(), octets.size())) return true;
-        if (g.nom == compte) remplacement_manque(g.nom.c_str());
+        if (g.compte) remplacement_manque(g.nom.c_str());
         return false;
     }
     case Garde::en_place:
-        if (g.nom == compte) sauvegarde_avant_ecriture(g.nom.c_str());
+        porte_ecriture(action, g.nom, true);
         return remet_en_place(g.nom, g.entete, g.regions, g.taille);
     }
     return false;
@@ -338,9 +343,9 @@ namespace {
 
 // Every file of c put back (the locks of the accounts among them held); false when one could
 // not be.
-bool remet_tout(const Changement_fait& c, const std::string& compte) {
+bool remet_tout(const Changement_fait& c) {
     for (const Garde& g : c.gardes)
-        if (!remet(g, compte)) return false;
+        if (!remet(g)) return false;
     return true;
 }
 
@@ -387,7 +392,7 @@ Issue_annulation annule_changement(const Changement_fait& c, std::string& occupe
             supprime_fichier(nom_annulation(autre).c_str());
         return Issue_annulation::non_faite;
     }
-    if (!remet_tout(c, compte)) return Issue_annulation::echec;
+    if (!remet_tout(c)) return Issue_annulation::echec;
     for (const std::string& autre : autres)
         if (!supprime_fichier(nom_annulation(autre).c_str())) return Issue_annulation::echec;
     if (!supprime_fichier(intention.c_str())) return Issue_annulation::echec;
@@ -474,7 +479,7 @@ bool reprend_annulation(const std::string& compte) {
     if (decide != compte) autres.push_back(decide);
     std::vector<Verrou> verrous;
     std::string occupe;
-    if (!verrouille(autres, verrous, occupe) || !remet_tout(c, decide)) return false;
+    if (!verrouille(autres, verrous, occupe) || !remet_tout(c)) return false;
     for (const std::string& autre : autres_comptes(c, decide))
         if (!retire(nom_annulation(autre))) return false;
     return retire(decision);
@@ -708,6 +713,17 @@ int Reprise_annulation(const char* compte) {
     if (!fichier_ordinaire(nom_annulation(chemin).c_str())) return 0;
     return reprend_annulation(chemin) ? 1 : -1;
 }
+
+namespace {
+
+// Undo's part at the gate every commit passes, set before the program starts.
+const bool crochets_installes = [] {
+    installe_crochets_annulation({Reprise_annulation, annulation_garde_octets,
+                                  annulation_garde_remplacement, annulation_fait});
+    return true;
+}();
+
+} // namespace
 
 int annulations_possibles() {
     return static_cast<int>(etat().histoire.size());

@@ -3,7 +3,6 @@
 // so that no occurrence is ever applied twice, nor lost.
 #include "auto_op.h"
 
-#include "annulation.h"
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
@@ -209,9 +208,12 @@ std::string octets_op_auto(const std::vector<Op_Auto>& ops) {
 
 bool Ecriture_op_auto(const char* nom, const std::vector<Op_Auto>& ops) {
     const std::string octets = octets_op_auto(ops);
-    annulation_garde_remplacement(nom);
+    Action_journal remplacement;
+    remplacement.genre = Genre_action::remplace;
+    remplacement.fichier = FICHIER_AUTOMATIQUES;
+    porte_ecriture(remplacement, nom, false);
     if (!remplace_fichier(nom, octets.data(), octets.size())) return false;
-    annulation_fait(nullptr);
+    ecriture_faite(nullptr);
     return true;
 }
 

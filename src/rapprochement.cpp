@@ -3,7 +3,6 @@
 // an entry or record a new one, each written before any balance moves.
 #include "rapprochement.h"
 
-#include "annulation.h"
 #include "code.h"
 #include "fct_base.h"
 #include "fct_base/journal_compte.h"
@@ -199,13 +198,16 @@ bool Lignes_traitees::confirmee(const std::string& cle) const {
 
 bool Lignes_traitees::ecrit(const char* nom, const std::string& texte) {
     // Undone by cutting the file back to its size now (or removing it when it is not there).
-    annulation_garde_en_place(nom, 0);
+    Action_journal ajout;
+    ajout.fichier = FICHIER_RAPPROCHEMENTS;
+    ajout.position = fichier_ordinaire(nom) ? taille_fichier(nom) : 0;
+    porte_ecriture(ajout, nom, false);
     const std::string octets = ligne(texte);
     if (!ajoute_au_fichier(nom, octets.data(), octets.size(), true)) {
         termine_ = false;
         return false;
     }
-    annulation_fait(nullptr);
+    ecriture_faite(nullptr);
     termine_ = true;
     return true;
 }

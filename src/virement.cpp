@@ -1,7 +1,6 @@
 // A transfer between two accounts, both or neither; see virement.h for the protocol.
 #include "virement.h"
 
-#include "annulation.h"
 #include "fct_base.h"
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
@@ -246,7 +245,7 @@ Issue_virement Enregistre_virement(ctxt& debit, ctxt& credit, const Fiche& fiche
         break;
     }
     for (const Fiche& f : fiches)
-        annulation_fait(&f);
+        ecriture_faite(&f);
     debit = apres[0];
     credit = apres[1];
     return Issue_virement::fait;

@@ -1,8 +1,11 @@
 // The arrows of the includes run down only: the command line (options, main) above the session
-// (session, the scripted run), above the operations (src/part1/, part1.h), above the modules
-// they share (the rest of src/), above the journal (src/journal.*, files and bytes only), above
-// platform/. The companions use the shared modules and
-// platform/ only. Read from the sources themselves.
+// (session, the scripted run), above the operations (src/part1/, part1.h), above the features
+// and the modules they share (the rest of src/: undo, the catch-up, the reconciliation, ...),
+// above the commits (src/fct_base/, fct_base.h: the records, the companions' names, the one
+// gate for writes), above the modules the commits use (amounts, dates as text, sizes, the
+// stored records' types, the field editor), above the journal (src/journal.*, files and bytes
+// only), above platform/. The companions use the shared modules and platform/ only. Read from
+// the sources themselves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Couche { plateforme, journal, module, operation, session, commande, compagnon };
+enum class Couche {
+    plateforme,
+    journal,
+    base,
+    enregistrement,
+    module,
+    operation,
+    session,
+    commande,
+    compagnon
+};
+
+// The modules of src/ below the commits: they know neither accounts' files nor any feature.
+const char* const MODULES_DE_BASE[] = {"type_def", "fichier_codes", "montant",  "somme",  "textes",
+                                       "libelle",  "tailles",       "messages", "lignes", "saisie"};
 
 const char* nom_couche(Couche couche) {
     switch (couche) {
@@ -22,8 +39,12 @@ const char* nom_couche(Couche couche) {
         return "platform";
     case Couche::journal:
         return "journal";
+    case Couche::base:
+        return "module below the commits";
+    case Couche::enregistrement:
+        return "commit layer";
     case Couche::module:
-        return "shared module";
+        return "feature or shared module";
     case Couche::operation:
         return "operation";
     case Couche::session:
@@ -44,15 +65,20 @@ Couche couche_de(const std::string& chemin) {
     if (dossier == "src" && nom == "journal") return Couche::journal;
     if (dossier == "amount_check" || dossier == "code_editor") return Couche::compagnon;
     if (dossier == "src/part1" || chemin == "src/part1.h") return Couche::operation;
+    if (dossier == "src/fct_base" || chemin == "src/fct_base.h") return Couche::enregistrement;
     if (nom == "options" || nom == "main") return Couche::commande;
     if (nom == "session" || nom == "rejeu") return Couche::session;
+    if (dossier == "src")
+        for (const char* base : MODULES_DE_BASE)
+            if (nom == base) return Couche::base;
     return Couche::module;
 }
 
 // Whether a file of layer `de` may include a header of layer `vers`.
 bool permis(Couche de, Couche vers) {
     if (vers == Couche::compagnon) return de == Couche::compagnon;
-    if (de == Couche::compagnon) return vers == Couche::plateforme || vers == Couche::module;
+    if (de == Couche::compagnon)
+        return vers == Couche::plateforme || vers == Couche::base || vers == Couche::module;
     return static_cast<int>(vers) <= static_cast<int>(de);
 }
 
@@ -109,9 +135,19 @@ TEST(Importations, LaCoucheDeChaqueFichier) {
     } cas[] = {
         {"platform/console.h", Couche::plateforme},
         {"platform/virtual_console.cpp", Couche::plateforme},
-        {"src/fct_base.cpp", Couche::module},
+        {"src/fct_base.h", Couche::enregistrement},
         {"src/journal.cpp", Couche::journal},
-        {"src/fct_base/journal_compte.h", Couche::module},
+        {"src/fct_base/journal_compte.h", Couche::enregistrement},
+        {"src/fct_base/enregistrement.cpp", Couche::enregistrement},
+        {"src/fct_base/reprise.cpp", Couche::enregistrement},
+        {"src/type_def.h", Couche::base},
+        {"src/montant.cpp", Couche::base},
+        {"src/saisie.h", Couche::base},
+        {"src/annulation.cpp", Couche::module},
+        {"src/intention.h", Couche::module},
+        {"src/auto_op.cpp", Couche::module},
+        {"src/virement.h", Couche::module},
+        {"src/cloture.cpp", Couche::module},
         {"src/rapprochement.cpp", Couche::module},
         {"src/auto_op_editeur.cpp", Couche::module},
         {"src/part1.h", Couche::operation},
@@ -148,6 +184,26 @@ TEST(Importations, LesFlechesPermises) {
         {"platform/fichiers.cpp", "src/journal.h", false},
         {"src/journal.cpp", "platform/fichiers.h", true},
         {"src/fct_base/enregistrement.cpp", "src/journal.h", true},
+        {"src/fct_base/enregistrement.cpp", "src/annulation.h", false},
+        {"src/fct_base/enregistrement.cpp", "src/intention.h", false},
+        {"src/fct_base/compte.cpp", "src/intention.h", false},
+        {"src/fct_base/journal_compte.cpp", "src/annulation.h", false},
+        {"src/fct_base/journal_compte.h", "src/auto_op.h", false},
+        {"src/fct_base/reprise.cpp", "src/rapprochement.h", false},
+        {"src/fct_base/enregistrement.h", "src/virement.h", false},
+        {"src/fct_base/compte.cpp", "src/cloture.h", false},
+        {"src/fct_base/ligne_fiche.cpp", "src/part1.h", false},
+        {"src/fct_base.h", "src/annulation.h", false},
+        {"src/journal.cpp", "src/intention.h", false},
+        {"src/journal.cpp", "src/fct_base/journal_compte.h", false},
+        {"src/journal.cpp", "src/type_def.h", false},
+        {"src/type_def.h", "src/fct_base.h", false},
+        {"src/saisie.cpp", "src/fct_base/zones.h", false},
+        {"src/fct_base/enregistrement.cpp", "src/fct_base/journal_compte.h", true},
+        {"src/fct_base/saisie_date.cpp", "src/saisie.h", true},
+        {"src/fct_base/compte.h", "src/type_def.h", true},
+        {"src/annulation.cpp", "src/fct_base/journal_compte.h", true},
+        {"src/intention.h", "src/fct_base/reprise.h", true},
         {"code_editor/code.cpp", "src/part1.h", false},
         {"amount_check/main.cpp", "src/options.h", false},
         {"src/part1/marquage.cpp", "src/fct_base.h", true},

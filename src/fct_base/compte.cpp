@@ -5,9 +5,9 @@
 #include "console.h"
 #include "cp437.h"
 #include "fichiers.h"
-#include "intention.h"
+#include "journal_compte.h"
 #include "messages.h"
-#include "sauvegarde.h"
+#include "reprise.h"
 #include "tailles.h"
 
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -38,11 +39,29 @@ int lit_fiche(const char* nom, int numero, Fiche& fiche, std::size_t& lus) {
     return 0;
 }
 
+// The `taille` bytes at `position` of `nom` now, fewer past its end.
+std::string octets_en_place(const char* nom, long position, std::size_t taille) {
+    std::string octets;
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
+    if (f == nullptr) return octets;
+    octets.resize(taille);
+    octets.resize(std::fseek(f, position, SEEK_SET) == 0 ? std::fread(&octets[0], 1, taille, f)
+                                                         : 0);
+    std::fclose(f);
+    return octets;
+}
+
 // Writes `taille` bytes at `position`, or only says "Erreur programmation" when the record
 // number is wrong. Every failure of the file itself is reported and gives -1.
 int ecrit_enregistrement(const char* nom, bool numero_correct, long position, const void* octets,
                          std::size_t taille) {
-    if (numero_correct) sauvegarde_avant_ecriture(nom);
+    if (numero_correct) {
+        Action_journal ecriture;
+        ecriture.fichier = FICHIER_COMPTE;
+        ecriture.position = position;
+        ecriture.avant = octets_en_place(nom, position, taille);
+        porte_ecriture(ecriture, nom, false);
+    }
     std::FILE* f = ouvre_fichier(nom, "r+b");
     if (f == nullptr) {
         cprintf("Erreur ouverture fichier\n");

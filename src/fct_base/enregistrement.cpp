@@ -2,15 +2,14 @@
 // in date order and whole, with the header that counts them, or nothing changed.
 #include "enregistrement.h"
 
-#include "annulation.h"
 #include "compte.h"
 #include "console.h"
 #include "cp437.h"
 #include "fichiers.h"
-#include "intention.h"
 #include "journal.h"
 #include "journal_compte.h"
 #include "messages.h"
+#include "reprise.h"
 #include "tailles.h"
 
 #include <algorithm>
@@ -188,7 +187,7 @@ int ajoute_fiches(ctxt& contexte, const std::vector<Fiche>& nouvelles,
         return -1;
     }
     for (const Fiche& fiche : nouvelles)
-        annulation_fait(&fiche);
+        ecriture_faite(&fiche);
     contexte.suivant = apres.suivant;
     return 0;
 }
@@ -245,7 +244,7 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche,
     }
     prepare_compagnon(c, nom, compagnon);
     if (fait(c, nom) != 0) return -1;
-    annulation_fait(&fiche);
+    ecriture_faite(&fiche);
     contexte.suivant = entete.suivant;
     return 0;
 }
@@ -271,7 +270,7 @@ int supprime_en_place(ctxt& contexte, int numero) {
     std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
     Changement_journal c(nom, regles_compte());
     if (!prepare_remplacement(c, 0, nom, octets) || fait(c, nom) != 0) return -1;
-    annulation_fait(&supprimee);
+    ecriture_faite(&supprimee);
     contexte.suivant = entete.suivant;
     return 0;
 }
@@ -368,7 +367,7 @@ int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marq
     prepare_compagnon(c, nom, compagnon);
     if (fait(c, nom) != 0) return -1;
     for (const auto& marquee : marquees)
-        annulation_fait(&marquee.second);
+        ecriture_faite(&marquee.second);
     *contexte = apres;
     return 0;
 }
@@ -391,6 +390,6 @@ int Corrige_entete(const ctxt& contexte) {
     Changement_journal c(nom, regles_compte());
     ecrit_entete(c, 0, stocke, contexte, taille_de(nom));
     if (fait(c, nom) != 0) return -1;
-    annulation_fait(nullptr);
+    ecriture_faite(nullptr);
     return 0;
 }

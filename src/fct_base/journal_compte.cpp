@@ -1,7 +1,6 @@
 // An account's set of files for the journal, and the checks of what a journal read back leaves.
 #include "journal_compte.h"
 
-#include "annulation.h"
 #include "compte.h"
 #include "fichiers.h"
 #include "sauvegarde.h"
@@ -11,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+Crochets_annulation crochets{};
 
 constexpr std::size_t TAILLE_COMPTE_MAX = 93 + static_cast<std::size_t>(MAX_FICHES) * sizeof(Fiche);
 constexpr std::size_t TAILLE_AUTOMATIQUES_MAX = 32767u * 66u;
@@ -92,26 +93,7 @@ bool ecarts(const std::string& octets, TMontant& reel, TMontant& banque) {
     return true;
 }
 
-// The gate of every write under the journal: the account kept by the backups before its
-// first write of the run, and every file's old state kept for undo before it changes.
-void avant_action(const Action_journal& action, const std::string& nom, bool reprise) {
-    const bool compte = action.fichier == FICHIER_COMPTE;
-    const bool remplace = action.genre == Genre_action::remplace;
-    if (compte && fichier_ordinaire(nom.c_str())) {
-        if (remplace)
-            sauvegarde_avant_remplacement(nom.c_str());
-        else
-            sauvegarde_avant_ecriture(nom.c_str());
-    }
-    if (reprise) return;
-    if (remplace)
-        annulation_garde_remplacement(nom.c_str(), compte);
-    else
-        annulation_garde_octets(nom.c_str(), static_cast<long>(action.position), action.avant,
-                                compte);
-}
-
-const Regles_journal REGLES{fichiers, autre, taille_max, admis, avant_action};
+const Regles_journal REGLES{fichiers, autre, taille_max, admis, porte_ecriture};
 
 } // namespace
 
@@ -130,6 +112,37 @@ std::string nom_derive(const char* nom_fichier, const char* extension) {
         fin + ajout > static_cast<std::size_t>(LONG_NOM))
         return std::string();
     return std::string(nom_fichier, fin) + extension;
+}
+
+void porte_ecriture(const Action_journal& action, const std::string& nom, bool reprise) {
+    const bool compte = action.fichier == FICHIER_COMPTE;
+    const bool remplace = action.genre == Genre_action::remplace;
+    if (compte && fichier_ordinaire(nom.c_str())) {
+        if (remplace)
+            sauvegarde_avant_remplacement(nom.c_str());
+        else
+            sauvegarde_avant_ecriture(nom.c_str());
+    }
+    if (reprise) return;
+    if (remplace) {
+        if (crochets.garde_remplacement != nullptr)
+            crochets.garde_remplacement(nom.c_str(), compte);
+    } else if (crochets.garde_octets != nullptr) {
+        crochets.garde_octets(nom.c_str(), static_cast<long>(action.position), action.avant,
+                              compte);
+    }
+}
+
+void installe_crochets_annulation(const Crochets_annulation& nouveaux) {
+    crochets = nouveaux;
+}
+
+int reprise_annulation_du_compte(const char* compte) {
+    return crochets.reprise != nullptr ? crochets.reprise(compte) : 0;
+}
+
+void ecriture_faite(const Fiche* fiche) {
+    if (crochets.fait != nullptr) crochets.fait(fiche);
 }
 
 const Regles_journal& regles_compte() {
@@ -151,4 +164,54 @@ bool ecarts_gardes(const std::string* avant, const std::string& apres) {
     if (avant == nullptr || !ecarts(*avant, reel_avant, banque_avant))
         return compte_coherent(apres);
     return reel == reel_avant && banque == banque_avant;
+}
+
+std::vector<std::string> compagnons(const char* compte) {
+    std::vector<std::string> noms;
+    for (const char* extension : {".aut", ".rap"}) {
+        const std::string nom = nom_derive(compte, extension);
+        if (!nom.empty()) noms.push_back(nom);
+    }
+    return noms;
+}
+
+std::string compagnon_designe(const char* compte, const std::string& nom) {
+    if (!nom_stockable(nom)) return std::string();
+    for (const std::string& compagnon : compagnons(compte))
+        if (nom == compagnon || chemin_systeme(nom.c_str()) == chemin_systeme(compagnon.c_str()))
+            return compagnon;
+    return std::string();
+}
+
+bool nom_stockable(const std::string& nom) {
+    return !nom.empty() && nom.size() <= static_cast<std::size_t>(LONG_NOM) &&
+           nom.find('\0') == std::string::npos;
+}
+
+namespace {
+
+// The file name alone of `chemin` (with '/' separators) when it lies in the folder `dossier`
+// names ("" the current one, else ending with '/'); empty when it lies anywhere else.
+std::string nom_dans(const std::string& chemin, const std::string& dossier) {
+    if (chemin.size() <= dossier.size() || chemin.compare(0, dossier.size(), dossier) != 0)
+        return std::string();
+    const std::string base = chemin.substr(dossier.size());
+    return base.find('/') == std::string::npos ? base : std::string();
+}
+
+} // namespace
+
+std::string compte_voisin(const char* compte, const std::string& nom) {
+    if (!nom_stockable(nom)) return std::string();
+    const std::string ici = chemin_systeme(compte);
+    const std::string chemin = chemin_systeme(nom.c_str());
+    const std::size_t separateur = ici.find_last_of('/');
+    const std::string dossier =
+        separateur == std::string::npos ? "" : ici.substr(0, separateur + 1);
+    std::string base = nom_dans(chemin, dossier);
+    if (base.empty()) base = nom_dans(chemin, chemin_systeme(PREFIXE_COMPTES));
+    const std::size_t n = sizeof EXTENSION_COMPTE - 1;
+    if (base.size() <= n || !egal_sans_casse(base.substr(base.size() - n), EXTENSION_COMPTE))
+        return std::string();
+    return chemin;
 }

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "cp437.h"
 #include "fct_base.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
 #include "messages.h"
@@ -226,9 +227,13 @@ int creation_fichier(const char* nom) {
     // that no name ever points to a part of one.
     if (std::strncmp(nom, PREFIXE_COMPTES, std::strlen(PREFIXE_COMPTES)) == 0)
         cree_dossier(DOSSIER_COMPTES);
-    sauvegarde_avant_ecriture(nom);
-    if (!remplace_fichier(nom, &Contexte, static_cast<std::size_t>(taille_entete())))
+    Action_journal creation;
+    creation.genre = Genre_action::remplace;
+    porte_ecriture(creation, nom, false);
+    if (!remplace_fichier(nom, &Contexte, static_cast<std::size_t>(taille_entete()))) {
+        remplacement_manque(nom);
         return creation_impossible(nom);
+    }
     return 0;
 }
 

@@ -150,7 +150,7 @@ int commit_cloture(ctxt& contexte, const std::string& archive, const TDate& date
         break;
     }
     annulation_nomme("CLOTURE");
-    annulation_fait(nullptr);
+    ecriture_faite(nullptr);
     std::memcpy(static_cast<void*>(&contexte), partage.compte.data(),
                 static_cast<std::size_t>(taille_entete()));
     return 0;

@@ -708,10 +708,11 @@ void annulation_ouverture(const char* nom_fichier) {
     }
 }
 
-int Reprise_annulation(const char* compte) {
+Reprise_annulation_issue Reprise_annulation(const char* compte) {
     const std::string chemin = chemin_systeme(compte);
-    if (!fichier_ordinaire(nom_annulation(chemin).c_str())) return 0;
-    return reprend_annulation(chemin) ? 1 : -1;
+    if (!fichier_ordinaire(nom_annulation(chemin).c_str())) return Reprise_annulation_issue::aucune;
+    return reprend_annulation(chemin) ? Reprise_annulation_issue::finie
+                                      : Reprise_annulation_issue::en_attente;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 // put back from it, and line 14 says so.
 #pragma once
 
+#include "fct_base/journal_compte.h"
 #include "type_def.h"
 
 #include <cstddef>
@@ -71,11 +72,10 @@ void annulation_oublie();
 void annulation_nouvelle_execution();
 
 // An undo of account `compte` (its lock held) left half done by a failed write, finished now
-// when it can be. 0 nothing pending; 1 finished now: the header in memory is no longer the
-// file's; -1 still pending: the account must not change meanwhile. Every change of an account
-// asks this first (Reprise_intention) and is refused unless it gives 0; the main loop asks it
-// before it reads the header.
-int Reprise_annulation(const char* compte);
+// when it can be (see Reprise_annulation_issue). Every change of an account asks this first
+// (Reprise_intention) and is refused unless nothing was pending; the main loop asks it before it
+// reads the header.
+Reprise_annulation_issue Reprise_annulation(const char* compte);
 
 // F4 at the main menu: the last change named, and on O undone; "nothing to undo" said so.
 void annulation(pctxt contexte);

@@ -137,8 +137,9 @@ void installe_crochets_annulation(const Crochets_annulation& nouveaux) {
     crochets = nouveaux;
 }
 
-int reprise_annulation_du_compte(const char* compte) {
-    return crochets.reprise != nullptr ? crochets.reprise(compte) : 0;
+Reprise_annulation_issue reprise_annulation_du_compte(const char* compte) {
+    return crochets.reprise != nullptr ? crochets.reprise(compte)
+                                       : Reprise_annulation_issue::aucune;
 }
 
 void ecriture_faite(const Fiche* fiche) {

@@ -54,12 +54,19 @@ bool compte_coherent(const std::string& octets);
 // balance by what it changes of the entries, never further.
 bool ecarts_gardes(const std::string* avant, const std::string& apres);
 
+// What the take-up of an undo left half done gave.
+enum class Reprise_annulation_issue {
+    aucune,    // nothing pending
+    finie,     // finished now: the header in memory is no longer the file's
+    en_attente // still pending: the account must not change meanwhile
+};
+
 // What undo, above the commits, does at the gate, set once by it when the program starts; each
 // null until then does nothing. So the commits call undo without including it.
 struct Crochets_annulation {
     // An undo that a stopped program or a failed write left half done on account `compte` (its
-    // lock held), finished when it can be: 0 nothing pending, 1 finished now, -1 still pending.
-    int (*reprise)(const char* compte);
+    // lock held), finished when it can be.
+    Reprise_annulation_issue (*reprise)(const char* compte);
     // Before `nom` is written in place at `position`, where it holds `avant` now.
     void (*garde_octets)(const char* nom, long position, const std::string& avant, bool compte);
     // Before `nom` is replaced whole, or made.
@@ -77,7 +84,7 @@ void installe_crochets_annulation(const Crochets_annulation& crochets);
 // and for a write in place its offset and the bytes there now.
 void porte_ecriture(const Action_journal& action, const std::string& nom, bool reprise);
 
-// The undo's take-up of account `compte` through its hook: 0 when none is set.
-int reprise_annulation_du_compte(const char* compte);
+// The undo's take-up of account `compte` through its hook: aucune when none is set.
+Reprise_annulation_issue reprise_annulation_du_compte(const char* compte);
 // A commit is done: undo keeps it, `fiche` naming it when given.
 void ecriture_faite(const Fiche* fiche);

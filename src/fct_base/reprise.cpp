@@ -162,7 +162,7 @@ std::string nom_intention(const char* compte) {
 int Reprise_intention(const char* compte) {
     // An undo that a failed write left half done comes first, and the change is refused even
     // once it is finished: it was made from a header the undo has since replaced.
-    if (reprise_annulation_du_compte(compte) != 0) return -1;
+    if (reprise_annulation_du_compte(compte) != Reprise_annulation_issue::aucune) return -1;
     // A journal left to apply is applied by the opening or the main loop, which then read the
     // header again: a change made from the header read before would write it back over it.
     if (journal_en_attente(chemin_systeme(compte))) return -1;

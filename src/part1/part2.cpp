@@ -203,13 +203,13 @@ int compte_occupe(std::ostream& erreurs, const char* nom) {
 // and the header it wrote read again; while it cannot be, that is said and the change is not
 // begun: it would finish the undo on its way, then write the header read before over it.
 bool compte_modifiable(ctxt& Contexte) {
-    const int reprise = Reprise_annulation(Contexte.nom_fichier);
+    const Reprise_annulation_issue reprise = Reprise_annulation(Contexte.nom_fichier);
     // A change whose journal a failed write left is finished the same way.
     const bool journal =
         journal_en_attente(Contexte.nom_fichier) &&
         Reprend_journaux(Contexte.nom_fichier, regles_compte()) != Reprise_journal::bloquee;
-    if (ctxt relu = Contexte;
-        (reprise == 1 || journal) && Lecture_entete(Contexte.nom_fichier, relu) == 0)
+    if (ctxt relu = Contexte; (reprise == Reprise_annulation_issue::finie || journal) &&
+                              Lecture_entete(Contexte.nom_fichier, relu) == 0)
         Contexte = relu;
     if (journal_en_attente(Contexte.nom_fichier)) {
         eff_esp_trav();
@@ -217,7 +217,7 @@ bool compte_modifiable(ctxt& Contexte) {
         cprintf(CP437("Changement inachevé : le compte ne peut changer avant qu'il soit fini"));
         return false;
     }
-    if (reprise != -1) return true;
+    if (reprise != Reprise_annulation_issue::en_attente) return true;
     eff_esp_trav();
     gotoxy(1, 21);
     cprintf(CP437("Annulation inachevée : le compte ne peut changer avant qu'elle soit finie"));

@@ -413,13 +413,13 @@ TEST_F(Annulation, LHistoireFinitAvecLeCompte) {
 // account, goes at the next opening of that account; a name that is not one of those stays.
 TEST_F(Annulation, LOuvertureRetireLesFichiersTemporairesDUneAnnulationArretee) {
     livret();
-    struct Cas {
+    struct Cas_arret {
         const char* quoi;
         const char* laisse; // the file a kill left
         const char* ouvert; // the account opened next
         bool retire;        // whether the opening removes it
     };
-    const Cas cas[] = {
+    const Cas_arret cas[] = {
         {"the companion file, before it was whole", "compte/ABC.cpt.ann.tmp", "compte\\ABC.cpt",
          true},
         {"an old state kept for undo", "compte/ABC.cpt.ann3.tmp", "compte\\ABC.cpt", true},
@@ -429,7 +429,7 @@ TEST_F(Annulation, LOuvertureRetireLesFichiersTemporairesDUneAnnulationArretee) 
          false},
         {"a name of no undo", "compte/ABC.cpt.annexe.tmp", "compte\\ABC.cpt", false},
     };
-    for (const Cas& c : cas) {
+    for (const Cas_arret& c : cas) {
         SCOPED_TRACE(c.quoi);
         ecrit_fichier(c.laisse, std::string(4000, 'x'));
         const Etat avant = etat_du_dossier();

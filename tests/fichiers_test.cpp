@@ -502,7 +502,7 @@ TEST_F(Fichiers, ConfinedWritesReachNothingOutsideTheFolder) {
         return f != nullptr && ferme_fichier(f);
     };
     const auto remplace = [](const char* nom) { return remplace_fichier(nom, "R", 1); };
-    const auto dossier = [](const char* nom) { return cree_dossier(nom); };
+    const auto cree_le_dossier = [](const char* nom) { return cree_dossier(nom); };
     const auto vers = [](const char* nom) { return renomme_fichier("dedans\\la", nom); };
     const auto depuis = [](const char* nom) { return renomme_fichier(nom, "dedans\\venu"); };
     const auto lie = [](const char* nom) { return lie_fichier("dedans\\la", nom); };
@@ -515,13 +515,13 @@ TEST_F(Fichiers, ConfinedWritesReachNothingOutsideTheFolder) {
         {"a new file inside", ouvre, "dedans\\nouveau", true},
         {"a file below", remplace, "dedans\\sous\\x", true},
         {"an absolute name inside", ouvre, absolu_dedans, true},
-        {"a folder inside", dossier, "dedans\\fait", true},
+        {"a folder inside", cree_le_dossier, "dedans\\fait", true},
         {"the folder above", ouvre, "dedans\\..\\x", false},
         {"an absolute name outside", remplace, absolu_dehors, false},
         {"through a link to a file outside", complete, "dedans\\lien", false},
         {"through a link to a folder outside", remplace, "dedans\\vers_dehors\\x", false},
         {"a missing folder outside", ouvre, "nulle\\part\\x", false},
-        {"a folder outside", dossier, "dehors\\fait", false},
+        {"a folder outside", cree_le_dossier, "dehors\\fait", false},
         {"renamed to outside", vers, "dehors\\la", false},
         {"renamed from outside", depuis, "dehors\\cible", false},
         {"linked outside", lie, "dehors\\lie", false},

@@ -177,8 +177,8 @@ class Pilote {
     // those of the generator before they existed.
     static inline bool avec_pointage = true;
 
-    void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& touches) {
-        touches_ = &touches;
+    void morceau(const ConsoleVirtuelle& ecran, std::vector<int>& suite) {
+        touches_ = &suite;
         if (h_.chance(15)) return au_hasard();
         switch (attente(ecran)) {
         case Attente::menu_principal:

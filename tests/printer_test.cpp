@@ -154,23 +154,23 @@ TEST_F(Imprimante, ATxtFileReadsAsUtf8WithLineFeeds) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         choisit(c.nom);
-        std::FILE* imprimante = ouvre_imprimante();
-        ASSERT_NE(imprimante, nullptr);
+        std::FILE* flux = ouvre_imprimante();
+        ASSERT_NE(flux, nullptr);
         std::string brut;
         for (const std::string& m : morceaux) {
-            EXPECT_TRUE(ecrit_imprimante(imprimante, m.data(), m.size()));
+            EXPECT_TRUE(ecrit_imprimante(flux, m.data(), m.size()));
             brut += m;
         }
-        EXPECT_TRUE(ferme_imprimante(imprimante));
+        EXPECT_TRUE(ferme_imprimante(flux));
         EXPECT_EQ(contenu_fichier(c.nom), c.traduit ? texte : brut);
     }
     // A file opened again starts a new line end of its own.
     choisit("suite.txt");
     for (const char* m : {"a\r", "\nb"}) {
-        std::FILE* imprimante = ouvre_imprimante();
-        ASSERT_NE(imprimante, nullptr);
-        EXPECT_TRUE(ecrit_imprimante(imprimante, m, 2));
-        EXPECT_TRUE(ferme_imprimante(imprimante));
+        std::FILE* flux = ouvre_imprimante();
+        ASSERT_NE(flux, nullptr);
+        EXPECT_TRUE(ecrit_imprimante(flux, m, 2));
+        EXPECT_TRUE(ferme_imprimante(flux));
     }
     EXPECT_EQ(contenu_fichier("suite.txt"), "a\n\nb");
 }

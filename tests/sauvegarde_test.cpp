@@ -140,16 +140,16 @@ TEST_F(Sauvegardes, TenAreKeptAndOneIsBroughtBack) {
 // stay whatever their number.
 TEST_F(Sauvegardes, RotationLeavesOtherFilesAlone) {
     fs::create_directories(SAUVEGARDES);
-    const std::string dossier = std::string(SAUVEGARDES) + "/";
+    const std::string copies = std::string(SAUVEGARDES) + "/";
     for (int i = 0; i < 12; ++i) {
         char nom[64];
         std::snprintf(nom, sizeof nom, "ABC.cpt.20200101-0000%02d", i);
-        ecrit_fichier(dossier + nom, "vieux");
+        ecrit_fichier(copies + nom, "vieux");
         std::snprintf(nom, sizeof nom, "XYZ.cpt.20200101-0000%02d", i);
-        ecrit_fichier(dossier + nom, "autre");
+        ecrit_fichier(copies + nom, "autre");
     }
-    ecrit_fichier(dossier + "ABC.cpt.note", "garde");
-    ecrit_fichier(dossier + "ABC.cpt", "garde");
+    ecrit_fichier(copies + "ABC.cpt.note", "garde");
+    ecrit_fichier(copies + "ABC.cpt", "garde");
 
     sauvegardes_nouvelle_execution();
     ASSERT_EQ(sauvegarde_avant_ecriture("compte\\ABC.cpt"), 0);
@@ -161,10 +161,10 @@ TEST_F(Sauvegardes, RotationLeavesOtherFilesAlone) {
     }
     EXPECT_EQ(abc, SAUVEGARDES_GARDEES);
     EXPECT_EQ(xyz, 12);
-    EXPECT_FALSE(fichier_existe(dossier + "ABC.cpt.20200101-000002"));
-    EXPECT_TRUE(fichier_existe(dossier + "ABC.cpt.20200101-000003"));
-    EXPECT_EQ(contenu_fichier(dossier + "ABC.cpt.note"), "garde");
-    EXPECT_EQ(contenu_fichier(dossier + "ABC.cpt"), "garde");
+    EXPECT_FALSE(fichier_existe(copies + "ABC.cpt.20200101-000002"));
+    EXPECT_TRUE(fichier_existe(copies + "ABC.cpt.20200101-000003"));
+    EXPECT_EQ(contenu_fichier(copies + "ABC.cpt.note"), "garde");
+    EXPECT_EQ(contenu_fichier(copies + "ABC.cpt"), "garde");
 }
 
 // Two backups in one second get different names, in the order they were made.
@@ -187,16 +187,16 @@ TEST_F(Sauvegardes, SeveralInOneSecondAreAllKept) {
 // rotation never takes it.
 TEST_F(Sauvegardes, AClockPutBackStillKeepsTheNewest) {
     fs::create_directories(SAUVEGARDES);
-    const std::string dossier = std::string(SAUVEGARDES) + "/";
+    const std::string copies = std::string(SAUVEGARDES) + "/";
     for (int i = 0; i < SAUVEGARDES_GARDEES; ++i)
-        ecrit_fichier(dossier + "ABC.cpt.20991231-2359" + std::to_string(10 + i), "futur");
+        ecrit_fichier(copies + "ABC.cpt.20991231-2359" + std::to_string(10 + i), "futur");
     ecrit_fichier("compte/ABC.cpt", "maintenant");
     sauvegardes_nouvelle_execution();
     ASSERT_EQ(sauvegarde_avant_ecriture("compte\\ABC.cpt"), 0);
     const std::vector<std::string> noms = noms_dans(SAUVEGARDES);
     ASSERT_EQ(noms.size(), static_cast<std::size_t>(SAUVEGARDES_GARDEES));
     EXPECT_EQ(noms.back(), "ABC.cpt.20991231-235919-001");
-    EXPECT_EQ(contenu_fichier(dossier + noms.back()), "maintenant");
+    EXPECT_EQ(contenu_fichier(copies + noms.back()), "maintenant");
     EXPECT_EQ(noms.front(), "ABC.cpt.20991231-235911");
 }
 

@@ -8,6 +8,7 @@
 #include "fct_base.h"
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "tailles.h"
 #include "virement.h"
 #include "virtual_console.h"
 
@@ -32,7 +33,7 @@ long long octets_ecrits() {
 
 std::string contenu(const char* nom) {
     std::string octets;
-    lit_fichier(nom, octets);
+    lit_fichier(nom, octets, TAILLE_MAX_COMPAGNON);
     return octets;
 }
 

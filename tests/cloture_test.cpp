@@ -152,7 +152,8 @@ Etat etat_du_dossier() {
         if (nom.find("sauvegardes/") != std::string::npos ||
             std::regex_search(nom, std::regex("\\.(verrou|ann[0-9]+)$")))
             continue;
-        etat[nom] = contenu_fichier(entree.path().string());
+        const std::string octets = contenu_fichier(entree.path().string());
+        if (!journal_garde(nom, octets)) etat[nom] = octets;
     }
     return etat;
 }
@@ -390,6 +391,7 @@ TEST_F(ClotureTest, UnArretAChaquePointDEcriturePuisUneOuverture) {
             const std::string nom = entree.path().filename().string();
             EXPECT_TRUE(nom == "ABC.cpt" || nom == "ABC-2026.cpt" || nom == "ABC.aut" ||
                         nom == "ABC.rap" || nom == "ABC.cpt.verrou" || nom == "sauvegardes" ||
+                        (nom == "ABC.cpt.jnl" && !journal_restant(entree.path().string())) ||
                         std::regex_search(nom, std::regex("\\.ann[0-9]+$")))
                 << nom;
         }

@@ -26,13 +26,15 @@ using Etat = std::map<std::string, std::string>;
 const std::string ABC = "compte/ABC.cpt";
 const std::string DEF = "compte/DEF.cpt";
 
-// Every file of the folder with its bytes, the backups left out.
+// Every file of the folder with its bytes, the backups and the empty journal an account keeps
+// between its changes left out.
 Etat etat_du_dossier() {
     Etat etat;
     for (const auto& e : fs::recursive_directory_iterator(".")) {
         const std::string nom = fs::relative(e.path(), ".").generic_string();
-        if (e.is_regular_file() && nom.find("sauvegardes") == std::string::npos)
-            etat[nom] = contenu_fichier(nom);
+        if (!e.is_regular_file() || nom.find("sauvegardes") != std::string::npos) continue;
+        const std::string octets = contenu_fichier(nom);
+        if (!journal_garde(nom, octets)) etat[nom] = octets;
     }
     return etat;
 }

@@ -64,14 +64,16 @@ bool retire(const std::string& nom);
 // `octets` written as the journal `nom`, synced: with `garde`, over the empty journal kept
 // there (a regular file, opened in place without following a link); else as a new file, by an
 // exclusive create that follows no link (what is at the name removed first). Its folder is
-// synced when a name changed in it: the journal made new, or (`noms_nouveaux`) prepared files
-// beside it. Whether the change is decided is what the file holds then, read back, whatever a
+// synced only when a name was made in it: the journal made new, or (`noms_nouveaux`) prepared
+// files beside it. Whether the change is decided is what the file holds then, read back, whatever a
 // failed write or sync said: whole, it is decided (the next take-up would apply it); not whole,
 // it is none and is removed. `ouvert`: where the journal decided is left open, for its emptying
 // (null when its write failed).
 bool decide(const std::string& nom, const std::string& octets, bool garde, bool noms_nouveaux,
             std::FILE** ouvert = nullptr) {
-    const bool nouveau = !garde;
+    // The names of prepared files last before the journal kept there names them; a journal
+    // made new lasts only with its own name, which the sync after it makes last with theirs.
+    if (garde && noms_nouveaux) (void)synchronise_dossier(nom.c_str());
     std::FILE* f = garde ? ouvre_en_place(nom.c_str()) : cree_sans_lien(nom.c_str());
     if (f != nullptr) {
         const bool ecrit = ecrit_octets(f, octets.data(), octets.size()) && synchronise_fichier(f);
@@ -79,7 +81,7 @@ bool decide(const std::string& nom, const std::string& octets, bool garde, bool 
             (void)ferme_fichier(f);
             f = nullptr;
         }
-        if (ecrit && (nouveau || noms_nouveaux)) (void)synchronise_dossier(nom.c_str());
+        if (ecrit && !garde) (void)synchronise_dossier(nom.c_str());
     }
     std::string relu;
     if (lit_borne(nom, TAILLE_MAX_JOURNAL, relu) && relu == octets) {
@@ -657,9 +659,9 @@ Changement_journal::Issue Changement_journal::fait() {
         const std::string nom = nom_journal(compte_);
         // The empty journal kept since the last change is written over; one that holds a
         // journal is the take-up's.
-        const bool prepares = std::any_of(
-            journal_.actions.begin(), journal_.actions.end(),
-            [](const Action_journal& a) { return a.genre == Genre_action::remplace; });
+        const bool prepares =
+            std::any_of(journal_.actions.begin(), journal_.actions.end(),
+                        [](const Action_journal& a) { return a.genre == Genre_action::remplace; });
         const std::int64_t taille = taille_de(nom);
         std::FILE* ouvert = nullptr;
         if (taille > 0 ||

@@ -756,6 +756,8 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         SCOPED_TRACE(c.quoi);
         ctx.suivant = 1;
         ecrit_fichier(DISQUE, "");
+        // Each the account's first change: its journal made new.
+        std::filesystem::remove(std::string(DISQUE) + ".jnl");
         ecrit_entete();
         Op premier;
         Op second;

@@ -197,22 +197,32 @@ void cree_pour_soi(const std::string& chemin, const char* mode) {
     ::close(fd);
 }
 
-// chemin opened for writing with `drapeaux` (O_CREAT, O_EXCL, O_APPEND) and never through a
-// link at its name, past the write point and the seams as ouvre_fichier; a file it makes is
-// its owner's only. Null on failure.
-std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* mode) {
+// chemin opened for writing with `drapeaux` (O_WRONLY or O_RDWR, with O_CREAT, O_EXCL,
+// O_APPEND) and never through a link at its name, past the write point and the seams as
+// ouvre_fichier; a file it makes is its owner's only. With `ordinaire`, anything but a regular
+// file there (a pipe, a device) is refused (EINVAL), never waited on. Null on failure.
+std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* mode,
+                           bool ordinaire = false) {
     signale_operation();
     if (!point_ecriture()) return nullptr;
     if (protege(chemin) || nom_hors_du_dossier(chemin)) {
         errno = EACCES;
         return nullptr;
     }
+    const int attente = ordinaire ? O_NONBLOCK : 0;
     const int descripteur =
-        ::open(chemin.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | drapeaux, DROITS_FICHIER);
+        ::open(chemin.c_str(), O_NOFOLLOW | O_CLOEXEC | attente | drapeaux, DROITS_FICHIER);
     if (descripteur < 0) return nullptr;
-    std::FILE* f = ::fdopen(descripteur, mode);
+    struct stat etat;
+    int erreur = 0;
+    if (ordinaire && (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode)))
+        erreur = EINVAL;
+    else if (ordinaire &&
+             ::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK) != 0)
+        erreur = errno;
+    std::FILE* f = erreur == 0 ? ::fdopen(descripteur, mode) : nullptr;
     if (f == nullptr) {
-        const int erreur = errno;
+        if (erreur == 0) erreur = errno;
         ::close(descripteur);
         errno = erreur;
         return nullptr;
@@ -234,7 +244,7 @@ bool enleve_nom(const std::string& chemin) {
 // What a stopped run left at its name (its old temporary file, or a link planted there) is
 // removed, never opened, and the create made once more; a second failure is the failure.
 std::FILE* cree_temporaire(const std::string& chemin) {
-    constexpr int EXCLUSIF = O_CREAT | O_EXCL;
+    constexpr int EXCLUSIF = O_WRONLY | O_CREAT | O_EXCL;
     std::FILE* f = ouvre_sans_lien(chemin, EXCLUSIF, "wb");
     if (f == nullptr && errno == EEXIST && enleve_nom(chemin))
         f = ouvre_sans_lien(chemin, EXCLUSIF, "wb");
@@ -542,7 +552,7 @@ bool ferme_fichier(std::FILE* f) {
 }
 
 bool synchronise_fichier(std::FILE* f) {
-    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) return false;
+    if (std::fflush(f) != 0 || ::fdatasync(::fileno(f)) != 0) return false;
     const auto nom = noms_ouverts.find(f);
     note("fsync " + (nom == noms_ouverts.end() ? std::string("?") : nom->second));
     coupure_fichier_synchronise(::fileno(f));
@@ -600,7 +610,7 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
         return false;
     }
     const std::string temporaire = std::string(nom) + ".tmp";
-    std::FILE* f = cree_temporaire(chemin_systeme(temporaire.c_str()));
+    std::FILE* f = cree_sans_lien(temporaire.c_str());
     if (f == nullptr) return false;
     // The new file keeps the rights of the one it replaces; a new one, or a temporary file left
     // by an earlier run, gets its owner's only.
@@ -618,6 +628,14 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
     return false;
 }
 
+std::FILE* cree_sans_lien(const char* nom) {
+    return cree_temporaire(chemin_systeme(nom));
+}
+
+std::FILE* ouvre_en_place(const char* nom) {
+    return ouvre_sans_lien(chemin_systeme(nom), O_RDWR, "r+b", true);
+}
+
 bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille, bool synchronise) {
     const std::string chemin = chemin_systeme(nom);
     if (est_lien(chemin)) {
@@ -626,7 +644,7 @@ bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille, 
     }
     struct stat etat;
     const bool existait = ::stat(chemin.c_str(), &etat) == 0;
-    std::FILE* f = ouvre_sans_lien(chemin, O_CREAT | O_APPEND, "ab");
+    std::FILE* f = ouvre_sans_lien(chemin, O_WRONLY | O_CREAT | O_APPEND, "ab");
     if (f == nullptr) return false;
     if (!existait) (void)::fchmod(::fileno(f), DROITS_FICHIER);
     if (ecrit_octets(f, octets, taille) && (!synchronise || synchronise_fichier(f)))

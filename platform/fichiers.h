@@ -86,7 +86,18 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 // read-only, not protected by the seam, not a symbolic link).
 bool fichier_remplacable(const char* nom);
 
-// The bytes written to f so far on the disk (flushed, then fsync); false on failure.
+// `nom` made new and empty (0600) for writing, by an exclusive create that never follows a
+// link: what is at the name (a file a stopped run left, a link planted there, dangling or not)
+// is removed first, the name itself and never what it points to, and the create made once
+// more; a second failure is the failure (null), never a fall-back to the name as it is.
+std::FILE* cree_sans_lien(const char* nom);
+// `nom`, an existing regular file, opened for reading and writing in place ("r+b") without
+// following a link at its name: null for a link (errno ELOOP), a missing file (ENOENT), a pipe
+// or a device (EINVAL, never waited on). A write point, as every open for writing.
+std::FILE* ouvre_en_place(const char* nom);
+
+// The bytes written to f so far on the disk, and its size (flushed, then fdatasync: what
+// reading it back needs, not its times); false on failure.
 bool synchronise_fichier(std::FILE* f);
 // The folder that holds nom synced, so that a rename or a removal in it lasts; false on failure.
 bool synchronise_dossier(const char* nom);

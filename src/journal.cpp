@@ -5,6 +5,8 @@
 #include "verrou.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,21 +28,16 @@ std::uint64_t controle_journal(const std::string& octets) {
     return controle_octets(copie.data(), copie.size());
 }
 
-// The size of `nom`: -1 when there is no such file, -2 when it is there but not a regular file
-// or cannot be opened.
+// The size of `nom`: -1 when there is no such file, -2 when it is there but is a link, is not a
+// regular file or cannot be opened. A link is never read or written through.
 std::int64_t taille_de(const std::string& nom) {
-    if (!fichier_ordinaire(nom.c_str())) {
-        std::FILE* f = ouvre_fichier(nom.c_str(), "rb");
-        if (f == nullptr) return -1;
-        std::fclose(f);
-        return -2;
-    }
-    std::FILE* f = ouvre_fichier(nom.c_str(), "rb");
-    if (f == nullptr) return -2;
-    long taille = -2;
-    if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+    if (est_un_lien(nom.c_str())) return -2;
+    // Its size as the open file tells it; a pipe at the name is refused, never waited on.
+    std::FILE* f = ouvre_en_lecture(nom.c_str(), UINTMAX_MAX);
+    if (f == nullptr) return errno == ENOENT ? -1 : -2;
+    const long taille = taille_fichier(f);
     std::fclose(f);
-    return taille;
+    return taille < 0 ? -2 : taille;
 }
 
 // The whole of `nom` when it is at most `maximum` bytes; false when larger, missing or unread.
@@ -50,9 +47,10 @@ bool lit_borne(const std::string& nom, std::size_t maximum, std::string& octets)
     return lit_fichier(nom.c_str(), octets, maximum);
 }
 
-// `octets` as the whole of the new file `nom`, synced.
+// `octets` as the whole of the new file `nom`, synced; made by an exclusive create that follows
+// no link (what a stop or another left at the name removed first, never written through).
 bool ecrit_entier(const std::string& nom, const std::string& octets) {
-    std::FILE* f = ouvre_fichier(nom.c_str(), "wb");
+    std::FILE* f = cree_sans_lien(nom.c_str());
     if (f == nullptr) return false;
     bool ok = ecrit_octets(f, octets.data(), octets.size()) && synchronise_fichier(f);
     ok = ferme_fichier(f) && ok;
@@ -63,18 +61,34 @@ bool ecrit_entier(const std::string& nom, const std::string& octets) {
 // `nom` removed (when there) and its folder synced.
 bool retire(const std::string& nom);
 
-// `octets` written as the new journal `nom`, synced with its folder. Whether the change is
-// decided is what the file holds then, read back, whatever a failed write or sync said: whole,
-// it is decided (the next take-up would apply it); not whole, it is none and is removed.
-bool decide(const std::string& nom, const std::string& octets) {
-    std::FILE* f = ouvre_fichier(nom.c_str(), "wb");
+// `octets` written as the journal `nom`, synced: with `garde`, over the empty journal kept
+// there (a regular file, opened in place without following a link); else as a new file, by an
+// exclusive create that follows no link (what is at the name removed first). Its folder is
+// synced only when a name was made in it: the journal made new, or (`noms_nouveaux`) prepared
+// files beside it. Whether the change is decided is what the file holds then, read back, whatever a
+// failed write or sync said: whole, it is decided (the next take-up would apply it); not whole,
+// it is none and is removed. `ouvert`: where the journal decided is left open, for its emptying
+// (null when its write failed).
+bool decide(const std::string& nom, const std::string& octets, bool garde, bool noms_nouveaux,
+            std::FILE** ouvert = nullptr) {
+    // The names of prepared files last before the journal kept there names them; a journal
+    // made new lasts only with its own name, which the sync after it makes last with theirs.
+    if (garde && noms_nouveaux) (void)synchronise_dossier(nom.c_str());
+    std::FILE* f = garde ? ouvre_en_place(nom.c_str()) : cree_sans_lien(nom.c_str());
     if (f != nullptr) {
         const bool ecrit = ecrit_octets(f, octets.data(), octets.size()) && synchronise_fichier(f);
-        (void)ferme_fichier(f);
-        if (ecrit) (void)synchronise_dossier(nom.c_str());
+        if (!ecrit || ouvert == nullptr) {
+            (void)ferme_fichier(f);
+            f = nullptr;
+        }
+        if (ecrit && !garde) (void)synchronise_dossier(nom.c_str());
     }
     std::string relu;
-    if (lit_borne(nom, TAILLE_MAX_JOURNAL, relu) && relu == octets) return true;
+    if (lit_borne(nom, TAILLE_MAX_JOURNAL, relu) && relu == octets) {
+        if (ouvert != nullptr) *ouvert = f;
+        return true;
+    }
+    if (f != nullptr) (void)ferme_fichier(f);
     (void)retire(nom);
     return false;
 }
@@ -85,6 +99,20 @@ bool retire(const std::string& nom) {
     if (!supprime_fichier(nom.c_str())) return false;
     (void)synchronise_dossier(nom.c_str());
     return true;
+}
+
+// The account's journal, its change applied, emptied in place (cut to 0 bytes, synced): an
+// empty journal is none, and the file stays for the next change. false when it could not be.
+bool vide_ouvert(std::FILE* f) {
+    return tronque_fichier(f, 0) && synchronise_fichier(f);
+}
+bool vide_journal(const std::string& nom) {
+    std::FILE* f = ouvre_en_place(nom.c_str());
+    if (f == nullptr) return false;
+    const bool ok = vide_ouvert(f);
+    // Once cut and synced, a close that fails changes nothing.
+    (void)ferme_fichier(f);
+    return ok;
 }
 
 // Whether two names are one file name as this system spells it.
@@ -207,9 +235,10 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
     const auto ouvert = [&](const std::string& nom) -> std::FILE* {
         for (Ouvert& o : ouverts)
             if (o.nom == nom) return o.f;
-        std::FILE* f = ouvre_fichier(nom.c_str(), "r+b");
+        // Written in place, never through a link; a file missing is made new.
+        std::FILE* f = ouvre_en_place(nom.c_str());
         if (f == nullptr && taille_de(nom) == -1) {
-            f = ouvre_fichier(nom.c_str(), "w+b");
+            f = cree_sans_lien(nom.c_str());
             dossiers.push_back(nom);
         }
         if (f != nullptr) ouverts.push_back(Ouvert{nom, f});
@@ -260,7 +289,7 @@ bool lit_copie(const std::string& nom, Journal& journal, Entete_journal& entete,
 
 // `fait` set in the copy `nom`, synced.
 bool marque_fait(const std::string& nom) {
-    std::FILE* f = ouvre_fichier(nom.c_str(), "r+b");
+    std::FILE* f = ouvre_en_place(nom.c_str());
     if (f == nullptr) return false;
     const unsigned char un = 1;
     bool ok = std::fseek(f, static_cast<long>(POSITION_FAIT), SEEK_SET) == 0 &&
@@ -269,11 +298,11 @@ bool marque_fait(const std::string& nom) {
     return ok;
 }
 
-// Prepared files of the set that no journal names any more (a stop before the decision).
+// Prepared files of the set that no journal names any more (a stop before the decision), or
+// links planted at their names: the names removed, never what a link points to.
 void retire_prepares(const std::vector<std::string>& noms) {
     for (const std::string& nom : noms)
-        if (!nom.empty() && taille_de(nom_prepare(nom)) >= 0)
-            (void)supprime_fichier(nom_prepare(nom).c_str());
+        if (!nom.empty()) (void)retire_restant(nom_prepare(nom).c_str());
 }
 
 // The journal swapped to be read from the other account: its parts exchanged, the other
@@ -376,7 +405,8 @@ Reprise_journal reprend_un(const std::string& compte, const Regles_journal& regl
     Entete_journal entete{};
     bool present = false;
     if (!lit_copie(nom, journal, entete, present)) {
-        if (!present) return Reprise_journal::rien;
+        // The journal kept empty between two changes is none, and stays.
+        if (!present || taille_de(nom) == 0) return Reprise_journal::rien;
         return retire(nom) ? Reprise_journal::abandonnee : Reprise_journal::bloquee;
     }
     if (description != nullptr) *description = journal.description;
@@ -627,14 +657,26 @@ Changement_journal::Issue Changement_journal::fait() {
     }
     if (autre_.empty()) {
         const std::string nom = nom_journal(compte_);
-        // An empty journal left by a stop is none: written over.
-        if (taille_de(nom) > 0 || !decide(nom, octets_journal(journal_, 0, 0))) return abandonne();
-        if (!applique(journal_, 0, noms, regles_, false)) return Issue::en_attente;
-        // Applied: a journal that cannot be removed is tried once more, then left to the next
-        // take-up, which applies it again to no effect. Its removal needs no sync of the folder:
-        // a journal a power cut brings back finds its files after, and the next journal's sync
-        // makes the removal last.
-        if (!supprime_fichier(nom.c_str())) (void)supprime_fichier(nom.c_str());
+        // The empty journal kept since the last change is written over; one that holds a
+        // journal is the take-up's.
+        const bool prepares =
+            std::any_of(journal_.actions.begin(), journal_.actions.end(),
+                        [](const Action_journal& a) { return a.genre == Genre_action::remplace; });
+        const std::int64_t taille = taille_de(nom);
+        std::FILE* ouvert = nullptr;
+        if (taille > 0 ||
+            !decide(nom, octets_journal(journal_, 0, 0), taille == 0, prepares, &ouvert))
+            return abandonne();
+        const bool applique_ = applique(journal_, 0, noms, regles_, false);
+        bool vide = false;
+        if (ouvert != nullptr) {
+            vide = applique_ && vide_ouvert(ouvert);
+            (void)ferme_fichier(ouvert);
+        }
+        if (!applique_) return Issue::en_attente;
+        // Applied: a journal that could not be emptied is tried once more by its name, then
+        // left to the next take-up, which applies it again to no effect.
+        if (!vide) (void)vide_journal(nom);
         return Issue::faite;
     }
     // Two accounts: the other account's copy first, then the deciding one.
@@ -647,8 +689,9 @@ Changement_journal::Issue Changement_journal::fait() {
     const std::string nom = nom_journal_deux(compte_);
     const std::string nom_la_bas = nom_journal_deux(autre_);
     if (taille_de(nom) > 0 || taille_de(nom_la_bas) > 0) return abandonne();
-    if (!decide(nom_la_bas, octets_journal(la_bas, 2, identifiant))) return abandonne();
-    if (!decide(nom, octets_journal(journal_, 1, identifiant))) {
+    if (!decide(nom_la_bas, octets_journal(la_bas, 2, identifiant), false, true))
+        return abandonne();
+    if (!decide(nom, octets_journal(journal_, 1, identifiant), false, true)) {
         (void)retire(nom_la_bas);
         return abandonne();
     }

@@ -15,13 +15,16 @@
 //             too
 //
 // The order of writes, and why a stop anywhere is safe:
-//  1. Each prepared file written beside its file, synced, its folder synced. A stop here
-//     leaves a prepared file no journal names: the next take-up removes it.
-//  2. The journal written and synced (the account's name + ".jnl"; for two accounts a copy
-//     beside each, ".jnd": first the other account's, synced with its folder, then the
-//     account's, which decides). A journal that is not whole (its size, its check) is none:
-//     dropped, nothing applied; the other account's copy is none until the deciding one is
-//     whole. Once the journal is whole and synced, the change is decided.
+//  1. Each prepared file written beside its file as a new file, synced. A stop here leaves a
+//     prepared file no journal names: the next take-up removes it.
+//  2. The journal written and synced: the account's name + ".jnl", the empty file kept there
+//     since its last change written over (its first change makes it); for two accounts a
+//     copy beside each, ".jnd", made new: first the other account's, then the account's,
+//     which decides. The folder is synced only when a name was made in it: before a journal
+//     written over the kept one, for prepared files; after a journal made new, for its name
+//     and theirs together. A journal that is not whole (its size, its check) is
+//     none: dropped, nothing applied; the other account's copy is none until the deciding one
+//     is whole. Once the journal is whole and synced, the change is decided.
 //  3. The actions applied in order, then every file written synced once (its folder too for a
 //     rename or a new file). A stop here leaves the journal, which the next take-up applies
 //     again: each write puts the same bytes at the same place, each cut the same size, and a
@@ -30,13 +33,33 @@
 //     of a place written the old or the new one, sizes between the two): any other file was
 //     changed by other means, and the journal is refused, nothing written. Its result must be
 //     admitted by the rules too (for an account: balances that its entries give).
-//  4. Done: one account's journal emptied (its size 0 is no journal), synced. For two
-//     accounts, each account's part is applied under that account's lock and marked done in
-//     its own copy (one byte outside the check, synced) before that account changes again;
-//     a copy goes once both parts are done (the other copy says so, or is gone), removed by
-//     the holder of its account's lock. A part marked done is never applied again.
+//  4. Done: one account's journal emptied in place (cut to 0 bytes: an empty journal is
+//     none), synced, and kept for the next change. For two accounts, each account's part is
+//     applied under that account's lock and marked done in its own copy (one byte outside the
+//     check, synced) before that account changes again; a copy goes once both parts are done
+//     (the other copy says so, or is gone), removed by the holder of its account's lock. A
+//     part marked done is never applied again.
 // Both or neither holds from the decision on: whichever account is locked next applies its
 // own part, since the decision lies beside the deciding account and each copy is whole.
+//
+// The syncs, each what a power cut needs and no more (a sync is of the file's bytes and size,
+// not its times; a folder's sync makes its names last):
+//  - a prepared file's, before the journal that names it: else a cut could leave a decided
+//    journal whose prepared file is not whole, which the take-up refuses, the change lost;
+//  - the journal's, before any action: the write-ahead rule; without it a cut could leave
+//    files between, with no journal to finish them;
+//  - the folder's, only when a name was made there (prepared files, the journal's first
+//    change), so that no journal lasts without the names it needs: before a journal written
+//    over the kept one, after a journal made new (whose own name then lasts with theirs); a
+//    change made in place beside the kept journal makes no name, and syncs no folder;
+//  - each file written, and the folder of a file renamed or made, before the journal is
+//    emptied: else a cut could leave the journal gone with writes that never reached the disk;
+//  - the emptying's: files of the account also change by other means than this journal (undo
+//    writing the bytes before back, a closing replacing the account), and a journal a cut
+//    brought back after such a change would find its files in its state before and apply
+//    itself again over it.
+// A one-file change made in place (a marking, an append) is thus three syncs of files already
+// there: the journal, the file, the journal emptied; with a ".rap" line, four.
 #pragma once
 
 #include <cstddef>

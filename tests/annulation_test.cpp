@@ -37,7 +37,8 @@ Etat etat_du_dossier() {
         if (nom.find("sauvegardes/") != std::string::npos || nom == "imprimante.prn" ||
             std::regex_search(nom, std::regex("\\.(verrou|tmp|ann[0-9]+)$")))
             continue;
-        etat[nom] = contenu_fichier(entree.path().string());
+        const std::string octets = contenu_fichier(entree.path().string());
+        if (!journal_garde(nom, octets)) etat[nom] = octets;
     }
     return etat;
 }

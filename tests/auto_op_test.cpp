@@ -565,7 +565,7 @@ TEST_F(MiseAJour, UneEcritureImpossibleDansLeCompteInterromptSansPerte) {
             EXPECT_EQ(console.ligne_nette(20), "");
             EXPECT_EQ(dates_des_entrees().size(), 3u);
         }
-        EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
+        EXPECT_FALSE(journal_restant(std::string(DISQUE) + ".jnl"));
 
         mise_a_jour_et_entete(TDate(20, 3, 1994));
         mise_a_jour_et_entete(TDate(20, 3, 1994));
@@ -696,7 +696,7 @@ TEST_F(MiseAJour, UnArretAChaquePointDEcritureNePerdNiNeDoubleRien) {
                 EXPECT_EQ(entrees().size(), c.anciennes.size() + c.occurrences);
                 EXPECT_EQ(contenu_fichier(DISQUE), compte);
                 EXPECT_EQ(contenu_fichier(DISQUE_AUTO), aut);
-                EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
+                EXPECT_FALSE(journal_restant(std::string(DISQUE) + ".jnl"));
                 demarre();
                 EXPECT_EQ(contenu_fichier(DISQUE), compte) << "a second start adds nothing";
             }
@@ -715,14 +715,14 @@ TEST_F(MiseAJour, UnFichierAutNonEcritApresLeCompteEstEcritAuDemarrageSuivant) {
 
     // The header written after it is refused too, and says so after it.
     EXPECT_EQ(console.ligne_nette(20).rfind(EN_ATTENTE, 0), 0u) << console.ligne_nette(20);
-    EXPECT_TRUE(fichier_existe(std::string(DISQUE) + ".jnl"));
+    EXPECT_TRUE(journal_restant(std::string(DISQUE) + ".jnl"));
 
     ASSERT_EQ(Lecture_entete(NOM, ctx), 0);
     mise_a_jour_et_entete(TDate(20, 3, 1994));
     EXPECT_EQ(dates_des_entrees().size(), 3u);
     ASSERT_EQ(ops_du_fichier().size(), 1u);
     EXPECT_EQ(ops_du_fichier()[0].suivant, TDate(15, 4, 1994));
-    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
+    EXPECT_FALSE(journal_restant(std::string(DISQUE) + ".jnl"));
     EXPECT_EQ(console.ligne_nette(20), "");
 }
 
@@ -756,6 +756,8 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         SCOPED_TRACE(c.quoi);
         ctx.suivant = 1;
         ecrit_fichier(DISQUE, "");
+        // Each the account's first change: its journal made new.
+        std::filesystem::remove(std::string(DISQUE) + ".jnl");
         ecrit_entete();
         Op premier;
         Op second;
@@ -774,7 +776,7 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         "fsync compte/T.aut.nouveau", "fsync compte/T.cpt.jnl",
         "fsync-dossier compte",       "rename compte/T.aut.nouveau compte/T.aut",
         "fsync compte/T.cpt",         "fsync-dossier compte",
-        "remove compte/T.cpt.jnl"};
+        "fsync compte/T.cpt.jnl"};
     EXPECT_EQ(journaux[0], attendu);
 }
 

@@ -152,7 +152,8 @@ Etat etat_du_dossier() {
         if (nom.find("sauvegardes/") != std::string::npos ||
             std::regex_search(nom, std::regex("\\.(verrou|ann[0-9]+)$")))
             continue;
-        etat[nom] = contenu_fichier(entree.path().string());
+        const std::string octets = contenu_fichier(entree.path().string());
+        if (!journal_garde(nom, octets)) etat[nom] = octets;
     }
     return etat;
 }

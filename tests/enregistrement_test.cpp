@@ -177,7 +177,7 @@ TEST_F(Enregistrement, StoppedAtAnyWritePointTheFileReadsAsBeforeOrAfter) {
             EXPECT_EQ(fichier, resultat == 0 ? apres : avant)
                 << testing::PrintToString(entrees_comptees(fichier));
             for (const char* reste : {"compte/ABC.cpt.jnl", "compte/ABC.cpt.nouveau"})
-                EXPECT_FALSE(fichier_existe(reste)) << reste;
+                EXPECT_FALSE(journal_restant(reste)) << reste;
         }
         clrscr();
     }
@@ -396,7 +396,7 @@ TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
                 EXPECT_EQ(+contexte.suivant, resultat == 0
                                                  ? +ctx.suivant + static_cast<int>(c.fiches.size())
                                                  : +ctx.suivant);
-                EXPECT_FALSE(fichier_existe("compte/ABC.cpt.jnl"));
+                EXPECT_FALSE(journal_restant("compte/ABC.cpt.jnl"));
             }
         }
         clrscr();

@@ -2,6 +2,7 @@
 // it writes, and files far larger than any sound one at the names it reads. Its writes are
 // confined to the data folder (an escape is refused and counted) and a folder beside it stands
 // for the rest of the disk: nothing there changes, and no write is even tried there.
+#include "auto_op.h"
 #include "boucle_principale.h"
 #include "console.h"
 #include "fct_base.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -106,8 +108,10 @@ class FichiersHostiles : public DossierTemporaire {
     static void credit_puis_fin(ConsoleAPause& e) {
         e.touche(key::right).touche(key::enter).touche(key::enter, 3);
         e.touche(key::enter).tape("VERSEMENT\r1\r601\r").touche(key::left);
-        e.touche(key::left).touche(key::enter).tape("ON");
+        fin(e);
     }
+    // FIN without the statement, from DEBIT at the main menu.
+    static void fin(ConsoleAPause& e) { e.touche(key::left).touche(key::enter).tape("ON"); }
 
     ConsoleAPause ecran;
     std::ostringstream erreurs;
@@ -124,6 +128,11 @@ TEST_F(FichiersHostiles, ALinkAtATemporaryNameReachesNothingOutside) {
         void (*touches)(ConsoleAPause& e);
         const char* ecrit; // the file written, with `octets`
         std::string octets;
+        // What the change leaves when it is made (null: the credit, or `octets`).
+        std::function<bool()> fait = nullptr;
+        void (*prepare)() = nullptr; // the other files it needs
+        bool ouvert = false;         // the link planted once the account is open, at the first key
+        bool garde = false;          // the name then holds the account's journal, kept empty
     };
     const auto credit = [](ConsoleAPause& e) { credit_puis_fin(e); };
     const auto fichier_xyz = [](ConsoleAPause& e) {
@@ -136,7 +145,72 @@ TEST_F(FichiersHostiles, ALinkAtATemporaryNameReachesNothingOutside) {
         e.tape("601\r").touche(key::esc).touche(key::left).touche(key::enter);
         e.touche(key::left).touche(key::enter).tape("ON");
     };
+    // A DEBIT of 7.00 on the 2nd, before the last entry: the account replaced whole, by its
+    // prepared file.
+    const auto debit_du_2 = [](ConsoleAPause& e) {
+        e.touche(key::enter).touche(key::ctrl_del).tape("2\r\r\r");
+        ctxt c{};
+        Mode_Paiement ignore{};
+        const int courant = Mode_paiement(&c, ignore, 1, 0);
+        e.touche(key::right, (1 - courant + 6) % 6).touche(key::enter);
+        e.tape("AVANT\r7\r601\r");
+        fin(e);
+    };
+    // F5: the statement's one line, 10.00 on the 1st, taken for the first entry: marked in
+    // place, with its ".rap" line.
+    const auto ligne_f5 = [](ConsoleAPause& e) {
+        e.touche(key::f5).touche(key::ctrl_del).tape("releve.qif\r").touche(key::enter);
+        fin(e);
+    };
+    // From COMPTES, V to XYZ: 100.00 on the 12th, in one journal beside each account.
+    const auto virement = [](ConsoleAPause& e) {
+        e.touche(key::f8).touche(key::down).touche('v');
+        e.touche(key::ctrl_del).tape("12\r\r\r").tape("EPARGNE\r100\r601\r");
+        e.touche(key::esc);
+        fin(e);
+    };
+    const auto fin_seule = [](ConsoleAPause& e) { fin(e); };
     const std::string abc = compte("000ABC", 3);
+    const auto une_fiche_de_plus = [abc] {
+        return contenu_fichier("compte/ABC.cpt").size() == abc.size() + 60;
+    };
+    const auto marquee = [abc] {
+        const std::string octets = contenu_fichier("compte/ABC.cpt");
+        ctxt entete{};
+        std::memcpy(static_cast<void*>(&entete), octets.data(), 93);
+        return octets.size() == abc.size() && entete.solde_banque == TMontant(490, 0) &&
+               !contenu_fichier("compte/ABC.rap").empty();
+    };
+    const auto dans_les_deux = [abc] {
+        return contenu_fichier("compte/ABC.cpt").size() == abc.size() + 60 &&
+               contenu_fichier("compte/XYZ.cpt").size() == 93 + 2 * 60;
+    };
+    // A monthly rent due since the 1st, as the start finds it: applied once, the .aut replaced.
+    const auto loyer_du = [] {
+        Op_Auto op;
+        op.Frequence = 1;
+        op.Date_Suivant = TDate(1, 12, 2026);
+        op.Fiche_auto.Date_Op = TDate(1, 12, 2026);
+        op.Fiche_auto.mode_paiement = Mode_Paiement{0, TYPE_PREL};
+        std::snprintf(op.Fiche_auto.libelle, sizeof op.Fiche_auto.libelle, "LOYER");
+        op.Fiche_auto.montant = TMontant(-500, 0);
+        std::memcpy(op.Fiche_auto.code, "601      ", sizeof op.Fiche_auto.code);
+        op.Fiche_auto.Date_Marquage = date_non_marquee();
+        ecrit_fichier("compte/ABC.aut", std::string(reinterpret_cast<const char*>(&op), sizeof op));
+    };
+    const std::string aut_avant = [&] {
+        loyer_du();
+        const std::string octets = contenu_fichier("compte/ABC.aut");
+        fs::remove("compte/ABC.aut");
+        return octets;
+    }();
+    const auto rattrapee = [abc, aut_avant] {
+        return contenu_fichier("compte/ABC.cpt").size() == abc.size() + 60 &&
+               fichier_existe("compte/ABC.aut") && contenu_fichier("compte/ABC.aut") != aut_avant;
+    };
+    const auto releve = [] {
+        ecrit_fichier("releve.qif", "!Type:Bank\nD01/12/2026\nT-10.00\nPACHAT 1\n^\n");
+    };
     const Cas cas[] = {
         {"a dangling link at the account's temporary name", "compte/ABC.cpt.tmp", "vole", credit,
          "compte/ABC.cpt", ""},
@@ -150,25 +224,64 @@ TEST_F(FichiersHostiles, ALinkAtATemporaryNameReachesNothingOutside) {
          "fichier", "compte\\XYZ.cpt\r\n"},
         {"a dangling link at the codes file's temporary name", "code.gec.tmp", "vole", premier_code,
          "code.gec", "000000001\r\n601      \r\n"},
+        // The journal's names, the link planted before the start (its take-up removes it) or
+        // once the account is open (the change writes the name anew, the link removed first).
+        {"a dangling link at the account's journal, once open", "compte/ABC.cpt.jnl", "vole",
+         credit, "compte/ABC.cpt", "", une_fiche_de_plus, nullptr, true, true},
+        {"the account's journal linked to a file, an F5 line", "compte/ABC.cpt.jnl", "cible",
+         ligne_f5, "compte/ABC.cpt", "", marquee, releve, false, true},
+        {"the account's journal linked to a file once open, an F5 line", "compte/ABC.cpt.jnl",
+         "cible", ligne_f5, "compte/ABC.cpt", "", marquee, releve, true, true},
+        {"a dangling link at a transfer's copy, once open", "compte/ABC.cpt.jnd", "vole", virement,
+         "compte/XYZ.cpt", "", dans_les_deux, nullptr, true},
+        {"a transfer's copy linked to a file, once open", "compte/ABC.cpt.jnd", "cible", virement,
+         "compte/XYZ.cpt", "", dans_les_deux, nullptr, true},
+        {"a dangling link at the account's prepared file, once open", "compte/ABC.cpt.nouveau",
+         "vole", debit_du_2, "compte/ABC.cpt", "", une_fiche_de_plus, nullptr, true},
+        {"the account's prepared file linked to a file, once open", "compte/ABC.cpt.nouveau",
+         "cible", debit_du_2, "compte/ABC.cpt", "", une_fiche_de_plus, nullptr, true},
+        {"a dangling link at the .aut's prepared file, a catch-up", "compte/ABC.aut.nouveau",
+         "vole", fin_seule, "compte/ABC.aut", "", rattrapee, loyer_du},
+        {"the .aut's prepared file linked to a file, a catch-up", "compte/ABC.aut.nouveau", "cible",
+         fin_seule, "compte/ABC.aut", "", rattrapee, loyer_du},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
+        for (const auto& e : fs::directory_iterator("compte"))
+            if (e.path().filename() != "ABC.cpt" && e.path().filename() != "XYZ.cpt")
+                fs::remove_all(e.path());
+        fs::remove("releve.qif");
         ecrit_fichier("compte/ABC.cpt", abc);
+        ecrit_fichier("compte/XYZ.cpt", compte("000XYZ", 1));
         ecrit_fichier("fichier", "compte\\ABC.cpt\r\n");
         ecrit_fichier("code.gec", "000000002\r\n601      \r\nALIM     \r\n");
-        fs::remove(c.lien);
-        fs::create_symlink(std::string(c.lien).find('/') == std::string::npos
-                               ? std::string("../dehors/") + c.cible
-                               : std::string("../../dehors/") + c.cible,
-                           c.lien);
+        if (c.prepare != nullptr) c.prepare();
+        const auto plante = [&c] {
+            fs::remove(c.lien);
+            fs::create_symlink(std::string(c.lien).find('/') == std::string::npos
+                                   ? std::string("../dehors/") + c.cible
+                                   : std::string("../../dehors/") + c.cible,
+                               c.lien);
+        };
+        if (c.ouvert)
+            ecran.pause(0, plante);
+        else
+            plante();
         const auto dehors = arbre_de("../dehors");
         c.touches(ecran);
 
         EXPECT_EQ(lance(), 0) << ecran.capture();
         EXPECT_EQ(arbre_de("../dehors"), dehors);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(c.lien)));
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(c.lien)));
+        if (c.garde) {
+            EXPECT_FALSE(journal_restant(c.lien));
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(c.lien)));
+        }
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.ecrit)));
-        if (c.octets.empty()) {
+        if (c.fait) {
+            EXPECT_TRUE(c.fait()) << ecran.capture();
+        } else if (c.octets.empty()) {
             EXPECT_EQ(contenu_fichier(c.ecrit).size(), abc.size() + 60) << "the credit recorded";
         } else {
             EXPECT_EQ(contenu_fichier(c.ecrit), c.octets);

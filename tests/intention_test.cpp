@@ -164,7 +164,7 @@ TEST_F(Intention, TheChangeSaysHowItEnded) {
         EXPECT_EQ(contenu_fichier(DISQUE), c.compte_change ? apres : avant);
         EXPECT_EQ(+contexte.suivant, c.compte_change ? 4 : 99);
         EXPECT_EQ(contenu_fichier(DISQUE_AUT), c.aut_ecrit ? "NOUVEAU" : "ANCIEN");
-        EXPECT_EQ(fichier_existe("compte/ABC.cpt.jnl"), c.intention_restee);
+        EXPECT_EQ(journal_restant("compte/ABC.cpt.jnl"), c.intention_restee);
         EXPECT_FALSE(fichier_existe(DISQUE_INTENTION));
         EXPECT_EQ(Reprise_intention(NOM), 0);
         EXPECT_EQ(contenu_fichier(DISQUE_AUT), c.compte_change ? "NOUVEAU" : "ANCIEN");

@@ -5,6 +5,7 @@
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "journal.h"
+#include "sauvegarde.h"
 #include "test_support.h"
 #include "type_def.h"
 #include "verrou.h"
@@ -26,13 +27,15 @@ using Etat = std::map<std::string, std::string>;
 const std::string ABC = "compte/ABC.cpt";
 const std::string DEF = "compte/DEF.cpt";
 
-// Every file of the folder with its bytes, the backups left out.
+// Every file of the folder with its bytes, the backups and the empty journal an account keeps
+// between its changes left out.
 Etat etat_du_dossier() {
     Etat etat;
     for (const auto& e : fs::recursive_directory_iterator(".")) {
         const std::string nom = fs::relative(e.path(), ".").generic_string();
-        if (e.is_regular_file() && nom.find("sauvegardes") == std::string::npos)
-            etat[nom] = contenu_fichier(nom);
+        if (!e.is_regular_file() || nom.find("sauvegardes") != std::string::npos) continue;
+        const std::string octets = contenu_fichier(nom);
+        if (!journal_garde(nom, octets)) etat[nom] = octets;
     }
     return etat;
 }
@@ -197,6 +200,12 @@ class JournalTest : public DossierTemporaire {
         EXPECT_EQ(etat_du_dossier(), une_fois);
     }
 
+    // The account's journal as an earlier change left it (`garde`: empty, kept), or none.
+    static void journal_de_depart(bool garde) {
+        fs::remove("compte/ABC.cpt.jnl");
+        if (garde) ecrit_fichier("compte/ABC.cpt.jnl", "");
+    }
+
     // Both accounts hold balances their entries give.
     static void coherents() {
         EXPECT_TRUE(compte_coherent(contenu_fichier(ABC)));
@@ -216,54 +225,111 @@ TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
     }
 }
 
+// The syncs of a change, each one the design needs (journal.h) and no more: the account's
+// first change makes its journal and syncs the folder for it; a change in place beside the
+// journal kept since syncs no folder; prepared files have their names synced before the
+// journal kept there names them.
+TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
+    struct Ligne {
+        const char* quoi;
+        Cas cas;
+        bool journal_garde; // the empty journal of an earlier change is there
+        std::vector<std::string> attendu;
+    };
+    const std::string jnl = "fsync compte/ABC.cpt.jnl";
+    const std::vector<Ligne> lignes = {
+        {"the first change, in place",
+         Cas::marquage_en_place,
+         false,
+         {jnl, "fsync-dossier compte", "fsync compte/ABC.cpt", jnl}},
+        {"a change in place beside the journal kept",
+         Cas::marquage_en_place,
+         true,
+         {jnl, "fsync compte/ABC.cpt", jnl}},
+        {"a replacement beside the journal kept",
+         Cas::remplacement,
+         true,
+         {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
+          "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync-dossier compte", jnl}},
+    };
+    // The run has kept its backup of the account already: the syncs are the change's own.
+    sauvegarde_avant_ecriture(ABC.c_str());
+    for (const Ligne& l : lignes) {
+        SCOPED_TRACE(l.quoi);
+        const Etat avant = etat_du_dossier();
+        fs::remove("compte/ABC.cpt.jnl");
+        if (l.journal_garde) ecrit_fichier("compte/ABC.cpt.jnl", "");
+        std::vector<std::string> journal;
+        journal_fichiers(&journal);
+        EXPECT_EQ(fait(l.cas), Changement_journal::Issue::faite);
+        journal_fichiers(nullptr);
+        EXPECT_EQ(journal, l.attendu);
+        EXPECT_TRUE(fichier_existe("compte/ABC.cpt.jnl"));
+        EXPECT_FALSE(journal_restant("compte/ABC.cpt.jnl")) << "emptied, and kept";
+        remets(avant);
+    }
+}
+
 // Each write point failing alone, then failing with every later one (the program stopped
-// there), then the take-up from each account first: before or after, never between.
+// there), then the take-up from each account first: before or after, never between. Each
+// change is tried as the account's first one (its journal made) and beside the empty journal
+// an earlier change kept.
 TEST_F(JournalTest, UnArretAChaquePointLaisseAvantOuApres) {
     for (const Cas cas : TOUS) {
         const auto [avant, apres] = avant_apres(cas);
-        simule_panne_ecriture(0, false);
-        (void)fait(cas);
-        const int points = points_ecriture();
-        remets(avant);
-        ASSERT_GT(points, 3) << nom_du_cas(cas);
-        for (const bool suivantes : {false, true})
-            for (const std::string& premier : {ABC, DEF})
-                for (int rang = 1; rang <= points; ++rang) {
-                    simule_panne_ecriture(rang, suivantes);
-                    (void)fait(cas);
-                    simule_panne_ecriture(0, false);
-                    reprend(premier);
-                    const Etat etat = etat_du_dossier();
-                    EXPECT_TRUE(etat == avant || etat == apres)
-                        << nom_du_cas(cas) << ", point " << rang << (suivantes ? " on" : "") << ", "
-                        << premier << " first";
-                    coherents();
-                    remets(avant);
-                }
+        for (const bool garde : {false, true}) {
+            journal_de_depart(garde);
+            simule_panne_ecriture(0, false);
+            (void)fait(cas);
+            const int points = points_ecriture();
+            remets(avant);
+            ASSERT_GT(points, 3) << nom_du_cas(cas);
+            for (const bool suivantes : {false, true})
+                for (const std::string& premier : {ABC, DEF})
+                    for (int rang = 1; rang <= points; ++rang) {
+                        journal_de_depart(garde);
+                        simule_panne_ecriture(rang, suivantes);
+                        (void)fait(cas);
+                        simule_panne_ecriture(0, false);
+                        reprend(premier);
+                        const Etat etat = etat_du_dossier();
+                        EXPECT_TRUE(etat == avant || etat == apres)
+                            << nom_du_cas(cas) << ", point " << rang << (suivantes ? " on" : "")
+                            << ", " << premier << " first" << (garde ? ", journal kept" : "");
+                        coherents();
+                        remets(avant);
+                    }
+        }
     }
 }
 
 // The power cut at each write point: every write no successful sync covered is dropped, or
-// cut short; the take-up then finds the change before or after.
+// cut short; the take-up then finds the change before or after, the account's journal made or
+// kept.
 TEST_F(JournalTest, UneCoupureDeCourantAChaquePointLaisseAvantOuApres) {
     for (const Cas cas : TOUS) {
         const auto [avant, apres] = avant_apres(cas);
-        simule_panne_ecriture(0, false);
-        (void)fait(cas);
-        const int points = points_ecriture();
-        remets(avant);
-        for (const bool coupees : {false, true})
-            for (int rang = 1; rang <= points + 1; ++rang) {
-                simule_coupure(".", rang);
-                (void)fait(cas);
-                applique_coupure(coupees);
-                reprend(ABC);
-                const Etat etat = etat_du_dossier();
-                EXPECT_TRUE(etat == avant || etat == apres)
-                    << nom_du_cas(cas) << ", cut at point " << rang << (coupees ? ", torn" : "");
-                coherents();
-                remets(avant);
-            }
+        for (const bool garde : {false, true}) {
+            journal_de_depart(garde);
+            simule_panne_ecriture(0, false);
+            (void)fait(cas);
+            const int points = points_ecriture();
+            remets(avant);
+            for (const bool coupees : {false, true})
+                for (int rang = 1; rang <= points + 1; ++rang) {
+                    journal_de_depart(garde);
+                    simule_coupure(".", rang);
+                    (void)fait(cas);
+                    applique_coupure(coupees);
+                    reprend(ABC);
+                    const Etat etat = etat_du_dossier();
+                    EXPECT_TRUE(etat == avant || etat == apres)
+                        << nom_du_cas(cas) << ", cut at point " << rang << (coupees ? ", torn" : "")
+                        << (garde ? ", journal kept" : "");
+                    coherents();
+                    remets(avant);
+                }
+        }
     }
 }
 

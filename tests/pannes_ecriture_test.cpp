@@ -104,7 +104,7 @@ struct Scenario {
     // whole, made again at once.
     std::vector<int> rattrapes = {};
     // The write points at which a stop leaves the change done, so that it is shown as done:
-    // only its journal's removal was left.
+    // only its journal's emptying was left.
     std::vector<int> faits_si_arrete = {};
 };
 
@@ -153,8 +153,8 @@ std::vector<Scenario> scenarios() {
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
                  10,
-                 {6, 7, 9, 10},
-                 {10}});
+                 {6, 8, 9, 10},
+                 {9, 10}});
     s.push_back({"CREDIT",
                  sur_abc,
                  [](ConsoleVirtuelle& e) {
@@ -169,8 +169,8 @@ std::vector<Scenario> scenarios() {
                             e.texte(1, 10, 30).find(" X ") != std::string::npos;
                  },
                  10,
-                 {6, 7, 9, 10},
-                 {10}});
+                 {6, 8, 9, 10},
+                 {9, 10}});
     // A debit left at the payment type keeps the working date typed: the header goes back.
     s.push_back({"working date of a debit left", sur_abc,
                  [](ConsoleVirtuelle& e) {

@@ -648,7 +648,7 @@ TEST_F(Rapprochement, AMarkingThatCannotBeWrittenChangesNoBalance) {
     EXPECT_EQ(texte(ctx.solde_banque), texte(banque_avant));
     EXPECT_FALSE(fichier_existe(COMPAGNON));
     Reprend_journaux(NOM, regles_compte());
-    EXPECT_FALSE(fichier_existe(std::string(DISQUE) + ".jnl"));
+    EXPECT_FALSE(journal_restant(std::string(DISQUE) + ".jnl"));
     EXPECT_EQ(console.ligne_nette(16), "Rapprochement interrompu : 5 lignes dans le relev\x82");
     EXPECT_EQ(console.ligne_nette(21), "Marquage non enregistr\x82 : \x82"
                                        "criture impossible dans le fichier");

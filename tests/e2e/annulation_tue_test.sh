@@ -87,8 +87,10 @@ for change in marquage releve; do
         *) echo "FAIL: $change then F4, killed at $delai s: neither before nor after" >&2
            exit 1 ;;
         esac
-        restes=$(cd "$dossier/compte" && ls -d PLEIN.cpt.jnl PLEIN.cpt.ann PLEIN.*.nouveau \
-            PLEIN.*.tmp 2>/dev/null)
+        restes=$(cd "$dossier/compte" && ls -d PLEIN.cpt.ann PLEIN.*.nouveau PLEIN.*.tmp 2>/dev/null)
+        # The journal kept empty between two changes is none.
+        journal="$dossier/compte/PLEIN.cpt.jnl"
+        if [ -L "$journal" ] || [ -s "$journal" ]; then restes="$restes PLEIN.cpt.jnl"; fi
         [ -z "$restes" ] || { echo "FAIL: after a kill at $delai s, left: $restes" >&2; exit 1; }
         rm -rf "$dossier"
     done

@@ -136,8 +136,14 @@ def releve_tenu(dossier, nom):
         sys.exit("the entries marked are not those the .rap lines of marking name")
     if nouvelles != voulues_nouvelles:
         sys.exit("the entries recorded are not those the .rap lines name, once each")
+    def garde(n):
+        # The journal an account keeps empty between two changes is none.
+        chemin = os.path.join(dossier, "compte", n)
+        return (n.endswith(".jnl") and os.path.isfile(chemin) and not os.path.islink(chemin)
+                and os.path.getsize(chemin) == 0)
     restes = [n for n in os.listdir(os.path.join(dossier, "compte"))
-              if n.startswith(nom + ".") and n.endswith((".jnl", ".nouveau", ".tmp", ".ann"))]
+              if n.startswith(nom + ".") and n.endswith((".jnl", ".nouveau", ".tmp", ".ann"))
+              and not garde(n)]
     if restes:
         sys.exit("left: " + " ".join(restes))
     return len(cles)

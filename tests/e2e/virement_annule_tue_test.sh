@@ -124,8 +124,12 @@ EOF
     "$apres") faits=$((faits + 1)) ;;
     *) echo "FAIL: after a kill at $delai s the two accounts disagree" >&2; exit 1 ;;
     esac
-    restes=$(cd "$dossier/compte" && ls -d ./*.jnl ./*.jnd ./*.ann ./*.vde ./*.vcr ./*.nouveau \
+    restes=$(cd "$dossier/compte" && ls -d ./*.jnd ./*.ann ./*.vde ./*.vcr ./*.nouveau \
         ./*.tmp 2>/dev/null)
+    # The journal an account keeps empty between two changes is none.
+    for journal in "$dossier"/compte/*.jnl; do
+        if [ -L "$journal" ] || [ -s "$journal" ]; then restes="$restes $journal"; fi
+    done
     [ -z "$restes" ] || { echo "FAIL: after a kill at $delai s, left: $restes" >&2; exit 1; }
     rm -rf "$dossier"
 done

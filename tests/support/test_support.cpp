@@ -64,6 +64,15 @@ bool fichier_existe(const std::string& nom) {
     return fs::exists(nom);
 }
 
+bool journal_restant(const std::string& nom) {
+    const fs::file_status etat = fs::symlink_status(nom);
+    return fs::exists(etat) && !(fs::is_regular_file(etat) && fs::file_size(nom) == 0);
+}
+
+bool journal_garde(const std::string& nom, const std::string& octets) {
+    return octets.empty() && nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".jnl") == 0;
+}
+
 std::map<std::string, std::string> arbre_de(const std::string& dossier) {
     std::map<std::string, std::string> fichiers;
     if (!fs::is_directory(fs::symlink_status(dossier))) return fichiers;

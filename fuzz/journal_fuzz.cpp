@@ -114,8 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!journal_ou_prepare(nom) && nom.find("sauvegardes") == std::string::npos &&
                 (apres.count(nom) == 0 || apres.at(nom) != octets))
                 std::abort();
+    // Taken up whole: no journal left there (the account's own may stay, holding none).
     if (reprise != Reprise_journal::en_attente && reprise != Reprise_journal::bloquee &&
-        apres.count(ici + extension) != 0)
-        std::abort();
+        apres.count(ici + extension) != 0) {
+        Journal reste;
+        Entete_journal entete{};
+        if (std::string(extension) != ".jnl" ||
+            lit_journal(apres.at(ici + extension), reste, entete))
+            std::abort();
+    }
     return 0;
 }

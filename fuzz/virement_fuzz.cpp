@@ -47,8 +47,8 @@ bool peut_changer(const std::string& nom) {
     const std::string base = nom.substr(7);
     return (base.find('/') == std::string::npos &&
             (finit_par(base, ".cpt") || finit_par(base, ".cpt.vde") ||
-             finit_par(base, ".cpt.vcr") || finit_par(base, ".tmp") ||
-             finit_par(base, ".verrou"))) ||
+             finit_par(base, ".cpt.vcr") || finit_par(base, ".cpt.jnl") ||
+             finit_par(base, ".tmp") || finit_par(base, ".verrou"))) ||
            base.rfind("sauvegardes", 0) == 0;
 }
 

@@ -144,11 +144,13 @@ bool retire(const std::string& nom) {
 }
 
 // The account's journal, its change applied, emptied in place, synced: its head cleared (a
-// file that does not begin as a journal holds none), so that neither its size nor its place
-// on the disk changes, and the file stays for the next change; cut to 0 bytes when it grew
-// past what is kept. false when it could not be.
+// file that does not begin as a journal holds none), so that neither its size nor its blocks
+// change, and the file stays for the next change; cut to 0 bytes when it grew past what is
+// kept. false when it could not be.
 bool vide_ouvert(std::FILE* f) {
-    static const char zeros[sizeof(Entete_journal)] = {};
+    // Its signature, its size and its check: no torn write of a later journal over it can make
+    // it whole again.
+    static const char zeros[offsetof(Entete_journal, controle) + sizeof(std::uint64_t)] = {};
     const long taille = taille_fichier(f);
     if (taille < 0) return false;
     if (static_cast<unsigned long>(taille) > TAILLE_JOURNAL_GARDE)

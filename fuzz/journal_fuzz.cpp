@@ -114,8 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!journal_ou_prepare(nom) && nom.find("sauvegardes") == std::string::npos &&
                 (apres.count(nom) == 0 || apres.at(nom) != octets))
                 std::abort();
+    // Only the account's journal file may stay once taken up, holding none (one that does not
+    // begin as a journal does).
+    const auto reste = apres.find(ici + extension);
     if (reprise != Reprise_journal::en_attente && reprise != Reprise_journal::bloquee &&
-        apres.count(ici + extension) != 0)
+        reste != apres.end() &&
+        (std::string(extension) != ".jnl" || reste->second.compare(0, 8, "TALVJNL1") == 0))
         std::abort();
     return 0;
 }

@@ -163,7 +163,7 @@ bool vide_journal(const std::string& nom) {
     std::FILE* f = ouvre_en_place(nom.c_str(), true);
     if (f == nullptr) return false;
     const bool ok = vide_ouvert(f);
-    // Once cut and synced, a close that fails changes nothing.
+    // Once cleared and synced, a close that fails changes nothing.
     (void)ferme_fichier(f);
     return ok;
 }

@@ -114,14 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!journal_ou_prepare(nom) && nom.find("sauvegardes") == std::string::npos &&
                 (apres.count(nom) == 0 || apres.at(nom) != octets))
                 std::abort();
-    // Taken up whole: no journal left there (the account's own may stay, holding none).
+    // Only the account's journal file may stay once taken up, holding none (one that does not
+    // begin as a journal does).
+    const auto reste = apres.find(ici + extension);
     if (reprise != Reprise_journal::en_attente && reprise != Reprise_journal::bloquee &&
-        apres.count(ici + extension) != 0) {
-        Journal reste;
-        Entete_journal entete{};
-        if (std::string(extension) != ".jnl" ||
-            lit_journal(apres.at(ici + extension), reste, entete))
-            std::abort();
-    }
+        reste != apres.end() &&
+        (std::string(extension) != ".jnl" || reste->second.compare(0, 8, "TALVJNL1") == 0))
+        std::abort();
     return 0;
 }

@@ -200,9 +200,10 @@ void cree_pour_soi(const std::string& chemin, const char* mode) {
 // chemin opened for writing with `drapeaux` (O_WRONLY or O_RDWR, with O_CREAT, O_EXCL,
 // O_APPEND) and never through a link at its name, past the write point and the seams as
 // ouvre_fichier; a file it makes is its owner's only. With `ordinaire`, anything but a regular
-// file there (a pipe, a device) is refused (EINVAL), never waited on. Null on failure.
+// file there (a pipe, a device) is refused (EINVAL), never waited on, and with `seul_nom` a
+// file of several names (EMLINK). Null on failure.
 std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* mode,
-                           bool ordinaire = false) {
+                           bool ordinaire = false, bool seul_nom = false) {
     signale_operation();
     if (!point_ecriture()) return nullptr;
     if (protege(chemin) || nom_hors_du_dossier(chemin)) {
@@ -217,6 +218,8 @@ std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* 
     int erreur = 0;
     if (ordinaire && (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode)))
         erreur = EINVAL;
+    else if (ordinaire && seul_nom && etat.st_nlink != 1)
+        erreur = EMLINK;
     else if (ordinaire &&
              ::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK) != 0)
         erreur = errno;
@@ -446,6 +449,15 @@ bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max) {
     return lu;
 }
 
+Nature_fichier nature_fichier(const char* nom, std::int64_t* taille) {
+    struct stat etat;
+    if (::lstat(chemin_systeme(nom).c_str(), &etat) != 0) return Nature_fichier::absent;
+    if (S_ISLNK(etat.st_mode)) return Nature_fichier::lien;
+    if (!S_ISREG(etat.st_mode)) return Nature_fichier::autre;
+    if (taille != nullptr) *taille = static_cast<std::int64_t>(etat.st_size);
+    return Nature_fichier::ordinaire;
+}
+
 bool est_un_lien(const char* nom) {
     return est_lien(chemin_systeme(nom));
 }
@@ -632,8 +644,8 @@ std::FILE* cree_sans_lien(const char* nom) {
     return cree_temporaire(chemin_systeme(nom));
 }
 
-std::FILE* ouvre_en_place(const char* nom) {
-    return ouvre_sans_lien(chemin_systeme(nom), O_RDWR, "r+b", true);
+std::FILE* ouvre_en_place(const char* nom, bool seul_nom) {
+    return ouvre_sans_lien(chemin_systeme(nom), O_RDWR, "r+b", true, seul_nom);
 }
 
 bool ajoute_au_fichier(const char* nom, const void* octets, std::size_t taille, bool synchronise) {

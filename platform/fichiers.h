@@ -37,6 +37,10 @@ std::FILE* ouvre_en_lecture(const char* nom, std::uintmax_t taille_max);
 // file, is larger than taille_max (refused before it is read, errno EFBIG) or cannot be read
 // whole.
 bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max);
+// What is at nom, a link at its name not followed, in one look: a regular file (its size in
+// `taille`), a link (dangling or not), anything else (a folder, a pipe, a device), or nothing.
+enum class Nature_fichier { absent, ordinaire, lien, autre };
+Nature_fichier nature_fichier(const char* nom, std::int64_t* taille = nullptr);
 // Whether nom is a symbolic link, whatever it points to. A write never goes through one.
 bool est_un_lien(const char* nom);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.
@@ -93,8 +97,10 @@ bool fichier_remplacable(const char* nom);
 std::FILE* cree_sans_lien(const char* nom);
 // `nom`, an existing regular file, opened for reading and writing in place ("r+b") without
 // following a link at its name: null for a link (errno ELOOP), a missing file (ENOENT), a pipe
-// or a device (EINVAL, never waited on). A write point, as every open for writing.
-std::FILE* ouvre_en_place(const char* nom);
+// or a device (EINVAL, never waited on), and with `seul_nom` a file that has another name too
+// (EMLINK: a hard link, whose bytes are another file's as well). A write point, as every open
+// for writing.
+std::FILE* ouvre_en_place(const char* nom, bool seul_nom = false);
 
 // The bytes written to f so far on the disk, and its size (flushed, then fdatasync: what
 // reading it back needs, not its times); false on failure.

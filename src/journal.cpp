@@ -28,16 +28,20 @@ std::uint64_t controle_journal(const std::string& octets) {
     return controle_octets(copie.data(), copie.size());
 }
 
-// The size of `nom`: -1 when there is no such file, -2 when it is there but is a link, is not a
-// regular file or cannot be opened. A link is never read or written through.
+// The size of `nom`: -1 when there is no such file, -2 when it is there but is a link or not a
+// regular file. A link is never read or written through.
 std::int64_t taille_de(const std::string& nom) {
-    if (est_un_lien(nom.c_str())) return -2;
-    // Its size as the open file tells it; a pipe at the name is refused, never waited on.
-    std::FILE* f = ouvre_en_lecture(nom.c_str(), UINTMAX_MAX);
-    if (f == nullptr) return errno == ENOENT ? -1 : -2;
-    const long taille = taille_fichier(f);
-    std::fclose(f);
-    return taille < 0 ? -2 : taille;
+    std::int64_t taille = -2;
+    switch (nature_fichier(nom.c_str(), &taille)) {
+    case Nature_fichier::absent:
+        return -1;
+    case Nature_fichier::ordinaire:
+        return taille;
+    case Nature_fichier::lien:
+    case Nature_fichier::autre:
+        break;
+    }
+    return -2;
 }
 
 // The whole of `nom` when it is at most `maximum` bytes; false when larger, missing or unread.
@@ -45,6 +49,32 @@ bool lit_borne(const std::string& nom, std::size_t maximum, std::string& octets)
     const std::int64_t taille = taille_de(nom);
     if (taille < 0 || static_cast<std::uint64_t>(taille) > maximum) return false;
     return lit_fichier(nom.c_str(), octets, maximum);
+}
+
+// What lies at the name of an account's journal.
+enum class Etat_journal {
+    absent,
+    vide,  // a regular file that holds no journal: empty, or its head cleared once its change
+           // was made (kept for the next change)
+    plein, // a regular file that begins as a journal does, whole or not: the take-up's
+    autre, // a link, anything but a regular file, or larger than a journal can be
+};
+
+Etat_journal etat_journal(const std::string& nom) {
+    const std::int64_t taille = taille_de(nom);
+    if (taille == -1) return Etat_journal::absent;
+    if (taille < 0 || static_cast<std::uint64_t>(taille) > TAILLE_MAX_JOURNAL)
+        return Etat_journal::autre;
+    char tete[sizeof SIGNATURE_JOURNAL] = {};
+    if (taille >= static_cast<std::int64_t>(sizeof tete)) {
+        std::FILE* f = ouvre_en_lecture(nom.c_str(), TAILLE_MAX_JOURNAL);
+        if (f == nullptr) return Etat_journal::autre;
+        const std::size_t lus = std::fread(tete, 1, sizeof tete, f);
+        std::fclose(f);
+        if (lus != sizeof tete) return Etat_journal::autre;
+    }
+    return std::memcmp(tete, SIGNATURE_JOURNAL, sizeof tete) == 0 ? Etat_journal::plein
+                                                                  : Etat_journal::vide;
 }
 
 // `octets` as the whole of the new file `nom`, synced; made by an exclusive create that follows
@@ -61,30 +91,42 @@ bool ecrit_entier(const std::string& nom, const std::string& octets) {
 // `nom` removed (when there) and its folder synced.
 bool retire(const std::string& nom);
 
-// `octets` written as the journal `nom`, synced: with `garde`, over the empty journal kept
-// there (a regular file, opened in place without following a link); else as a new file, by an
-// exclusive create that follows no link (what is at the name removed first). Its folder is
-// synced only when a name was made in it: the journal made new, or (`noms_nouveaux`) prepared
-// files beside it. Whether the change is decided is what the file holds then, read back, whatever a
-// failed write or sync said: whole, it is decided (the next take-up would apply it); not whole,
-// it is none and is removed. `ouvert`: where the journal decided is left open, for its emptying
-// (null when its write failed).
+// `octets` written as the journal `nom`, synced: with `garde`, over the journal file kept there
+// (a regular file of one name, opened in place without following a link); else, or when what
+// is there is not that, as a new file, by an exclusive create that follows no link (what is at
+// the name removed first). Its folder is synced only when a name was made in it: the journal
+// made new, or (`noms_nouveaux`) prepared files beside it. A journal written and synced is
+// decided; when its write or sync failed, whether it is decided is what the file holds then,
+// read back: whole, it is (the next take-up would apply it); not whole, it is none and is
+// removed. `ouvert`: where the journal decided is left open, for its emptying (null when its
+// write failed).
 bool decide(const std::string& nom, const std::string& octets, bool garde, bool noms_nouveaux,
             std::FILE** ouvert = nullptr) {
     // The names of prepared files last before the journal kept there names them; a journal
     // made new lasts only with its own name, which the sync after it makes last with theirs.
     if (garde && noms_nouveaux) (void)synchronise_dossier(nom.c_str());
-    std::FILE* f = garde ? ouvre_en_place(nom.c_str()) : cree_sans_lien(nom.c_str());
+    bool ecrit = false;
+    std::FILE* f = garde ? ouvre_en_place(nom.c_str(), true) : nullptr;
+    // A file of two names, or one that is no longer the kept journal, is not written through:
+    // made new in its place. A write that failed is the failure.
+    if (garde && f == nullptr &&
+        (errno == EMLINK || errno == ELOOP || errno == EINVAL || errno == ENOENT))
+        garde = false;
+    if (!garde) f = cree_sans_lien(nom.c_str());
     if (f != nullptr) {
-        const bool ecrit = ecrit_octets(f, octets.data(), octets.size()) && synchronise_fichier(f);
+        ecrit = ecrit_octets(f, octets.data(), octets.size()) && synchronise_fichier(f);
         if (!ecrit || ouvert == nullptr) {
             (void)ferme_fichier(f);
             f = nullptr;
         }
         if (ecrit && !garde) (void)synchronise_dossier(nom.c_str());
     }
+    // Written and synced, it is decided. Else the file is read back: written over a kept
+    // journal, it may go on past the journal with the bytes of an older one, which no reader
+    // takes (journal.h).
     std::string relu;
-    if (lit_borne(nom, TAILLE_MAX_JOURNAL, relu) && relu == octets) {
+    if (ecrit ||
+        (lit_borne(nom, TAILLE_MAX_JOURNAL, relu) && relu.compare(0, octets.size(), octets) == 0)) {
         if (ouvert != nullptr) *ouvert = f;
         return true;
     }
@@ -101,16 +143,27 @@ bool retire(const std::string& nom) {
     return true;
 }
 
-// The account's journal, its change applied, emptied in place (cut to 0 bytes, synced): an
-// empty journal is none, and the file stays for the next change. false when it could not be.
+// The account's journal, its change applied, emptied in place, synced: its head cleared (a
+// file that does not begin as a journal holds none), so that neither its size nor its blocks
+// change, and the file stays for the next change; cut to 0 bytes when it grew past what is
+// kept. false when it could not be.
 bool vide_ouvert(std::FILE* f) {
-    return tronque_fichier(f, 0) && synchronise_fichier(f);
+    // Its signature, its size and its check: no torn write of a later journal over it can make
+    // it whole again.
+    static const char zeros[offsetof(Entete_journal, controle) + sizeof(std::uint64_t)] = {};
+    const long taille = taille_fichier(f);
+    if (taille < 0) return false;
+    if (static_cast<unsigned long>(taille) > TAILLE_JOURNAL_GARDE)
+        return tronque_fichier(f, 0) && synchronise_fichier(f);
+    return std::fseek(f, 0, SEEK_SET) == 0 &&
+           ecrit_octets(f, zeros, std::min(sizeof zeros, static_cast<std::size_t>(taille))) &&
+           synchronise_fichier(f);
 }
 bool vide_journal(const std::string& nom) {
-    std::FILE* f = ouvre_en_place(nom.c_str());
+    std::FILE* f = ouvre_en_place(nom.c_str(), true);
     if (f == nullptr) return false;
     const bool ok = vide_ouvert(f);
-    // Once cut and synced, a close that fails changes nothing.
+    // Once cleared and synced, a close that fails changes nothing.
     (void)ferme_fichier(f);
     return ok;
 }
@@ -283,8 +336,15 @@ bool lit_copie(const std::string& nom, Journal& journal, Entete_journal& entete,
     const std::int64_t taille = taille_de(nom);
     present = taille != -1;
     std::string octets;
-    return taille > 0 && lit_borne(nom, TAILLE_MAX_JOURNAL, octets) &&
-           lit_journal(octets, journal, entete);
+    if (taille <= 0 || !lit_borne(nom, TAILLE_MAX_JOURNAL, octets)) return false;
+    // The journal is as long as its header says; what follows is an older one's.
+    std::uint64_t longueur = 0;
+    if (octets.size() >= sizeof(Entete_journal)) {
+        std::memcpy(&longueur, octets.data() + offsetof(Entete_journal, taille), sizeof longueur);
+        if (longueur >= sizeof(Entete_journal) && longueur < octets.size())
+            octets.resize(static_cast<std::size_t>(longueur));
+    }
+    return lit_journal(octets, journal, entete);
 }
 
 // `fait` set in the copy `nom`, synced.
@@ -405,8 +465,8 @@ Reprise_journal reprend_un(const std::string& compte, const Regles_journal& regl
     Entete_journal entete{};
     bool present = false;
     if (!lit_copie(nom, journal, entete, present)) {
-        // The journal kept empty between two changes is none, and stays.
-        if (!present || taille_de(nom) == 0) return Reprise_journal::rien;
+        // The journal kept between two changes, holding none, stays.
+        if (!present || etat_journal(nom) == Etat_journal::vide) return Reprise_journal::rien;
         return retire(nom) ? Reprise_journal::abandonnee : Reprise_journal::bloquee;
     }
     if (description != nullptr) *description = journal.description;
@@ -657,15 +717,15 @@ Changement_journal::Issue Changement_journal::fait() {
     }
     if (autre_.empty()) {
         const std::string nom = nom_journal(compte_);
-        // The empty journal kept since the last change is written over; one that holds a
-        // journal is the take-up's.
+        // The journal kept since the last change is written over; one that holds a journal is
+        // the take-up's; anything else at the name is removed, never written through.
         const bool prepares =
             std::any_of(journal_.actions.begin(), journal_.actions.end(),
                         [](const Action_journal& a) { return a.genre == Genre_action::remplace; });
-        const std::int64_t taille = taille_de(nom);
+        const Etat_journal etat = etat_journal(nom);
         std::FILE* ouvert = nullptr;
-        if (taille > 0 ||
-            !decide(nom, octets_journal(journal_, 0, 0), taille == 0, prepares, &ouvert))
+        if (etat == Etat_journal::plein || !decide(nom, octets_journal(journal_, 0, 0),
+                                                   etat == Etat_journal::vide, prepares, &ouvert))
             return abandonne();
         const bool applique_ = applique(journal_, 0, noms, regles_, false);
         bool vide = false;
@@ -705,7 +765,7 @@ Changement_journal::Issue Changement_journal::fait() {
 }
 
 bool journal_en_attente(const std::string& compte) {
-    if (taille_de(nom_journal(compte)) > 0) return true;
+    if (etat_journal(nom_journal(compte)) == Etat_journal::plein) return true;
     Journal journal;
     Entete_journal entete{};
     bool present = false;

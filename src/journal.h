@@ -17,14 +17,16 @@
 // The order of writes, and why a stop anywhere is safe:
 //  1. Each prepared file written beside its file as a new file, synced. A stop here leaves a
 //     prepared file no journal names: the next take-up removes it.
-//  2. The journal written and synced: the account's name + ".jnl", the empty file kept there
-//     since its last change written over (its first change makes it); for two accounts a
-//     copy beside each, ".jnd", made new: first the other account's, then the account's,
-//     which decides. The folder is synced only when a name was made in it: before a journal
-//     written over the kept one, for prepared files; after a journal made new, for its name
-//     and theirs together. A journal that is not whole (its size, its check) is
-//     none: dropped, nothing applied; the other account's copy is none until the deciding one
-//     is whole. Once the journal is whole and synced, the change is decided.
+//  2. The journal written and synced: the account's name + ".jnl", written at the start of
+//     the file kept there since the account's last change (its first change makes it); for
+//     two accounts a copy beside each, ".jnd", made new: first the other account's, then the
+//     account's, which decides. The folder is synced only when a name was made in it: before
+//     a journal written over the kept one, for prepared files; after a journal made new, for
+//     its name and theirs together. A journal is as many bytes as its header says from the
+//     start of its file (what follows is an older journal's, never read); one that is not
+//     whole (its size, its check) is none: dropped, nothing applied; the other account's copy
+//     is none until the deciding one is whole. Once the journal is whole and synced, the
+//     change is decided.
 //  3. The actions applied in order, then every file written synced once (its folder too for a
 //     rename or a new file). A stop here leaves the journal, which the next take-up applies
 //     again: each write puts the same bytes at the same place, each cut the same size, and a
@@ -33,17 +35,22 @@
 //     of a place written the old or the new one, sizes between the two): any other file was
 //     changed by other means, and the journal is refused, nothing written. Its result must be
 //     admitted by the rules too (for an account: balances that its entries give).
-//  4. Done: one account's journal emptied in place (cut to 0 bytes: an empty journal is
-//     none), synced, and kept for the next change. For two accounts, each account's part is
-//     applied under that account's lock and marked done in its own copy (one byte outside the
-//     check, synced) before that account changes again; a copy goes once both parts are done
-//     (the other copy says so, or is gone), removed by the holder of its account's lock. A
-//     part marked done is never applied again.
+//  4. Done: one account's journal emptied, synced, and its file kept for the next change: its
+//     header cleared in place (a file that is empty or does not begin as a journal does holds
+//     none), so that the file keeps its size and its blocks (cut to 0 bytes only past
+//     TAILLE_JOURNAL_GARDE). For two accounts, each account's part is applied under that
+//     account's lock and marked done in its own copy (one byte outside the check, synced)
+//     before that account changes again; a copy goes once both parts are done (the other copy
+//     says so, or is gone), removed by the holder of its account's lock. A part marked done is
+//     never applied again.
 // Both or neither holds from the decision on: whichever account is locked next applies its
 // own part, since the decision lies beside the deciding account and each copy is whole.
+// Nothing at a journal's name is written through: the kept file is written in place only when
+// it is a regular file of one name, never a link; anything else there is removed, the name
+// itself, and made new by an exclusive create.
 //
-// The syncs, each what a power cut needs and no more (a sync is of the file's bytes and size,
-// not its times; a folder's sync makes its names last):
+// The syncs, each what a power cut needs and no more (a sync is of a file's bytes and of the
+// size that reads them, not its times; a folder's makes its names last):
 //  - a prepared file's, before the journal that names it: else a cut could leave a decided
 //    journal whose prepared file is not whole, which the take-up refuses, the change lost;
 //  - the journal's, before any action: the write-ahead rule; without it a cut could leave
@@ -55,11 +62,13 @@
 //  - each file written, and the folder of a file renamed or made, before the journal is
 //    emptied: else a cut could leave the journal gone with writes that never reached the disk;
 //  - the emptying's: files of the account also change by other means than this journal (undo
-//    writing the bytes before back, a closing replacing the account), and a journal a cut
-//    brought back after such a change would find its files in its state before and apply
+//    writing the bytes before back in place, a closing replacing the account), and a journal a
+//    cut brought back after such a change would find its files in its state before and apply
 //    itself again over it.
 // A one-file change made in place (a marking, an append) is thus three syncs of files already
-// there: the journal, the file, the journal emptied; with a ".rap" line, four.
+// there: the journal, the file, the journal emptied; with a ".rap" line, four. The journal's
+// two change no size once the kept file has grown to the change's, so that they sync bytes
+// alone.
 #pragma once
 
 #include <cstddef>
@@ -235,6 +244,9 @@ static_assert(offsetof(Action_stockee, long_avant) == 44, "journal action layout
 constexpr char SIGNATURE_JOURNAL[8] = {'T', 'A', 'L', 'V', 'J', 'N', 'L', '1'};
 // A journal larger than this is none of ours: refused by its size before it is read.
 constexpr std::uint64_t TAILLE_MAX_JOURNAL = 16u * 1024u * 1024u;
+// An account's journal file up to this size is kept, its head cleared, once its change is
+// made; a larger one is cut to 0 bytes.
+constexpr std::uint64_t TAILLE_JOURNAL_GARDE = 64u * 1024u;
 
 // The bytes of a journal, and back. lit_journal: false when the bytes are not one whole
 // journal (torn, its check wrong, sizes past its end, regions of one file that overlap).

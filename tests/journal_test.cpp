@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -200,10 +201,13 @@ class JournalTest : public DossierTemporaire {
         EXPECT_EQ(etat_du_dossier(), une_fois);
     }
 
-    // The account's journal as an earlier change left it (`garde`: empty, kept), or none.
+    // The account's journal file as an earlier, larger change left it (`garde`: kept, its head
+    // cleared, the rest of its bytes still there), or none.
     static void journal_de_depart(bool garde) {
         fs::remove("compte/ABC.cpt.jnl");
-        if (garde) ecrit_fichier("compte/ABC.cpt.jnl", "");
+        if (garde)
+            ecrit_fichier("compte/ABC.cpt.jnl",
+                          std::string(sizeof(Entete_journal), '\0') + std::string(4000, 'x'));
     }
 
     // Both accounts hold balances their entries give.
@@ -257,15 +261,61 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
     for (const Ligne& l : lignes) {
         SCOPED_TRACE(l.quoi);
         const Etat avant = etat_du_dossier();
-        fs::remove("compte/ABC.cpt.jnl");
-        if (l.journal_garde) ecrit_fichier("compte/ABC.cpt.jnl", "");
+        journal_de_depart(l.journal_garde);
         std::vector<std::string> journal;
         journal_fichiers(&journal);
         EXPECT_EQ(fait(l.cas), Changement_journal::Issue::faite);
         journal_fichiers(nullptr);
         EXPECT_EQ(journal, l.attendu);
         EXPECT_TRUE(fichier_existe("compte/ABC.cpt.jnl"));
-        EXPECT_FALSE(journal_restant("compte/ABC.cpt.jnl")) << "emptied, and kept";
+        EXPECT_FALSE(journal_restant("compte/ABC.cpt.jnl")) << "holding none, and kept";
+        remets(avant);
+    }
+}
+
+// Something planted at the account's journal name that is not the journal file it keeps: a
+// second name of another file (holding nothing, as a kept journal may, or bytes), a pipe, a
+// folder. The change never writes through it nor waits on it: the name is made anew, or, for
+// a folder, the change is refused with nothing written.
+TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
+    struct Ligne {
+        const char* quoi;
+        std::function<void()> plante;
+        Changement_journal::Issue issue;
+    };
+    const char* JNL = "compte/ABC.cpt.jnl";
+    const std::vector<Ligne> lignes = {
+        {"a second name of a file holding nothing",
+         [&] {
+             ecrit_fichier("autre", std::string(sizeof(Entete_journal), '\0'));
+             fs::create_hard_link("autre", JNL);
+         },
+         Changement_journal::Issue::faite},
+        {"a second name of an empty file",
+         [&] {
+             ecrit_fichier("autre", "");
+             fs::create_hard_link("autre", JNL);
+         },
+         Changement_journal::Issue::faite},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(JNL, 0600), 0); }, Changement_journal::Issue::faite},
+        {"a folder", [&] { fs::create_directory(JNL); }, Changement_journal::Issue::non_commencee},
+    };
+    for (const Ligne& l : lignes) {
+        SCOPED_TRACE(l.quoi);
+        const Etat avant = etat_du_dossier();
+        l.plante();
+        const std::string autre = contenu_fichier("autre");
+        EXPECT_EQ(fait(Cas::marquage_en_place), l.issue);
+        EXPECT_EQ(contenu_fichier("autre"), autre) << "never written through";
+        if (l.issue == Changement_journal::Issue::faite) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(JNL)));
+            EXPECT_EQ(fs::hard_link_count(JNL), 1u);
+            EXPECT_FALSE(journal_restant(JNL));
+        } else {
+            EXPECT_EQ(contenu_fichier(ABC), avant.at(ABC));
+        }
+        fs::remove_all(JNL);
+        fs::remove("autre");
         remets(avant);
     }
 }

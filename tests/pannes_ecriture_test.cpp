@@ -30,8 +30,9 @@ namespace {
 
 using Etat = std::map<std::string, std::string>; // file of the folder -> its bytes
 
-// Every file under the current folder. Backups are named by the clock: their date and time
-// are left out of the name, so that one made in another second is the same file.
+// Every file under the current folder but the journal file an account keeps, holding none.
+// Backups are named by the clock: their date and time are left out of the name, so that one
+// made in another second is the same file.
 Etat etat_du_dossier() {
     static const std::regex horodatage(R"(\.\d{8}-\d{6}(-\d{3})?$)");
     Etat etat;
@@ -40,7 +41,8 @@ Etat etat_du_dossier() {
         std::string nom = fs::relative(entree.path(), ".").generic_string();
         if (nom.find("sauvegardes/") != std::string::npos)
             nom = std::regex_replace(nom, horodatage, ".*");
-        etat[nom] = contenu_fichier(entree.path().string());
+        const std::string octets = contenu_fichier(entree.path().string());
+        if (!journal_garde(nom, octets)) etat[nom] = octets;
     }
     return etat;
 }

@@ -88,9 +88,11 @@ for change in marquage releve; do
            exit 1 ;;
         esac
         restes=$(cd "$dossier/compte" && ls -d PLEIN.cpt.ann PLEIN.*.nouveau PLEIN.*.tmp 2>/dev/null)
-        # The journal kept empty between two changes is none.
+        # The journal file kept between two changes, not beginning as a journal, holds none.
         journal="$dossier/compte/PLEIN.cpt.jnl"
-        if [ -L "$journal" ] || [ -s "$journal" ]; then restes="$restes PLEIN.cpt.jnl"; fi
+        if [ -L "$journal" ] || [ "$(head -c 8 "$journal" 2>/dev/null)" = TALVJNL1 ]; then
+            restes="$restes PLEIN.cpt.jnl"
+        fi
         [ -z "$restes" ] || { echo "FAIL: after a kill at $delai s, left: $restes" >&2; exit 1; }
         rm -rf "$dossier"
     done

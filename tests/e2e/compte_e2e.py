@@ -137,10 +137,12 @@ def releve_tenu(dossier, nom):
     if nouvelles != voulues_nouvelles:
         sys.exit("the entries recorded are not those the .rap lines name, once each")
     def garde(n):
-        # The journal an account keeps empty between two changes is none.
+        # The journal file an account keeps between two changes, not beginning as one, holds none.
         chemin = os.path.join(dossier, "compte", n)
-        return (n.endswith(".jnl") and os.path.isfile(chemin) and not os.path.islink(chemin)
-                and os.path.getsize(chemin) == 0)
+        if not n.endswith(".jnl") or not os.path.isfile(chemin) or os.path.islink(chemin):
+            return False
+        with open(chemin, "rb") as f:
+            return f.read(8) != b"TALVJNL1"
     restes = [n for n in os.listdir(os.path.join(dossier, "compte"))
               if n.startswith(nom + ".") and n.endswith((".jnl", ".nouveau", ".tmp", ".ann"))
               and not garde(n)]

@@ -61,8 +61,9 @@ for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025
         [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
         sleep 0.01
     done
-    # The journal kept empty between two changes is none.
-    [ -s "$dossier/compte/PLEIN.cpt.jnl" ] && restees=$((restees + 1))
+    # The journal file kept between two changes, its head cleared, holds none.
+    [ "$(head -c 8 "$dossier/compte/PLEIN.cpt.jnl" 2>/dev/null)" = TALVJNL1 ] &&
+        restees=$((restees + 1))
     start "$dossier" || { echo "FAIL: the start after the kill at $delai s failed" >&2; exit 1; }
     e2e_python - "$dossier" "$delai" <<'EOF' || exit 1
 import collections, os, struct, sys
@@ -107,7 +108,7 @@ for i in range(10):
 for reste in ("compte/PLEIN.cpt.jnl", "compte/PLEIN.aut.nouveau", "compte/PLEIN.cpt.int"):
     if os.path.lexists(reste) and not (reste.endswith(".jnl") and os.path.isfile(reste)
                                        and not os.path.islink(reste)
-                                       and os.path.getsize(reste) == 0):
+                                       and open(reste, "rb").read(8) != b"TALVJNL1"):
         echec(reste + " is still there")
 EOF
     rm -rf "$dossier"

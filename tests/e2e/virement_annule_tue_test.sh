@@ -126,9 +126,11 @@ EOF
     esac
     restes=$(cd "$dossier/compte" && ls -d ./*.jnd ./*.ann ./*.vde ./*.vcr ./*.nouveau \
         ./*.tmp 2>/dev/null)
-    # The journal an account keeps empty between two changes is none.
+    # The journal file an account keeps between two changes, not beginning as one, holds none.
     for journal in "$dossier"/compte/*.jnl; do
-        if [ -L "$journal" ] || [ -s "$journal" ]; then restes="$restes $journal"; fi
+        if [ -L "$journal" ] || [ "$(head -c 8 "$journal" 2>/dev/null)" = TALVJNL1 ]; then
+            restes="$restes $journal"
+        fi
     done
     [ -z "$restes" ] || { echo "FAIL: after a kill at $delai s, left: $restes" >&2; exit 1; }
     rm -rf "$dossier"

@@ -53,10 +53,11 @@ for nom, signe in (("COURANT.cpt", -1), ("LIVRET.cpt", 1)):
         assert o[93 + 60 * i + 9:93 + 60 * i + 16] == b"EPARGNE", nom + ": its label"
         assert centimes(93 + 60 * i + 39) == signe * 12345, nom + ": its amount"
     trouves.append(len(virements))
-# The journal an account keeps empty between two changes is none.
+# The journal file an account keeps between two changes, its head cleared, holds none.
 def garde(n):
     chemin = os.path.join("compte", n)
-    return n.endswith(".jnl") and not os.path.islink(chemin) and os.path.getsize(chemin) == 0
+    return (n.endswith(".jnl") and not os.path.islink(chemin)
+            and open(chemin, "rb").read(8) != b"TALVJNL1")
 restes = [n for n in os.listdir("compte")
           if (any(f in n for f in (".vde", ".vcr", ".jnd", ".jnl", ".nouveau"))
               or n.endswith(".tmp")) and not garde(n)]

@@ -64,13 +64,20 @@ bool fichier_existe(const std::string& nom) {
     return fs::exists(nom);
 }
 
+namespace {
+// How every journal begins.
+const std::string SIGNATURE = "TALVJNL1";
+} // namespace
+
 bool journal_restant(const std::string& nom) {
     const fs::file_status etat = fs::symlink_status(nom);
-    return fs::exists(etat) && !(fs::is_regular_file(etat) && fs::file_size(nom) == 0);
+    return fs::exists(etat) &&
+           !(fs::is_regular_file(etat) && contenu_fichier(nom).compare(0, 8, SIGNATURE) != 0);
 }
 
 bool journal_garde(const std::string& nom, const std::string& octets) {
-    return octets.empty() && nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".jnl") == 0;
+    return octets.compare(0, 8, SIGNATURE) != 0 && nom.size() > 4 &&
+           nom.compare(nom.size() - 4, 4, ".jnl") == 0;
 }
 
 std::map<std::string, std::string> arbre_de(const std::string& dossier) {

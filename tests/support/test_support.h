@@ -38,11 +38,12 @@ class DossierTemporaire : public ::testing::Test {
 std::string contenu_fichier(const std::string& nom);
 void ecrit_fichier(const std::string& nom, const std::string& octets);
 bool fichier_existe(const std::string& nom);
-// Whether a journal is left at `nom`: anything there but the empty journal an account keeps
-// between its changes (an empty journal is none).
+// Whether a journal is left at `nom`: anything there but the journal file an account keeps
+// between its changes, holding none (empty, or not beginning as a journal does: its head
+// cleared once its change was made).
 bool journal_restant(const std::string& nom);
-// Whether `nom`, a file of a folder's state, is that empty journal kept, which a comparison of
-// states leaves out.
+// Whether `nom`, a file of a folder's state, is that journal file kept, holding none, which a
+// comparison of states leaves out.
 bool journal_garde(const std::string& nom, const std::string& octets);
 // Every file below `dossier` with its bytes: a link as "-> TARGET" (not followed), a folder
 // as "/". Empty when the folder is missing.

@@ -43,9 +43,7 @@ etat() {
 }
 avant=$(etat "$WORK/modele")
 
-# Each job has a process group of its own (set -m), which the kill takes whole. Its leader
-# stays (sleeping) once talvine has ended, so that the group the kill names is still this one:
-# the number of a group that has ended could be another program's by then.
+# Each kill takes the whole process group of a job (e2e_tue).
 set -m
 resume=""
 for change in marquage releve; do
@@ -67,18 +65,7 @@ for change in marquage releve; do
     for delai in 0 0.005 0.01 0.015 0.02 0.025 0.03 0.035 0.04 0.05 0.06; do
         dossier="$WORK/run-$change-$delai"
         cp -r "$WORK/modele" "$dossier"
-        (cd "$dossier" && "$TALVINE" --replay "$WORK/$change-f4.txt" >/dev/null 2>&1
-         exec sleep 60) &
-        sleep "$delai"
-        kill -KILL -- -$!
-        wait $! 2>/dev/null
-        # Nothing of that start may still run beside the opening.
-        essais=500
-        while kill -0 -- -$! 2>/dev/null; do
-            essais=$((essais - 1))
-            [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
-            sleep 0.01
-        done
+        e2e_tue "$dossier" "$WORK/$change-f4.txt" "$delai"
         (cd "$dossier" && "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1) ||
             { echo "FAIL: the opening after a kill at $delai s failed" >&2; exit 1; }
         case "$(etat "$dossier")" in

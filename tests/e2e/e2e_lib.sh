@@ -21,6 +21,8 @@
 #   date_offerte              the day, month and year asked answered as offered
 #   tm_quitte [NAME]          at FIN's question: quits, no statement; fails unless the shell
 #                             then prints NAME=0 (STATUS=0 by default)
+#   e2e_tue DIR KEYS DELAY    $TALVINE --replay KEYS started in DIR, sent SIGKILL after DELAY
+#                             seconds; returns once nothing of it runs (the script runs set -m)
 
 # shellcheck disable=SC2034 # SOURCES and BUILD are for the scripts
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -88,4 +90,21 @@ tm_quitte() {
     tm_type N
     tm_wait_match "^$nom=[0-9]+$"
     [ "$(tm_screen | grep "^$nom=")" = "$nom=0" ] || tm_fail "talvine did not end with $nom=0"
+}
+
+# The job has a process group of its own (set -m), which the kill takes whole. Its leader stays
+# (sleeping) once talvine has ended, so that the group the kill names is still this one: the
+# number of a group that has ended could be another program's by then.
+e2e_tue() {
+    (cd "$1" && "$TALVINE" --replay "$2" >/dev/null 2>&1; exec sleep 60) &
+    local groupe=$!
+    sleep "$3"
+    kill -KILL -- "-$groupe"
+    wait "$groupe" 2>/dev/null
+    local essais=500
+    while kill -0 -- "-$groupe" 2>/dev/null; do
+        essais=$((essais - 1))
+        [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
+        sleep 0.01
+    done
 }

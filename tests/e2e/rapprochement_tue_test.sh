@@ -53,25 +53,13 @@ cp -r "$WORK/modele" "$WORK/entier"
 [ "$(lignes_tenues "$WORK/entier")" = 260 ] ||
     { echo "FAIL: the walk did not handle every line" >&2; exit 1; }
 
-# Each job has a process group of its own (set -m), which the kill takes whole. Its leader
-# stays (sleeping) once talvine has ended, so that the group the kill names is still this one:
-# the number of a group that has ended could be another program's by then.
+# Each kill takes the whole process group of a job (e2e_tue).
 set -m
 partielles=0
 for delai in 0 0.03 0.06 0.1 0.15 0.2 0.25 0.3 0.4 0.5 0.6 0.7 0.8 1; do
     dossier="$WORK/run-$delai"
     cp -r "$WORK/modele" "$dossier"
-    (cd "$dossier" && "$TALVINE" --replay "$WORK/releve.txt" >/dev/null 2>&1; exec sleep 60) &
-    sleep "$delai"
-    kill -KILL -- -$!
-    wait $! 2>/dev/null
-    # Nothing of that start may still run beside the opening.
-    essais=500
-    while kill -0 -- -$! 2>/dev/null; do
-        essais=$((essais - 1))
-        [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
-        sleep 0.01
-    done
+    e2e_tue "$dossier" "$WORK/releve.txt" "$delai"
     (cd "$dossier" && "$TALVINE" --replay "$WORK/vide.txt" >/dev/null 2>&1) ||
         { echo "FAIL: the opening after a kill at $delai s failed" >&2; exit 1; }
     tenues=$(lignes_tenues "$dossier") || { echo "FAIL: after a kill at $delai s" >&2; exit 1; }

@@ -61,9 +61,7 @@ cp -r "$WORK/modele" "$WORK/defait"
 [ "$(etat "$WORK/defait" COURANT) $(etat "$WORK/defait" LIVRET)" = "$avant" ] ||
     { echo "FAIL: F4 did not undo the transfer" >&2; exit 1; }
 
-# Each job has a process group of its own (set -m), which the kill takes whole. Its leader
-# stays (sleeping) once talvine has ended, so that the group the kill names is still this one:
-# the number of a group that has ended could be another program's by then.
+# Each kill takes the whole process group of a job (e2e_tue).
 set -m
 faits=0
 rang=0
@@ -71,17 +69,7 @@ for delai in 0 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.09 0.1 0.12 0.15 0.2; d
     rang=$((rang + 1))
     dossier="$WORK/run-$delai"
     cp -r "$WORK/modele" "$dossier"
-    (cd "$dossier" && "$TALVINE" --replay "$WORK/annule.txt" >/dev/null 2>&1; exec sleep 60) &
-    sleep "$delai"
-    kill -KILL -- -$!
-    wait $! 2>/dev/null
-    # Nothing of that start may still run beside the openings.
-    essais=500
-    while kill -0 -- -$! 2>/dev/null; do
-        essais=$((essais - 1))
-        [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
-        sleep 0.01
-    done
+    e2e_tue "$dossier" "$WORK/annule.txt" "$delai"
     case $((rang % 3)) in
     0)
         ouvre "$dossier" COURANT LIVRET

@@ -66,26 +66,13 @@ print(*trouves)
 EOF
 }
 
-# Each job has a process group of its own (set -m), which the kill takes whole. Its leader
-# stays (sleeping) once talvine has ended, so that the group the kill names is still this one:
-# the number of a group that has ended could be another program's by then.
+# Each kill takes the whole process group of a job (e2e_tue).
 set -m
 faits=0
 for delai in 0 0.005 0.01 0.015 0.02 0.025 0.03 0.04 0.05 0.06 0.08 0.1 0.12 0.15 0.2 0.3; do
     dossier="$WORK/run-$delai"
     cp -r "$WORK/modele" "$dossier"
-    (cd "$dossier" && "$TALVINE" --replay "$WORK/virement.txt" >/dev/null 2>&1; exec sleep 60) &
-    sleep "$delai"
-    kill -KILL -- -$!
-    wait $! 2>/dev/null
-    # The killed talvine may still be ending (and holding its locks) after the group's leader
-    # is gone: nothing of it may run beside the next start.
-    essais=500
-    while kill -0 -- -$! 2>/dev/null; do
-        essais=$((essais - 1))
-        [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
-        sleep 0.01
-    done
+    e2e_tue "$dossier" "$WORK/virement.txt" "$delai"
     # The next start, on the current account one time, on the other the next; then on the
     # account not opened yet.
     premier='compte\COURANT.cpt' second='compte\LIVRET.cpt'

@@ -1,7 +1,6 @@
 #include "fichier_codes.h"
 
 #include "fichiers.h"
-#include "tailles.h"
 #include "textes.h"
 
 #include <algorithm>

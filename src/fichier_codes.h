@@ -3,9 +3,17 @@
 // has the same bytes on every system).
 #pragma once
 
+#include <cstddef>
+
 constexpr int LONG_CODE = 9; // characters of a code, without its terminator
 constexpr int MAX_CODES = 500;
 constexpr long TAILLE_ENREGISTREMENT_CODE = LONG_CODE + 2;
+
+// The largest codes file read: by its records, never whole, and on its first MAX_CODES codes
+// when it holds more (a table made elsewhere); 1 MiB is some 95,000 codes. Refused by its size
+// before it is read, as every stored file is (tailles.h).
+constexpr std::size_t TAILLE_MAX_CODES = 1u << 20;
+static_assert(TAILLE_MAX_CODES > (MAX_CODES + 1) * TAILLE_ENREGISTREMENT_CODE, "codes file");
 
 // Record num of the codes file into code (10 bytes); record 0 is the count.
 // The empty string when the file cannot be opened or num is past its end.

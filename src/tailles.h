@@ -13,10 +13,8 @@ constexpr std::size_t TAILLE_MAX_COMPTE =
     offsetof(ctxt, nb_code) + static_cast<std::size_t>(MAX_FICHES) * sizeof(Fiche);
 static_assert(TAILLE_MAX_COMPTE == 93 + 32766 * 60, "largest account file");
 
-// The codes file: read by its records, never whole, and read on its first MAX_CODES codes when
-// it holds more (a table made elsewhere); 1 MiB is some 95,000 codes.
-constexpr std::size_t TAILLE_MAX_CODES = 1u << 20;
-static_assert(TAILLE_MAX_CODES > (MAX_CODES + 1) * TAILLE_ENREGISTREMENT_CODE, "codes file");
+// The codes file's bound, TAILLE_MAX_CODES, lies beside its layout (fichier_codes.h), which
+// this header's records include.
 
 // A ".aut": 32,767 records of 66 bytes (auto_op.h checks both) and the piece of one that a
 // stopped write may leave.

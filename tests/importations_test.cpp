@@ -5,11 +5,15 @@
 // gate for writes), above the modules the commits use (amounts, dates as text, sizes, the
 // stored records' types, the field editor), above the journal (src/journal.*, files and bytes
 // only), above platform/. The companions use the shared modules and platform/ only. Read from
-// the sources themselves.
+// the sources themselves. Nor do two files of one layer include each other, through any path:
+// a file and its header are one module, and the modules form no circle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,47 @@ std::vector<Fleche> fleches(const fs::path& racine, std::vector<std::string>& in
         }
     }
     return trouvees;
+}
+
+// A module: a source and its header, by their path without the extension.
+std::string module_de(const std::string& chemin) {
+    return (fs::path(chemin).parent_path() / fs::path(chemin).stem()).generic_string();
+}
+
+// The circles of the modules the arrows tie, each as its modules in order, empty when none:
+// the arrows' strongly connected parts of more than one module.
+std::vector<std::vector<std::string>> cercles(const std::vector<Fleche>& liste) {
+    std::map<std::string, std::set<std::string>> suivants;
+    for (const Fleche& f : liste) {
+        const std::string de = module_de(f.de);
+        const std::string vers = module_de(f.vers);
+        suivants[vers];
+        if (de != vers) suivants[de].insert(vers);
+    }
+    // Each module reaches a set; two modules that reach each other are on one circle.
+    std::map<std::string, std::set<std::string>> atteints;
+    for (const auto& depart : suivants) {
+        std::set<std::string>& vus = atteints[depart.first];
+        std::vector<std::string> a_voir(depart.second.begin(), depart.second.end());
+        while (!a_voir.empty()) {
+            const std::string m = a_voir.back();
+            a_voir.pop_back();
+            if (!vus.insert(m).second) continue;
+            a_voir.insert(a_voir.end(), suivants[m].begin(), suivants[m].end());
+        }
+    }
+    std::vector<std::vector<std::string>> trouves;
+    std::set<std::string> places;
+    for (const auto& m : atteints) {
+        if (places.count(m.first) != 0 || m.second.count(m.first) == 0) continue;
+        std::vector<std::string> cercle;
+        for (const std::string& autre : m.second)
+            if (atteints[autre].count(m.first) != 0) cercle.push_back(autre);
+        std::sort(cercle.begin(), cercle.end());
+        places.insert(cercle.begin(), cercle.end());
+        trouves.push_back(cercle);
+    }
+    return trouves;
 }
 
 fs::path racine_des_sources() {
@@ -241,6 +286,35 @@ TEST(Importations, AucuneFlecheNeRemonte) {
         const Couche vers = couche_de(f.vers);
         EXPECT_TRUE(permis(de, vers)) << f.de << " (" << nom_couche(de) << ") includes " << f.vers
                                       << " (" << nom_couche(vers) << ")";
+    }
+}
+
+TEST(Importations, LesCerclesTrouves) {
+    const std::vector<Fleche> chaine = {{"src/a.cpp", "src/b.h"},
+                                        {"src/b.cpp", "src/c.h"},
+                                        {"src/a.h", "src/c.h"},
+                                        {"src/c.cpp", "src/c.h"}};
+    EXPECT_TRUE(cercles(chaine).empty());
+
+    // A file's source includes its header: no circle. Two modules through their sources and
+    // headers, and three around: each found once, with its modules.
+    std::vector<Fleche> boucles = chaine;
+    boucles.push_back({"src/c.cpp", "src/a.h"});
+    boucles.push_back({"src/d.cpp", "src/e.h"});
+    boucles.push_back({"src/e.h", "src/d.h"});
+    const std::vector<std::vector<std::string>> attendus = {{"src/a", "src/b", "src/c"},
+                                                            {"src/d", "src/e"}};
+    EXPECT_EQ(cercles(boucles), attendus);
+}
+
+TEST(Importations, AucunCercleEntreModules) {
+    std::vector<std::string> introuvables;
+    for (const std::vector<std::string>& cercle :
+         cercles(fleches(racine_des_sources(), introuvables))) {
+        std::string noms;
+        for (const std::string& m : cercle)
+            noms += " " + m;
+        ADD_FAILURE() << "modules that include each other:" << noms;
     }
 }
 

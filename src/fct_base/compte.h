@@ -1,5 +1,6 @@
-// Record access to an account file: one entry or the header per call, the header checked
-// before it is trusted and written back only when it changed, and what a marked entry is.
+// Record access to an account file: one entry or the header read per call, the header checked
+// before it is trusted, the layout of the file, and what a marked entry is. The writes are in
+// ecriture.h, above the gate they pass.
 #pragma once
 
 #include "type_def.h"
@@ -20,9 +21,9 @@ inline constexpr char EXTENSION_COMPTE[] = ".cpt";
 // fit its LONG_NOM + 1 bytes.
 int Ajoute_Path(char* nom);
 
-// One record per call: the file is opened, one record transferred, the file closed.
-// Entries are numbered from 1; record 0 is the header. Reads return -1 without a message
-// when the file cannot be opened; writes say why at the cursor and return -1 on any failure.
+// One record per call: the file is opened, one record read, the file closed. Entries are
+// numbered from 1; record 0 is the header. Reads return -1 without a message when the file
+// cannot be opened.
 int Lecture_ligne(const char* nom, int numero, Fiche& fiche);
 int Lecture_ligne(const char* nom, int numero, ctxt& contexte);
 // The header of an account file, only when the file is one: at least its 93 header bytes,
@@ -36,14 +37,6 @@ int Lecture_entete(const char* nom, ctxt& contexte, TDate& derniere);
 // As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
 // the end of the file, or a file that cannot be opened, gives false).
 bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);
-int Ecriture_ligne(const char* nom, int numero, const Fiche& fiche);
-int Ecriture_ligne(const char* nom, int numero, const ctxt& contexte);
-
-// The header of contexte written back to contexte.nom_fichier when it differs from the stored
-// one, never to a file that is no account, nor while a change left half done cannot be completed. 0
-// written or already so; -1 not written, said at the cursor as Ecriture_ligne says it.
-int Ecriture_entete(const ctxt& contexte);
-
 // Marking: an entry is marked (cleared by the bank) when the year of its Date_Marquage is not
 // ANNEE_NON_MARQUEE; new entries carry date_non_marquee().
 constexpr unsigned ANNEE_NON_MARQUEE = 1970;

@@ -15,11 +15,6 @@ bool bissextile(std::int64_t annee) {
     return (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
 }
 
-unsigned jours_du_mois(unsigned mois, std::int64_t annee) {
-    static const unsigned longueurs[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return mois == 2 && bissextile(annee) ? 29 : longueurs[mois - 1];
-}
-
 struct Calendrier {
     std::int64_t jour, mois, annee;
 };
@@ -50,6 +45,12 @@ TDate horloge() {
 }
 
 } // namespace
+
+unsigned jours_du_mois(unsigned mois, std::int64_t annee) {
+    static const unsigned longueurs[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mois < 1 || mois > 12) return 0;
+    return mois == 2 && bissextile(annee) ? 29 : longueurs[mois - 1];
+}
 
 TDate::TDate() : Julnum((source_du_jour != nullptr ? source_du_jour() : horloge()).Julnum) {}
 

@@ -42,6 +42,10 @@ static_assert(alignof(TDate) == 1, "a date may lie at any offset of a record");
 // The text is written as one string, so a width set on the stream applies to it whole.
 std::ostream& operator<<(std::ostream& out, const TDate& date);
 
+// The days of month `mois` (1 to 12) of year `annee` of the Gregorian calendar: 28 to 31; 0
+// for a month outside 1 to 12.
+unsigned jours_du_mois(unsigned mois, std::int64_t annee);
+
 // Seconds since midnight, local time, from the system clock.
 unsigned secondes_du_jour();
 

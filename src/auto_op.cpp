@@ -42,13 +42,6 @@ constexpr const char* EN_ATTENTE =
 constexpr const char* NON_CORRIGE =
     CP437("Fichier .aut non corrigé : vérifiez les dates des opérations automatiques");
 
-unsigned jours_du_mois(unsigned mois, unsigned annee) {
-    unsigned jour = 31;
-    while (jour > 28 && !TDate(jour, mois, annee).IsValid())
-        --jour;
-    return jour;
-}
-
 // A date that names a day of the calendar as the date class builds one (years 0 to 99 would
 // be read back as 1900 to 1999).
 bool date_calendaire(const TDate& date) {

@@ -225,11 +225,6 @@ class Dates {
     }
 
   private:
-    static unsigned jours_du_mois(unsigned mois, unsigned annee) {
-        static const unsigned char jours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
-        return mois == 2 && bissextile ? 29 : jours[(mois + 11) % 12];
-    }
     void ecrit() {
         char* p = texte_;
         auto deux = [&p](unsigned n) {

@@ -66,6 +66,7 @@ TEST(TDate, DayNumbersOfEveryDayFrom1899To2101) {
     std::uint32_t jour = 2414656;
     for (unsigned a = 1899; a <= 2101; ++a)
         for (unsigned m = 1; m <= 12; ++m) {
+            ASSERT_EQ(jours_du_mois(m, a), longueur_mois(m, a)) << m << "/" << a;
             for (unsigned j = 1; j <= longueur_mois(m, a); ++j, ++jour) {
                 const TDate d(j, m, a);
                 ASSERT_EQ(d.Julian(), jour) << j << "/" << m << "/" << a;
@@ -77,6 +78,8 @@ TEST(TDate, DayNumbersOfEveryDayFrom1899To2101) {
             ASSERT_EQ(TDate(longueur_mois(m, a) + 1, m, a).Julian(), 0u) << m << "/" << a;
         }
     EXPECT_EQ(jour, TDate(1, 1, 2102).Julian());
+    EXPECT_EQ(jours_du_mois(0, 2026), 0u);
+    EXPECT_EQ(jours_du_mois(13, 2026), 0u);
 }
 
 TEST(TDate, FixedDayNumbersAndStoredBytes) {

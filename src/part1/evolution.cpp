@@ -49,15 +49,6 @@ int rang_du_mois(std::uint32_t jour, const std::array<std::uint32_t, NB_MOIS + 1
            1;
 }
 
-// The days of month number `mois` (as mois_absolu counts them).
-unsigned jours_du_mois(int mois) {
-    static constexpr std::array<unsigned, 12> longueurs{31, 28, 31, 30, 31, 30,
-                                                        31, 31, 30, 31, 30, 31};
-    const int annee = mois / 12;
-    const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
-    return mois % 12 == 1 && bissextile ? 29 : longueurs[static_cast<std::size_t>(mois % 12)];
-}
-
 Evolution calcule(const ctxt& contexte) {
     Evolution e;
     e.premier_mois = mois_absolu(date_de_travail(contexte)) - (NB_MOIS - 1);
@@ -142,7 +133,7 @@ Evolution a_venir(const ctxt& contexte, const std::vector<Op_Auto>& ops) {
     e.plus_bas = solde;
     e.date_plus_bas = travail;
     for (int mois = premier; mois <= dernier_mois; ++mois) {
-        const unsigned longueur = jours_du_mois(mois);
+        const unsigned longueur = jours_du_mois(static_cast<unsigned>(mois % 12 + 1), mois / 12);
         std::array<std::int64_t, 32> par_jour{};
         int i = dus[static_cast<std::size_t>(mois - premier)];
         while (i >= 0) {

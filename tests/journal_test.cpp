@@ -275,13 +275,15 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
 
 // Something planted at the account's journal name that is not the journal file it keeps: a
 // second name of another file (holding nothing, as a kept journal may, or bytes), a pipe, a
-// folder. The change never writes through it nor waits on it: the name is made anew, or, for
-// a folder, the change is refused with nothing written.
+// folder; or, for a transfer, a copy of another change beside the other account. The change
+// never writes through it nor waits on it: the name is made anew, or, for a folder or a copy,
+// the change is refused with nothing written.
 TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
     struct Ligne {
         const char* quoi;
         std::function<void()> plante;
         Changement_journal::Issue issue;
+        Cas cas = Cas::marquage_en_place;
     };
     const char* JNL = "compte/ABC.cpt.jnl";
     const std::vector<Ligne> lignes = {
@@ -299,13 +301,17 @@ TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
          Changement_journal::Issue::faite},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(JNL, 0600), 0); }, Changement_journal::Issue::faite},
         {"a folder", [&] { fs::create_directory(JNL); }, Changement_journal::Issue::non_commencee},
+        {"a copy of another transfer beside the other account",
+         [&] { ecrit_fichier("compte/DEF.cpt.jnd", "TALVJNL1 another transfer"); },
+         Changement_journal::Issue::non_commencee, Cas::deux_comptes},
     };
     for (const Ligne& l : lignes) {
         SCOPED_TRACE(l.quoi);
         const Etat avant = etat_du_dossier();
         l.plante();
+        const Etat plante = etat_du_dossier();
         const std::string autre = contenu_fichier("autre");
-        EXPECT_EQ(fait(Cas::marquage_en_place), l.issue);
+        EXPECT_EQ(fait(l.cas), l.issue);
         EXPECT_EQ(contenu_fichier("autre"), autre) << "never written through";
         if (l.issue == Changement_journal::Issue::faite) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(JNL)));
@@ -313,6 +319,7 @@ TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
             EXPECT_FALSE(journal_restant(JNL));
         } else {
             EXPECT_EQ(contenu_fichier(ABC), avant.at(ABC));
+            EXPECT_EQ(etat_du_dossier(), plante);
         }
         fs::remove_all(JNL);
         fs::remove("autre");
@@ -458,6 +465,7 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
         {"torn", journal.substr(0, journal.size() - 7), nullptr},
         {"check wrong", journal.substr(0, journal.size() - 1) + "\x01", nullptr},
         {"a file number of no file", change_action(2, 9), nullptr},
+        {"a file number one past the set", change_action(2, 3), nullptr},
         {"another account outside the folder", avec_controle(autre_nom), nullptr},
         {"balances its entries do not give",
          [&] {
@@ -473,6 +481,14 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
          nullptr},
         {"the account changed by other means", journal,
          [] { ecrit_fichier(ABC, compte({fiche(9, -1)})); }},
+        {"the account's number changed in place by other means", journal,
+         [] {
+             std::string octets = contenu_fichier(ABC);
+             octets[0] = '9';
+             ecrit_fichier(ABC, octets);
+         }},
+        {"the account longer than the change leaves it", journal,
+         [&] { ecrit_fichier(ABC, apres.at(ABC) + octets_de(fiche(9, -1))); }},
         {"sizes past the file",
          [&] {
              std::string octets = journal;
@@ -515,7 +531,7 @@ TEST_F(JournalTest, UnJournalTropGrandEstRefuseParSaTaille) {
 TEST_F(JournalTest, UneCopieSansSaDecisionEstEcartee) {
     const auto [avant, apres] = avant_apres(Cas::deux_comptes);
     simule_panne_ecriture(0, false);
-    for (int sans_decision : {0, 1}) {
+    for (int sans_decision : {0, 1, 2}) {
         remets(avant);
         simule_panne_ecriture(0, false);
         // Stopped once the copy beside DEF is written, before the deciding one.
@@ -529,12 +545,19 @@ TEST_F(JournalTest, UneCopieSansSaDecisionEstEcartee) {
                 break;
         }
         ASSERT_LT(rang, 40);
-        if (sans_decision == 1) {
-            // A deciding copy of some other change beside ABC.
+        if (sans_decision >= 1) {
+            // A deciding copy of some other change beside ABC; the second time whole, its
+            // check right.
             const std::string copie = contenu_fichier("compte/DEF.cpt.jnd");
             std::string autre = copie;
             autre[offsetof(Entete_journal, genre)] = 1;
             autre[offsetof(Entete_journal, identifiant)] ^= 1;
+            if (sans_decision == 2) {
+                std::memset(&autre[offsetof(Entete_journal, controle)], 0, 8);
+                autre[offsetof(Entete_journal, fait)] = 0;
+                const std::uint64_t c = controle_octets(autre.data(), autre.size());
+                std::memcpy(&autre[offsetof(Entete_journal, controle)], &c, 8);
+            }
             ecrit_fichier("compte/ABC.cpt.jnd", autre);
         }
         EXPECT_EQ(Reprend_journaux(chemin_systeme(DEF.c_str()), regles_compte()),

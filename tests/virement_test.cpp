@@ -359,6 +359,11 @@ TEST_F(VirementTest, UnArretAChaquePointDEcriture) {
             virement_en_panne(point, arret);
             const Dit dit = ce_qui_est_dit(console.ligne_nette(21));
             if (dit == Dit::non_fait && !arret) un_ou_aucun(0);
+            // A write that fails once after the decision is made again at once: both locks
+            // are held here, so the transfer is done, never left pending.
+            if (!arret) {
+                EXPECT_NE(dit, Dit::en_attente);
+            }
             // The next run: one account opened, then the other.
             sauvegardes_nouvelle_execution();
             const bool courant_d_abord = point % 2 == 0;

@@ -449,12 +449,13 @@ bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max) {
     return lu;
 }
 
-Nature_fichier nature_fichier(const char* nom, std::int64_t* taille) {
+Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64_t* noms) {
     struct stat etat;
     if (::lstat(chemin_systeme(nom).c_str(), &etat) != 0) return Nature_fichier::absent;
     if (S_ISLNK(etat.st_mode)) return Nature_fichier::lien;
     if (!S_ISREG(etat.st_mode)) return Nature_fichier::autre;
     if (taille != nullptr) *taille = static_cast<std::int64_t>(etat.st_size);
+    if (noms != nullptr) *noms = static_cast<std::uint64_t>(etat.st_nlink);
     return Nature_fichier::ordinaire;
 }
 

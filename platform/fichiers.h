@@ -39,8 +39,10 @@ std::FILE* ouvre_en_lecture(const char* nom, std::uintmax_t taille_max);
 bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max);
 // What is at nom, a link at its name not followed, in one look: a regular file (its size in
 // `taille`), a link (dangling or not), anything else (a folder, a pipe, a device), or nothing.
+// For a regular file, `noms` is how many names it has (above 1: hard links).
 enum class Nature_fichier { absent, ordinaire, lien, autre };
-Nature_fichier nature_fichier(const char* nom, std::int64_t* taille = nullptr);
+Nature_fichier nature_fichier(const char* nom, std::int64_t* taille = nullptr,
+                              std::uint64_t* noms = nullptr);
 // Whether nom is a symbolic link, whatever it points to. A write never goes through one.
 bool est_un_lien(const char* nom);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.

@@ -178,6 +178,23 @@ std::string nom_nu(const std::string& chemin) {
     return separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
 }
 
+// Whether the action can write `nom` as it is now: a regular file, written in place only when
+// it has no other name (whose bytes would change too), or no file where the action makes it.
+// Anything else (a link, a pipe, a device, a folder) would make the write fail once decided.
+bool inscriptible(const Action_journal& a, const std::string& nom) {
+    std::uint64_t noms = 0;
+    switch (nature_fichier(nom.c_str(), nullptr, &noms)) {
+    case Nature_fichier::absent:
+        return a.taille_avant == -1;
+    case Nature_fichier::ordinaire:
+        return a.genre == Genre_action::remplace || noms == 1;
+    case Nature_fichier::lien:
+    case Nature_fichier::autre:
+        break;
+    }
+    return false;
+}
+
 // The actions of `part` with their files' names; false when a number names no file.
 bool noms_des_actions(const Journal& journal, int part, const std::vector<std::string>& noms,
                       std::vector<std::pair<const Action_journal*, std::string>>& actions) {
@@ -299,7 +316,10 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
     };
     for (const auto& [a, nom] : actions) {
         if (!ok) break;
-        if (regles.avant_action != nullptr) regles.avant_action(*a, nom, reprise);
+        // A file already the prepared one is not replaced again, nor kept again: a backup made
+        // by a second name of it would change with its next write in place.
+        const bool deja = a->genre == Genre_action::remplace && taille_de(nom_prepare(nom)) == -1;
+        if (regles.avant_action != nullptr && !deja) regles.avant_action(*a, nom, reprise);
         switch (a->genre) {
         case Genre_action::ecrit: {
             std::FILE* f = ouvert(nom);
@@ -313,9 +333,8 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
             break;
         }
         case Genre_action::remplace: {
-            const std::string prepare = nom_prepare(nom);
-            if (taille_de(prepare) == -1) break; // renamed already: the file is the prepared one
-            ok = renomme_fichier(prepare.c_str(), nom.c_str());
+            if (deja) break;
+            ok = renomme_fichier(nom_prepare(nom).c_str(), nom.c_str());
             dossiers.push_back(nom);
             break;
         }
@@ -708,12 +727,16 @@ Changement_journal::Issue Changement_journal::fait() {
     };
     if (prepare_manque_) return abandonne();
     if (journal_.actions.empty()) return Issue::faite;
-    // A file that may not be written (read-only, protected) is found before anything is decided.
+    // A file the journal could not write is found before anything is decided.
     const std::vector<std::string> noms_autre_ =
         autre_.empty() ? std::vector<std::string>() : regles_.fichiers(autre_);
     for (const Action_journal& a : journal_.actions) {
         const std::vector<std::string>& n = a.part == 0 ? noms : noms_autre_;
         if (a.fichier >= n.size() || !fichier_remplacable(n[a.fichier].c_str())) return abandonne();
+        if (!inscriptible(a, n[a.fichier])) {
+            if (regles_.refus != nullptr) regles_.refus(n[a.fichier]);
+            return abandonne();
+        }
     }
     if (autre_.empty()) {
         const std::string nom = nom_journal(compte_);

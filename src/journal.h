@@ -96,6 +96,10 @@ struct Regles_journal {
     // Called before each action is applied to the file `nom` (one gate for the backups and
     // the old states undo keeps), `reprise` when the journal is one read back; null: nothing.
     void (*avant_action)(const Action_journal& action, const std::string& nom, bool reprise);
+    // Called when the change is not made because its file `nom` is none the journal could
+    // write (a link, a pipe, a device, a folder, a file with a second name written in place);
+    // null: nothing.
+    void (*refus)(const std::string& nom);
 };
 
 enum class Genre_action : std::uint8_t { ecrit = 1, tronque = 2, remplace = 3 };

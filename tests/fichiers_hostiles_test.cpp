@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -319,6 +320,53 @@ TEST_F(FichiersHostiles, AnAccountThatIsALinkOrHasOneAsCompanionIsNotOpened) {
         EXPECT_EQ(arbre_de("../dehors"), dehors);
         EXPECT_EQ(arbre_de("."), donnees) << "nothing written, no backup";
         fs::remove(c.lien);
+    }
+}
+
+// Something that is no file of one name planted at a name a change writes, once the statement
+// is read (a pipe or a folder at the .rap, a second name of the account): the F5 line is refused
+// before anything is decided, said with the name, and the account is left as it was, with no
+// journal to block it; the planted thing is never written to nor waited on.
+TEST_F(FichiersHostiles, ANonFileAtANameAChangeWritesRefusesTheChangeUndecided) {
+    struct Cas {
+        const char* quoi;
+        const char* nom;
+        std::function<void()> plante;
+    };
+    const Cas cas[] = {
+        {"a pipe at the .rap", "compte\\ABC.rap",
+         [] { ASSERT_EQ(::mkfifo("compte/ABC.rap", 0600), 0); }},
+        {"a folder at the .rap", "compte\\ABC.rap", [] { fs::create_directory("compte/ABC.rap"); }},
+        {"a second name of the account", "compte\\ABC.cpt",
+         [] { fs::create_hard_link("compte/ABC.cpt", "../dehors/ABC.cpt"); }},
+    };
+    const std::string abc = compte("000ABC", 3);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        for (const auto& e : fs::directory_iterator("compte"))
+            if (e.path().filename() != "ABC.cpt" && e.path().filename() != "XYZ.cpt")
+                fs::remove_all(e.path());
+        fs::remove("../dehors/ABC.cpt");
+        ecrit_fichier("compte/ABC.cpt", abc);
+        ecrit_fichier("releve.qif", "!Type:Bank\nD01/12/2026\nT-10.00\nPACHAT 1\n^\n");
+        std::string apres_f5;
+        // Planted once the statement is read, before its line is accepted.
+        ecran.pause(13, [&] {
+            c.plante();
+            ecran.pause(1, [&] { apres_f5 = ecran.capture(); });
+        });
+        ecran.touche(key::f5).touche(key::ctrl_del).tape("releve.qif\r").touche(key::enter);
+        fin(ecran);
+
+        EXPECT_EQ(lance(), 0) << ecran.capture();
+        const std::string message = std::string("Refus\x82 : ") + c.nom +
+                                    " doit \x88tre un fichier ordinaire \x85 un seul nom";
+        EXPECT_NE(apres_f5.find(message), std::string::npos) << apres_f5;
+        EXPECT_EQ(contenu_fichier("compte/ABC.cpt"), abc) << "the line not marked";
+        EXPECT_FALSE(journal_restant("compte/ABC.cpt.jnl")) << "nothing blocks the account";
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status("compte/ABC.rap")));
+        fs::remove_all("compte/ABC.rap");
+        fs::remove("../dehors/ABC.cpt");
     }
 }
 

@@ -129,7 +129,10 @@ Changement_journal::Issue fait(Cas cas) {
     switch (cas) {
     case Cas::ajout_et_compagnons: {
         ajoute_fiches(c, 0, abc, {fiche(4, -40), fiche(5, 50)});
-        const std::string rap = contenu_fichier("compte/ABC.rap");
+        // Read only when a file: a pipe planted there is never waited on.
+        const std::string rap = fs::is_regular_file("compte/ABC.rap")
+                                    ? contenu_fichier("compte/ABC.rap")
+                                    : std::string();
         c.ajoute(0, FICHIER_RAPPROCHEMENTS, static_cast<std::int64_t>(rap.size()), "F 2\r\n");
         const std::string aut = contenu_fichier("compte/ABC.aut");
         if (!c.remplace(0, FICHIER_AUTOMATIQUES, &aut, "AUT APRES")) break;
@@ -323,6 +326,72 @@ TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
         }
         fs::remove_all(JNL);
         fs::remove("autre");
+        remets(avant);
+    }
+}
+
+// A file the change would write that the journal could not (a pipe, a folder, a link, a file
+// with a second name written in place): the change is refused before it is decided, nothing
+// written, no journal left to block the account; a file replaced whole may have a second name.
+TEST_F(JournalTest, UnFichierQueLeJournalNePourraitEcrireRefuseLeChangementAvantSaDecision) {
+    struct Ligne {
+        const char* quoi;
+        Cas cas;
+        std::function<void()> plante;
+        Changement_journal::Issue issue;
+    };
+    const char* RAP = "compte/ABC.rap";
+    const auto remplace_rap = [RAP](const std::function<void()>& par) {
+        return [RAP, par] {
+            fs::remove(RAP);
+            par();
+        };
+    };
+    const std::vector<Ligne> lignes = {
+        {"a pipe at the .rap", Cas::ajout_et_compagnons,
+         remplace_rap([RAP] { ASSERT_EQ(::mkfifo(RAP, 0600), 0); }),
+         Changement_journal::Issue::non_commencee},
+        {"a folder at the .rap", Cas::ajout_et_compagnons,
+         remplace_rap([RAP] { fs::create_directory(RAP); }),
+         Changement_journal::Issue::non_commencee},
+        {"a link at the .rap", Cas::ajout_et_compagnons, remplace_rap([RAP] {
+             ecrit_fichier("autre", "F 1\r\n");
+             fs::create_symlink("../autre", RAP);
+         }),
+         Changement_journal::Issue::non_commencee},
+        {"the .rap a second name of another file", Cas::ajout_et_compagnons, remplace_rap([RAP] {
+             ecrit_fichier("autre", "F 1\r\n");
+             fs::create_hard_link("autre", RAP);
+         }),
+         Changement_journal::Issue::non_commencee},
+        {"the account written in place with a second name", Cas::marquage_en_place,
+         [] { fs::create_hard_link(ABC, "autre"); }, Changement_journal::Issue::non_commencee},
+        {"the other account of a transfer with a second name", Cas::deux_comptes,
+         [] { fs::create_hard_link(DEF, "autre"); }, Changement_journal::Issue::non_commencee},
+        {"the account replaced whole with a second name", Cas::remplacement,
+         [] { fs::create_hard_link(ABC, "autre"); }, Changement_journal::Issue::faite},
+    };
+    for (const Ligne& l : lignes) {
+        SCOPED_TRACE(l.quoi);
+        const Etat avant = etat_du_dossier();
+        const std::string abc = contenu_fichier(ABC);
+        const std::string def = contenu_fichier(DEF);
+        l.plante();
+        const Etat plante = etat_du_dossier();
+        const std::string autre = contenu_fichier("autre");
+        EXPECT_EQ(fait(l.cas), l.issue);
+        if (l.issue == Changement_journal::Issue::non_commencee) {
+            EXPECT_EQ(etat_du_dossier(), plante) << "nothing written, nothing left";
+            EXPECT_FALSE(journal_en_attente(chemin_systeme(ABC.c_str())));
+            EXPECT_FALSE(journal_en_attente(chemin_systeme(DEF.c_str())));
+        } else {
+            EXPECT_NE(contenu_fichier(ABC), abc);
+            EXPECT_EQ(contenu_fichier("autre"), autre) << "the other name keeps the old file";
+        }
+        fs::remove_all(RAP);
+        fs::remove("autre");
+        fs::remove(ABC);
+        fs::remove(DEF);
         remets(avant);
     }
 }

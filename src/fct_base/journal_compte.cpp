@@ -2,9 +2,13 @@
 #include "journal_compte.h"
 
 #include "compte.h"
+#include "console.h"
+#include "cp437.h"
 #include "fichiers.h"
+#include "lignes.h"
 #include "sauvegarde.h"
 #include "type_def.h"
+#include "zones.h"
 
 #include <cstring>
 #include <vector>
@@ -93,7 +97,17 @@ bool ecarts(const std::string& octets, TMontant& reel, TMontant& banque) {
     return true;
 }
 
-const Regles_journal REGLES{fichiers, autre, taille_max, admis, porte_ecriture};
+// A change refused before its decision for a file it could not write: said on the info line,
+// the file named as it is stored.
+void refus(const std::string& nom) {
+    std::string affiche = nom;
+    for (char& c : affiche)
+        if (c == '/') c = '\\';
+    efface_ligne(lignes::LIGNE_INFO);
+    cprintf(CP437("Refusé : %.28s doit être un fichier ordinaire à un seul nom"), affiche.c_str());
+}
+
+const Regles_journal REGLES{fichiers, autre, taille_max, admis, porte_ecriture, refus};
 
 } // namespace
 

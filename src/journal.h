@@ -100,6 +100,11 @@ struct Regles_journal {
 
 enum class Genre_action : std::uint8_t { ecrit = 1, tronque = 2, remplace = 3 };
 
+// How a replacement's checks of whole files are made: controle_octets (what older journals
+// hold), or controle_fichier (what this program writes).
+constexpr std::uint8_t CONTROLE_OCTETS = 0;
+constexpr std::uint8_t CONTROLE_MOTS = 1;
+
 // One action; part 0 is the set of the account the change is made from, part 1 the other
 // account's.
 struct Action_journal {
@@ -109,10 +114,11 @@ struct Action_journal {
     std::int64_t position = 0;     // ecrit: the offset; tronque: the size left
     std::int64_t taille_avant = 0; // the file's size before (-1: no file)
     std::int64_t taille_apres = 0;
-    std::uint64_t controle_avant = 0; // remplace: the check of the whole file before
-    std::uint64_t controle_apres = 0; // remplace: the check of the prepared file
-    std::string avant;                // ecrit, tronque: the bytes there before
-    std::string apres;                // ecrit: the bytes written
+    std::uint64_t controle_avant = 0;            // remplace: the check of the whole file before
+    std::uint64_t controle_apres = 0;            // remplace: the check of the prepared file
+    std::uint8_t forme_controle = CONTROLE_MOTS; // remplace: how those two checks are made
+    std::string avant;                           // ecrit, tronque: the bytes there before
+    std::string apres;                           // ecrit: the bytes written
 };
 
 struct Journal {
@@ -126,6 +132,12 @@ struct Journal {
 
 // The check the journal keeps of a file's bytes (FNV-1a, 64 bits).
 std::uint64_t controle_octets(const void* octets, std::size_t taille, std::uint64_t depuis = 0);
+// The check of a whole file that a replacement keeps: its 64-bit words mixed in four lanes at
+// once, then its last bytes and its size, so that a file of megabytes is checked at the speed
+// of memory rather than one multiply a byte.
+std::uint64_t controle_fichier(const void* octets, std::size_t taille);
+// The check of a whole file in the form `forme` (CONTROLE_OCTETS or CONTROLE_MOTS).
+std::uint64_t controle_selon(std::uint8_t forme, const void* octets, std::size_t taille);
 
 // The journal names beside an account: its own changes, and its copy of a two-account one.
 std::string nom_journal(const std::string& compte);
@@ -218,7 +230,7 @@ struct Action_stockee {
     std::uint8_t genre;
     std::uint8_t part;
     std::uint8_t fichier;
-    std::uint8_t reserve;
+    std::uint8_t forme_controle; // remplace: CONTROLE_OCTETS or CONTROLE_MOTS; else 0
     std::int64_t position;
     std::int64_t taille_avant;
     std::int64_t taille_apres;

@@ -1,7 +1,8 @@
 // Speed of the update of recurring operations after a year away: ten monthly operations, 120
 // occurrences appended to an account of 1,000 older entries, each put in date order among the
 // occurrences of the operations before it, and the ".aut" file written back. Then five years
-// away on an account of 30,000 entries, beside its floor, one rewrite of that account.
+// away on an account of 30,000 entries, beside its floors: one rewrite of that account, and
+// each file the update changes written and synced once.
 #include "auto_op.h"
 #include "compte_plein.h"
 
@@ -191,5 +192,27 @@ void BM_Cinq_ans_reecriture(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(octets.size()));
 }
 BENCHMARK(BM_Cinq_ans_reecriture)->Unit(benchmark::kMillisecond);
+
+// The floor of the update: each file it must change written once and synced once, nothing
+// more: the account as the update leaves it (30,610 entries) written over whole and its ".aut"
+// written over, each synced.
+void BM_Cinq_ans_plancher(benchmark::State& state) {
+    Dossier dossier;
+    const Cinq_ans depart = cinq_ans();
+    const std::string octets =
+        depart.compte + std::string(OCCURRENCES_CINQ_ANS * sizeof(Fiche), '\0');
+    const auto ecrit_synchronise = [](const char* nom, const std::string& contenu) {
+        std::FILE* f = ouvre_fichier(nom, "wb");
+        if (f == nullptr || !ecrit_octets(f, contenu.data(), contenu.size()) ||
+            !synchronise_fichier(f) || !ferme_fichier(f))
+            std::abort();
+    };
+    for (auto _ : state) {
+        ecrit_synchronise(depart.contexte.nom_fichier, octets);
+        ecrit_synchronise(depart.contexte.Nom_auto, depart.aut);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(octets.size()));
+}
+BENCHMARK(BM_Cinq_ans_plancher)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,9 @@
 // The commits under the journal on a full account, each beside its floor: the bytes written
 // (what the process handed to write calls) and the time of a statement line accepted with its
 // ".rap" line, a marking, a transfer between two full accounts, a deletion and its F4; the
-// floors are one sync of a small file in the same folder (a line, a marking) and one rewrite
-// of the account with its sync (a deletion, its undo).
+// floors are one sync of a small file in the same folder (a line, a marking), one rewrite of
+// the account with its sync (a deletion, its undo), and the transfer's files each written and
+// synced once.
 #include "annulation.h"
 #include "compte_plein.h"
 #include "fct_base.h"
@@ -61,6 +62,59 @@ void BM_plancher_reecriture(benchmark::State& state) {
         remplace_fichier(NOM_COMPTE_PLEIN, octets.data(), octets.size());
 }
 BENCHMARK(BM_plancher_reecriture)->Unit(benchmark::kMillisecond);
+
+// `octets` written over the whole of `nom` and synced, once.
+void ecrit_synchronise(const char* nom, const std::string& octets) {
+    std::FILE* f = ouvre_fichier(nom, "wb");
+    ecrit_octets(f, octets.data(), octets.size());
+    synchronise_fichier(f);
+    ferme_fichier(f);
+}
+
+// The floor of a deletion: the account less one entry written over the file in one write,
+// synced once: one rewrite, one fsync.
+void BM_plancher_une_reecriture(benchmark::State& state) {
+    Dossier_banc dossier;
+    ecrit_compte_plein();
+    const std::string octets = contenu(NOM_COMPTE_PLEIN).substr(sizeof(Fiche));
+    for (auto _ : state)
+        ecrit_synchronise(NOM_COMPTE_PLEIN, octets);
+}
+BENCHMARK(BM_plancher_une_reecriture)->Unit(benchmark::kMillisecond);
+
+// The floors of a transfer: its two entries with their headers written in place in the two
+// accounts, each synced (two syncs); and with them each copy of its journal (884 bytes) written
+// and synced beside its account, one fsync per file written (four).
+void plancher_virement(benchmark::State& state, bool copies) {
+    Dossier_banc dossier;
+    ecrit_compte_plein(FICHES_PLEIN - 300);
+    const std::string octets = contenu(NOM_COMPTE_PLEIN);
+    ecrit_synchronise("compte\\AUTRE.cpt", octets);
+    const std::string copie(884, 'j');
+    const std::string fiche(sizeof(Fiche), 'f');
+    const long fin = static_cast<long>(octets.size());
+    for (auto _ : state)
+        for (const char* compte : {NOM_COMPTE_PLEIN, "compte\\AUTRE.cpt"}) {
+            if (copies) ecrit_synchronise((std::string(compte) + ".jnd").c_str(), copie);
+            std::FILE* f = ouvre_fichier(compte, "r+b");
+            std::fseek(f, fin, SEEK_SET);
+            ecrit_octets(f, fiche.data(), fiche.size());
+            std::fseek(f, 0, SEEK_SET);
+            ecrit_octets(f, octets.data(), 93);
+            synchronise_fichier(f);
+            ferme_fichier(f);
+        }
+}
+
+void BM_plancher_virement_comptes(benchmark::State& state) {
+    plancher_virement(state, false);
+}
+BENCHMARK(BM_plancher_virement_comptes)->Unit(benchmark::kMicrosecond);
+
+void BM_plancher_virement_fichiers(benchmark::State& state) {
+    plancher_virement(state, true);
+}
+BENCHMARK(BM_plancher_virement_fichiers)->Unit(benchmark::kMicrosecond);
 
 // One entry of the full account marked in place, with (`ligne`) or without the statement
 // line's ".rap" line in the same commit, as F5 and MARQUAGE commit them; the entries marked are
@@ -149,6 +203,29 @@ void BM_virement(benchmark::State& state) {
     if (!juste) state.SkipWithError("a transfer was not recorded");
 }
 BENCHMARK(BM_virement)->Unit(benchmark::kMicrosecond);
+
+// A deletion from the full account alone (a whole replacement), beside the floor of one
+// rewrite; the account put back between two, untimed.
+void BM_suppression(benchmark::State& state) {
+    Dossier_banc dossier;
+    const ctxt depart = ecrit_compte_plein();
+    const std::string octets = contenu(NOM_COMPTE_PLEIN);
+    bool juste = true;
+    long long ecrits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        remplace_fichier(NOM_COMPTE_PLEIN, octets.data(), octets.size());
+        ctxt contexte = depart;
+        state.ResumeTiming();
+        const long long avant = octets_ecrits();
+        juste = juste && Supprime_fiche(contexte, 100) == 0;
+        ecrits += octets_ecrits() - avant;
+    }
+    state.counters["octets"] =
+        benchmark::Counter(static_cast<double>(ecrits), benchmark::Counter::kAvgIterations);
+    if (!juste) state.SkipWithError("the deletion was not recorded");
+}
+BENCHMARK(BM_suppression)->Unit(benchmark::kMillisecond);
 
 // A deletion from the full account (a whole replacement), then F4 putting it back.
 void BM_suppression_et_f4(benchmark::State& state) {

@@ -9,6 +9,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// File `numero`, which holds `actuel`, given the bytes `octets` of the same size by writing in
+// place the span where they differ (the ".aut" of a catch-up: the dates of a few records), so
+// that nothing is made, renamed or copied; false, nothing added, when the sizes differ or the
+// span is too large for the journal kept between changes (a replacement then costs less).
+bool ecrit_en_place(Changement_journal& c, int numero, const std::string& actuel,
+                    const std::string& octets) {
+    if (actuel.size() != octets.size()) return false;
+    const auto premier = std::mismatch(actuel.begin(), actuel.end(), octets.begin());
+    if (premier.first == actuel.end()) return true;
+    const auto dernier = std::mismatch(actuel.rbegin(), actuel.rend(), octets.rbegin());
+    const std::size_t debut = static_cast<std::size_t>(premier.first - actuel.begin());
+    const std::size_t fin =
+        actuel.size() - static_cast<std::size_t>(dernier.first - actuel.rbegin());
+    if (2 * (fin - debut) > TAILLE_JOURNAL_GARDE / 2) return false;
+    c.ecrit(0, numero, static_cast<std::int64_t>(debut), actuel.substr(debut, fin - debut),
+            octets.substr(debut, fin - debut), static_cast<std::int64_t>(actuel.size()));
+    return true;
+}
+
+} // namespace
+
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,
                                          const std::vector<Fichier_intention>& fichiers) {
     const char* compte = contexte.nom_fichier;
@@ -31,7 +54,8 @@ Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche
         std::string actuel;
         const bool existe = fichier_ordinaire(fichiers[i].nom.c_str()) &&
                             lit_fichier(fichiers[i].nom.c_str(), actuel, TAILLE_MAX_COMPAGNON);
-        if (!c.remplace(0, numeros[i], existe ? &actuel : nullptr, fichiers[i].octets))
+        if (!(existe && ecrit_en_place(c, numeros[i], actuel, fichiers[i].octets)) &&
+            !c.remplace(0, numeros[i], existe ? &actuel : nullptr, fichiers[i].octets))
             return Issue_intention::non_commencee;
     }
     switch (c.fait()) {

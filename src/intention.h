@@ -26,7 +26,8 @@ enum class Issue_intention {
 };
 
 // The entries `fiches` added to the account contexte.nom_fichier with the header of contexte
-// (as Ajout_fiches) and the files `fichiers` replaced whole, in one journal. contexte's
+// (as Ajout_fiches) and the files `fichiers` given their new bytes, in one journal: a file of
+// the same size written in place where it changes, any other replaced whole. contexte's
 // suivant is raised when the account changed (faite or en_attente). A file that is not one of
 // the account's companions is never written: non_commencee.
 Issue_intention Ajout_fiches_et_fichiers(ctxt& contexte, const std::vector<Fiche>& fiches,

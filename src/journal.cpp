@@ -229,7 +229,7 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
         bool a_ecrire = true;
         if (siennes.front()->genre == Genre_action::remplace) {
             const Action_journal& a = *siennes.front();
-            const std::uint64_t c = controle_octets(actuel.data(), actuel.size());
+            const std::uint64_t c = controle_selon(a.forme_controle, actuel.data(), actuel.size());
             a_ecrire = taille != a.taille_apres || c != a.controle_apres;
             if (a_ecrire) {
                 const bool avant = a.taille_avant == -1
@@ -238,7 +238,8 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
                 std::string prepare;
                 if (!avant || !lit_borne(nom_prepare(nom), maximum, prepare) ||
                     static_cast<std::int64_t>(prepare.size()) != a.taille_apres ||
-                    controle_octets(prepare.data(), prepare.size()) != a.controle_apres)
+                    controle_selon(a.forme_controle, prepare.data(), prepare.size()) !=
+                        a.controle_apres)
                     return false;
                 resultat = prepare;
             }
@@ -344,8 +345,15 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
         ok = ok && synchronise_fichier(o.f);
         ok = ferme_fichier(o.f) && ok;
     }
-    for (const std::string& d : dossiers)
+    // One sync of a folder makes every name made in it last.
+    std::vector<std::string> faits;
+    for (const std::string& d : dossiers) {
+        const std::string chemin = chemin_systeme(d.c_str());
+        const std::string dossier = chemin.substr(0, chemin.find_last_of('/') + 1);
+        if (std::find(faits.begin(), faits.end(), dossier) != faits.end()) continue;
+        faits.push_back(dossier);
         ok = ok && synchronise_dossier(d.c_str());
+    }
     return ok;
 }
 
@@ -412,6 +420,25 @@ bool vu_depuis(const Regles_journal& regles, const std::string& autre, const std
 Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& regles,
                              const std::vector<std::string>& tenus, bool interne,
                              std::string* description);
+
+// Both parts of a two-account change just decided, applied by the program that holds both
+// locks, then its copies removed: `nom` the deciding one, `nom_la_bas` the other account's.
+// Neither account changes before its copy is gone (a copy not marked done holds its account),
+// so no part is marked done on the way: a stop anywhere leaves the copies, whose take-up
+// applies each part again to no effect. The other account's copy goes first, its folder synced:
+// else a power cut could bring it back alone, a decided change taken for one never decided.
+Changement_journal::Issue applique_deux(const Journal& journal,
+                                        const std::vector<std::string>& noms,
+                                        const std::vector<std::string>& noms_autre,
+                                        const Regles_journal& regles, const std::string& nom,
+                                        const std::string& nom_la_bas) {
+    if (!applique(journal, 0, noms, regles, false) ||
+        !applique(journal, 1, noms_autre, regles, false))
+        return Changement_journal::Issue::en_attente;
+    // Copies that cannot be removed are removed by the next take-up.
+    if (retire(nom_la_bas)) (void)retire(nom);
+    return Changement_journal::Issue::faite;
+}
 
 // The other account's part of a change whose copy lies beside `compte`: done when its copy
 // says so or is gone; else applied under its lock when this program has it or can take it.
@@ -515,6 +542,56 @@ std::uint64_t controle_octets(const void* octets, std::size_t taille, std::uint6
     return h;
 }
 
+namespace {
+
+constexpr std::uint64_t PREMIER_1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t PREMIER_2 = 0xC2B2AE3D27D4EB4FULL;
+
+std::uint64_t tourne(std::uint64_t x, int n) {
+    return (x << n) | (x >> (64 - n));
+}
+
+// One word into a lane: a change of any bit of either reaches every bit of the lane within
+// a few words.
+std::uint64_t melange(std::uint64_t voie, std::uint64_t mot) {
+    return tourne(voie + mot * PREMIER_2, 31) * PREMIER_1;
+}
+
+std::uint64_t mot_a(const unsigned char* o) {
+    std::uint64_t mot;
+    std::memcpy(&mot, o, sizeof mot);
+    return mot;
+}
+
+} // namespace
+
+std::uint64_t controle_fichier(const void* octets, std::size_t taille) {
+    const unsigned char* o = static_cast<const unsigned char*>(octets);
+    std::uint64_t voies[4] = {BASE_FNV, BASE_FNV ^ PREMIER_1, BASE_FNV ^ PREMIER_2,
+                              BASE_FNV + PREMIER_1};
+    std::size_t i = 0;
+    for (; taille - i >= 32; i += 32)
+        for (std::size_t v = 0; v < 4; ++v)
+            voies[v] = melange(voies[v], mot_a(o + i + 8 * v));
+    std::uint64_t h =
+        tourne(voies[0], 1) + tourne(voies[1], 7) + tourne(voies[2], 12) + tourne(voies[3], 18);
+    for (const std::uint64_t voie : voies)
+        h = (h ^ melange(0, voie)) * PREMIER_1 + PREMIER_2;
+    for (; taille - i >= 8; i += 8)
+        h = tourne(h ^ melange(0, mot_a(o + i)), 27) * PREMIER_1 + PREMIER_2;
+    h = controle_octets(o + i, taille - i, h ^ static_cast<std::uint64_t>(taille));
+    // The last bytes spread over every bit.
+    h ^= h >> 33;
+    h *= PREMIER_2;
+    h ^= h >> 29;
+    return h;
+}
+
+std::uint64_t controle_selon(std::uint8_t forme, const void* octets, std::size_t taille) {
+    return forme == CONTROLE_OCTETS ? controle_octets(octets, taille)
+                                    : controle_fichier(octets, taille);
+}
+
 std::string nom_journal(const std::string& compte) {
     return compte + ".jnl";
 }
@@ -550,6 +627,7 @@ std::string octets_journal(const Journal& journal, std::uint8_t genre, std::uint
         st.taille_apres = a.taille_apres;
         st.controle_avant = a.controle_avant;
         st.controle_apres = a.controle_apres;
+        st.forme_controle = a.genre == Genre_action::remplace ? a.forme_controle : 0;
         st.long_avant = static_cast<std::uint32_t>(a.avant.size());
         st.long_apres = static_cast<std::uint32_t>(a.apres.size());
         pose(s, &st, sizeof st);
@@ -588,7 +666,10 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
         if (octets.size() - debut < static_cast<std::uint64_t>(st.long_avant) + st.long_apres)
             return false;
         Action_journal a;
-        if (st.genre < 1 || st.genre > 3 || st.part > (e.genre == 0 ? 0 : 1) || st.reserve != 0)
+        if (st.genre < 1 || st.genre > 3 || st.part > (e.genre == 0 ? 0 : 1) ||
+            st.forme_controle > (st.genre == static_cast<std::uint8_t>(Genre_action::remplace)
+                                     ? CONTROLE_MOTS
+                                     : CONTROLE_OCTETS))
             return false;
         a.genre = static_cast<Genre_action>(st.genre);
         a.part = st.part;
@@ -598,6 +679,7 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
         a.taille_apres = st.taille_apres;
         a.controle_avant = st.controle_avant;
         a.controle_apres = st.controle_apres;
+        a.forme_controle = st.forme_controle;
         a.avant = octets.substr(debut, st.long_avant);
         debut += st.long_avant;
         a.apres = octets.substr(debut, st.long_apres);
@@ -706,9 +788,9 @@ bool Changement_journal::remplace(int part, int fichier, const std::string* actu
     a.part = static_cast<std::uint8_t>(part);
     a.fichier = static_cast<std::uint8_t>(fichier);
     a.taille_avant = actuel == nullptr ? -1 : static_cast<std::int64_t>(actuel->size());
-    a.controle_avant = actuel == nullptr ? 0 : controle_octets(actuel->data(), actuel->size());
+    a.controle_avant = actuel == nullptr ? 0 : controle_fichier(actuel->data(), actuel->size());
     a.taille_apres = static_cast<std::int64_t>(octets.size());
-    a.controle_apres = controle_octets(octets.data(), octets.size());
+    a.controle_apres = controle_fichier(octets.data(), octets.size());
     journal_.actions.push_back(std::move(a));
     return true;
 }
@@ -778,13 +860,7 @@ Changement_journal::Issue Changement_journal::fait() {
         (void)retire(nom_la_bas);
         return abandonne();
     }
-    const std::vector<std::string> noms_autre = regles_.fichiers(autre_);
-    if (!applique(journal_, 0, noms, regles_, false) || !marque_fait(nom) ||
-        !applique(journal_, 1, noms_autre, regles_, false) || !marque_fait(nom_la_bas))
-        return Issue::en_attente;
-    // Both parts marked done: copies that cannot be removed are removed by the next take-up.
-    if (retire(nom_la_bas)) (void)retire(nom);
-    return Issue::faite;
+    return applique_deux(journal_, noms, regles_.fichiers(autre_), regles_, nom, nom_la_bas);
 }
 
 bool journal_en_attente(const std::string& compte) {

@@ -12,7 +12,8 @@
 //   tronque   the file cut to this size; the bytes cut are in the journal
 //   remplace  a prepared file, written and synced before the journal, its size and check in
 //             it, put in place of the file (a rename), whose size and check before are there
-//             too
+//             too (checks of whole files by words, controle_fichier: a file of megabytes is
+//             checked at the speed of memory)
 //
 // The order of writes, and why a stop anywhere is safe:
 //  1. Each prepared file written beside its file as a new file, synced. A stop here leaves a
@@ -27,10 +28,10 @@
 //     whole (its size, its check) is none: dropped, nothing applied; the other account's copy
 //     is none until the deciding one is whole. Once the journal is whole and synced, the
 //     change is decided.
-//  3. The actions applied in order, then every file written synced once (its folder too for a
-//     rename or a new file). A stop here leaves the journal, which the next take-up applies
-//     again: each write puts the same bytes at the same place, each cut the same size, and a
-//     file already the prepared one is not replaced again. Before a journal read back is
+//  3. The actions applied in order, then every file written synced once, and once each folder
+//     where a file was renamed or made. A stop here leaves the journal, which the next take-up
+//     applies again: each write puts the same bytes at the same place, each cut the same size,
+//     and a file already the prepared one is not replaced again. Before a journal read back is
 //     applied, every file it writes must be in its state before, after, or between (each byte
 //     of a place written the old or the new one, sizes between the two): any other file was
 //     changed by other means, and the journal is refused, nothing written. Its result must be
@@ -42,7 +43,10 @@
 //     account's lock and marked done in its own copy (one byte outside the check, synced)
 //     before that account changes again; a copy goes once both parts are done (the other copy
 //     says so, or is gone), removed by the holder of its account's lock. A part marked done is
-//     never applied again.
+//     never applied again. The program that makes the change holds both locks: it applies both
+//     parts, then removes the other account's copy and the deciding one, marking neither, since
+//     neither account changes while its copy lies there unmarked and a part applied again over
+//     its own result writes the same bytes.
 // Both or neither holds from the decision on: whichever account is locked next applies its
 // own part, since the decision lies beside the deciding account and each copy is whole.
 // Nothing at a journal's name is written through: the kept file is written in place only when
@@ -61,6 +65,13 @@
 //    change made in place beside the kept journal makes no name, and syncs no folder;
 //  - each file written, and the folder of a file renamed or made, before the journal is
 //    emptied: else a cut could leave the journal gone with writes that never reached the disk;
+//    a folder once for all the names made in it;
+//  - a part of two accounts' marked done, only when it is applied without the other (the other
+//    account held elsewhere): its account may then change before the copy goes, and a copy a
+//    cut brought back unmarked would apply itself again over that change;
+//  - for two accounts, the folder of the other account's copy once it is removed, before the
+//    deciding copy is: else a cut could bring back that copy alone, with no decision beside it,
+//    and its take-up would tell a change made as one stopped before it was decided;
 //  - the emptying's: files of the account also change by other means than this journal (undo
 //    writing the bytes before back in place, a closing replacing the account), and a journal a
 //    cut brought back after such a change would find its files in its state before and apply
@@ -68,7 +79,9 @@
 // A one-file change made in place (a marking, an append) is thus three syncs of files already
 // there: the journal, the file, the journal emptied; with a ".rap" line, four. The journal's
 // two change no size once the kept file has grown to the change's, so that they sync bytes
-// alone.
+// alone. The catch-up that must move entries: the prepared account, the folder, the journal,
+// the ".aut" written in place, the folder for the rename, the journal emptied. A transfer:
+// each copy and its folder, the two accounts, each removal's folder.
 #pragma once
 
 #include <cstddef>
@@ -104,6 +117,11 @@ struct Regles_journal {
 
 enum class Genre_action : std::uint8_t { ecrit = 1, tronque = 2, remplace = 3 };
 
+// How a replacement's checks of whole files are made: controle_octets (what older journals
+// hold), or controle_fichier (what this program writes).
+constexpr std::uint8_t CONTROLE_OCTETS = 0;
+constexpr std::uint8_t CONTROLE_MOTS = 1;
+
 // One action; part 0 is the set of the account the change is made from, part 1 the other
 // account's.
 struct Action_journal {
@@ -113,10 +131,11 @@ struct Action_journal {
     std::int64_t position = 0;     // ecrit: the offset; tronque: the size left
     std::int64_t taille_avant = 0; // the file's size before (-1: no file)
     std::int64_t taille_apres = 0;
-    std::uint64_t controle_avant = 0; // remplace: the check of the whole file before
-    std::uint64_t controle_apres = 0; // remplace: the check of the prepared file
-    std::string avant;                // ecrit, tronque: the bytes there before
-    std::string apres;                // ecrit: the bytes written
+    std::uint64_t controle_avant = 0;            // remplace: the check of the whole file before
+    std::uint64_t controle_apres = 0;            // remplace: the check of the prepared file
+    std::uint8_t forme_controle = CONTROLE_MOTS; // remplace: how those two checks are made
+    std::string avant;                           // ecrit, tronque: the bytes there before
+    std::string apres;                           // ecrit: the bytes written
 };
 
 struct Journal {
@@ -130,6 +149,12 @@ struct Journal {
 
 // The check the journal keeps of a file's bytes (FNV-1a, 64 bits).
 std::uint64_t controle_octets(const void* octets, std::size_t taille, std::uint64_t depuis = 0);
+// The check of a whole file that a replacement keeps: its 64-bit words mixed in four lanes at
+// once, then its last bytes and its size, so that a file of megabytes is checked at the speed
+// of memory rather than one multiply a byte.
+std::uint64_t controle_fichier(const void* octets, std::size_t taille);
+// The check of a whole file in the form `forme` (CONTROLE_OCTETS or CONTROLE_MOTS).
+std::uint64_t controle_selon(std::uint8_t forme, const void* octets, std::size_t taille);
 
 // The journal names beside an account: its own changes, and its copy of a two-account one.
 std::string nom_journal(const std::string& compte);
@@ -222,7 +247,7 @@ struct Action_stockee {
     std::uint8_t genre;
     std::uint8_t part;
     std::uint8_t fichier;
-    std::uint8_t reserve;
+    std::uint8_t forme_controle; // remplace: CONTROLE_OCTETS or CONTROLE_MOTS; else 0
     std::int64_t position;
     std::int64_t taille_avant;
     std::int64_t taille_apres;

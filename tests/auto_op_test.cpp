@@ -487,10 +487,11 @@ TEST_F(MiseAJour, UnEnteteEndommageNeRecoitRien) {
                                        "es");
 }
 
-// The ".aut" file is written before any entry: when that fails, nothing is appended and the
+// The ".aut" file and the entries are written under one journal, which decides the update:
+// when a write fails before it is decided, nothing is appended, the user is told, and the
 // next update applies the same occurrences, once.
-TEST_F(MiseAJour, UneRecritureImpossibleDuFichierAutNAppliqueRien) {
-    for (int rang = 1; rang <= 3; ++rang) { // open, write, close of the prepared file
+TEST_F(MiseAJour, UneEcritureImpossibleAvantLaDecisionNAppliqueRien) {
+    for (int rang = 1; rang <= 2; ++rang) { // open, write of the journal
         SCOPED_TRACE(rang);
         ctx.suivant = 1;
         ctx.solde_reel = TMontant(100, 0);
@@ -529,9 +530,9 @@ const std::string AUT_NON_APPLIQUEES = "Op\x82rations automatiques non appliqu\x
                                        "es : \x82"
                                        "criture impossible du fichier .aut";
 
-// The write points of an update that appends: 1-3 the ".aut" file's prepared file (open,
-// write, close), 4-6 the journal, 7-10 the account (open, the entries, the header, close),
-// 11 the ".aut" file renamed, 12 the journal removed.
+// The write points of an update that appends: 1-2 the journal (open, write), 3-9 the account
+// and the ".aut" file written in place (opens, the entries, the header, the dates, closes),
+// 10-11 the journal emptied and closed, 12 the header written after.
 constexpr int POINTS_AJOUT = 12;
 
 // Any write point of the update failing alone: before its journal is whole, nothing is applied
@@ -772,11 +773,10 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         journaux.push_back(journal);
     }
     EXPECT_EQ(journaux[0], journaux[1]);
-    const std::vector<std::string> attendu = {
-        "fsync compte/T.aut.nouveau", "fsync compte/T.cpt.jnl",
-        "fsync-dossier compte",       "rename compte/T.aut.nouveau compte/T.aut",
-        "fsync compte/T.cpt",         "fsync-dossier compte",
-        "fsync compte/T.cpt.jnl"};
+    // The ".aut" written in place beside the entries appended: no name made but the journal's.
+    const std::vector<std::string> attendu = {"fsync compte/T.cpt.jnl", "fsync-dossier compte",
+                                              "fsync compte/T.cpt", "fsync compte/T.aut",
+                                              "fsync compte/T.cpt.jnl"};
     EXPECT_EQ(journaux[0], attendu);
 }
 

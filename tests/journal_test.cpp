@@ -91,7 +91,13 @@ std::vector<Fiche> fiches_de_depart() {
 }
 
 // The changes tried: each builds its change on the files as they are now.
-enum class Cas { ajout_et_compagnons, marquage_en_place, remplacement, deux_comptes };
+enum class Cas {
+    ajout_et_compagnons,
+    marquage_en_place,
+    remplacement,
+    remplacement_et_en_place,
+    deux_comptes
+};
 
 const char* nom_du_cas(Cas cas) {
     switch (cas) {
@@ -101,6 +107,8 @@ const char* nom_du_cas(Cas cas) {
         return "an entry marked in place with its header";
     case Cas::remplacement:
         return "the account replaced whole";
+    case Cas::remplacement_et_en_place:
+        return "the account replaced whole, the .aut written in place";
     case Cas::deux_comptes:
         return "a transfer between two accounts";
     }
@@ -151,6 +159,15 @@ Changement_journal::Issue fait(Cas cas) {
     }
     case Cas::remplacement: {
         if (!c.remplace(0, FICHIER_COMPTE, &abc, compte({fiche(1, -10), fiche(3, -30)}))) break;
+        return c.fait();
+    }
+    case Cas::remplacement_et_en_place: {
+        std::vector<Fiche> fiches = fiches_de_depart();
+        fiches.insert(fiches.begin() + 1, fiche(1, -15));
+        if (!c.remplace(0, FICHIER_COMPTE, &abc, compte(fiches))) break;
+        const std::string aut = contenu_fichier("compte/ABC.aut");
+        c.ecrit(0, FICHIER_AUTOMATIQUES, 4, aut.substr(4), "APRES",
+                static_cast<std::int64_t>(aut.size()));
         return c.fait();
     }
     case Cas::deux_comptes: {
@@ -221,7 +238,7 @@ class JournalTest : public DossierTemporaire {
 };
 
 constexpr Cas TOUS[] = {Cas::ajout_et_compagnons, Cas::marquage_en_place, Cas::remplacement,
-                        Cas::deux_comptes};
+                        Cas::remplacement_et_en_place, Cas::deux_comptes};
 
 TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
     for (const Cas cas : TOUS) {
@@ -258,9 +275,25 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
          true,
          {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
           "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync-dossier compte", jnl}},
+        {"a replacement and a file written in place: the folder synced once",
+         Cas::remplacement_et_en_place,
+         true,
+         {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
+          "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync compte/ABC.aut",
+          "fsync-dossier compte", jnl}},
+        // Both parts applied by the holder of both locks: none marked done; the other
+        // account's copy removed, its removal synced, before the deciding one.
+        {"a transfer",
+         Cas::deux_comptes,
+         true,
+         {"fsync compte/DEF.cpt.jnd", "fsync-dossier compte", "fsync compte/ABC.cpt.jnd",
+          "fsync-dossier compte", "fsync compte/ABC.cpt", "fsync compte/DEF.cpt",
+          "remove compte/DEF.cpt.jnd", "fsync-dossier compte", "remove compte/ABC.cpt.jnd",
+          "fsync-dossier compte"}},
     };
-    // The run has kept its backup of the account already: the syncs are the change's own.
+    // The run has kept its backup of each account already: the syncs are the change's own.
     sauvegarde_avant_ecriture(ABC.c_str());
+    sauvegarde_avant_ecriture(DEF.c_str());
     for (const Ligne& l : lignes) {
         SCOPED_TRACE(l.quoi);
         const Etat avant = etat_du_dossier();
@@ -593,6 +626,71 @@ TEST_F(JournalTest, UnJournalTropGrandEstRefuseParSaTaille) {
                   Reprise_journal::abandonnee);
         EXPECT_EQ(etat_du_dossier(), depart);
     }
+}
+
+// A replacement decided by an older run, whose checks of whole files were made byte by byte,
+// is still taken up once; the same checks said to be of the other form, or a form unknown,
+// match no file: nothing is written from them.
+TEST_F(JournalTest, UnRemplacementDecideParUneVersionPrecedenteEstRepris) {
+    const auto [avant, apres] = avant_apres(Cas::remplacement);
+    const std::string abc = avant.at(ABC);
+    const std::string nouveau = apres.at(ABC);
+    struct Ligne {
+        const char* quoi;
+        std::uint8_t forme;
+        std::uint8_t forme_stockee;
+        Reprise_journal attendue;
+    };
+    const std::vector<Ligne> lignes = {
+        {"checks of bytes, said so", CONTROLE_OCTETS, CONTROLE_OCTETS, Reprise_journal::terminee},
+        {"checks of bytes, said of words", CONTROLE_OCTETS, CONTROLE_MOTS,
+         Reprise_journal::refusee},
+        {"checks of words, said of bytes", CONTROLE_MOTS, CONTROLE_OCTETS,
+         Reprise_journal::refusee},
+        {"a form unknown", CONTROLE_MOTS, 2, Reprise_journal::abandonnee},
+    };
+    for (const Ligne& l : lignes) {
+        SCOPED_TRACE(l.quoi);
+        remets(avant);
+        Journal j;
+        Action_journal a;
+        a.genre = Genre_action::remplace;
+        a.fichier = FICHIER_COMPTE;
+        a.taille_avant = static_cast<std::int64_t>(abc.size());
+        a.taille_apres = static_cast<std::int64_t>(nouveau.size());
+        a.controle_avant = controle_selon(l.forme, abc.data(), abc.size());
+        a.controle_apres = controle_selon(l.forme, nouveau.data(), nouveau.size());
+        a.forme_controle = l.forme_stockee;
+        j.actions.push_back(a);
+        ecrit_fichier("compte/ABC.cpt.nouveau", nouveau);
+        ecrit_fichier("compte/ABC.cpt.jnl", octets_journal(j, 0, 0));
+        EXPECT_EQ(Reprend_journaux(chemin_systeme(ABC.c_str()), regles_compte()), l.attendue);
+        EXPECT_EQ(etat_du_dossier(), l.attendue == Reprise_journal::terminee ? apres : avant);
+    }
+}
+
+// The check of a whole file changes with any one bit of it, wherever it lies (each of the
+// four words of a block, the words past the last block, the last bytes), with its size (a
+// byte of 0 more), and not with where the bytes lie in memory.
+TEST_F(JournalTest, LeControleDUnFichierChangeAvecChacunDeSesBits) {
+    for (const std::size_t taille : {1u, 7u, 8u, 31u, 32u, 33u, 45u, 64u, 100u, 257u}) {
+        SCOPED_TRACE(taille);
+        std::string octets(taille + 1, '\0');
+        for (std::size_t i = 0; i < octets.size(); ++i)
+            octets[i] = static_cast<char>(i * 37 + 11);
+        const std::string fichier = octets.substr(0, taille);
+        const std::uint64_t c = controle_fichier(fichier.data(), taille);
+        EXPECT_EQ(controle_fichier(octets.data() + 1, taille),
+                  controle_fichier(octets.substr(1).data(), taille));
+        EXPECT_NE(controle_fichier((fichier + '\0').data(), taille + 1), c);
+        for (std::size_t i = 0; i < taille; ++i)
+            for (const int bit : {0, 3, 7}) {
+                std::string change = fichier;
+                change[i] = static_cast<char>(change[i] ^ (1 << bit));
+                EXPECT_NE(controle_fichier(change.data(), taille), c) << i << ", bit " << bit;
+            }
+    }
+    EXPECT_NE(controle_fichier("", 0), controle_fichier("\0", 1));
 }
 
 // A copy beside the other account whose deciding copy is missing or is another change's is

@@ -70,26 +70,26 @@ void deplace_fiche(unsigned char* fiches, int de, int vers) {
     std::memcpy(arrivee, entree, sizeof entree);
 }
 
-// The entries of an account, as their bytes lie from entry 1.
-unsigned char* fiche_a(std::vector<unsigned char>& octets, int numero) {
-    return octets.data() + position_fiche(numero);
+// Entry `numero` of the account whose bytes are `octets` (a header, then the entries).
+unsigned char* fiche_a(std::string& octets, int numero) {
+    return reinterpret_cast<unsigned char*>(&octets[0]) + position_fiche(numero);
 }
 
 // The new entries (in date order, those of one date in their order) among the old ones: each
 // after every old entry dated on or before it that the walk back from the end meets first, as
 // one append followed by its move into place would put it.
-std::vector<unsigned char> fusionne(const ctxt& entete, const std::vector<unsigned char>& anciennes,
-                                    int nombre_anciennes, const std::vector<Fiche>& nouvelles) {
+std::string fusionne(const ctxt& entete, const unsigned char* anciennes, int nombre_anciennes,
+                     const std::vector<Fiche>& nouvelles) {
     const int total = nombre_anciennes + static_cast<int>(nouvelles.size());
-    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
-    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
+    std::string octets(static_cast<std::size_t>(position_fiche(total + 1)), '\0');
+    std::memcpy(&octets[0], &entete, static_cast<std::size_t>(taille_entete()));
     // apres[j]: the old entries that stand before new entry j.
     std::vector<int> apres(nouvelles.size());
     int i = nombre_anciennes;
     for (std::size_t j = nouvelles.size(); j-- > 0;) {
         const std::uint32_t jour = nouvelles[j].Date_Op.Julian();
         while (i >= 1 &&
-               jour < jour_de(anciennes.data() + static_cast<std::size_t>(i - 1) * sizeof(Fiche)))
+               jour < jour_de(anciennes + static_cast<std::size_t>(i - 1) * sizeof(Fiche)))
             --i;
         apres[j] = i;
     }
@@ -97,7 +97,7 @@ std::vector<unsigned char> fusionne(const ctxt& entete, const std::vector<unsign
     unsigned char* vers = fiche_a(octets, 1);
     const auto copie_anciennes = [&](int jusqua) {
         const std::size_t n = static_cast<std::size_t>(jusqua - copiees) * sizeof(Fiche);
-        std::memcpy(vers, anciennes.data() + static_cast<std::size_t>(copiees) * sizeof(Fiche), n);
+        std::memcpy(vers, anciennes + static_cast<std::size_t>(copiees) * sizeof(Fiche), n);
         vers += n;
         copiees = jusqua;
     };
@@ -155,13 +155,18 @@ int fait(Changement_journal& c, const char* nom) {
     return -1;
 }
 
-// The account file `nom` replaced whole by `octets`, under the journal of `c`.
-bool prepare_remplacement(Changement_journal& c, int part, const char* nom,
-                          const std::vector<unsigned char>& octets) {
-    std::string actuel;
-    if (!lit_fichier(nom, actuel, TAILLE_MAX_COMPTE)) return false;
-    return c.remplace(part, FICHIER_COMPTE, &actuel,
-                      std::string(reinterpret_cast<const char*>(octets.data()), octets.size()));
+// The whole account file `nom`, read once, when it holds at least the `fiches` entries its
+// header counts: what a replacement changes and checks, and the entries it starts from.
+bool lit_compte(const char* nom, int fiches, std::string& actuel) {
+    return lit_fichier(nom, actuel, TAILLE_MAX_COMPTE) &&
+           actuel.size() >= static_cast<std::size_t>(position_fiche(fiches + 1));
+}
+
+// The account file `nom`, which holds `actuel`, replaced whole by `octets` under the journal of
+// `c`.
+bool prepare_remplacement(Changement_journal& c, int part, const std::string& actuel,
+                          const std::string& octets) {
+    return c.remplace(part, FICHIER_COMPTE, &actuel, octets);
 }
 
 // The companion's bytes appended under the same journal.
@@ -228,10 +233,10 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche,
                 std::string(reinterpret_cast<const char*>(&fiche), sizeof fiche), taille);
         ecrit_entete(c, 0, stocke, entete, taille);
     } else {
-        std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(total + 1)));
-        const std::size_t a_lire = static_cast<std::size_t>(total) * sizeof(Fiche);
-        if (lit_octets(nom, taille_entete(), a_lire, fiche_a(octets, 1)) != a_lire) return -1;
-        std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
+        std::string actuel;
+        if (!lit_compte(nom, total, actuel)) return -1;
+        std::string octets = actuel.substr(0, static_cast<std::size_t>(position_fiche(total + 1)));
+        std::memcpy(&octets[0], &entete, static_cast<std::size_t>(taille_entete()));
         unsigned char* const fiches = fiche_a(octets, 1);
         std::memcpy(fiche_a(octets, numero), &fiche, sizeof fiche);
         const int vraie_place =
@@ -240,7 +245,7 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche,
                 return true;
             });
         deplace_fiche(fiches, numero - 1, vraie_place - 1);
-        if (!prepare_remplacement(c, 0, nom, octets)) return -1;
+        if (!prepare_remplacement(c, 0, actuel, octets)) return -1;
     }
     prepare_compagnon(c, nom, compagnon);
     if (fait(c, nom) != 0) return -1;
@@ -256,20 +261,22 @@ int supprime_en_place(ctxt& contexte, int numero) {
     ctxt stocke{};
     if (Lecture_entete(nom, stocke) != 0 || numero < 1 || numero >= stocke.suivant) return -1;
     const int suivant = stocke.suivant;
-    std::vector<unsigned char> octets(static_cast<std::size_t>(position_fiche(suivant)));
-    const std::size_t a_lire = static_cast<std::size_t>(suivant - 1) * sizeof(Fiche);
-    if (lit_octets(nom, taille_entete(), a_lire, fiche_a(octets, 1)) != a_lire) return -1;
+    std::string actuel;
+    if (!lit_compte(nom, suivant - 1, actuel)) return -1;
+    // The entries before it, then those after it, under the new header.
+    const std::size_t place = static_cast<std::size_t>(position_fiche(numero));
+    const std::size_t fin = static_cast<std::size_t>(position_fiche(suivant));
     Fiche supprimee;
-    unsigned char* const place = fiche_a(octets, numero);
-    std::memcpy(&supprimee, place, sizeof supprimee);
-    std::memmove(place, place + sizeof(Fiche),
-                 static_cast<std::size_t>(octets.data() + octets.size() - place) - sizeof(Fiche));
-    octets.resize(octets.size() - sizeof(Fiche));
+    std::memcpy(&supprimee, actuel.data() + place, sizeof supprimee);
+    std::string octets;
+    octets.reserve(fin - sizeof(Fiche));
+    octets.append(actuel, 0, place);
+    octets.append(actuel, place + sizeof(Fiche), fin - place - sizeof(Fiche));
     ctxt entete = contexte;
     entete.suivant = static_cast<std::int16_t>(suivant - 1);
-    std::memcpy(octets.data(), &entete, static_cast<std::size_t>(taille_entete()));
+    std::memcpy(&octets[0], &entete, static_cast<std::size_t>(taille_entete()));
     Changement_journal c(nom, regles_compte());
-    if (!prepare_remplacement(c, 0, nom, octets) || fait(c, nom) != 0) return -1;
+    if (!prepare_remplacement(c, 0, actuel, octets) || fait(c, nom) != 0) return -1;
     ecriture_faite(&supprimee);
     contexte.suivant = entete.suivant;
     return 0;
@@ -305,10 +312,10 @@ bool Prepare_ajout_fiches(Changement_journal& c, int part, const ctxt& contexte,
         ecrit_entete(c, part, stocke, apres, taille);
         return true;
     }
-    std::vector<unsigned char> anciennes(static_cast<std::size_t>(suivant - 1) * sizeof(Fiche));
-    if (lit_octets(nom, taille_entete(), anciennes.size(), anciennes.data()) != anciennes.size())
-        return false;
-    return prepare_remplacement(c, part, nom, fusionne(apres, anciennes, suivant - 1, nouvelles));
+    std::string actuel;
+    if (!lit_compte(nom, suivant - 1, actuel)) return false;
+    return prepare_remplacement(c, part, actuel,
+                                fusionne(apres, fiche_a(actuel, 1), suivant - 1, nouvelles));
 }
 
 int Ajout_fiche(ctxt& contexte, const Fiche& fiche, const Ajout_compagnon* compagnon) {
@@ -379,7 +386,11 @@ int Supprime_fiche(ctxt& contexte, int numero) {
 
 int Remplace_compte(const char* nom, const std::vector<unsigned char>& octets) {
     Changement_journal c(nom, regles_compte());
-    if (!prepare_remplacement(c, 0, nom, octets)) return -1;
+    std::string actuel;
+    if (!lit_fichier(nom, actuel, TAILLE_MAX_COMPTE) ||
+        !prepare_remplacement(
+            c, 0, actuel, std::string(reinterpret_cast<const char*>(octets.data()), octets.size())))
+        return -1;
     return fait(c, nom);
 }
 

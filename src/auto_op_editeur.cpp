@@ -69,10 +69,10 @@ std::string barre_titres() {
 }
 
 void affiche_liste(const Editeur& e) {
-    ligne_en_surbrillance(1, barre_titres().c_str());
+    ligne_en_surbrillance(LIGNE_BARRE, barre_titres().c_str());
     const int nombre = static_cast<int>(e.ops.size());
     for (int i = 0; i < LIGNES_LISTE; ++i) {
-        efface_ligne(2 + i);
+        efface_ligne(PREMIERE_LIGNE + i);
         const int rang = e.premier + i;
         if (rang < nombre) cprintf("%s", ligne_op(e.ops[rang], rang + 1).c_str());
     }
@@ -169,14 +169,14 @@ bool nouvelle_op(pctxt contexte, Op_Auto& op) {
     if (!saisie_frequence(LIGNE_QUESTION, QUESTION_FREQUENCE, op.Frequence, nullptr))
         return abandon();
     eff_esp_trav();
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_DATE);
     cprintf(CP437("Date de la première opération"));
     TDate premiere;
     if (Saisie_date(nullptr, premiere, 0) != 0) return abandon();
     op.Date_Suivant = premiere;
     op.Fiche_auto.Date_Op = premiere; // the day the schedule keeps
     eff_esp_trav();
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_DATE);
     cprintf(CP437("Tous les %i mois à partir du %s"), op.Frequence,
             texte_date_longue(premiere).c_str());
 

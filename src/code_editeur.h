@@ -39,15 +39,17 @@
 
 namespace editeur_codes {
 
+using namespace lignes::codes;
+
 // The items of the editor's menu.
 enum Item { AJOUT, MODIFICATION, LISTING, RETOUR_MENU, NB_ITEMS };
 inline const char* const pm[NB_ITEMS] = {"AJOUT       ", "MODIFICATION", "LISTING     ",
                                          "RETOUR MENU "};
 constexpr int ITEM_X[NB_ITEMS] = {1, 21, 1, 21};
-constexpr int ITEM_Y[NB_ITEMS] = {16, 16, 17, 17};
+constexpr int ITEM_Y[NB_ITEMS] = {LIGNE_MENU, LIGNE_MENU, LIGNE_MENU + 1, LIGNE_MENU + 1};
 
 // The screen shows the first 88 codes: 8 columns of 11.
-constexpr int CODES_AFFICHES = 8 * lignes::codes::LIGNES_TABLE;
+constexpr int CODES_AFFICHES = 8 * LIGNES_TABLE;
 
 inline constexpr char TITRE[] = "Edition des Codes Compta.";
 
@@ -59,7 +61,7 @@ inline void en_surbrillance(const char* texte) {
 
 // The editor's message line; an older, longer message does not show through.
 inline void message(const char* texte) {
-    gotoxy(1, 15);
+    gotoxy(1, LIGNE_MESSAGE);
     clreol();
     cprintf("%s", texte);
 }
@@ -92,7 +94,7 @@ inline int choisit_item(int& c, int autre) {
 
 // The old file is still there; the table stays on screen so that nothing is lost.
 inline void signale_echec_enregistrement() {
-    gotoxy(1, 19);
+    gotoxy(1, LIGNE_ECHEC);
     cprintf(CP437("Erreur d'écriture : fichier des codes inchangé"));
 }
 
@@ -115,7 +117,7 @@ template <class V> struct Editeur {
 
     static void dessine_table(Table tab_code, int nb) {
         for (int i = 0; i < nb && i < CODES_AFFICHES; ++i) {
-            gotoxy(1 + 10 * (i / lignes::codes::LIGNES_TABLE), 1 + i % lignes::codes::LIGNES_TABLE);
+            gotoxy(1 + 10 * (i / LIGNES_TABLE), PREMIERE_LIGNE + i % LIGNES_TABLE);
             cprintf("%9.9s", tab_code[i]);
         }
     }
@@ -132,14 +134,14 @@ template <class V> struct Editeur {
     // The first codes of a table that has none, until Esc. Returns their number.
     static int premiere_saisie(Table tab_code) {
         if (!V::TITRE_PERMANENT) {
-            gotoxy(10, 24);
+            gotoxy(10, LIGNE_TITRE_SAISIE);
             en_surbrillance(TITRE);
         }
-        gotoxy(1, 19);
+        gotoxy(1, LIGNE_CONSIGNE);
         cprintf(CP437("Tapez ECHAPEMENT à la fin"));
         int n = 0;
         for (;;) {
-            gotoxy(1, 16);
+            gotoxy(1, LIGNE_QUESTION);
             clreol();
             cprintf("Code %i (9 Caracts Max)", n + 1);
             char tampon[LONG_CODE + 1];
@@ -155,7 +157,7 @@ template <class V> struct Editeur {
             }
         }
         if (!V::TITRE_PERMANENT) {
-            gotoxy(1, 24);
+            gotoxy(1, LIGNE_TITRE_SAISIE);
             clreol();
         }
         return n;
@@ -164,12 +166,12 @@ template <class V> struct Editeur {
     static char* Ajout_code(Contexte* contexte, char* code) {
         eff_esp_trav();
         if (contexte->nb_code >= MAX_CODES) {
-            // On the editor's message line 15, as its other messages: at (1,16) the menu drawn
-            // again right after would cover it at once.
+            // On the editor's message line, as its other messages: on the menu's lines, drawn again
+            // right after, it would be covered at once.
             message("Plus de place disponible");
             return nullptr;
         }
-        gotoxy(1, 16);
+        gotoxy(1, LIGNE_QUESTION);
         cprintf("Entrez le nouveau code compta");
         char tampon[LONG_CODE + 1];
         const bool saisi = saisie_code(tampon, nullptr);
@@ -183,7 +185,7 @@ template <class V> struct Editeur {
 
     static void Modification_code(Contexte* contexte, Table tab_code) {
         eff_esp_trav();
-        gotoxy(1, 16);
+        gotoxy(1, LIGNE_QUESTION);
         cprintf(CP437("Code compta à modifier "));
         char tampon[LONG_CODE + 1];
         if (!saisie_code(tampon, nullptr)) {
@@ -198,7 +200,7 @@ template <class V> struct Editeur {
             message("Code compta inexistant");
             return;
         }
-        gotoxy(1, 18);
+        gotoxy(1, LIGNE_NOUVEAU);
         cprintf("%s", V::NOUVEAU_CODE);
         char nouveau[LONG_CODE + 1];
         if (saisie_code(nouveau, V::NOUVEAU_SUR_ANCIEN ? tab_code[i] : nullptr))
@@ -251,7 +253,7 @@ template <class V> struct Editeur {
 
         clrscr();
         if (V::TITRE_PERMANENT) {
-            gotoxy(10, 25);
+            gotoxy(10, LIGNE_TITRE);
             en_surbrillance(TITRE);
         }
         Verrou verrou;
@@ -272,7 +274,7 @@ template <class V> struct Editeur {
             if (item == AUTRE) {
                 V::autre(contexte);
                 if (V::TITRE_PERMANENT) {
-                    gotoxy(10, 25);
+                    gotoxy(10, LIGNE_TITRE);
                     en_surbrillance(TITRE);
                 }
                 continue;

@@ -17,6 +17,25 @@ constexpr int LIGNE_MESSAGE = 21;        // its last line: what an operation did
 constexpr int LIGNE_MENU_PRINCIPAL = 22; // the main menu, two lines of four entries
 constexpr int LIGNE_BAS = 25;
 
+// The main loop's screen: the header bar, the account view, the balances on the status line, the
+// menu, the bottom line; a refused opening on the info line, a refused change on the message line.
+namespace principal {
+using lignes::LIGNE_BARRE;
+using lignes::LIGNE_BAS;
+using lignes::LIGNE_INFO;
+using lignes::LIGNE_MENU_PRINCIPAL;
+using lignes::LIGNE_MESSAGE;
+using lignes::LIGNE_STATUT;
+using lignes::LIGNES_VUE;
+using lignes::PREMIERE_LIGNE;
+} // namespace principal
+
+// What keeps an operation of the main menu from starting, said before its own screen.
+namespace operations {
+using lignes::LIGNE_INFO;
+constexpr int LIGNE_REFUS = LIGNE_TRAVAIL;
+} // namespace operations
+
 // F1: a page over the whole screen.
 namespace page_aide {
 constexpr int LIGNE_TITRE = LIGNE_BARRE, PREMIERE_LIGNE = 3, LIGNE_RETOUR = LIGNE_BAS;
@@ -35,22 +54,31 @@ constexpr int LIGNE_ENREGISTREES = LIGNE_TRAVAIL, LIGNE_TITRE = 17, LIGNE_IGNORE
 
 // OP. AUTO.: the list in the file area, the menu and the questions of a recurring operation.
 namespace op_auto {
+using lignes::LIGNE_BARRE;
 using lignes::LIGNE_INFO;
 using lignes::LIGNE_MESSAGE;
+using lignes::PREMIERE_LIGNE;
 constexpr int LIGNES_LISTE = LIGNES_VUE, LIGNE_MENU = LIGNE_TRAVAIL, LIGNE_QUESTION = 17,
               LIGNE_TYPE = 17, LIGNE_OBJET = 18, LIGNE_CHAMP = 18, LIGNE_SENS = 19,
               LIGNE_MONTANT = 19, LIGNE_CODE = 20, LIGNE_OPERATION = 20;
+constexpr int LIGNE_DATE = LIGNE_TRAVAIL; // a new record's first date, then its schedule
 } // namespace op_auto
 
-// The codes editor: the table of codes, 8 columns of this many lines.
+// The codes editor, on a screen of its own: the table of codes from the top, 8 columns of this
+// many lines, its message line, its menu of two lines, then the questions asked in its place,
+// and its title.
 namespace codes {
-constexpr int LIGNES_TABLE = 11;
+constexpr int PREMIERE_LIGNE = 1, LIGNES_TABLE = 11, LIGNE_MESSAGE = LIGNE_STATUT,
+              LIGNE_MENU = LIGNE_TRAVAIL, LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_NOUVEAU = 18,
+              LIGNE_CONSIGNE = 19, LIGNE_ECHEC = 19, LIGNE_TITRE = LIGNE_BAS;
+constexpr int LIGNE_TITRE_SAISIE = 24; // the title while the first codes are entered
 } // namespace codes
 
 // The rules from label to code, edited from the codes editor: a page of them under their title.
 namespace regles {
-constexpr int PREMIERE_LIGNE = 3, PAR_PAGE = LIGNES_VUE, LIGNE_MENU = LIGNE_TRAVAIL,
-              LIGNE_QUESTION = 17, LIGNE_MESSAGE = 20;
+constexpr int LIGNE_TITRE = LIGNE_BARRE, PREMIERE_LIGNE = 3, PAR_PAGE = LIGNES_VUE,
+              LIGNE_PAGE = LIGNE_STATUT, LIGNE_MENU = LIGNE_TRAVAIL, LIGNE_QUESTION = 17,
+              LIGNE_MESSAGE = 20;
 } // namespace regles
 
 // The field menu of the record editors.
@@ -70,15 +98,20 @@ constexpr int LIGNE_DATE = LIGNE_TRAVAIL, LIGNE_TYPE = 17, LIGNE_OBJET = 18, LIG
               LIGNE_CODE = 20;
 } // namespace debit_credit
 
-// MARQUAGE.
+// MARQUAGE: why an entry cannot be marked, the date asked over the entry (the month and year
+// lines of the date entry cleared when a date is refused), what became of it.
 namespace marquage {
-constexpr int LIGNE_REFUS = LIGNE_MESSAGE;
+constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_IMPOSSIBLE = 17, LIGNE_MOIS = 18,
+              LIGNE_ANNEE = 19, LIGNE_FICHE = 20, LIGNE_REFUS = LIGNE_MESSAGE;
+// What the marking did, and under it what a failed write of the header reports.
+constexpr int LIGNE_RESULTAT = LIGNE_TRAVAIL, LIGNE_ENTETE = 17;
 } // namespace marquage
 
 // MODIFICATION of an entry.
 namespace modification {
 constexpr int LIGNE_VALEUR = LIGNE_TRAVAIL, LIGNE_QUESTION = 18, LIGNE_MESSAGE = 19,
               LIGNE_FICHE = 20, LIGNE_ECHEC = 21;
+constexpr int LIGNE_CHOIX = 17, LIGNE_MENU_CHOIX = 19; // what to change, and its menu
 } // namespace modification
 
 // The search of an entry, and RECHERCHE's view around it.
@@ -88,10 +121,31 @@ constexpr int LIGNE_QUESTION = LIGNE_TRAVAIL, LIGNE_MESSAGE = 17;
 constexpr int LIGNE_TROUVEE = 13; // the entry found, the entries before it above
 } // namespace recherche
 
-// LISTING on the screen.
+// LISTING: where it goes, the questions of an interval or of a selection, what it found; on
+// the screen, a page in the file area.
 namespace listing {
+using lignes::LIGNE_MESSAGE;
 using lignes::PREMIERE_LIGNE;
+constexpr int PAGE_PLEINE = PREMIERE_LIGNE + LIGNES_VUE; // the line after a full page
+constexpr int LIGNE_DESTINATION = LIGNE_TRAVAIL, LIGNE_TRI = 17, LIGNE_MENU_TRI = 18,
+              LIGNE_ANNONCE = 17;
+constexpr int LIGNE_BORNES = 17, LIGNE_BORNE_INF = 18, LIGNE_BORNE_SUP = 19, LIGNE_DATE_BORNE = 20;
+constexpr int LIGNE_CRITERE = LIGNE_TRAVAIL, LIGNE_CODE_INCORRECT = 17, LIGNE_VIDE = 17,
+              LIGNE_VIDE_CODE = LIGNE_TRAVAIL;
+constexpr int LIGNE_CODE_LISTE = 17, LIGNE_CODE_VIDE = 18; // every code, one after the other
 } // namespace listing
+
+// FICHIER: the account named, or a new one with its number, date and balances; at the first
+// start its name is asked one line higher.
+namespace fichier {
+using lignes::LIGNE_MESSAGE;
+constexpr int LIGNE_AIDE = LIGNE_TRAVAIL, LIGNE_NOM = 17, LIGNE_SUITE_NOM = 18, LIGNE_REFUS = 19,
+              LIGNE_CREER = 20;
+constexpr int LIGNE_NOM_DEPART = LIGNE_TRAVAIL, LIGNE_SUITE_NOM_DEPART = 17,
+              LIGNE_REFUS_DEPART = 18, LIGNE_RESULTAT_DEPART = LIGNE_TRAVAIL;
+constexpr int LIGNE_NUMERO = LIGNE_TRAVAIL, LIGNE_ANNEE = 19, LIGNE_CONFIRMATION = 19,
+              LIGNE_SOLDE_BANQUE = 20, LIGNE_SOLDE_REEL = 21;
+} // namespace fichier
 
 // FICHIER's correction of the account.
 namespace correction {
@@ -99,6 +153,11 @@ using lignes::LIGNE_MESSAGE;
 constexpr int LIGNE_COMPTE = LIGNE_TRAVAIL, LIGNE_NUMERO = 17, LIGNE_BANQUE = 18, LIGNE_REEL = 19,
               LIGNE_CONFIRMATION = 20;
 } // namespace correction
+
+// FIN: its two questions, and why the statement was not printed.
+namespace quitter {
+constexpr int LIGNE_QUESTION = 17, LIGNE_MESSAGE = 17;
+} // namespace quitter
 
 // F9 at FICHIER: CLOTURE, its date then the archive's name.
 namespace cloture {

@@ -161,7 +161,7 @@ using namespace lignes::regles;
 
 void dessine(const ctxt& contexte, const std::vector<Regle>& regles, int page) {
     clrscr();
-    gotoxy(1, 1);
+    gotoxy(1, LIGNE_TITRE);
     cprintf(CP437("Règles : un texte contenu dans le libellé donne le code compta"));
     const int nombre = static_cast<int>(regles.size());
     for (int i = 0; i < PAR_PAGE && page * PAR_PAGE + i < nombre; ++i) {
@@ -172,7 +172,7 @@ void dessine(const ctxt& contexte, const std::vector<Regle>& regles, int page) {
                 regle.code.c_str(),
                 code_existe(contexte, regle.code) ? "" : CP437("  code supprimé, jamais proposé"));
     }
-    gotoxy(1, 15);
+    gotoxy(1, LIGNE_PAGE);
     if (nombre == 0)
         cprintf(CP437("Aucune règle"));
     else

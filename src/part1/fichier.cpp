@@ -11,6 +11,7 @@
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
 #include "intention.h"
+#include "lignes.h"
 #include "messages.h"
 #include "questions.h"
 #include "rapprochement.h"
@@ -23,6 +24,8 @@
 #include <string>
 
 namespace {
+
+using namespace lignes::fichier;
 
 constexpr const char* QUESTION_REEL = CP437("Solde réel du compte au ");
 constexpr char CREATION_IMPOSSIBLE[] = "Création impossible du fichier %.49s";
@@ -93,7 +96,7 @@ bool ecrit_fichier_pointeur(const char* nom) {
 // The account is not chosen: said on the last line of the work area, as a failed creation.
 void pointeur_impossible() {
     eff_esp_trav();
-    gotoxy(1, 21);
+    gotoxy(1, LIGNE_MESSAGE);
     cprintf("Ecriture impossible du fichier \"%s\" : compte non choisi", FICHIER_POINTEUR);
 }
 
@@ -120,14 +123,14 @@ bool tape_devant(const char* reponse, const char* offert) {
 
 // The year line of the creation date as the date entry left it, after a message took it.
 void remet_annee(const TDate& date) {
-    efface_ligne(19);
+    efface_ligne(LIGNE_ANNEE);
     cprintf(CP437("Année (4 caract. max.) %s%.4u"), FLECHE_SAISIE, date.Year());
 }
 
 // Said on the last line of the work area, where the name asked again leaves it visible.
 int creation_impossible(const char* nom) {
     eff_esp_trav();
-    gotoxy(1, 21);
+    gotoxy(1, LIGNE_MESSAGE);
     cprintf(CP437(CREATION_IMPOSSIBLE), nom);
     return -2;
 }
@@ -183,7 +186,7 @@ int creation_fichier(const char* nom) {
     char solde2[LONG_MONTANT + 1];
 
     eff_esp_trav();
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_NUMERO);
     cprintf(CP437("Numéro de compte (%i caract. max.)"), LONG_NUMERO_COMPTE);
     Saisie_clavier(0, LONG_NUMERO_COMPTE, Contexte.numero_compte, nullptr, 0);
     if (Contexte.numero_compte[0] == 27) return abandon_creation();
@@ -191,11 +194,11 @@ int creation_fichier(const char* nom) {
     if (Saisie_date(nullptr, Contexte.date_creation, 0) != 0) return abandon_creation();
     const std::string date = texte_date(Contexte.date_creation);
 
-    // A balance whose text does not parse is announced on line 19 and asked again; the year
-    // comes back there once the balance is read.
+    // A balance whose text does not parse is announced on the year's line and asked again; the
+    // year comes back there once the balance is read.
     const std::string question_banque = "Solde banque du compte au " + date;
-    if (Saisie_montant(20, question_banque.c_str(), nullptr, 19, solde, Contexte.solde_banque) !=
-        Reponse::donnee)
+    if (Saisie_montant(LIGNE_SOLDE_BANQUE, question_banque.c_str(), nullptr, LIGNE_ANNEE, solde,
+                       Contexte.solde_banque) != Reponse::donnee)
         return abandon_creation();
     remet_annee(Contexte.date_creation);
     Contexte.solde_banque_init = Contexte.solde_banque;
@@ -204,13 +207,13 @@ int creation_fichier(const char* nom) {
     // it gives and confirmed first, N asking again.
     const std::string question_reel = QUESTION_REEL + date;
     for (;;) {
-        if (Saisie_montant(21, question_reel.c_str(), solde, 19, solde2, Contexte.solde_reel) !=
-            Reponse::donnee)
+        if (Saisie_montant(LIGNE_SOLDE_REEL, question_reel.c_str(), solde, LIGNE_ANNEE, solde2,
+                           Contexte.solde_reel) != Reponse::donnee)
             return abandon_creation();
         if (!tape_devant(solde2, solde)) break;
         const std::string question = "Nouveau solde : " + texte_montant(Contexte.solde_reel) +
                                      "  Est-ce le bon montant (O/N) ";
-        const int confirme = question_oui_non(19, question.c_str(), "N");
+        const int confirme = question_oui_non(LIGNE_CONFIRMATION, question.c_str(), "N");
         remet_annee(Contexte.date_creation);
         if (confirme == -1) return abandon_creation();
         if (confirme == 1) break;
@@ -245,8 +248,8 @@ void nouveau_fichier(Verrou* verrou) {
     // again; Esc ends.
     for (;;) {
         // A long name runs on over the next line: what a refused one left there goes.
-        efface_ligne(17);
-        gotoxy(1, 16);
+        efface_ligne(LIGNE_SUITE_NOM_DEPART);
+        gotoxy(1, LIGNE_NOM_DEPART);
         cprintf("Nom du fichier ");
         Saisie_clavier(0, LONG_NOM_NOUVEAU, nom, nullptr, 0);
         if (nom[0] == 27) {
@@ -254,21 +257,21 @@ void nouveau_fichier(Verrou* verrou) {
             return;
         }
         if (std::strchr(nom, ' ') != nullptr) {
-            annonce_espace(18);
+            annonce_espace(LIGNE_REFUS_DEPART);
             continue;
         }
         if (complete_nom(nom) != 0) {
-            annonce_nom_trop_long(18);
+            annonce_nom_trop_long(LIGNE_REFUS_DEPART);
             continue;
         }
         const int trouve = nature(nom);
         if (trouve == -2) {
-            annonce_pas_un_compte(18);
+            annonce_pas_un_compte(LIGNE_REFUS_DEPART);
             continue;
         }
         const std::string dossier = trouve == -1 ? dossier_qui_est_un_fichier(nom) : "";
         if (!dossier.empty()) {
-            annonce_dossier_fichier(18, dossier);
+            annonce_dossier_fichier(LIGNE_REFUS_DEPART, dossier);
             continue;
         }
         if (trouve == -1) {
@@ -279,7 +282,7 @@ void nouveau_fichier(Verrou* verrou) {
         Verrou nouveau;
         const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
         if (prise != Verrou::Prise::prise) {
-            annonce_compte_verrouille(18, prise);
+            annonce_compte_verrouille(LIGNE_REFUS_DEPART, prise);
             continue;
         }
         if (ecrit_fichier_pointeur(nom)) {
@@ -289,7 +292,7 @@ void nouveau_fichier(Verrou* verrou) {
         pointeur_impossible();
     }
     eff_esp_trav();
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_RESULTAT_DEPART);
     cprintf("INITIALISATION EFFECTUE");
 }
 
@@ -299,10 +302,10 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
     const Aide_courante aide(Page_aide::fichier);
     eff_esp_trav();
     for (;;) {
-        efface_ligne(16);
+        efface_ligne(LIGNE_AIDE);
         cprintf(CP437("Alt-Entrée : corriger ce compte   F9 : clôturer un exercice"));
-        efface_ligne(18);
-        gotoxy(1, 17);
+        efface_ligne(LIGNE_SUITE_NOM);
+        gotoxy(1, LIGNE_NOM);
         cprintf("Nom du fichier ");
         const int saisie = Saisie_clavier(0, LONG_NOM, nom, contexte->nom_fichier, 2);
         if (saisie == -1 || saisie == -2) {
@@ -311,11 +314,11 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
             if (verrou != nullptr && !verrou->est_celui_de(contexte->nom_fichier)) {
                 Verrou essai;
                 const Verrou::Prise prise = verrouille(contexte->nom_fichier, verrou, essai);
-                efface_ligne(20);
+                efface_ligne(LIGNE_CREER);
                 if (prise != Verrou::Prise::prise)
-                    annonce_compte_verrouille(19, prise);
+                    annonce_compte_verrouille(LIGNE_REFUS, prise);
                 else {
-                    efface_ligne(19);
+                    efface_ligne(LIGNE_REFUS);
                     cprintf(CP437("Compte non ouvert : Entrée l'ouvre, puis FICHIER et Alt-Entrée "
                                   "le corrigent"));
                 }
@@ -334,31 +337,31 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
             return Fichier_change::abandon;
         }
         if (std::strchr(nom, ' ') != nullptr) {
-            efface_ligne(20);
-            annonce_espace(19);
+            efface_ligne(LIGNE_CREER);
+            annonce_espace(LIGNE_REFUS);
             continue;
         }
         if (complete_nom(nom) != 0) {
-            efface_ligne(20);
-            annonce_nom_trop_long(19);
+            efface_ligne(LIGNE_CREER);
+            annonce_nom_trop_long(LIGNE_REFUS);
             continue;
         }
         const int trouve = nature(nom);
         if (trouve == -2) {
-            efface_ligne(20);
-            annonce_pas_un_compte(19);
+            efface_ligne(LIGNE_CREER);
+            annonce_pas_un_compte(LIGNE_REFUS);
             continue;
         }
         const std::string dossier = trouve == -1 ? dossier_qui_est_un_fichier(nom) : "";
         if (!dossier.empty()) {
-            efface_ligne(20);
-            annonce_dossier_fichier(19, dossier);
+            efface_ligne(LIGNE_CREER);
+            annonce_dossier_fichier(LIGNE_REFUS, dossier);
             continue;
         }
         if (trouve == -1) {
-            efface_ligne(19);
+            efface_ligne(LIGNE_REFUS);
             cprintf("Fichier non existant");
-            gotoxy(1, 20);
+            gotoxy(1, LIGNE_CREER);
             cprintf("Voulez-vous le creer ? ");
             Saisie_clavier(0, 1, Reponse, "N", 0);
             if ((Reponse[0] != 'o' && Reponse[0] != 'O') || creation_fichier(nom) != 0) continue;
@@ -371,14 +374,14 @@ Fichier_change change_fichier(pctxt contexte, Verrou* verrou) {
 Compte_choisi choisit_compte(pctxt contexte, const char* nom, Verrou* verrou) {
     // The pointer file holds one word: a name with a blank would be read back cut at it.
     if (std::strchr(nom, ' ') != nullptr) {
-        annonce_espace(21);
+        annonce_espace(LIGNE_MESSAGE);
         return Compte_choisi::nom_avec_blanc;
     }
     // Locked before the pointer file names it; the lock of the account left goes once it is.
     Verrou nouveau;
     const Verrou::Prise prise = verrouille(nom, verrou, nouveau);
     if (prise != Verrou::Prise::prise) {
-        annonce_compte_verrouille(21, prise);
+        annonce_compte_verrouille(LIGNE_MESSAGE, prise);
         return Compte_choisi::occupe;
     }
     if (!ecrit_fichier_pointeur(nom)) {

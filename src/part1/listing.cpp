@@ -40,9 +40,8 @@ constexpr int TRI_CB = 1;
 constexpr int TRI_CODE = 2;
 const char* const pm2[NB_TRIS] = {"N. DE CHEQUE", "CB.         ", "CODE COMPTA.", "NON DEBITE  "};
 
-// The file area holds a page: entry lines 2 to 13.
+// The lines of LISTING: on the screen a page fills the file area.
 using namespace lignes::listing;
-constexpr int PAGE_PLEINE = 14;
 
 constexpr int LONG_BORNE = 6;
 constexpr int LONG_CHEQUE = 8;
@@ -175,7 +174,7 @@ struct Totaux {
 // `message` alone in the work area.
 void annonce(const char* message) {
     eff_esp_trav();
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_ANNONCE);
     cprintf("%s", message);
 }
 
@@ -206,8 +205,9 @@ int oui_non(int ligne, const char* question, const char* defaut) {
 int destination(int again) {
     static int c = IMPRIMANTE;
     static const int colonnes[NB_DESTINATIONS] = {1, 20};
-    if (again == 0 && !menu_horizontal(pm, NB_DESTINATIONS, colonnes, 16, c)) return -1;
-    efface_ligne(16);
+    if (again == 0 && !menu_horizontal(pm, NB_DESTINATIONS, colonnes, LIGNE_DESTINATION, c))
+        return -1;
+    efface_ligne(LIGNE_DESTINATION);
     cprintf("Edition sur l'%s", pm[c]);
     clreol();
     return c;
@@ -261,9 +261,9 @@ bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
     ctxt copie = contexte;
     const TDate travail = date_de_travail(contexte);
     for (;;) {
-        for (int ligne = 17; ligne <= 20; ++ligne)
+        for (int ligne = LIGNE_BORNES; ligne <= LIGNE_DATE_BORNE; ++ligne)
             efface_ligne(ligne);
-        gotoxy(1, 20);
+        gotoxy(1, LIGNE_DATE_BORNE);
         cprintf(CP437("Première date de l'intervalle"));
         copie.date_sys = premier_jour(mois_absolu(travail));
         TDate du;
@@ -273,14 +273,14 @@ bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
             return false;
         }
         do {
-            efface_ligne(20);
+            efface_ligne(LIGNE_DATE_BORNE);
             cprintf(CP437("Dernière date de l'intervalle"));
             copie.date_sys = travail;
             if (Saisie_date(&copie, au, 0) != 0) {
                 eff_esp_trav();
                 return false;
             }
-            efface_ligne(21);
+            efface_ligne(LIGNE_MESSAGE);
             if (au < du) cprintf(CP437("La dernière date précède la première"));
         } while (au < du);
         inf = premiere_apres(contexte, du.Julian(), false);
@@ -295,11 +295,11 @@ bool bornes_dates(const ctxt& contexte, int& inf, int& sup) {
 bool bornes(const ctxt& contexte, int& inf, int& sup) {
     const long suivant = contexte.suivant;
     char reponse[LONG_BORNE + 1];
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_BORNES);
     cprintf("Entrez les bornes de l'intervalle");
     long n;
     do {
-        gotoxy(1, 18);
+        gotoxy(1, LIGNE_BORNE_INF);
         cprintf(CP437("Borne Inférieure "));
         if (!repond(LONG_BORNE, reponse, "1")) return false;
         if (majuscule(reponse[0]) == 'D' && reponse[1] == '\0')
@@ -309,7 +309,7 @@ bool bornes(const ctxt& contexte, int& inf, int& sup) {
     inf = static_cast<int>(n);
     const std::string defaut = texte("%li", suivant - 1);
     do {
-        gotoxy(1, 19);
+        gotoxy(1, LIGNE_BORNE_SUP);
         cprintf(CP437("Borne Supérieure "));
         if (!repond(LONG_BORNE, reponse, defaut.c_str())) return false;
         n = nombre(reponse);
@@ -323,7 +323,7 @@ Issue liste_intervalle(const ctxt& contexte, Sortie& sortie, int dest) {
     int sup = 0;
     if (!bornes(contexte, inf, sup)) return Issue::abandon;
     eff_esp_trav();
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_DESTINATION);
     cprintf("Edition sur l'%s...", pm[dest]);
     if (sortie.ecran()) {
         eff_esp_fich();
@@ -428,7 +428,7 @@ Issue liste_selection(const ctxt& contexte, Sortie& sortie, const Critere& crite
     }
     eff_esp_trav();
     if (sortie.ecran() && totaux.co == 0) {
-        gotoxy(1, critere.tri == TRI_CODE ? 16 : 17);
+        gotoxy(1, critere.tri == TRI_CODE ? LIGNE_VIDE_CODE : LIGNE_VIDE);
         sortie.ecrit(AUCUNE_DONNEE);
     }
     getkey();
@@ -537,7 +537,7 @@ Issue liste_tous_codes(const ctxt& contexte, Sortie& sortie) {
     for (std::size_t k = 0; k < codes.size(); ++k) {
         int co = 0;
         if (sortie.ecran()) {
-            gotoxy(1, 17);
+            gotoxy(1, LIGNE_CODE_LISTE);
             sortie.ecrit("Code compta : " + codes[k]);
             clreol();
             eff_esp_fich();
@@ -569,11 +569,11 @@ Issue liste_tous_codes(const ctxt& contexte, Sortie& sortie) {
         if (issue != Issue::terminee) return issue;
         if (sortie.ecran()) {
             if (co == 0) {
-                gotoxy(1, 18);
+                gotoxy(1, LIGNE_CODE_VIDE);
                 sortie.ecrit(AUCUNE_DONNEE);
             }
             getkey();
-            efface_ligne(18);
+            efface_ligne(LIGNE_CODE_VIDE);
         }
     }
 
@@ -587,16 +587,17 @@ Issue liste_tous_codes(const ctxt& contexte, Sortie& sortie) {
 // The question of each kind of selection, then the listing.
 Issue liste_triee(const ctxt& contexte, Sortie& sortie) {
     static const int colonnes[NB_TRIS] = {1, 21, 41, 61};
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_TRI);
     clreol();
     cprintf("Tri sur quoi ?");
     Critere critere;
-    if (!menu_horizontal(pm2, NB_TRIS, colonnes, 18, critere.tri)) return Issue::abandon;
+    if (!menu_horizontal(pm2, NB_TRIS, colonnes, LIGNE_MENU_TRI, critere.tri))
+        return Issue::abandon;
     eff_esp_trav();
 
     if (critere.tri == TRI_CHEQUE) {
         char reponse[LONG_CHEQUE + 1];
-        gotoxy(1, 16);
+        gotoxy(1, LIGNE_CRITERE);
         cprintf("%s", pm2[TRI_CHEQUE]);
         for (;;) {
             if (!repond(LONG_CHEQUE, reponse, nullptr)) return Issue::abandon;
@@ -605,16 +606,16 @@ Issue liste_triee(const ctxt& contexte, Sortie& sortie) {
             // A number of 0 is asked again at the cursor, after it, while the line has room
             // for the field; then from the question again.
             if (wherex() + 4 + LONG_CHEQUE > CONSOLE_COLONNES) {
-                efface_ligne(16);
+                efface_ligne(LIGNE_CRITERE);
                 cprintf("%s", pm2[TRI_CHEQUE]);
             }
         }
     } else if (critere.tri == TRI_CODE) {
-        const int tous = oui_non(16, "Tous les codes compta (O/N) ? ", "N");
+        const int tous = oui_non(LIGNE_CRITERE, "Tous les codes compta (O/N) ? ", "N");
         if (tous < 0) return Issue::abandon;
         if (tous == 1) return liste_tous_codes(contexte, sortie);
-        if (!question_code(contexte, 16, "Code compta. ", nullptr, critere.code, [] {
-                gotoxy(1, 17);
+        if (!question_code(contexte, LIGNE_CRITERE, "Code compta. ", nullptr, critere.code, [] {
+                gotoxy(1, LIGNE_CODE_INCORRECT);
                 cprintf("Code compta Incorrect");
             })) {
             eff_esp_trav();
@@ -630,7 +631,7 @@ void listing(pctxt contexte) {
     eff_esp_trav();
     const int dest = destination(contexte->again);
     if (dest < 0) return;
-    const int tri = oui_non(17, "Voulez-vous un tri (O/N) ", "O");
+    const int tri = oui_non(LIGNE_TRI, "Voulez-vous un tri (O/N) ", "O");
     if (tri < 0) return;
 
     Sortie sortie(dest);

@@ -31,8 +31,8 @@ int Saisie_date_marquage(pctxt contexte, TDate& date, int mode) {
         }
         contexte->date_sys = date_sys;
         // The month and year of the refused date go with it; the day is asked first.
-        efface_ligne(18);
-        efface_ligne(19);
+        efface_ligne(LIGNE_MOIS);
+        efface_ligne(LIGNE_ANNEE);
         efface_ligne(LIGNE_REFUS);
         cprintf("%s", DATE_1970);
     }
@@ -46,25 +46,25 @@ void marquage(pctxt contexte) {
     eff_esp_trav();
 
     if (est_marquee(fiche)) {
-        gotoxy(1, 17);
+        gotoxy(1, LIGNE_IMPOSSIBLE);
         cprintf("%s", DEJA_MARQUEE);
         return;
     }
     // Refused before its date is asked: the bank balance always equals the opening balance
     // plus the marked entries.
     if (!somme_exacte(contexte->solde_banque, fiche.montant)) {
-        gotoxy(1, 17);
+        gotoxy(1, LIGNE_IMPOSSIBLE);
         cprintf("%s", SOLDE_HORS_LIMITE);
         return;
     }
     char ligne[LONG_LIGNE_FICHE + 1];
     formatte_fiche(fiche, ligne, numero);
-    gotoxy(1, 20);
+    gotoxy(1, LIGNE_FICHE);
     textattr(ATTR_SURBRILLANCE);
     cprintf("%s", ligne);
     textattr(ATTR_NORMAL);
 
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_QUESTION);
     cprintf("Entrez la date du marquage");
     TDate date = fiche.Date_Marquage;
     if (Saisie_date_marquage(contexte, date, 0) != 0) {
@@ -79,12 +79,12 @@ void marquage(pctxt contexte) {
     gotoxy(1, LIGNE_REFUS);
     if (Marque_fiche(contexte, numero, fiche) != 0) {
         eff_esp_trav();
-        gotoxy(1, 16);
+        gotoxy(1, LIGNE_RESULTAT);
         cprintf("%s", MARQUAGE_NON_ENREGISTRE);
         // A report of the header written back afterwards stands on the next line.
-        gotoxy(1, 17);
+        gotoxy(1, LIGNE_ENTETE);
         return;
     }
-    gotoxy(1, 16);
+    gotoxy(1, LIGNE_RESULTAT);
     cprintf(CP437("Marquage effectué"));
 }

@@ -305,10 +305,10 @@ void modification(pctxt contexte) {
     // The entry chosen last, for the whole run.
     static int c = 0;
     eff_esp_trav();
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_CHOIX);
     cprintf("Que voulez-vous modifier ?");
     static const int colonnes[NB_CHOIX] = {1, 20, 39};
-    if (!menu_horizontal(choix, NB_CHOIX, colonnes, 19, c)) return;
+    if (!menu_horizontal(choix, NB_CHOIX, colonnes, LIGNE_MENU_CHOIX, c)) return;
     suppression_annoncee = false;
     actions[c](contexte);
     if (!suppression_annoncee) eff_esp_trav();

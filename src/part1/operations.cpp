@@ -7,9 +7,12 @@
 #include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "lignes.h"
 #include "virement.h"
 
 namespace {
+
+using namespace lignes::operations;
 
 // An operation that asks only the account and goes back to the menu.
 template <void (*operation)(pctxt)> Suite simple(ctxt& contexte, Verrou&) {
@@ -37,10 +40,10 @@ Suite fin(ctxt& contexte, Verrou&) {
 // F4. A transfer whose copies are still there is taken up first: undone with them left, the
 // next opening would record its side here again, alone.
 Suite annule(ctxt& contexte, Verrou&) {
-    if (reprise_virements(contexte.nom_fichier, 14) != 0 ||
+    if (reprise_virements(contexte.nom_fichier, LIGNE_INFO) != 0 ||
         fichier_ordinaire(nom_virement_debit(contexte.nom_fichier).c_str())) {
         eff_esp_trav();
-        gotoxy(1, 16);
+        gotoxy(1, LIGNE_REFUS);
         cprintf(CP437("Annulation impossible : un virement reste à terminer"));
         return Suite::menu;
     }

@@ -39,8 +39,7 @@ struct Aide_installee {
     ~Aide_installee() { installe_aide(nullptr); }
 };
 
-// The account view shows at most this many entries, the last one on line 13.
-using lignes::LIGNES_VUE;
+using namespace lignes::principal;
 
 enum class Pointeur { lu, absent, trop_long };
 
@@ -64,22 +63,23 @@ Pointeur lit_pointeur(char* nom) {
     return Pointeur::lu;
 }
 
+// The entries before Ligne_Aff, at most LIGNES_VUE of them, the last one on the view's last line.
 void affiche_vue(const ctxt& contexte, int Ligne_Aff) {
     int debut = std::max(Ligne_Aff - LIGNES_VUE, 1);
-    int ligne_1 = std::max(15 - Ligne_Aff, 2);
+    int ligne_1 = std::max(PREMIERE_LIGNE + LIGNES_VUE + 1 - Ligne_Aff, PREMIERE_LIGNE);
     Affiche_compte(contexte.nom_fichier, debut, Ligne_Aff - 1, ligne_1);
 }
 
 // Bottom line, version, header bar. The account number is padded so that a shorter number
 // of another account leaves nothing of the previous one.
 void affiche_textes(const ctxt& contexte) {
-    gotoxy(1, 25);
+    gotoxy(1, LIGNE_BAS);
     cprintf("COMPTE No %-*.*s", LONG_NUMERO_COMPTE, LONG_NUMERO_COMPTE, contexte.numero_compte);
-    gotoxy(55, 25);
+    gotoxy(55, LIGNE_BAS);
     cprintf("FICHIER %*.*s", 17, 17, contexte.nom_fichier);
-    gotoxy(1, 15);
+    gotoxy(1, LIGNE_STATUT);
     cprintf("%s", VERSION_TALVINE);
-    gotoxy(1, 1);
+    gotoxy(1, LIGNE_BARRE);
     textattr(ATTR_SURBRILLANCE);
     cprintf("%s", BARRE_TITRES);
     textattr(ATTR_NORMAL);
@@ -102,7 +102,7 @@ const Operation& menu(ctxt& contexte, int& c, int& Ligne_Aff) {
         const char* textes[NB_ENTREES];
         for (int i = 0; i < NB_ENTREES; ++i)
             textes[i] = entree(i).texte;
-        dessine_grille(textes, NB_ENTREES, NB_ENTREES / 2, 20, lignes::LIGNE_MENU_PRINCIPAL, c);
+        dessine_grille(textes, NB_ENTREES, NB_ENTREES / 2, 20, LIGNE_MENU_PRINCIPAL, c);
         const int suivant = contexte.suivant;
         const int touche = getkey();
         for (const Operation& operation : operations_menu())
@@ -145,11 +145,11 @@ const Operation& menu(ctxt& contexte, int& c, int& Ligne_Aff) {
 
 enum class Entete_chargee { meme_fichier, autre_fichier, abandon };
 
-// The header of nom_fichier into the context. A file that is no account is said on line 14
+// The header of nom_fichier into the context. A file that is no account is said on the info line
 // and another one asked for, never written to; so is, at start, a file that cannot be opened
 // (later the context keeps the header it had); `abandon` when the user left with Esc.
 // The account named is locked first, at start (FICHIER locks the one it chooses): one held by
-// another program is said on line 14 and another one asked for. `refuse` tells, on Esc, that
+// another program is said on the info line and another one asked for. `refuse` tells, on Esc, that
 // the last one named was held by another program.
 Entete_chargee charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, bool& refuse) {
     Entete_chargee change = Entete_chargee::meme_fichier;
@@ -163,11 +163,11 @@ Entete_chargee charge_entete(ctxt& Contexte, bool demarrage, Verrou& verrou, boo
             if (nouveau.tenu()) verrou = std::move(nouveau);
             const int cr = Lecture_entete(Contexte.nom_fichier, Contexte);
             if (cr == 0 || (cr == -1 && !demarrage)) return change;
-            if (cr == -2) annonce_pas_un_compte(14);
+            if (cr == -2) annonce_pas_un_compte(LIGNE_INFO);
         } else if (ctxt autre{}; Lecture_entete(Contexte.nom_fichier, autre) != -1) {
             // A file that is not there is asked again as before: only one that is there is
             // said to be held.
-            annonce_compte_verrouille(14, prise);
+            annonce_compte_verrouille(LIGNE_INFO, prise);
             refuse = prise == Verrou::Prise::occupee;
         }
         if (change_fichier(&Contexte, &verrou) != Fichier_change::choisi)
@@ -213,13 +213,13 @@ bool compte_modifiable(ctxt& Contexte) {
         Contexte = relu;
     if (journal_en_attente(Contexte.nom_fichier)) {
         eff_esp_trav();
-        gotoxy(1, 21);
+        gotoxy(1, LIGNE_MESSAGE);
         cprintf(CP437("Changement inachevé : le compte ne peut changer avant qu'il soit fini"));
         return false;
     }
     if (reprise != Reprise_annulation_issue::en_attente) return true;
     eff_esp_trav();
-    gotoxy(1, 21);
+    gotoxy(1, LIGNE_MESSAGE);
     cprintf(CP437("Annulation inachevée : le compte ne peut changer avant qu'elle soit finie"));
     return false;
 }
@@ -227,17 +227,17 @@ bool compte_modifiable(ctxt& Contexte) {
 } // namespace
 
 void affiche_soldes(const ctxt& contexte) {
-    gotoxy(24, 15);
+    gotoxy(24, LIGNE_STATUT);
     textattr(ATTR_SURBRILLANCE);
     console_out() << "SOLDE BANQUE: " << std::setw(13) << contexte.solde_banque;
-    gotoxy(55, 15);
+    gotoxy(55, LIGNE_STATUT);
     console_out() << "SOLDE REEL: " << std::setw(13) << contexte.solde_reel;
     textattr(ATTR_NORMAL);
 }
 
 void affiche_date_systeme(const TDate& date_sys) {
     // A damaged working date of more than four year digits would run over "FICHIER".
-    gotoxy(27, 25);
+    gotoxy(27, LIGNE_BAS);
     if (date_sys.Year() > 9999)
         cprintf("DATE SYSTEME : --/--/----");
     else
@@ -289,7 +289,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
     if (pointeur == Pointeur::absent) return echec_ouverture(erreurs, FICHIER_POINTEUR);
     // The account is then asked for; the file area is blanked once one is chosen.
     if (pointeur == Pointeur::trop_long) {
-        gotoxy(1, 14);
+        gotoxy(1, LIGNE_INFO);
         cprintf("Chemin trop long dans \"%s\" (%i caract. max.)", FICHIER_POINTEUR, LONG_NOM);
     }
 
@@ -307,7 +307,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         if (charge == Entete_chargee::autre_fichier) mise_a_jour = 1;
         // A transfer stopped midway is taken up before the account changes; one whose side
         // here cannot be written keeps the account from changing: another one is asked for.
-        if (mise_a_jour && reprise_virements(Contexte.nom_fichier, 14) != 0) {
+        if (mise_a_jour && reprise_virements(Contexte.nom_fichier, LIGNE_INFO) != 0) {
             if (change_fichier(&Contexte, &verrou) != Fichier_change::choisi && demarrage)
                 return echec_ouverture(erreurs, Contexte.nom_fichier);
             continue;
@@ -316,7 +316,7 @@ int part2(const char* fich_code, std::ostream& erreurs) {
         // A name too long for ".aut" names no recurring operations file: nothing to apply.
         if (mise_a_jour) {
             annulation_ouverture(Contexte.nom_fichier);
-            cloture_a_l_ouverture(Contexte.nom_fichier, 14);
+            cloture_a_l_ouverture(Contexte.nom_fichier, LIGNE_INFO);
             // A transfer or an undo taken up at the opening may have changed the account: its
             // header is read again, or the next change would write the one read before over it.
             if (ctxt relu = Contexte; Lecture_entete(Contexte.nom_fichier, relu) == 0)

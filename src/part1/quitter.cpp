@@ -5,6 +5,7 @@
 #include "cp437.h"
 #include "fct_base.h"
 #include "fichiers.h"
+#include "lignes.h"
 #include "printer.h"
 #include "textes.h"
 
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using namespace lignes::quitter;
 
 // One key of an O/N answer; a key without a character counts as 0, its second code is
 // dropped so that it cannot pass for a letter.
@@ -32,7 +35,7 @@ int majuscule(int ky) {
 
 void message(const char* texte) {
     eff_esp_trav();
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_MESSAGE);
     cprintf("%s", texte);
 }
 
@@ -65,7 +68,7 @@ bool imprime_etat(const ctxt& contexte) {
 
 int quitter(pctxt contexte) {
     eff_esp_trav();
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_QUESTION);
     cprintf("Voulez-vous vraiment quitter (O/N) ?");
     for (;;) {
         int ky = majuscule(lit_reponse());
@@ -77,7 +80,7 @@ int quitter(pctxt contexte) {
     }
 
     eff_esp_trav();
-    gotoxy(1, 17);
+    gotoxy(1, LIGNE_QUESTION);
     cprintf(CP437("Voulez-vous imprimer l'état (O/N) ?"));
     int ky;
     do {

@@ -185,9 +185,9 @@ bool inscriptible(const Action_journal& a, const std::string& nom) {
     std::uint64_t noms = 0;
     switch (nature_fichier(nom.c_str(), nullptr, &noms)) {
     case Nature_fichier::absent:
-        return a.taille_avant == -1;
+        return a.taille_avant == -1 || a.genre == Genre_action::retire;
     case Nature_fichier::ordinaire:
-        return a.genre == Genre_action::remplace || noms == 1;
+        return a.genre == Genre_action::remplace || a.genre == Genre_action::retire || noms == 1;
     case Nature_fichier::lien:
     case Nature_fichier::autre:
         break;
@@ -227,7 +227,15 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
         std::string origine = actuel;
         bool origine_absente = taille == -1;
         bool a_ecrire = true;
-        if (siennes.front()->genre == Genre_action::remplace) {
+        if (siennes.front()->genre == Genre_action::retire) {
+            // Gone already, or still the very file the journal saw: removing it again is
+            // nothing, and a file changed since is never removed.
+            const Action_journal& a = *siennes.front();
+            a_ecrire = false;
+            if (taille != -1 && (taille != a.taille_avant ||
+                                 controle_octets(actuel.data(), actuel.size()) != a.controle_avant))
+                return false;
+        } else if (siennes.front()->genre == Genre_action::remplace) {
             const Action_journal& a = *siennes.front();
             const std::uint64_t c = controle_octets(actuel.data(), actuel.size());
             a_ecrire = taille != a.taille_apres || c != a.controle_apres;
@@ -332,6 +340,11 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
             ok = f != nullptr && tronque_fichier(f, static_cast<long>(a->position));
             break;
         }
+        case Genre_action::retire:
+            if (taille_de(nom) == -1) break; // removed already
+            ok = supprime_fichier(nom.c_str());
+            dossiers.push_back(nom);
+            break;
         case Genre_action::remplace: {
             if (deja) break;
             ok = renomme_fichier(nom_prepare(nom).c_str(), nom.c_str());
@@ -588,7 +601,7 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
         if (octets.size() - debut < static_cast<std::uint64_t>(st.long_avant) + st.long_apres)
             return false;
         Action_journal a;
-        if (st.genre < 1 || st.genre > 3 || st.part > (e.genre == 0 ? 0 : 1) || st.reserve != 0)
+        if (st.genre < 1 || st.genre > 4 || st.part > (e.genre == 0 ? 0 : 1) || st.reserve != 0)
             return false;
         a.genre = static_cast<Genre_action>(st.genre);
         a.part = st.part;
@@ -625,19 +638,26 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
         case Genre_action::remplace:
             if (!a.avant.empty() || !a.apres.empty() || a.position != 0) return false;
             break;
+        case Genre_action::retire:
+            if (!a.avant.empty() || !a.apres.empty() || a.position != 0 || a.taille_avant < 0 ||
+                a.taille_apres != 0 || a.controle_apres != 0)
+                return false;
+            break;
         }
         journal.actions.push_back(std::move(a));
     }
     if (debut != octets.size()) return false;
-    // A file replaced is touched by no other action; the places written or cut in one file
-    // do not overlap.
+    // A file replaced or removed is touched by no other action; the places written or cut in
+    // one file do not overlap.
     for (std::size_t i = 0; i < journal.actions.size(); ++i)
         for (std::size_t j = i + 1; j < journal.actions.size(); ++j) {
             const Action_journal& a = journal.actions[i];
             const Action_journal& b = journal.actions[j];
             if (a.part != b.part || a.fichier != b.fichier) continue;
-            if (a.genre == Genre_action::remplace || b.genre == Genre_action::remplace)
-                return false;
+            const auto entier = [](const Action_journal& x) {
+                return x.genre == Genre_action::remplace || x.genre == Genre_action::retire;
+            };
+            if (entier(a) || entier(b)) return false;
             const auto fin = [](const Action_journal& x) {
                 return x.position + static_cast<std::int64_t>(x.genre == Genre_action::ecrit
                                                                   ? x.apres.size()
@@ -698,6 +718,42 @@ bool Changement_journal::remplace(int part, int fichier, const std::string* actu
     const std::vector<std::string> noms = regles_.fichiers(part == 0 ? compte_ : autre_);
     if (static_cast<std::size_t>(fichier) >= noms.size() || noms[fichier].empty() ||
         !ecrit_entier(nom_prepare(noms[fichier]), octets)) {
+        prepare_manque_ = true;
+        return false;
+    }
+    Action_journal a;
+    a.genre = Genre_action::remplace;
+    a.part = static_cast<std::uint8_t>(part);
+    a.fichier = static_cast<std::uint8_t>(fichier);
+    a.taille_avant = actuel == nullptr ? -1 : static_cast<std::int64_t>(actuel->size());
+    a.controle_avant = actuel == nullptr ? 0 : controle_octets(actuel->data(), actuel->size());
+    a.taille_apres = static_cast<std::int64_t>(octets.size());
+    a.controle_apres = controle_octets(octets.data(), octets.size());
+    journal_.actions.push_back(std::move(a));
+    return true;
+}
+
+void Changement_journal::retire_fichier(int part, int fichier, const std::string& actuel) {
+    Action_journal a;
+    a.genre = Genre_action::retire;
+    a.part = static_cast<std::uint8_t>(part);
+    a.fichier = static_cast<std::uint8_t>(fichier);
+    a.taille_avant = static_cast<std::int64_t>(actuel.size());
+    a.controle_avant = controle_octets(actuel.data(), actuel.size());
+    journal_.actions.push_back(std::move(a));
+}
+
+bool Changement_journal::remplace_par(int part, int fichier, const std::string* actuel,
+                                      const std::string& garde, const std::string& octets) {
+    const std::vector<std::string> noms = regles_.fichiers(part == 0 ? compte_ : autre_);
+    if (static_cast<std::size_t>(fichier) >= noms.size() || noms[fichier].empty()) {
+        prepare_manque_ = true;
+        return false;
+    }
+    // The kept file's bytes are on the disk since it was the file itself: a second name of it
+    // is its prepared file, whose name the decision's folder sync makes last.
+    const std::string prepare = nom_prepare(noms[fichier]);
+    if (!retire_restant(prepare.c_str()) || !lie_fichier(garde.c_str(), prepare.c_str())) {
         prepare_manque_ = true;
         return false;
     }

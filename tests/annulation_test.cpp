@@ -5,7 +5,9 @@
 #include "auto_op.h"
 #include "comptes_dossier.h"
 #include "console.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "test_support.h"
 #include "verrou.h"
@@ -467,8 +469,30 @@ class PanneALAnnulation : public ConsoleVirtuelle {
     bool arme_ = false;
 };
 
-// The undo stopped at each of its write points, then the next opening of the account: every
-// file as before the change or as after it, never a mixture, and nothing of the undo left.
+// The next opening of `ouvert` after a stop: its journals taken up, then the undo's opening.
+void ouverture_apres_arret(const char* ouvert) {
+    annulation_nouvelle_execution();
+    (void)Reprend_journaux(chemin_systeme(ouvert), regles_compte());
+    annulation_ouverture(ouvert);
+}
+
+// Nothing of a stopped change left beside the accounts but the journal file each keeps,
+// holding none: no journal, no copy of a two-account one, no prepared file, no old state.
+void rien_ne_reste() {
+    for (const auto& f : fs::directory_iterator("compte")) {
+        const std::string nom = f.path().generic_string();
+        EXPECT_FALSE(std::regex_search(nom, std::regex("\\.(ann[0-9]*|jnd|nouveau)$"))) << nom;
+        if (std::regex_search(nom, std::regex("\\.jnl$"))) {
+            EXPECT_FALSE(journal_restant(nom)) << nom;
+        }
+    }
+}
+
+// The undo stopped at each of its write points, then the next opening of the account (after a
+// transfer, of either account first, and the first with the other's lock held by a live
+// program): every file as before the change or as after it, never a mixture, both balances of
+// every account those its entries give, nothing of the undo left, and a second opening that
+// changes nothing.
 TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
     for (const Cas& c : cas()) {
         SCOPED_TRACE(c.quoi);
@@ -497,14 +521,18 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
             dossier_du_cas(c);
             change_puis_annule(rang);
             // The next start opens the account; after a transfer both accounts are opened,
-            // in turn one first then the other.
+            // in turn one first then the other, and every third time the first while another
+            // program holds the other, which it then leaves.
             const bool virement = fs::exists("compte/LIVRET.cpt");
             const char* ordre[2] = {"compte\\ABC.cpt", "compte\\LIVRET.cpt"};
             if (rang % 2 == 1) std::swap(ordre[0], ordre[1]);
-            for (int i = 0; i < (virement ? 2 : 1); ++i) {
-                annulation_nouvelle_execution();
-                annulation_ouverture(virement ? ordre[i] : "compte\\ABC.cpt");
+            if (virement && rang % 3 == 0) {
+                Verrou ailleurs;
+                ASSERT_EQ(ailleurs.prend(ordre[1]), Verrou::Prise::prise);
+                ouverture_apres_arret(ordre[0]);
             }
+            for (int i = 0; i < (virement ? 2 : 1); ++i)
+                ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
             const Etat maintenant = etat_du_dossier();
             finies += differences(maintenant, avant).empty();
             pas_commencees += differences(maintenant, apres).empty();
@@ -513,9 +541,14 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
                 << "from before:\n"
                 << differences(avant, maintenant) << "from after:\n"
                 << differences(apres, maintenant);
-            for (const auto& f : fs::directory_iterator("compte"))
-                EXPECT_FALSE(std::regex_search(f.path().string(), std::regex("\\.ann[0-9]*$")))
-                    << f.path();
+            rien_ne_reste();
+            EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+            if (virement) {
+                EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier("compte/LIVRET.cpt")));
+            }
+            for (int i = 0; i < (virement ? 2 : 1); ++i)
+                ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
+            EXPECT_EQ(differences(maintenant, etat_du_dossier()), "") << "a second opening";
         }
         EXPECT_GT(finies, 0);
         EXPECT_GT(pas_commencees, 0);

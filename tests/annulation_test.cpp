@@ -556,6 +556,73 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
     }
 }
 
+// Cuts the power at write point `rang` of the undo, counted from the answer to F4's question.
+class CoupureALAnnulation : public ConsoleVirtuelle {
+  public:
+    explicit CoupureALAnnulation(int rang) : rang_(rang) {}
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == 1 && texte(1, 16, 10) == "Annuler : ")
+            simule_coupure(".", rang_);
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+
+  private:
+    int rang_;
+};
+
+// The power cut at each write point of the undo (every write no successful sync covered
+// dropped, or cut short), then the next openings: every file as before the undo or after it,
+// both balances of every account those its entries give, nothing of the undo left, a second
+// opening changing nothing.
+TEST_F(Annulation, ApresUneCoupureLAnnulationEstFinieOuPasCommencee) {
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        dossier_du_cas(c);
+        const Etat avant = etat_du_dossier();
+        lance(c.change);
+        const Etat apres = etat_du_dossier();
+        dossier_du_cas(c);
+        int points = 0;
+        {
+            PanneALAnnulation ecran(0);
+            annule_sur(ecran, c.change);
+            points = points_ecriture();
+            simule_panne_ecriture(0, false);
+        }
+        for (const bool coupees : {false, true})
+            for (int rang = 1; rang <= points + 1; ++rang) {
+                SCOPED_TRACE(testing::Message() << "cut at " << rang << (coupees ? ", torn" : ""));
+                dossier_du_cas(c);
+                {
+                    CoupureALAnnulation ecran(rang);
+                    annule_sur(ecran, c.change);
+                }
+                applique_coupure(coupees);
+                const bool virement = fs::exists("compte/LIVRET.cpt");
+                const char* ordre[2] = {"compte\\ABC.cpt", "compte\\LIVRET.cpt"};
+                if (rang % 2 == 1) std::swap(ordre[0], ordre[1]);
+                for (int i = 0; i < (virement ? 2 : 1); ++i)
+                    ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
+                const Etat maintenant = etat_du_dossier();
+                EXPECT_TRUE(differences(maintenant, avant).empty() ||
+                            differences(maintenant, apres).empty())
+                    << "from before:\n"
+                    << differences(avant, maintenant) << "from after:\n"
+                    << differences(apres, maintenant);
+                rien_ne_reste();
+                EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+                if (virement) {
+                    EXPECT_TRUE(
+                        comptes_test::compte_coherent(contenu_fichier("compte/LIVRET.cpt")));
+                }
+                for (int i = 0; i < (virement ? 2 : 1); ++i)
+                    ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
+                EXPECT_EQ(differences(maintenant, etat_du_dossier()), "") << "a second opening";
+            }
+        annulation_nouvelle_execution();
+    }
+}
+
 // The undo stopped at each of its write points, then the next start, where a credit is typed
 // at once: the account's balances are still those its entries give, whichever half the start
 // found done. An undo finished when the account is opened changes its header, which must not

@@ -91,7 +91,7 @@ std::vector<Fiche> fiches_de_depart() {
 }
 
 // The changes tried: each builds its change on the files as they are now.
-enum class Cas { ajout_et_compagnons, marquage_en_place, remplacement, deux_comptes };
+enum class Cas { ajout_et_compagnons, marquage_en_place, remplacement, deux_comptes, retrait };
 
 const char* nom_du_cas(Cas cas) {
     switch (cas) {
@@ -103,6 +103,8 @@ const char* nom_du_cas(Cas cas) {
         return "the account replaced whole";
     case Cas::deux_comptes:
         return "a transfer between two accounts";
+    case Cas::retrait:
+        return "the last entry cut with its header written back, the .rap removed";
     }
     return "";
 }
@@ -157,6 +159,16 @@ Changement_journal::Issue fait(Cas cas) {
         if (!c.autre_compte("DEF.cpt", false)) break;
         ajoute_fiches(c, 0, abc, {fiche(6, -250)});
         ajoute_fiches(c, 1, contenu_fichier(DEF), {fiche(6, 250)});
+        return c.fait();
+    }
+    case Cas::retrait: {
+        const std::string sans = compte({fiche(1, -10), fiche(2, -20, true)});
+        c.tronque(0, FICHIER_COMPTE, static_cast<std::int64_t>(abc.size()),
+                  static_cast<std::int64_t>(sans.size()), abc.substr(sans.size()));
+        c.ecrit(0, FICHIER_COMPTE, 0, abc.substr(0, 93), sans.substr(0, 93),
+                static_cast<std::int64_t>(abc.size()));
+        if (fs::is_regular_file("compte/ABC.rap"))
+            c.retire_fichier(0, FICHIER_RAPPROCHEMENTS, contenu_fichier("compte/ABC.rap"));
         return c.fait();
     }
     }
@@ -221,7 +233,7 @@ class JournalTest : public DossierTemporaire {
 };
 
 constexpr Cas TOUS[] = {Cas::ajout_et_compagnons, Cas::marquage_en_place, Cas::remplacement,
-                        Cas::deux_comptes};
+                        Cas::deux_comptes, Cas::retrait};
 
 TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
     for (const Cas cas : TOUS) {
@@ -542,6 +554,13 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
          nullptr},
         {"the account changed by other means", journal,
          [] { ecrit_fichier(ABC, compte({fiche(9, -1)})); }},
+        {"a file to remove changed by other means",
+         [&] {
+             Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+             c.retire_fichier(0, FICHIER_RAPPROCHEMENTS, contenu_fichier("compte/ABC.rap"));
+             return octets_journal(c.journal(), 0, 0);
+         }(),
+         [] { ecrit_fichier("compte/ABC.rap", "F 1\r\nF 7\r\n"); }},
         {"sizes past the file",
          [&] {
              std::string octets = journal;

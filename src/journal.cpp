@@ -143,29 +143,26 @@ bool retire(const std::string& nom) {
     return true;
 }
 
-// The account's journal, its change applied, emptied in place, synced: its head cleared (a
-// file that does not begin as a journal holds none), so that neither its size nor its blocks
-// change, and the file stays for the next change; cut to 0 bytes when it grew past what is
-// kept. false when it could not be.
+// The account's journal, its change applied, emptied in place: its head cleared (a file that
+// does not begin as a journal holds none), so that neither its size nor its blocks change, and
+// the file stays for the next change; cut to 0 bytes when it grew past what is kept. Not synced
+// (journal.h): a journal a power cut brings back finds its files after, and applies nothing.
+// false when it could not be.
 bool vide_ouvert(std::FILE* f) {
     // Its signature, its size and its check: no torn write of a later journal over it can make
     // it whole again.
     static const char zeros[offsetof(Entete_journal, controle) + sizeof(std::uint64_t)] = {};
     const long taille = taille_fichier(f);
     if (taille < 0) return false;
-    if (static_cast<unsigned long>(taille) > TAILLE_JOURNAL_GARDE)
-        return tronque_fichier(f, 0) && synchronise_fichier(f);
+    if (static_cast<unsigned long>(taille) > TAILLE_JOURNAL_GARDE) return tronque_fichier(f, 0);
     return std::fseek(f, 0, SEEK_SET) == 0 &&
-           ecrit_octets(f, zeros, std::min(sizeof zeros, static_cast<std::size_t>(taille))) &&
-           synchronise_fichier(f);
+           ecrit_octets(f, zeros, std::min(sizeof zeros, static_cast<std::size_t>(taille)));
 }
 bool vide_journal(const std::string& nom) {
     std::FILE* f = ouvre_en_place(nom.c_str(), true);
     if (f == nullptr) return false;
     const bool ok = vide_ouvert(f);
-    // Once cleared and synced, a close that fails changes nothing.
-    (void)ferme_fichier(f);
-    return ok;
+    return ferme_fichier(f) && ok;
 }
 
 // Whether two names are one file name as this system spells it.
@@ -808,9 +805,10 @@ Changement_journal::Issue Changement_journal::fait() {
             return abandonne();
         const bool applique_ = applique(journal_, 0, noms, regles_, false);
         bool vide = false;
+        // Cleared once closed: the close writes the cleared head.
         if (ouvert != nullptr) {
             vide = applique_ && vide_ouvert(ouvert);
-            (void)ferme_fichier(ouvert);
+            vide = ferme_fichier(ouvert) && vide;
         }
         if (!applique_) return Issue::en_attente;
         // Applied: a journal that could not be emptied is tried once more by its name, then

@@ -581,6 +581,18 @@ TEST_F(Annulation, ApresUneCoupureLAnnulationEstFinieOuPasCommencee) {
         const Etat avant = etat_du_dossier();
         lance(c.change);
         const Etat apres = etat_du_dossier();
+        // The power cut once the undo is said done: it lasts, and no journal of the change
+        // undone comes back to write it again.
+        dossier_du_cas(c);
+        {
+            ConsoleVirtuelle ecran;
+            simule_coupure(".", 1 << 20);
+            annule_sur(ecran, c.change);
+        }
+        applique_coupure(false);
+        ouverture_apres_arret("compte\\ABC.cpt");
+        if (fs::exists("compte/LIVRET.cpt")) ouverture_apres_arret("compte\\LIVRET.cpt");
+        EXPECT_EQ(differences(avant, etat_du_dossier()), "") << "cut once said done";
         dossier_du_cas(c);
         int points = 0;
         {

@@ -775,8 +775,7 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
     const std::vector<std::string> attendu = {
         "fsync compte/T.aut.nouveau", "fsync compte/T.cpt.jnl",
         "fsync-dossier compte",       "rename compte/T.aut.nouveau compte/T.aut",
-        "fsync compte/T.cpt",         "fsync-dossier compte",
-        "fsync compte/T.cpt.jnl"};
+        "fsync compte/T.cpt",         "fsync-dossier compte"};
     EXPECT_EQ(journaux[0], attendu);
 }
 

@@ -247,7 +247,7 @@ TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
 // The syncs of a change, each one the design needs (journal.h) and no more: the account's
 // first change makes its journal and syncs the folder for it; a change in place beside the
 // journal kept since syncs no folder; prepared files have their names synced before the
-// journal kept there names them.
+// journal kept there names them; the journal's emptying is not synced.
 TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
     struct Ligne {
         const char* quoi;
@@ -260,16 +260,16 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
         {"the first change, in place",
          Cas::marquage_en_place,
          false,
-         {jnl, "fsync-dossier compte", "fsync compte/ABC.cpt", jnl}},
+         {jnl, "fsync-dossier compte", "fsync compte/ABC.cpt"}},
         {"a change in place beside the journal kept",
          Cas::marquage_en_place,
          true,
-         {jnl, "fsync compte/ABC.cpt", jnl}},
+         {jnl, "fsync compte/ABC.cpt"}},
         {"a replacement beside the journal kept",
          Cas::remplacement,
          true,
          {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
-          "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync-dossier compte", jnl}},
+          "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync-dossier compte"}},
     };
     // The run has kept its backup of the account already: the syncs are the change's own.
     sauvegarde_avant_ecriture(ABC.c_str());

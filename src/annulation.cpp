@@ -89,6 +89,7 @@ struct Etat {
     bool impossible = false; // a file of the open change could not be kept
     Fiche premiere{};
     bool premiere_fiche = false; // named by its first entry, however many it recorded
+    bool remise = false;         // F4 is putting a change back: its writes keep nothing
 };
 
 Etat& etat() {
@@ -366,36 +367,167 @@ bool verrouille(const std::vector<std::string>& comptes, std::vector<Verrou>& ve
 // How an undo went.
 enum class Issue_annulation { faite, non_faite, compte_occupe, echec };
 
-// Everything c keeps put back: the companion file written beside every other account, then
-// beside this one (from then on the undo is decided), the files put back, then the companion
-// files removed, this one's last. echec when a write failed after the decision: the companion
-// files are left, and the next opening of one of the accounts finishes the undo.
+// `taille` bytes of `nom` from `position`; false when they cannot all be read.
+bool lit_zone(const std::string& nom, long position, std::size_t taille, std::string& octets) {
+    std::FILE* f = ouvre_en_lecture(nom.c_str(), TAILLE_MAX_COMPAGNON);
+    if (f == nullptr) return false;
+    octets.assign(taille, '\0');
+    const bool lu = std::fseek(f, position, SEEK_SET) == 0 &&
+                    (taille == 0 || std::fread(&octets[0], 1, taille, f) == taille);
+    std::fclose(f);
+    return lu;
+}
+
+// The old bytes further on of a file written in place, as runs that do not overlap: where two
+// kept places overlap, the one kept first holds the bytes from before the change.
+std::vector<std::pair<long, std::string>>
+regions_disjointes(const std::vector<std::pair<long, std::string>>& regions) {
+    std::vector<std::pair<long, long>> bornes;
+    for (const auto& [position, octets] : regions)
+        bornes.emplace_back(position, position + static_cast<long>(octets.size()));
+    std::sort(bornes.begin(), bornes.end());
+    std::vector<std::pair<long, std::string>> runs;
+    long fin = -1;
+    for (const auto& [debut, bout] : bornes) {
+        if (runs.empty() || debut > fin) {
+            runs.emplace_back(debut, std::string());
+            fin = bout;
+        }
+        fin = std::max(fin, bout);
+        runs.back().second.resize(static_cast<std::size_t>(fin - runs.back().first));
+    }
+    for (auto r = regions.rbegin(); r != regions.rend(); ++r)
+        for (auto& [debut, octets] : runs)
+            if (r->first >= debut && r->first < debut + static_cast<long>(octets.size()))
+                octets.replace(static_cast<std::size_t>(r->first - debut), r->second.size(),
+                               r->second);
+    return runs;
+}
+
+// The place of the file `nom` in the sets of the undo's journal: part 0 the account's, 1 the
+// other account's; false when it is in neither.
+bool place_de(const std::string& nom, const std::string& compte, const std::string& autre,
+              int& part, int& fichier) {
+    for (part = 0; part < (autre.empty() ? 1 : 2); ++part) {
+        const std::vector<std::string> noms = regles_compte().fichiers(part == 0 ? compte : autre);
+        for (std::size_t i = 0; i < noms.size(); ++i)
+            if (!noms[i].empty() && chemin_systeme(noms[i].c_str()) == nom) {
+                fichier = static_cast<int>(i);
+                return true;
+            }
+    }
+    return false;
+}
+
+// How file `g` goes back, as actions of the journal `j`: the bytes before written back in
+// place and the file cut back to its old size; its kept state put in its place (a second name
+// of it, nothing copied, unless another name holds it, the run's backup, which the next write
+// in place would change too); a file the change made removed. false when it cannot be.
+bool prepare_remise(Changement_journal& j, const Garde& g, const std::string& compte) {
+    int part = 0;
+    int fichier = 0;
+    if (!place_de(g.nom, compte, j.autre(), part, fichier)) return false;
+    const std::size_t maximum = regles_compte().taille_max(static_cast<std::size_t>(fichier));
+    std::int64_t taille = -1;
+    std::uint64_t noms = 0;
+    const Nature_fichier nature = nature_fichier(g.nom.c_str(), &taille);
+    if (nature != Nature_fichier::ordinaire && nature != Nature_fichier::absent) return false;
+    switch (g.genre) {
+    case Garde::absent: {
+        if (nature == Nature_fichier::absent) return true;
+        std::string actuel;
+        if (!lit_fichier(g.nom.c_str(), actuel, maximum)) return false;
+        j.retire_fichier(part, fichier, actuel);
+        return true;
+    }
+    case Garde::lien: {
+        std::string actuel;
+        std::string garde;
+        if ((nature == Nature_fichier::ordinaire && !lit_fichier(g.nom.c_str(), actuel, maximum)) ||
+            nature_fichier(g.garde.c_str(), nullptr, &noms) != Nature_fichier::ordinaire ||
+            !lit_fichier(g.garde.c_str(), garde, maximum))
+            return false;
+        const std::string* avant = nature == Nature_fichier::ordinaire ? &actuel : nullptr;
+        return noms == 1 ? j.remplace_par(part, fichier, avant, g.garde, garde)
+                         : j.remplace(part, fichier, avant, garde);
+    }
+    case Garde::en_place: {
+        if (nature != Nature_fichier::ordinaire || taille < g.taille) return false;
+        std::vector<std::pair<long, std::string>> places = regions_disjointes(g.regions);
+        if (!g.entete.empty()) places.emplace_back(0, g.entete);
+        for (const auto& [position, anciens] : places) {
+            std::string maintenant;
+            if (!lit_zone(g.nom, position, anciens.size(), maintenant)) return false;
+            if (maintenant != anciens)
+                j.ecrit(part, fichier, position, maintenant, anciens, taille);
+        }
+        if (taille > g.taille) {
+            std::string coupes;
+            if (!lit_zone(g.nom, g.taille, static_cast<std::size_t>(taille - g.taille), coupes))
+                return false;
+            j.tronque(part, fichier, taille, g.taille, coupes);
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+// Prepared files of the undo's journal removed: it is not made.
+void retire_prepares(const std::string& compte, const std::string& autre) {
+    for (const std::string& n : {compte, autre}) {
+        if (n.empty()) continue;
+        for (const std::string& f : regles_compte().fichiers(n))
+            if (!f.empty()) (void)retire_restant(nom_prepare(f).c_str());
+    }
+}
+
+// Everything c keeps put back in one journal (two parts for a change of two accounts, both
+// locks held): decided once it is written whole and synced, then applied. echec when a write
+// failed after the decision: the journal is left, and the next take-up of either account, or
+// the next change of this one, finishes it.
 Issue_annulation annule_changement(const Changement_fait& c, std::string& occupe) {
     const std::string& compte = etat().compte;
     const std::vector<std::string> autres = autres_comptes(c, compte);
+    if (autres.size() > 1) return Issue_annulation::non_faite;
     std::vector<Verrou> verrous;
     if (!verrouille(autres, verrous, occupe)) return Issue_annulation::compte_occupe;
-    const std::string texte = texte_intention(c, compte);
-    for (const std::string& autre : autres) {
-        const std::string copie = nom_annulation(autre);
-        // An undo of that account's own is still to be finished there first.
-        if (fichier_ordinaire(copie.c_str()) ||
-            !remplace_fichier(copie.c_str(), texte.data(), texte.size())) {
-            for (const std::string& faite : autres)
-                if (faite != autre) supprime_fichier(nom_annulation(faite).c_str());
-            return Issue_annulation::non_faite;
-        }
+    Changement_journal j(compte, regles_compte());
+    if (!autres.empty()) {
+        const std::string& autre = autres.front();
+        const std::string nu = autre.substr(autre.find_last_of('/') + 1);
+        const auto nomme = [&](bool dans_comptes) {
+            return j.autre_compte(nu, dans_comptes) && chemin_systeme(j.autre().c_str()) == autre;
+        };
+        if (!nomme(false) && !nomme(true)) return Issue_annulation::non_faite;
     }
-    const std::string intention = nom_annulation(compte);
-    if (!remplace_fichier(intention.c_str(), texte.data(), texte.size())) {
-        for (const std::string& autre : autres)
-            supprime_fichier(nom_annulation(autre).c_str());
+    const std::string quoi = "Annulation " + c.nom;
+    j.decrit(quoi, quoi);
+    // Its writes keep nothing for undo: an undo is not undone.
+    etat().remise = true;
+    bool prete = true;
+    for (const Garde& g : c.gardes)
+        prete = prete && prepare_remise(j, g, compte);
+    Changement_journal::Issue issue = Changement_journal::Issue::non_commencee;
+    if (prete) {
+        issue = j.fait();
+    } else {
+        retire_prepares(compte, j.autre());
+    }
+    etat().remise = false;
+    switch (issue) {
+    case Changement_journal::Issue::non_commencee:
         return Issue_annulation::non_faite;
+    case Changement_journal::Issue::faite:
+        break;
+    case Changement_journal::Issue::en_attente:
+        // Decided: the kept states are no longer needed (the journal's prepared files hold
+        // them). Tried again now, else before the next change.
+        oublie_gardes(c);
+        return Reprend_journaux(compte, regles_compte(), autres) == Reprise_journal::terminee
+                   ? Issue_annulation::faite
+                   : Issue_annulation::echec;
     }
-    if (!remet_tout(c)) return Issue_annulation::echec;
-    for (const std::string& autre : autres)
-        if (!supprime_fichier(nom_annulation(autre).c_str())) return Issue_annulation::echec;
-    if (!supprime_fichier(intention.c_str())) return Issue_annulation::echec;
     oublie_gardes(c);
     return Issue_annulation::faite;
 }
@@ -552,7 +684,7 @@ Changement::~Changement() {
 
 void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte) {
     Etat& e = etat();
-    if (!e.ouvert || e.compte.empty()) return;
+    if (!e.ouvert || e.compte.empty() || e.remise) return;
     const std::string chemin = chemin_systeme(nom);
     if (const Garde* g = garde_de(chemin)) {
         if (g->confirmee) return;
@@ -586,7 +718,7 @@ void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte)
 void annulation_garde_octets(const char* nom, long position, const std::string& avant,
                              bool compte) {
     Etat& e = etat();
-    if (!e.ouvert || e.compte.empty()) return;
+    if (!e.ouvert || e.compte.empty() || e.remise) return;
     // One journal writes several places of a file: the first keeps its size and first bytes.
     if (garde_de(chemin_systeme(nom)) == nullptr)
         annulation_garde_en_place(nom, compte ? static_cast<std::size_t>(taille_entete()) : 0,
@@ -605,7 +737,7 @@ void annulation_garde_octets(const char* nom, long position, const std::string& 
 
 void annulation_garde_remplacement(const char* nom, bool compte) {
     Etat& e = etat();
-    if (!e.ouvert || e.compte.empty()) return;
+    if (!e.ouvert || e.compte.empty() || e.remise) return;
     const std::string chemin = chemin_systeme(nom);
     if (Garde* g = garde_de(chemin)) {
         if (!g->confirmee) {

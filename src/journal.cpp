@@ -143,29 +143,26 @@ bool retire(const std::string& nom) {
     return true;
 }
 
-// The account's journal, its change applied, emptied in place, synced: its head cleared (a
-// file that does not begin as a journal holds none), so that neither its size nor its blocks
-// change, and the file stays for the next change; cut to 0 bytes when it grew past what is
-// kept. false when it could not be.
+// The account's journal, its change applied, emptied in place: its head cleared (a file that
+// does not begin as a journal holds none), so that neither its size nor its blocks change, and
+// the file stays for the next change; cut to 0 bytes when it grew past what is kept. Not synced
+// (journal.h): a journal a power cut brings back finds its files after, and applies nothing.
+// false when it could not be.
 bool vide_ouvert(std::FILE* f) {
     // Its signature, its size and its check: no torn write of a later journal over it can make
     // it whole again.
     static const char zeros[offsetof(Entete_journal, controle) + sizeof(std::uint64_t)] = {};
     const long taille = taille_fichier(f);
     if (taille < 0) return false;
-    if (static_cast<unsigned long>(taille) > TAILLE_JOURNAL_GARDE)
-        return tronque_fichier(f, 0) && synchronise_fichier(f);
+    if (static_cast<unsigned long>(taille) > TAILLE_JOURNAL_GARDE) return tronque_fichier(f, 0);
     return std::fseek(f, 0, SEEK_SET) == 0 &&
-           ecrit_octets(f, zeros, std::min(sizeof zeros, static_cast<std::size_t>(taille))) &&
-           synchronise_fichier(f);
+           ecrit_octets(f, zeros, std::min(sizeof zeros, static_cast<std::size_t>(taille)));
 }
 bool vide_journal(const std::string& nom) {
     std::FILE* f = ouvre_en_place(nom.c_str(), true);
     if (f == nullptr) return false;
     const bool ok = vide_ouvert(f);
-    // Once cleared and synced, a close that fails changes nothing.
-    (void)ferme_fichier(f);
-    return ok;
+    return ferme_fichier(f) && ok;
 }
 
 // Whether two names are one file name as this system spells it.
@@ -185,9 +182,9 @@ bool inscriptible(const Action_journal& a, const std::string& nom) {
     std::uint64_t noms = 0;
     switch (nature_fichier(nom.c_str(), nullptr, &noms)) {
     case Nature_fichier::absent:
-        return a.taille_avant == -1;
+        return a.taille_avant == -1 || a.genre == Genre_action::retire;
     case Nature_fichier::ordinaire:
-        return a.genre == Genre_action::remplace || noms == 1;
+        return a.genre == Genre_action::remplace || a.genre == Genre_action::retire || noms == 1;
     case Nature_fichier::lien:
     case Nature_fichier::autre:
         break;
@@ -227,7 +224,15 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
         std::string origine = actuel;
         bool origine_absente = taille == -1;
         bool a_ecrire = true;
-        if (siennes.front()->genre == Genre_action::remplace) {
+        if (siennes.front()->genre == Genre_action::retire) {
+            // Gone already, or still the very file the journal saw: removing it again is
+            // nothing, and a file changed since is never removed.
+            const Action_journal& a = *siennes.front();
+            a_ecrire = false;
+            if (taille != -1 && (taille != a.taille_avant ||
+                                 controle_octets(actuel.data(), actuel.size()) != a.controle_avant))
+                return false;
+        } else if (siennes.front()->genre == Genre_action::remplace) {
             const Action_journal& a = *siennes.front();
             const std::uint64_t c = controle_selon(a.forme_controle, actuel.data(), actuel.size());
             a_ecrire = taille != a.taille_apres || c != a.controle_apres;
@@ -333,6 +338,11 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
             ok = f != nullptr && tronque_fichier(f, static_cast<long>(a->position));
             break;
         }
+        case Genre_action::retire:
+            if (taille_de(nom) == -1) break; // removed already
+            ok = supprime_fichier(nom.c_str());
+            dossiers.push_back(nom);
+            break;
         case Genre_action::remplace: {
             if (deja) break;
             ok = renomme_fichier(nom_prepare(nom).c_str(), nom.c_str());
@@ -666,7 +676,7 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
         if (octets.size() - debut < static_cast<std::uint64_t>(st.long_avant) + st.long_apres)
             return false;
         Action_journal a;
-        if (st.genre < 1 || st.genre > 3 || st.part > (e.genre == 0 ? 0 : 1) ||
+        if (st.genre < 1 || st.genre > 4 || st.part > (e.genre == 0 ? 0 : 1) ||
             st.forme_controle > (st.genre == static_cast<std::uint8_t>(Genre_action::remplace)
                                      ? CONTROLE_MOTS
                                      : CONTROLE_OCTETS))
@@ -707,19 +717,26 @@ bool lit_journal(const std::string& octets, Journal& journal, Entete_journal& e)
         case Genre_action::remplace:
             if (!a.avant.empty() || !a.apres.empty() || a.position != 0) return false;
             break;
+        case Genre_action::retire:
+            if (!a.avant.empty() || !a.apres.empty() || a.position != 0 || a.taille_avant < 0 ||
+                a.taille_apres != 0 || a.controle_apres != 0)
+                return false;
+            break;
         }
         journal.actions.push_back(std::move(a));
     }
     if (debut != octets.size()) return false;
-    // A file replaced is touched by no other action; the places written or cut in one file
-    // do not overlap.
+    // A file replaced or removed is touched by no other action; the places written or cut in
+    // one file do not overlap.
     for (std::size_t i = 0; i < journal.actions.size(); ++i)
         for (std::size_t j = i + 1; j < journal.actions.size(); ++j) {
             const Action_journal& a = journal.actions[i];
             const Action_journal& b = journal.actions[j];
             if (a.part != b.part || a.fichier != b.fichier) continue;
-            if (a.genre == Genre_action::remplace || b.genre == Genre_action::remplace)
-                return false;
+            const auto entier = [](const Action_journal& x) {
+                return x.genre == Genre_action::remplace || x.genre == Genre_action::retire;
+            };
+            if (entier(a) || entier(b)) return false;
             const auto fin = [](const Action_journal& x) {
                 return x.position + static_cast<std::int64_t>(x.genre == Genre_action::ecrit
                                                                   ? x.apres.size()
@@ -795,6 +812,42 @@ bool Changement_journal::remplace(int part, int fichier, const std::string* actu
     return true;
 }
 
+void Changement_journal::retire_fichier(int part, int fichier, const std::string& actuel) {
+    Action_journal a;
+    a.genre = Genre_action::retire;
+    a.part = static_cast<std::uint8_t>(part);
+    a.fichier = static_cast<std::uint8_t>(fichier);
+    a.taille_avant = static_cast<std::int64_t>(actuel.size());
+    a.controle_avant = controle_octets(actuel.data(), actuel.size());
+    journal_.actions.push_back(std::move(a));
+}
+
+bool Changement_journal::remplace_par(int part, int fichier, const std::string* actuel,
+                                      const std::string& garde, const std::string& octets) {
+    const std::vector<std::string> noms = regles_.fichiers(part == 0 ? compte_ : autre_);
+    if (static_cast<std::size_t>(fichier) >= noms.size() || noms[fichier].empty()) {
+        prepare_manque_ = true;
+        return false;
+    }
+    // The kept file's bytes are on the disk since it was the file itself: a second name of it
+    // is its prepared file, whose name the decision's folder sync makes last.
+    const std::string prepare = nom_prepare(noms[fichier]);
+    if (!retire_restant(prepare.c_str()) || !lie_fichier(garde.c_str(), prepare.c_str())) {
+        prepare_manque_ = true;
+        return false;
+    }
+    Action_journal a;
+    a.genre = Genre_action::remplace;
+    a.part = static_cast<std::uint8_t>(part);
+    a.fichier = static_cast<std::uint8_t>(fichier);
+    a.taille_avant = actuel == nullptr ? -1 : static_cast<std::int64_t>(actuel->size());
+    a.controle_avant = actuel == nullptr ? 0 : controle_octets(actuel->data(), actuel->size());
+    a.taille_apres = static_cast<std::int64_t>(octets.size());
+    a.controle_apres = controle_octets(octets.data(), octets.size());
+    journal_.actions.push_back(std::move(a));
+    return true;
+}
+
 void Changement_journal::decrit(const std::string& ici, const std::string& la_bas) {
     journal_.description = ici;
     description_la_bas_ = la_bas;
@@ -834,9 +887,10 @@ Changement_journal::Issue Changement_journal::fait() {
             return abandonne();
         const bool applique_ = applique(journal_, 0, noms, regles_, false);
         bool vide = false;
+        // Cleared once closed: the close writes the cleared head.
         if (ouvert != nullptr) {
             vide = applique_ && vide_ouvert(ouvert);
-            (void)ferme_fichier(ouvert);
+            vide = ferme_fichier(ouvert) && vide;
         }
         if (!applique_) return Issue::en_attente;
         // Applied: a journal that could not be emptied is tried once more by its name, then

@@ -115,7 +115,7 @@ struct Regles_journal {
     void (*refus)(const std::string& nom);
 };
 
-enum class Genre_action : std::uint8_t { ecrit = 1, tronque = 2, remplace = 3 };
+enum class Genre_action : std::uint8_t { ecrit = 1, tronque = 2, remplace = 3, retire = 4 };
 
 // How a replacement's checks of whole files are made: controle_octets (what older journals
 // hold), or controle_fichier (what this program writes).
@@ -128,11 +128,11 @@ struct Action_journal {
     Genre_action genre = Genre_action::ecrit;
     std::uint8_t part = 0;
     std::uint8_t fichier = 0;
-    std::int64_t position = 0;     // ecrit: the offset; tronque: the size left
-    std::int64_t taille_avant = 0; // the file's size before (-1: no file)
-    std::int64_t taille_apres = 0;
-    std::uint64_t controle_avant = 0;            // remplace: the check of the whole file before
-    std::uint64_t controle_apres = 0;            // remplace: the check of the prepared file
+    std::int64_t position = 0;        // ecrit: the offset; tronque: the size left
+    std::int64_t taille_avant = 0;    // the file's size before (-1: no file)
+    std::int64_t taille_apres = 0;    // retire: 0
+    std::uint64_t controle_avant = 0; // remplace, retire: the check of the whole file before
+    std::uint64_t controle_apres = 0; // remplace: the check of the prepared file
     std::uint8_t forme_controle = CONTROLE_MOTS; // remplace: how those two checks are made
     std::string avant;                           // ecrit, tronque: the bytes there before
     std::string apres;                           // ecrit: the bytes written
@@ -185,6 +185,13 @@ class Changement_journal {
     // `actuel` is its content now (null when there is none). false when the prepared file
     // could not be written: the change is then not made.
     bool remplace(int part, int fichier, const std::string* actuel, const std::string& octets);
+    // The file replaced whole by the file `garde` holding `octets`, a second name of it made
+    // its prepared file: nothing copied. false, the change then not made, when that name
+    // cannot be made.
+    bool remplace_par(int part, int fichier, const std::string* actuel, const std::string& garde,
+                      const std::string& octets);
+    // The file, holding `actuel` now, removed.
+    void retire_fichier(int part, int fichier, const std::string& actuel);
     bool vide() const { return journal_.actions.empty(); }
     const Journal& journal() const { return journal_; }
 

@@ -5,7 +5,9 @@
 #include "auto_op.h"
 #include "comptes_dossier.h"
 #include "console.h"
+#include "fct_base/journal_compte.h"
 #include "fichiers.h"
+#include "journal.h"
 #include "part1.h"
 #include "test_support.h"
 #include "verrou.h"
@@ -467,8 +469,30 @@ class PanneALAnnulation : public ConsoleVirtuelle {
     bool arme_ = false;
 };
 
-// The undo stopped at each of its write points, then the next opening of the account: every
-// file as before the change or as after it, never a mixture, and nothing of the undo left.
+// The next opening of `ouvert` after a stop: its journals taken up, then the undo's opening.
+void ouverture_apres_arret(const char* ouvert) {
+    annulation_nouvelle_execution();
+    (void)Reprend_journaux(chemin_systeme(ouvert), regles_compte());
+    annulation_ouverture(ouvert);
+}
+
+// Nothing of a stopped change left beside the accounts but the journal file each keeps,
+// holding none: no journal, no copy of a two-account one, no prepared file, no old state.
+void rien_ne_reste() {
+    for (const auto& f : fs::directory_iterator("compte")) {
+        const std::string nom = f.path().generic_string();
+        EXPECT_FALSE(std::regex_search(nom, std::regex("\\.(ann[0-9]*|jnd|nouveau)$"))) << nom;
+        if (std::regex_search(nom, std::regex("\\.jnl$"))) {
+            EXPECT_FALSE(journal_restant(nom)) << nom;
+        }
+    }
+}
+
+// The undo stopped at each of its write points, then the next opening of the account (after a
+// transfer, of either account first, and the first with the other's lock held by a live
+// program): every file as before the change or as after it, never a mixture, both balances of
+// every account those its entries give, nothing of the undo left, and a second opening that
+// changes nothing.
 TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
     for (const Cas& c : cas()) {
         SCOPED_TRACE(c.quoi);
@@ -497,14 +521,18 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
             dossier_du_cas(c);
             change_puis_annule(rang);
             // The next start opens the account; after a transfer both accounts are opened,
-            // in turn one first then the other.
+            // in turn one first then the other, and every third time the first while another
+            // program holds the other, which it then leaves.
             const bool virement = fs::exists("compte/LIVRET.cpt");
             const char* ordre[2] = {"compte\\ABC.cpt", "compte\\LIVRET.cpt"};
             if (rang % 2 == 1) std::swap(ordre[0], ordre[1]);
-            for (int i = 0; i < (virement ? 2 : 1); ++i) {
-                annulation_nouvelle_execution();
-                annulation_ouverture(virement ? ordre[i] : "compte\\ABC.cpt");
+            if (virement && rang % 3 == 0) {
+                Verrou ailleurs;
+                ASSERT_EQ(ailleurs.prend(ordre[1]), Verrou::Prise::prise);
+                ouverture_apres_arret(ordre[0]);
             }
+            for (int i = 0; i < (virement ? 2 : 1); ++i)
+                ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
             const Etat maintenant = etat_du_dossier();
             finies += differences(maintenant, avant).empty();
             pas_commencees += differences(maintenant, apres).empty();
@@ -513,12 +541,96 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
                 << "from before:\n"
                 << differences(avant, maintenant) << "from after:\n"
                 << differences(apres, maintenant);
-            for (const auto& f : fs::directory_iterator("compte"))
-                EXPECT_FALSE(std::regex_search(f.path().string(), std::regex("\\.ann[0-9]*$")))
-                    << f.path();
+            rien_ne_reste();
+            EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+            if (virement) {
+                EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier("compte/LIVRET.cpt")));
+            }
+            for (int i = 0; i < (virement ? 2 : 1); ++i)
+                ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
+            EXPECT_EQ(differences(maintenant, etat_du_dossier()), "") << "a second opening";
         }
         EXPECT_GT(finies, 0);
         EXPECT_GT(pas_commencees, 0);
+        annulation_nouvelle_execution();
+    }
+}
+
+// Cuts the power at write point `rang` of the undo, counted from the answer to F4's question.
+class CoupureALAnnulation : public ConsoleVirtuelle {
+  public:
+    explicit CoupureALAnnulation(int rang) : rang_(rang) {}
+    int lire_touche(const Ecran& e) override {
+        if (touches_restantes() == 1 && texte(1, 16, 10) == "Annuler : ")
+            simule_coupure(".", rang_);
+        return ConsoleVirtuelle::lire_touche(e);
+    }
+
+  private:
+    int rang_;
+};
+
+// The power cut at each write point of the undo (every write no successful sync covered
+// dropped, or cut short), then the next openings: every file as before the undo or after it,
+// both balances of every account those its entries give, nothing of the undo left, a second
+// opening changing nothing.
+TEST_F(Annulation, ApresUneCoupureLAnnulationEstFinieOuPasCommencee) {
+    for (const Cas& c : cas()) {
+        SCOPED_TRACE(c.quoi);
+        dossier_du_cas(c);
+        const Etat avant = etat_du_dossier();
+        lance(c.change);
+        const Etat apres = etat_du_dossier();
+        // The power cut once the undo is said done: it lasts, and no journal of the change
+        // undone comes back to write it again.
+        dossier_du_cas(c);
+        {
+            ConsoleVirtuelle ecran;
+            simule_coupure(".", 1 << 20);
+            annule_sur(ecran, c.change);
+        }
+        applique_coupure(false);
+        ouverture_apres_arret("compte\\ABC.cpt");
+        if (fs::exists("compte/LIVRET.cpt")) ouverture_apres_arret("compte\\LIVRET.cpt");
+        EXPECT_EQ(differences(avant, etat_du_dossier()), "") << "cut once said done";
+        dossier_du_cas(c);
+        int points = 0;
+        {
+            PanneALAnnulation ecran(0);
+            annule_sur(ecran, c.change);
+            points = points_ecriture();
+            simule_panne_ecriture(0, false);
+        }
+        for (const bool coupees : {false, true})
+            for (int rang = 1; rang <= points + 1; ++rang) {
+                SCOPED_TRACE(testing::Message() << "cut at " << rang << (coupees ? ", torn" : ""));
+                dossier_du_cas(c);
+                {
+                    CoupureALAnnulation ecran(rang);
+                    annule_sur(ecran, c.change);
+                }
+                applique_coupure(coupees);
+                const bool virement = fs::exists("compte/LIVRET.cpt");
+                const char* ordre[2] = {"compte\\ABC.cpt", "compte\\LIVRET.cpt"};
+                if (rang % 2 == 1) std::swap(ordre[0], ordre[1]);
+                for (int i = 0; i < (virement ? 2 : 1); ++i)
+                    ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
+                const Etat maintenant = etat_du_dossier();
+                EXPECT_TRUE(differences(maintenant, avant).empty() ||
+                            differences(maintenant, apres).empty())
+                    << "from before:\n"
+                    << differences(avant, maintenant) << "from after:\n"
+                    << differences(apres, maintenant);
+                rien_ne_reste();
+                EXPECT_TRUE(comptes_test::compte_coherent(contenu_fichier(COMPTE)));
+                if (virement) {
+                    EXPECT_TRUE(
+                        comptes_test::compte_coherent(contenu_fichier("compte/LIVRET.cpt")));
+                }
+                for (int i = 0; i < (virement ? 2 : 1); ++i)
+                    ouverture_apres_arret(virement ? ordre[i] : "compte\\ABC.cpt");
+                EXPECT_EQ(differences(maintenant, etat_du_dossier()), "") << "a second opening";
+            }
         annulation_nouvelle_execution();
     }
 }

@@ -773,10 +773,10 @@ TEST_F(MiseAJour, LesSynchronisationsNeCroissentPasAvecLesOccurrences) {
         journaux.push_back(journal);
     }
     EXPECT_EQ(journaux[0], journaux[1]);
-    // The ".aut" written in place beside the entries appended: no name made but the journal's.
+    // The ".aut" written in place beside the entries appended: no name made but the journal's,
+    // whose emptying is not synced.
     const std::vector<std::string> attendu = {"fsync compte/T.cpt.jnl", "fsync-dossier compte",
-                                              "fsync compte/T.cpt", "fsync compte/T.aut",
-                                              "fsync compte/T.cpt.jnl"};
+                                              "fsync compte/T.cpt", "fsync compte/T.aut"};
     EXPECT_EQ(journaux[0], attendu);
 }
 

@@ -96,7 +96,8 @@ enum class Cas {
     marquage_en_place,
     remplacement,
     remplacement_et_en_place,
-    deux_comptes
+    deux_comptes,
+    retrait
 };
 
 const char* nom_du_cas(Cas cas) {
@@ -111,6 +112,8 @@ const char* nom_du_cas(Cas cas) {
         return "the account replaced whole, the .aut written in place";
     case Cas::deux_comptes:
         return "a transfer between two accounts";
+    case Cas::retrait:
+        return "the last entry cut with its header written back, the .rap removed";
     }
     return "";
 }
@@ -176,6 +179,16 @@ Changement_journal::Issue fait(Cas cas) {
         ajoute_fiches(c, 1, contenu_fichier(DEF), {fiche(6, 250)});
         return c.fait();
     }
+    case Cas::retrait: {
+        const std::string sans = compte({fiche(1, -10), fiche(2, -20, true)});
+        c.tronque(0, FICHIER_COMPTE, static_cast<std::int64_t>(abc.size()),
+                  static_cast<std::int64_t>(sans.size()), abc.substr(sans.size()));
+        c.ecrit(0, FICHIER_COMPTE, 0, abc.substr(0, 93), sans.substr(0, 93),
+                static_cast<std::int64_t>(abc.size()));
+        if (fs::is_regular_file("compte/ABC.rap"))
+            c.retire_fichier(0, FICHIER_RAPPROCHEMENTS, contenu_fichier("compte/ABC.rap"));
+        return c.fait();
+    }
     }
     return Changement_journal::Issue::non_commencee;
 }
@@ -237,8 +250,8 @@ class JournalTest : public DossierTemporaire {
     }
 };
 
-constexpr Cas TOUS[] = {Cas::ajout_et_compagnons, Cas::marquage_en_place, Cas::remplacement,
-                        Cas::remplacement_et_en_place, Cas::deux_comptes};
+constexpr Cas TOUS[] = {Cas::ajout_et_compagnons,      Cas::marquage_en_place, Cas::remplacement,
+                        Cas::remplacement_et_en_place, Cas::deux_comptes,      Cas::retrait};
 
 TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
     for (const Cas cas : TOUS) {
@@ -252,7 +265,7 @@ TEST_F(JournalTest, UnChangementFaitNeLaisseQueSesFichiers) {
 // The syncs of a change, each one the design needs (journal.h) and no more: the account's
 // first change makes its journal and syncs the folder for it; a change in place beside the
 // journal kept since syncs no folder; prepared files have their names synced before the
-// journal kept there names them.
+// journal kept there names them; the journal's emptying is not synced.
 TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
     struct Ligne {
         const char* quoi;
@@ -265,22 +278,22 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
         {"the first change, in place",
          Cas::marquage_en_place,
          false,
-         {jnl, "fsync-dossier compte", "fsync compte/ABC.cpt", jnl}},
+         {jnl, "fsync-dossier compte", "fsync compte/ABC.cpt"}},
         {"a change in place beside the journal kept",
          Cas::marquage_en_place,
          true,
-         {jnl, "fsync compte/ABC.cpt", jnl}},
+         {jnl, "fsync compte/ABC.cpt"}},
         {"a replacement beside the journal kept",
          Cas::remplacement,
          true,
          {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
-          "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync-dossier compte", jnl}},
+          "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync-dossier compte"}},
         {"a replacement and a file written in place: the folder synced once",
          Cas::remplacement_et_en_place,
          true,
          {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
           "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync compte/ABC.aut",
-          "fsync-dossier compte", jnl}},
+          "fsync-dossier compte"}},
         // Both parts applied by the holder of both locks: none marked done; the other
         // account's copy removed, its removal synced, before the deciding one.
         {"a transfer",
@@ -591,6 +604,13 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
          }},
         {"the account longer than the change leaves it", journal,
          [&] { ecrit_fichier(ABC, apres.at(ABC) + octets_de(fiche(9, -1))); }},
+        {"a file to remove changed by other means",
+         [&] {
+             Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+             c.retire_fichier(0, FICHIER_RAPPROCHEMENTS, contenu_fichier("compte/ABC.rap"));
+             return octets_journal(c.journal(), 0, 0);
+         }(),
+         [] { ecrit_fichier("compte/ABC.rap", "F 1\r\nF 7\r\n"); }},
         {"sizes past the file",
          [&] {
              std::string octets = journal;

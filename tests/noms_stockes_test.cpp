@@ -327,6 +327,8 @@ TEST_F(NomsStockes, AnAccountWithBytesPastItsEntriesIsStillUndone) {
         }
         clrscr();
         annulation_nouvelle_execution();
+        // The next opening: the undo's journal taken up first.
+        (void)Reprend_journaux(chemin_systeme(ABC), regles_compte());
         annulation_ouverture(ABC);
         EXPECT_EQ(console.ligne_nette(14).rfind("Fichier d'annulation", 0), std::string::npos);
         const std::string maintenant = contenu_fichier("compte/ABC.cpt");

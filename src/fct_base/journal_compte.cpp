@@ -130,7 +130,9 @@ std::string nom_derive(const char* nom_fichier, const char* extension) {
 
 void porte_ecriture(const Action_journal& action, const std::string& nom, bool reprise) {
     const bool compte = action.fichier == FICHIER_COMPTE;
-    const bool remplace = action.genre == Genre_action::remplace;
+    // A file removed is kept as one replaced: by a second name of it.
+    const bool remplace =
+        action.genre == Genre_action::remplace || action.genre == Genre_action::retire;
     if (compte && fichier_ordinaire(nom.c_str())) {
         if (remplace)
             sauvegarde_avant_remplacement(nom.c_str());

@@ -221,17 +221,26 @@ class JournalTest : public DossierTemporaire {
             ecrit_fichier(nom, octets);
     }
 
-    // The take-up of both accounts (`premier` first), as the next openings do; a second one
-    // then finds nothing.
-    static void reprend(const std::string& premier) {
+    // The take-up of both accounts (`premier` first), as the next openings do, and what each
+    // found; a second one then finds nothing.
+    static std::vector<Reprise_journal> reprend(const std::string& premier) {
         const std::string second = premier == ABC ? DEF : ABC;
+        std::vector<Reprise_journal> issues;
         for (const std::string& n : {premier, second})
-            Reprend_journaux(chemin_systeme(n.c_str()), regles_compte());
+            issues.push_back(Reprend_journaux(chemin_systeme(n.c_str()), regles_compte()));
         const Etat une_fois = etat_du_dossier();
         for (const std::string& n : {premier, second})
             EXPECT_EQ(Reprend_journaux(chemin_systeme(n.c_str()), regles_compte()),
                       Reprise_journal::rien);
         EXPECT_EQ(etat_du_dossier(), une_fois);
+        return issues;
+    }
+
+    // A change found made is never told as one stopped before its decision.
+    static void jamais_abandonnee_si_faite(const std::vector<Reprise_journal>& issues, bool faite) {
+        if (!faite) return;
+        for (const Reprise_journal r : issues)
+            EXPECT_NE(r, Reprise_journal::abandonnee);
     }
 
     // The account's journal file as an earlier, larger change left it (`garde`: kept, its head
@@ -463,11 +472,12 @@ TEST_F(JournalTest, UnArretAChaquePointLaisseAvantOuApres) {
                         simule_panne_ecriture(rang, suivantes);
                         (void)fait(cas);
                         simule_panne_ecriture(0, false);
-                        reprend(premier);
+                        const auto issues = reprend(premier);
                         const Etat etat = etat_du_dossier();
                         EXPECT_TRUE(etat == avant || etat == apres)
                             << nom_du_cas(cas) << ", point " << rang << (suivantes ? " on" : "")
                             << ", " << premier << " first" << (garde ? ", journal kept" : "");
+                        jamais_abandonnee_si_faite(issues, etat == apres);
                         coherents();
                         remets(avant);
                     }
@@ -493,11 +503,12 @@ TEST_F(JournalTest, UneCoupureDeCourantAChaquePointLaisseAvantOuApres) {
                     simule_coupure(".", rang);
                     (void)fait(cas);
                     applique_coupure(coupees);
-                    reprend(ABC);
+                    const auto issues = reprend(ABC);
                     const Etat etat = etat_du_dossier();
                     EXPECT_TRUE(etat == avant || etat == apres)
                         << nom_du_cas(cas) << ", cut at point " << rang << (coupees ? ", torn" : "")
                         << (garde ? ", journal kept" : "");
+                    jamais_abandonnee_si_faite(issues, etat == apres);
                     coherents();
                     remets(avant);
                 }

@@ -288,7 +288,8 @@ bool Prepare_ajout_fiches(Changement_journal& c, int part, const ctxt& contexte,
                           std::vector<Fiche> nouvelles, ctxt& apres) {
     const char* nom = contexte.nom_fichier;
     ctxt stocke{};
-    if (nouvelles.empty() || Lecture_entete(nom, stocke) != 0) return false;
+    TDate derniere;
+    if (nouvelles.empty() || Lecture_entete(nom, stocke, derniere) != 0) return false;
     const int suivant = stocke.suivant;
     const int nombre = static_cast<int>(nouvelles.size());
     if (suivant - 1 + nombre > MAX_FICHES) return false;
@@ -302,12 +303,12 @@ bool Prepare_ajout_fiches(Changement_journal& c, int part, const ctxt& contexte,
 
     // All on or after the last entry: written past the last entry, then the header that counts
     // them. Else one whole replacement.
-    Fiche derniere;
-    if (suivant == 1 || (Lecture_ligne_entiere(nom, suivant - 1, derniere) &&
-                         !(nouvelles.front().Date_Op.Julian() < derniere.Date_Op.Julian()))) {
+    if (suivant == 1 || !(nouvelles.front().Date_Op.Julian() < derniere.Julian())) {
         const long position = position_fiche(suivant);
         const std::size_t octets = static_cast<std::size_t>(nombre) * sizeof(Fiche);
-        c.ecrit(part, FICHIER_COMPTE, position, octets_a(nom, position, octets),
+        // What a stopped append left past the entries is written over: its bytes kept.
+        c.ecrit(part, FICHIER_COMPTE, position,
+                taille > position ? octets_a(nom, position, octets) : std::string(),
                 std::string(reinterpret_cast<const char*>(nouvelles.data()), octets), taille);
         ecrit_entete(c, part, stocke, apres, taille);
         return true;

@@ -485,6 +485,7 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
         const char* cas;
         std::string octets;
         std::function<void()> avant;
+        std::string nom = "compte/ABC.cpt.jnl"; // where it lies
     };
     // A journal writing the account's header with its balance `solde` set to 1,000,000.00.
     const auto entete_change = [](TMontant ctxt::*solde) {
@@ -500,12 +501,30 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
     std::string autre_nom = journal;
     std::memcpy(&autre_nom[offsetof(Entete_journal, autre)], "../x.cpt", 9);
     autre_nom[offsetof(Entete_journal, genre)] = 2;
+    // A transfer's deciding copy whose other account is named through folders.
+    std::string par_dossiers = journal;
+    std::memcpy(&par_dossiers[offsetof(Entete_journal, autre)], "sous/../../x.cpt", 17);
+    par_dossiers[offsetof(Entete_journal, genre)] = 1;
+    // The account made anew, its balances not those its entries give.
+    std::string faux = compte({fiche(1, -10)});
+    {
+        ctxt e{};
+        std::memcpy(static_cast<void*>(&e), faux.data(), 93);
+        e.solde_reel = TMontant(1000000, 0);
+        faux.replace(0, 93, octets_de(e));
+    }
+    Changement_journal refait(chemin_systeme(ABC.c_str()), regles_compte());
+    refait.ecrit(0, FICHIER_COMPTE, 0, std::string(), faux, -1);
     const std::vector<Ligne> lignes = {
         {"torn", journal.substr(0, journal.size() - 7), nullptr},
         {"check wrong", journal.substr(0, journal.size() - 1) + "\x01", nullptr},
         {"a file number of no file", change_action(2, 9), nullptr},
         {"a file number one past the set", change_action(2, 3), nullptr},
         {"another account outside the folder", avec_controle(autre_nom), nullptr},
+        {"a transfer's other account named through folders", avec_controle(par_dossiers), nullptr,
+         "compte/ABC.cpt.jnd"},
+        {"the account made anew with balances its entries do not give",
+         octets_journal(refait.journal(), 0, 0), [] { fs::remove(ABC); }},
         {"balances its entries do not give", entete_change(&ctxt::solde_reel), nullptr},
         {"a bank balance its marked entries do not give", entete_change(&ctxt::solde_banque),
          nullptr},
@@ -532,7 +551,7 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
         remets(avant);
         if (l.avant) l.avant();
         const Etat depart = etat_du_dossier();
-        ecrit_fichier("compte/ABC.cpt.jnl", l.octets);
+        ecrit_fichier(l.nom, l.octets);
         confine_ecritures("compte");
         const Reprise_journal r = Reprend_journaux(chemin_systeme(ABC.c_str()), regles_compte());
         EXPECT_EQ(ecritures_hors_dossier(), 0) << l.cas;

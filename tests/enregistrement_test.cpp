@@ -359,21 +359,29 @@ namespace {
 // that write reached the disk (a disk filling up midway): before its journal is whole, it
 // reports a failure and leaves the file exactly as it was (no entry, nor part of one, past the
 // end, and the old header); once decided, the write is made again at once and the entries
-// are there, whole.
+// are there, whole. Also on an account the append fills.
 TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
     struct Cas {
         const char* quoi;
         std::vector<Fiche> fiches;
+        int remplissage = 0; // entries of the last day put before, to leave room for these only
     };
     const Cas cas[] = {
         {"one entry", {fiche_du(20, "NEW")}},
         {"three entries", {fiche_du(17, "X"), fiche_du(18, "Y"), fiche_du(30, "Z")}},
+        {"the last free entry", {fiche_du(20, "NEW")}, MAX_FICHES - 6},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
-        ecrit_fichier(DISQUE, avant);
+        ctxt depart = ctx;
+        depart.suivant = static_cast<std::int16_t>(ctx.suivant + c.remplissage);
+        std::string octets_depart = octets_de(&depart, ENTETE) + avant.substr(ENTETE);
+        const Fiche derniere = fiche_du(16, "E16");
+        for (int n = 0; n < c.remplissage; ++n)
+            octets_depart += octets_de(&derniere, sizeof derniere);
+        ecrit_fichier(DISQUE, octets_depart);
         // The balance moved by the entries, as the take-up of a journal checks.
-        ctxt entete = ctx;
+        ctxt entete = depart;
         for (const Fiche& f : c.fiches)
             entete.solde_reel += f.montant;
         ctxt contexte = entete;
@@ -381,21 +389,23 @@ TEST_F(Enregistrement, AFailedAppendLeavesTheFileAtItsOldSize) {
         ASSERT_EQ(Ajout_fiches(contexte, c.fiches), 0);
         const int points = points_ecriture();
         const std::string apres = contenu_fichier(DISQUE);
-        ASSERT_EQ(apres.size(), avant.size() + c.fiches.size() * TAILLE_FICHE);
+        ASSERT_EQ(apres.size(), octets_depart.size() + c.fiches.size() * TAILLE_FICHE);
         const std::size_t octets = c.fiches.size() * TAILLE_FICHE;
         for (int rang = 1; rang <= points; ++rang) {
-            for (std::size_t ecrits = 0; ecrits <= octets; ecrits += rang == 2 ? 1 : 31) {
+            // Byte by byte through the data write, but on the full account.
+            const std::size_t pas = rang == 2 && c.remplissage == 0 ? 1 : 31;
+            for (std::size_t ecrits = 0; ecrits <= octets; ecrits += pas) {
                 SCOPED_TRACE(testing::Message()
                              << "write point " << rang << ", " << ecrits << " bytes written");
-                ecrit_fichier(DISQUE, avant);
+                ecrit_fichier(DISQUE, octets_depart);
                 contexte = entete;
                 simule_panne_ecriture(rang, false, ecrits);
                 const int resultat = Ajout_fiches(contexte, c.fiches);
                 simule_panne_ecriture(0, false);
-                EXPECT_EQ(contenu_fichier(DISQUE), resultat == 0 ? apres : avant);
-                EXPECT_EQ(+contexte.suivant, resultat == 0
-                                                 ? +ctx.suivant + static_cast<int>(c.fiches.size())
-                                                 : +ctx.suivant);
+                EXPECT_EQ(contenu_fichier(DISQUE), resultat == 0 ? apres : octets_depart);
+                EXPECT_EQ(+contexte.suivant,
+                          resultat == 0 ? +depart.suivant + static_cast<int>(c.fiches.size())
+                                        : +depart.suivant);
                 EXPECT_FALSE(journal_restant("compte/ABC.cpt.jnl"));
             }
         }

@@ -120,6 +120,7 @@ TEST_F(Intention, APendingChangeHoldsBackEveryOtherChange) {
     EXPECT_EQ(Remplace_fiche(contexte, 1, fiche_du(11, "A2")), -1);
     contexte.solde_reel = TMontant(7, 0);
     EXPECT_EQ(Ecriture_entete(contexte), -1);
+    EXPECT_EQ(Corrige_entete(contexte), -1);
     EXPECT_EQ(contenu_fichier(DISQUE), apres);
     EXPECT_EQ(contenu_fichier(DISQUE_AUT), "ANCIEN");
     EXPECT_TRUE(fichier_existe(DISQUE_INTENTION));

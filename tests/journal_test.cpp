@@ -333,9 +333,10 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
 
 // Something planted at the account's journal name that is not the journal file it keeps: a
 // second name of another file (holding nothing, as a kept journal may, or bytes), a pipe, a
-// folder; or, for a transfer, a copy of another change beside the other account. The change
-// never writes through it nor waits on it: the name is made anew, or, for a folder or a copy,
-// the change is refused with nothing written.
+// folder; a journal a stop left there, that the next take-up applies; or, for a transfer, a
+// copy of another change beside the other account. The change never writes through it nor
+// waits on it: the name is made anew, or, for a folder, a journal or a copy, the change is
+// refused with nothing written.
 TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
     struct Ligne {
         const char* quoi;
@@ -359,6 +360,13 @@ TEST_F(JournalTest, CeQuiNEstPasLeJournalDuCompteNEstJamaisEcritAuTravers) {
          Changement_journal::Issue::faite},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(JNL, 0600), 0); }, Changement_journal::Issue::faite},
         {"a folder", [&] { fs::create_directory(JNL); }, Changement_journal::Issue::non_commencee},
+        {"a journal a stop left, not yet taken up",
+         [&] {
+             Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+             ajoute_fiches(c, 0, contenu_fichier(ABC), {fiche(7, -7)});
+             ecrit_fichier(JNL, octets_journal(c.journal(), 0, 0));
+         },
+         Changement_journal::Issue::non_commencee},
         {"a copy of another transfer beside the other account",
          [&] { ecrit_fichier("compte/DEF.cpt.jnd", "TALVJNL1 another transfer"); },
          Changement_journal::Issue::non_commencee, Cas::deux_comptes},
@@ -452,7 +460,8 @@ TEST_F(JournalTest, UnFichierQueLeJournalNePourraitEcrireRefuseLeChangementAvant
 }
 
 // Each write point failing alone, then failing with every later one (the program stopped
-// there), then the take-up from each account first: before or after, never between. Each
+// there), then take-ups that fail at one of their writes, then the take-up from each account
+// first: before or after, never between. Each
 // change is tried as the account's first one (its journal made) and beside the empty journal
 // an earlier change kept.
 TEST_F(JournalTest, UnArretAChaquePointLaisseAvantOuApres) {
@@ -471,6 +480,12 @@ TEST_F(JournalTest, UnArretAChaquePointLaisseAvantOuApres) {
                         journal_de_depart(garde);
                         simule_panne_ecriture(rang, suivantes);
                         (void)fait(cas);
+                        // Take-ups that each fail at one of their first writes: what one
+                        // could not finish is left to the next.
+                        for (const int echec : {1, 2, 3}) {
+                            simule_panne_ecriture(echec, false);
+                            Reprend_journaux(chemin_systeme(premier.c_str()), regles_compte());
+                        }
                         simule_panne_ecriture(0, false);
                         const auto issues = reprend(premier);
                         const Etat etat = etat_du_dossier();
@@ -518,7 +533,8 @@ TEST_F(JournalTest, UneCoupureDeCourantAChaquePointLaisseAvantOuApres) {
 
 // A transfer stopped after its decision, the debited account held by a live program: the
 // credited account's opening applies its own part and leaves the other to that account's next
-// lock, refusing nothing meanwhile; both then hold it once.
+// lock, refusing nothing meanwhile (a change of it made, then a second opening); both then
+// hold it once.
 TEST_F(JournalTest, UnVirementDecideEstFiniParLAutreComptePuisParLePremier) {
     const auto [avant, apres] = avant_apres(Cas::deux_comptes);
     simule_panne_ecriture(0, false);
@@ -531,6 +547,7 @@ TEST_F(JournalTest, UnVirementDecideEstFiniParLAutreComptePuisParLePremier) {
         (void)fait(Cas::deux_comptes);
         simule_panne_ecriture(0, false);
         const bool decide = journal_entier("compte/ABC.cpt.jnd");
+        Etat attendu = decide ? apres : avant;
         {
             Verrou tenu;
             ASSERT_EQ(tenu.prend(ABC.c_str()), Verrou::Prise::prise);
@@ -541,13 +558,24 @@ TEST_F(JournalTest, UnVirementDecideEstFiniParLAutreComptePuisParLePremier) {
                 EXPECT_EQ(contenu_fichier(DEF), apres.at(DEF)) << "point " << rang;
                 EXPECT_NE(r, Reprise_journal::bloquee) << "point " << rang;
                 EXPECT_NE(r, Reprise_journal::refusee) << "point " << rang;
+                // DEF changed meanwhile, then opened again: its part, done, is not applied
+                // again over that change.
+                Changement_journal c(chemin_systeme(DEF.c_str()), regles_compte());
+                ajoute_fiches(c, 0, contenu_fichier(DEF), {fiche(7, -3)});
+                EXPECT_EQ(c.fait(), Changement_journal::Issue::faite) << "point " << rang;
+                attendu[DEF] = contenu_fichier(DEF);
+                const Reprise_journal encore =
+                    Reprend_journaux(chemin_systeme(DEF.c_str()), regles_compte());
+                EXPECT_NE(encore, Reprise_journal::bloquee) << "point " << rang;
+                EXPECT_NE(encore, Reprise_journal::refusee) << "point " << rang;
+                EXPECT_EQ(contenu_fichier(DEF), attendu[DEF]) << "point " << rang;
             } else {
                 EXPECT_EQ(contenu_fichier(DEF), avant.at(DEF)) << "point " << rang;
             }
         }
         reprend(ABC);
         const Etat etat = etat_du_dossier();
-        EXPECT_EQ(etat, decide ? apres : avant) << "point " << rang;
+        EXPECT_EQ(etat, attendu) << "point " << rang;
         remets(avant);
     }
     EXPECT_GT(decides, 0);
@@ -583,27 +611,48 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
         const char* cas;
         std::string octets;
         std::function<void()> avant;
+        std::string nom = "compte/ABC.cpt.jnl"; // where it lies
+    };
+    // A journal writing the account's header with its balance `solde` set to 1,000,000.00.
+    const auto entete_change = [](TMontant ctxt::*solde) {
+        Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
+        const std::string abc = contenu_fichier(ABC);
+        ctxt e{};
+        std::memcpy(static_cast<void*>(&e), abc.data(), 93);
+        e.*solde = TMontant(1000000, 0);
+        c.ecrit(0, FICHIER_COMPTE, 0, abc.substr(0, 93), octets_de(e),
+                static_cast<std::int64_t>(abc.size()));
+        return octets_journal(c.journal(), 0, 0);
     };
     std::string autre_nom = journal;
     std::memcpy(&autre_nom[offsetof(Entete_journal, autre)], "../x.cpt", 9);
     autre_nom[offsetof(Entete_journal, genre)] = 2;
+    // A transfer's deciding copy whose other account is named through folders.
+    std::string par_dossiers = journal;
+    std::memcpy(&par_dossiers[offsetof(Entete_journal, autre)], "sous/../../x.cpt", 17);
+    par_dossiers[offsetof(Entete_journal, genre)] = 1;
+    // The account made anew, its balances not those its entries give.
+    std::string faux = compte({fiche(1, -10)});
+    {
+        ctxt e{};
+        std::memcpy(static_cast<void*>(&e), faux.data(), 93);
+        e.solde_reel = TMontant(1000000, 0);
+        faux.replace(0, 93, octets_de(e));
+    }
+    Changement_journal refait(chemin_systeme(ABC.c_str()), regles_compte());
+    refait.ecrit(0, FICHIER_COMPTE, 0, std::string(), faux, -1);
     const std::vector<Ligne> lignes = {
         {"torn", journal.substr(0, journal.size() - 7), nullptr},
         {"check wrong", journal.substr(0, journal.size() - 1) + "\x01", nullptr},
         {"a file number of no file", change_action(2, 9), nullptr},
         {"a file number one past the set", change_action(2, 3), nullptr},
         {"another account outside the folder", avec_controle(autre_nom), nullptr},
-        {"balances its entries do not give",
-         [&] {
-             Changement_journal c(chemin_systeme(ABC.c_str()), regles_compte());
-             const std::string abc = contenu_fichier(ABC);
-             ctxt e{};
-             std::memcpy(static_cast<void*>(&e), abc.data(), 93);
-             e.solde_reel = TMontant(1000000, 0);
-             c.ecrit(0, FICHIER_COMPTE, 0, abc.substr(0, 93), octets_de(e),
-                     static_cast<std::int64_t>(abc.size()));
-             return octets_journal(c.journal(), 0, 0);
-         }(),
+        {"a transfer's other account named through folders", avec_controle(par_dossiers), nullptr,
+         "compte/ABC.cpt.jnd"},
+        {"the account made anew with balances its entries do not give",
+         octets_journal(refait.journal(), 0, 0), [] { fs::remove(ABC); }},
+        {"balances its entries do not give", entete_change(&ctxt::solde_reel), nullptr},
+        {"a bank balance its marked entries do not give", entete_change(&ctxt::solde_banque),
          nullptr},
         {"the account changed by other means", journal,
          [] { ecrit_fichier(ABC, compte({fiche(9, -1)})); }},
@@ -635,7 +684,7 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
         remets(avant);
         if (l.avant) l.avant();
         const Etat depart = etat_du_dossier();
-        ecrit_fichier("compte/ABC.cpt.jnl", l.octets);
+        ecrit_fichier(l.nom, l.octets);
         confine_ecritures("compte");
         const Reprise_journal r = Reprend_journaux(chemin_systeme(ABC.c_str()), regles_compte());
         EXPECT_EQ(ecritures_hors_dossier(), 0) << l.cas;

@@ -258,7 +258,8 @@ TEST_F(PointageTest, OneCommitGivesTheBytesOfEachMarkingInTurn) {
 }
 
 // A batch of markings that cannot be recorded whole changes nothing, file nor header: none
-// given, a number that is no entry among good ones, amounts the bank balance cannot take.
+// given, a number that is no entry among good ones, one entry twice (its amount would count
+// twice in the bank balance), amounts the bank balance cannot take.
 TEST_F(PointageTest, ABatchThatCannotBeRecordedWholeChangesNothing) {
     releve_de_decembre();
     const std::string avant = contenu_fichier(DISQUE);
@@ -278,6 +279,7 @@ TEST_F(PointageTest, ABatchThatCannotBeRecordedWholeChangesNothing) {
         {"none", {}, -1},
         {"number 0", {marquee_au_releve(1), {0, fiche(3)}}, -1},
         {"past the last entry", {marquee_au_releve(1), {6, fiche(3)}}, -1},
+        {"one entry twice", {marquee_au_releve(1), marquee_au_releve(1)}, -1},
         {"past the bank balance's limit", {marquee_au_releve(3), {1, enorme}}, -2},
     };
     for (const auto& c : cas) {

@@ -42,11 +42,12 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
 
 namespace {
 
-// The key of `ligne` without its rank among equal keys, into `cle`.
-void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
+// The key of line `ligne` of `releve` without its rank among equal keys, into `cle`.
+void cle_sans_rang(const Releve& releve, const Ligne_releve& ligne, std::string& cle) {
     cle.clear();
-    if (!ligne.fitid.empty()) {
-        cle.append("F ").append(ligne.fitid);
+    const std::string_view fitid = fitid_de(releve, ligne);
+    if (!fitid.empty()) {
+        cle.append("F ").append(fitid);
     } else {
         const unsigned jour = ligne.Date_Op.DayOfMonth();
         const unsigned mois = ligne.Date_Op.Month();
@@ -67,14 +68,27 @@ void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
         cle.append(date, sizeof date)
             .append(montant, longueur > 0 ? static_cast<std::size_t>(longueur) : 0)
             .append(1, ' ')
-            .append(ligne.libelle);
+            .append(libelle_de(releve, ligne));
     }
     sans_controle(cle);
 }
 
-// A hash of a key, eight bytes at a time.
-std::uint64_t hachage_de(std::string_view texte) {
-    std::uint64_t h = 0x9e3779b97f4a7c15u ^ texte.size();
+// A byte of a key as the companion file holds it.
+char octet_de_cle(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+}
+
+// Whether two ids make the same key.
+bool memes_cles(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (octet_de_cle(a[i]) != octet_de_cle(b[i])) return false;
+    return true;
+}
+
+// A hash of some bytes, eight at a time, from `h`.
+std::uint64_t hachage_de(std::string_view texte, std::uint64_t h) {
+    h ^= texte.size() * 0x9e3779b97f4a7c15u;
     std::size_t i = 0;
     for (; i + 8 <= texte.size(); i += 8) {
         std::uint64_t mot;
@@ -83,9 +97,39 @@ std::uint64_t hachage_de(std::string_view texte) {
         h ^= h >> 32;
     }
     std::uint64_t reste = 0;
-    std::memcpy(&reste, texte.data() + i, texte.size() - i);
+    if (i < texte.size()) std::memcpy(&reste, texte.data() + i, texte.size() - i);
     h = (h ^ reste) * 0xc4ceb9fe1a85ec53u;
     return h ^ (h >> 29);
+}
+
+// What makes the key of a line, taken from the line itself: its id when it has one (its
+// control characters as the key writes them), else its date, amount and label.
+std::uint64_t hachage_de_ligne(const Releve& releve, const Ligne_releve& ligne,
+                               std::string& tampon) {
+    std::string_view fitid = fitid_de(releve, ligne);
+    if (!fitid.empty()) {
+        if (std::any_of(fitid.begin(), fitid.end(), [](char c) { return octet_de_cle(c) != c; })) {
+            tampon.assign(fitid);
+            for (char& c : tampon)
+                c = octet_de_cle(c);
+            fitid = tampon;
+        }
+        return hachage_de(fitid, 1);
+    }
+    const std::uint64_t centimes = static_cast<std::uint64_t>(en_centimes(ligne.montant));
+    return hachage_de(libelle_de(releve, ligne), (centimes * 0x9e3779b97f4a7c15u) ^
+                                                     (std::uint64_t{ligne.Date_Op.Julian()} << 40));
+}
+
+// Whether two lines of `releve` have the same key.
+bool meme_cle(const Releve& releve, const Ligne_releve& a, const Ligne_releve& b) {
+    const std::string_view fitid_a = fitid_de(releve, a);
+    const std::string_view fitid_b = fitid_de(releve, b);
+    if (fitid_a.empty() != fitid_b.empty()) return false;
+    if (!fitid_a.empty()) return memes_cles(fitid_a, fitid_b);
+    return a.Date_Op == b.Date_Op && a.montant.Francs == b.montant.Francs &&
+           a.montant.Centimes == b.montant.Centimes && a.montant.Valid == b.montant.Valid &&
+           libelle_de(releve, a) == libelle_de(releve, b);
 }
 
 } // namespace
@@ -98,17 +142,14 @@ Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.
     while (cases < 2 * total)
         cases *= 2;
     struct Case {
-        std::uint64_t hachage;
-        std::uint32_t ligne; // line + 1, 0 for an empty slot
+        std::uint32_t hachage; // the hash's low half
+        std::uint32_t ligne;   // line + 1, 0 for an empty slot
     };
     std::vector<Case> table(cases, Case{0, 0});
-    std::string cle;
-    std::string autre;
+    std::string tampon;
     std::vector<std::uint64_t> hachages(total);
-    for (std::size_t k = 0; k < total; ++k) {
-        cle_sans_rang(releve.lignes[k], cle);
-        hachages[k] = hachage_de(cle);
-    }
+    for (std::size_t k = 0; k < total; ++k)
+        hachages[k] = hachage_de_ligne(releve, releve.lignes[k], tampon);
     const auto case_de = [cases](std::uint64_t hachage) {
         return static_cast<std::size_t>(hachage >> 40) & (cases - 1);
     };
@@ -116,14 +157,12 @@ Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.
     constexpr std::size_t AVANCE = 16;
     for (std::size_t k = 0; k < total; ++k) {
         if (k + AVANCE < total) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
-        const std::uint64_t hachage = hachages[k];
-        std::size_t i = case_de(hachage);
-        if (table[i].ligne != 0) cle_sans_rang(releve.lignes[k], cle);
-        for (; table[i].ligne != 0; i = (i + 1) & (cases - 1)) {
-            if (table[i].hachage != hachage) continue;
-            cle_sans_rang(releve.lignes[table[i].ligne - 1], autre);
-            if (autre == cle) break;
-        }
+        const std::uint32_t hachage = static_cast<std::uint32_t>(hachages[k]);
+        std::size_t i = case_de(hachages[k]);
+        for (; table[i].ligne != 0; i = (i + 1) & (cases - 1))
+            if (table[i].hachage == hachage &&
+                meme_cle(releve, releve.lignes[table[i].ligne - 1], releve.lignes[k]))
+                break;
         if (table[i].ligne != 0) rangs_[k] = rangs_[table[i].ligne - 1] + 1;
         table[i] = {hachage, static_cast<std::uint32_t>(k + 1)};
     }
@@ -131,7 +170,7 @@ Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.
 
 std::string Cles_lignes::operator[](std::size_t k) const {
     std::string cle;
-    cle_sans_rang(releve_.lignes.at(k), cle);
+    cle_sans_rang(releve_, releve_.lignes.at(k), cle);
     if (rangs_[k] > 1) cle += " #" + std::to_string(rangs_[k]);
     return cle;
 }
@@ -512,7 +551,9 @@ bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit)
     // The days since the previous line of the same label.
     for (int j = k - 1; j >= 0; --j) {
         const Ligne_releve& avant = releve.lignes[static_cast<std::size_t>(j)];
-        if (avant.libelle != ligne.libelle || !(avant.Date_Op < ligne.Date_Op)) continue;
+        if (libelle_de(releve, avant) != libelle_de(releve, ligne) ||
+            !(avant.Date_Op < ligne.Date_Op))
+            continue;
         if (!somme_cartes(avant.Date_Op.Julian(), ligne.Date_Op.Julian(), centimes,
                           ligne.Date_Op.Julian(), debit))
             return false;
@@ -568,12 +609,15 @@ std::string code_propose(const ctxt& contexte, const std::string& libelle) {
     return std::string();
 }
 
-Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code) {
+Fiche fiche_de_ligne(const Releve& releve, const Ligne_releve& ligne, const char* code) {
     Fiche fiche{};
     fiche.Date_Op = ligne.Date_Op;
     fiche.mode_paiement.type = ligne.type;
     fiche.mode_paiement.numero_chq = ligne.type == TYPE_CHEQUE ? ligne.numero_chq : 0;
-    std::snprintf(fiche.libelle, sizeof fiche.libelle, "%.*s", LONG_LIBELLE, ligne.libelle.c_str());
+    const std::string_view libelle = libelle_de(releve, ligne);
+    std::snprintf(fiche.libelle, sizeof fiche.libelle, "%.*s",
+                  static_cast<int>(std::min<std::size_t>(LONG_LIBELLE, libelle.size())),
+                  libelle.data());
     fiche.montant = ligne.montant;
     std::snprintf(fiche.code, sizeof fiche.code, "%-*.*s", LONG_CODE, LONG_CODE, code);
     fiche.Date_Marquage = ligne.Date_Op;

@@ -186,9 +186,9 @@ bool commence_de_meme(const char* libelle1, const char* libelle2);
 // when there is none.
 std::string code_propose(const ctxt& contexte, const std::string& libelle);
 
-// The entry a line becomes when it is recorded: its date, payment type, cheque number,
-// label (cut to 29 characters) and amount, the code given, marked on its posting date.
-Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
+// The entry line `ligne` of `releve` becomes when it is recorded: its date, payment type, cheque
+// number, label (cut to 29 characters) and amount, the code given, marked on its posting date.
+Fiche fiche_de_ligne(const Releve& releve, const Ligne_releve& ligne, const char* code);
 
 // What a statement line's commit gave; nothing changed but for `faite`.
 enum class Issue_ligne {

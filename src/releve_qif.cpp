@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
-
 // A date as written: three numbers, the order of the first two not yet known.
 struct Date_ecrite {
     int premier = 0;
@@ -299,14 +297,16 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         }
         ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                               static_cast<unsigned>(d.annee));
-        std::string beneficiaire = libelle_cp437(op.beneficiaire);
-        ligne.libelle = beneficiaire.empty() ? libelle_cp437(op.memo) : std::move(beneficiaire);
-        if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
+        debute_ligne(releve, ligne, {});
+        const std::size_t debut_libelle = releve.textes.size();
+        ajoute_libelle_cp437(releve.textes, op.beneficiaire, true);
+        if (releve.textes.size() == debut_libelle)
+            ajoute_libelle_cp437(releve.textes, op.memo, true);
+        const std::string_view libelle = ferme_libelle(releve, ligne);
         ligne.numero_chq = numero_cheque(op.numero);
-        if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
-        ligne.type =
-            ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(ligne.libelle, TYPE_AUTRE);
-        releve.lignes.push_back(std::move(ligne));
+        if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(libelle);
+        ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(libelle, TYPE_AUTRE);
+        releve.lignes.push_back(ligne);
     }
     return 0;
 }

@@ -58,8 +58,8 @@ void compare(const Releve& releve, const std::vector<Attendue>& attendues) {
         EXPECT_EQ(l.montant.Valid, 1) << "line " << i;
         EXPECT_EQ(l.numero_chq, a.cheque) << "line " << i;
         EXPECT_EQ(l.type, a.type) << "line " << i;
-        EXPECT_EQ(l.libelle, a.libelle) << "line " << i;
-        EXPECT_EQ(l.fitid, a.fitid) << "line " << i;
+        EXPECT_EQ(libelle_de(releve, l), a.libelle) << "line " << i;
+        EXPECT_EQ(fitid_de(releve, l), a.fitid) << "line " << i;
     }
 }
 
@@ -344,8 +344,8 @@ TEST_F(Releves, OfxNamesInUtf8) {
                    "d\xc3\xa9"
                    "cembre \xe2\x82\xac");
     ASSERT_EQ(lit(ofx), 0) << erreur;
-    EXPECT_EQ(releve.lignes[0].libelle, "VIR SEPA EMPLOYEUR SALAIRE d\x82"
-                                        "cembre EUR");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "VIR SEPA EMPLOYEUR SALAIRE d\x82"
+                                                    "cembre EUR");
 }
 
 struct CasLibelle {
@@ -512,8 +512,8 @@ TEST_P(TypesOfx, GiveThePaymentTypeAndTheLabelOfALineWithoutName) {
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 2u);
     EXPECT_EQ(releve.lignes[0].type, GetParam().type);
-    EXPECT_EQ(releve.lignes[0].libelle, "MAGASIN DU COIN");
-    EXPECT_EQ(releve.lignes[1].libelle, GetParam().mots);
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "MAGASIN DU COIN");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[1]), GetParam().mots);
     EXPECT_EQ(releve.lignes[1].type, GetParam().type) << "the words announce no other type";
     EXPECT_EQ(releve.lignes[1].numero_chq, 0);
 }
@@ -618,8 +618,8 @@ TEST_F(Releves, OfxEntitiesInLabels) {
               0)
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 2u);
-    EXPECT_EQ(releve.lignes[0].libelle, "A <> B \"C\" D'E \x82t\x82 &unknown; & F");
-    EXPECT_EQ(releve.lignes[1].libelle, "caf\x82 \x82 ?");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "A <> B \"C\" D'E \x82t\x82 &unknown; & F");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[1]), "caf\x82 \x82 ?");
 }
 
 // An entity past the last character, U+10FFFF, is left as written.
@@ -629,7 +629,7 @@ TEST_F(Releves, OfxEntityPastTheLastCharacterLeftAsWritten) {
               0)
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 1u);
-    EXPECT_EQ(releve.lignes[0].libelle, "A &#x110000; B &#1114112; C ?");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "A &#x110000; B &#1114112; C ?");
 }
 
 // The transaction's own NAME is its label, not its payee's; a NAME and a MEMO together are
@@ -645,8 +645,8 @@ TEST_F(Releves, OfxNameBeforePayeeAndNamePlusMemoCut) {
               0)
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 2u);
-    EXPECT_EQ(releve.lignes[0].libelle, "LE NOM");
-    EXPECT_EQ(releve.lignes[1].libelle, (nom + " " + memo).substr(0, 64));
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "LE NOM");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[1]), (nom + " " + memo).substr(0, 64));
 }
 
 // A statement of 100,000 lines is read whole, every line in its place.
@@ -666,15 +666,15 @@ TEST_F(Releves, OfxOfOneHundredThousandLines) {
     ASSERT_EQ(lit(ofx), 0) << erreur;
     ASSERT_EQ(releve.lignes.size(), static_cast<std::size_t>(LIGNES));
     // Sorted by date, lines of one date in file order: the first of 01/01 is line 0.
-    EXPECT_EQ(releve.lignes.front().fitid, "T0");
-    EXPECT_EQ(releve.lignes.back().fitid, "T99959");
+    EXPECT_EQ(fitid_de(releve, releve.lignes.front()), "T0");
+    EXPECT_EQ(fitid_de(releve, releve.lignes.back()), "T99959");
     EXPECT_EQ(texte(releve.lignes.back().Date_Op), "28/12/2026");
     std::size_t trouvee = 0;
     for (const Ligne_releve& l : releve.lignes)
-        if (l.fitid == "T54321") {
+        if (fitid_de(releve, l) == "T54321") {
             ++trouvee;
             EXPECT_EQ(texte(l.montant), "-54321.70");
-            EXPECT_EQ(l.libelle, "CB MAGASIN 54321");
+            EXPECT_EQ(libelle_de(releve, l), "CB MAGASIN 54321");
             EXPECT_EQ(texte(l.Date_Op), "02/10/2026");
         }
     EXPECT_EQ(trouvee, 1u);

@@ -268,7 +268,8 @@ bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
 }
 
 bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
-    debuts_.assign(releve.lignes.size() + 1, 0);
+    const std::size_t total = releve.lignes.size();
+    debuts_.assign(total + 1, 0);
     numeros_.clear();
     fiches_.clear();
     numeros_fiches_.clear();
@@ -276,137 +277,112 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     jours_.clear();
     cartes_.clear();
     releve_ = &releve;
-    // The lines grouped by amount through a table of the amounts, each group in date order:
-    // an entry looks at the lines of its amount dated within the window only.
-    const std::size_t total = releve.lignes.size();
+    // The whole account in one array, read at once (one blank entry copied: a blank entry
+    // reads the clock for its dates).
+    const std::size_t nombre =
+        contexte.suivant > 1 ? static_cast<std::size_t>(contexte.suivant - 1) : 0;
+    std::vector<Fiche> fiches(nombre, Fiche{});
+    if (nombre > 0 && Lecture_bloc(contexte.nom_fichier, 1, static_cast<int>(nombre),
+                                   fiches.data()) != static_cast<int>(nombre))
+        return false;
+    // The entries grouped by amount through a table of the amounts, each group in date order:
+    // a line looks at the entries of its amount dated within the window only.
     std::size_t cases = 16;
-    while (cases < 2 * total)
+    while (cases < 2 * nombre)
         cases *= 2;
-    std::vector<std::int64_t> montants(cases);
-    std::vector<std::uint32_t> groupes(cases, 0); // group number + 1, 0 for an empty slot
-    const auto case_de = [&montants, &groupes, cases](std::int64_t centimes) {
+    struct Case {
+        std::int64_t centimes;
+        std::uint32_t groupe; // group number + 1, 0 for an empty slot
+    };
+    std::vector<Case> table(cases, Case{0, 0});
+    const auto case_de = [&table, cases](std::int64_t centimes) {
         std::size_t i = static_cast<std::size_t>(
                             static_cast<std::uint64_t>(centimes) * 0x9e3779b97f4a7c15u >> 32) &
                         (cases - 1);
-        while (groupes[i] != 0 && montants[i] != centimes)
+        while (table[i].groupe != 0 && table[i].centimes != centimes)
             i = (i + 1) & (cases - 1);
         return i;
     };
-    std::vector<std::uint32_t> groupe_de(total);
-    std::vector<std::size_t> debut_groupe(1, 0);
-    for (std::size_t k = 0; k < total; ++k) {
-        const std::int64_t centimes = en_centimes(releve.lignes[k].montant);
-        const std::size_t i = case_de(centimes);
-        if (groupes[i] == 0) {
-            montants[i] = centimes;
-            groupes[i] = static_cast<std::uint32_t>(debut_groupe.size());
+    jours_.resize(nombre);
+    std::vector<std::uint32_t> groupe_de(nombre);
+    std::vector<std::uint32_t> debut_groupe(1, 0);
+    for (std::size_t i = 0; i < nombre; ++i) {
+        const Fiche& fiche = fiches[i];
+        jours_[i] = TDate(fiche.Date_Op).Julian();
+        const std::int64_t centimes = en_centimes(fiche.montant);
+        if (fiche.mode_paiement.type == TYPE_CB)
+            cartes_.push_back(
+                {static_cast<int>(i) + 1, fiche.Date_Op, fiche.Date_Marquage, centimes});
+        const std::size_t c = case_de(centimes);
+        if (table[c].groupe == 0) {
+            table[c] = {centimes, static_cast<std::uint32_t>(debut_groupe.size())};
             debut_groupe.push_back(0);
         }
-        groupe_de[k] = groupes[i] - 1;
-        ++debut_groupe[groupes[i]];
+        groupe_de[i] = table[c].groupe - 1;
+        ++debut_groupe[table[c].groupe];
     }
     for (std::size_t g = 1; g < debut_groupe.size(); ++g)
         debut_groupe[g] += debut_groupe[g - 1];
-    struct Repere {
-        std::uint32_t jour;
-        int k;
-        bool operator<(const Repere& autre) const {
-            return jour != autre.jour ? jour < autre.jour : k < autre.k;
-        }
-    };
-    std::vector<Repere> index(total);
+    // Each group's entries by date, then number.
+    std::vector<std::uint32_t> ordre(nombre);
     {
-        std::vector<std::size_t> place(debut_groupe.begin(), debut_groupe.end() - 1);
-        for (std::size_t k = 0; k < total; ++k)
-            index[place[groupe_de[k]]++] = {releve.lignes[k].Date_Op.Julian(), static_cast<int>(k)};
+        std::vector<std::uint32_t> place(debut_groupe.begin(), debut_groupe.end() - 1);
+        for (std::size_t i = 0; i < nombre; ++i)
+            ordre[place[groupe_de[i]]++] = static_cast<std::uint32_t>(i);
     }
     groupe_de = std::vector<std::uint32_t>();
-    for (std::size_t g = 0; g + 1 < debut_groupe.size(); ++g) {
-        const auto debut = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g]);
-        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g + 1]);
-        if (!std::is_sorted(debut, fin)) std::sort(debut, fin);
-    }
-    // Each line's entries, gathered flat, then ordered line by line.
-    struct Candidat {
-        int k;
-        int ecart;
-        int numero;
+    const auto plus_tot = [this](std::uint32_t a, std::uint32_t b) {
+        return jours_[a] != jours_[b] ? jours_[a] < jours_[b] : a < b;
     };
-    std::vector<Candidat> trouves;
-    Lecteur_fiches lecteur(contexte.nom_fichier);
-    jours_.reserve(contexte.suivant > 1 ? static_cast<std::size_t>(contexte.suivant - 1) : 0);
-    for (int numero = 1; numero < contexte.suivant; ++numero) {
-        const Fiche* fiche = lecteur.fiche(numero);
-        if (fiche == nullptr) {
-            debuts_.assign(releve.lignes.size() + 1, 0);
-            numeros_.clear();
-            fiches_.clear();
-            numeros_fiches_.clear();
-            jours_.clear();
-            cartes_.clear();
-            return false;
-        }
-        const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
-        jours_.push_back(jour);
-        const std::int64_t centimes = en_centimes(fiche->montant);
-        if (fiche->mode_paiement.type == TYPE_CB)
-            cartes_.push_back({numero, fiche->Date_Op, fiche->Date_Marquage, centimes});
-        const std::size_t i = case_de(centimes);
-        if (groupes[i] == 0) continue;
-        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i]]);
-        const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
-        bool gardee = false;
-        for (auto place = std::lower_bound(
-                 index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i] - 1]), fin,
-                 Repere{debut, -1});
-             place != fin && place->jour <= jour + ECART_MAX_JOURS; ++place) {
-            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(place->k)];
-            const Mode_Paiement mode = fiche->mode_paiement;
-            if (ligne.numero_chq != 0 &&
-                (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
-                continue;
-            const int ecart = static_cast<int>(static_cast<long>(jour) - place->jour);
-            trouves.push_back({place->k, ecart, numero});
-            ++debuts_[static_cast<std::size_t>(place->k) + 1];
-            if (!gardee) {
-                numeros_fiches_.push_back(numero);
-                fiches_.push_back(*fiche);
-                gardee = true;
+    for (std::size_t g = 0; g + 1 < debut_groupe.size(); ++g) {
+        const auto debut = ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g]);
+        const auto fin = ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g + 1]);
+        if (!std::is_sorted(debut, fin, plus_tot)) std::sort(debut, fin, plus_tot);
+    }
+    // Each line's entries in its window: closest date first; at the same distance the entry
+    // dated before the line, then the lower number.
+    std::vector<bool> nommee(nombre, false);
+    std::vector<std::pair<int, int>> proches; // (entry's day less the line's, entry's number)
+    for (std::size_t k = 0; k < total; ++k) {
+        const Ligne_releve& ligne = releve.lignes[k];
+        const Case& trouvee = table[case_de(en_centimes(ligne.montant))];
+        if (trouvee.groupe != 0) {
+            const std::uint32_t jour = ligne.Date_Op.Julian();
+            const std::uint32_t premier = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
+            const auto fin =
+                ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[trouvee.groupe]);
+            proches.clear();
+            for (auto place = std::lower_bound(
+                     ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[trouvee.groupe - 1]),
+                     fin, premier,
+                     [this](std::uint32_t i, std::uint32_t j) { return jours_[i] < j; });
+                 place != fin && jours_[*place] <= jour + ECART_MAX_JOURS; ++place) {
+                const Mode_Paiement mode = fiches[*place].mode_paiement;
+                if (ligne.numero_chq != 0 &&
+                    (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
+                    continue;
+                proches.emplace_back(static_cast<int>(static_cast<long>(jours_[*place]) - jour),
+                                     static_cast<int>(*place) + 1);
+                nommee[*place] = true;
             }
+            if (proches.size() > 1)
+                std::sort(proches.begin(), proches.end(),
+                          [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                              if (std::abs(a.first) != std::abs(b.first))
+                                  return std::abs(a.first) < std::abs(b.first);
+                              return a < b;
+                          });
+            for (const std::pair<int, int>& proche : proches)
+                numeros_.push_back(proche.second);
         }
+        debuts_[k + 1] = static_cast<std::uint32_t>(numeros_.size());
     }
-    for (std::size_t k = 1; k < debuts_.size(); ++k)
-        debuts_[k] += debuts_[k - 1];
-    // Line after line, in number order; then closest date first, at the same distance the
-    // entry dated before the line, then the lower number.
-    numeros_.resize(trouves.size());
-    std::vector<int> ecarts(trouves.size());
-    {
-        std::vector<std::size_t> place(debuts_.begin(), debuts_.end() - 1);
-        for (const Candidat& c : trouves) {
-            const std::size_t p = place[static_cast<std::size_t>(c.k)]++;
-            numeros_[p] = c.numero;
-            ecarts[p] = c.ecart;
-        }
+    for (std::size_t i = 0; i < nombre; ++i) {
+        if (!nommee[i]) continue;
+        numeros_fiches_.push_back(static_cast<int>(i) + 1);
+        fiches_.push_back(fiches[i]);
     }
-    trouves = std::vector<Candidat>();
-    std::vector<std::pair<int, int>> ligne;
-    for (std::size_t k = 0; k + 1 < debuts_.size(); ++k) {
-        const std::size_t debut = debuts_[k];
-        const std::size_t fin = debuts_[k + 1];
-        if (fin - debut < 2) continue;
-        ligne.clear();
-        for (std::size_t p = debut; p < fin; ++p)
-            ligne.emplace_back(ecarts[p], numeros_[p]);
-        std::stable_sort(ligne.begin(), ligne.end(),
-                         [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-                             if (std::abs(a.first) != std::abs(b.first))
-                                 return std::abs(a.first) < std::abs(b.first);
-                             return a.first < b.first;
-                         });
-        for (std::size_t p = debut; p < fin; ++p)
-            numeros_[p] = ligne[p - debut].second;
-    }
+    numeros_.shrink_to_fit();
     numeros_fiches_.shrink_to_fit();
     fiches_.shrink_to_fit();
     cartes_.shrink_to_fit();

@@ -95,11 +95,11 @@ class Lignes_traitees {
 };
 
 // For every line of a statement, the entries of its amount (and cheque number) dated within
-// ECART_MAX_JOURS of it, marked or not, from one pass over the account, then kept as the walk
+// ECART_MAX_JOURS of it, marked or not, from one read of the account, then kept as the walk
 // marks and records: each marked entry answers for one line at most, so that two real lines of
 // one amount stay two, and a line whose marked entry answers for no other line is known as
-// already marked. The lines are indexed by amount then date, so that each entry looks only at
-// the lines of its amount within the window. The card entries not marked are kept too, for the
+// already marked. The entries are indexed by amount then date, so that each line looks only at
+// the entries of its amount within the window. The card entries not marked are kept too, for the
 // deferred card debits.
 class Correspondances {
   public:
@@ -163,8 +163,8 @@ class Correspondances {
     };
     Numeros de_la_ligne(int k) const;
 
-    std::vector<std::size_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
-    std::vector<int> numeros_;        // every line's entries, line after line
+    std::vector<std::uint32_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
+    std::vector<int> numeros_;          // every line's entries, line after line
     // The place of entry `numero` in fiches_; std::out_of_range when numeros_ names it not.
     std::size_t place_fiche(int numero) const;
 

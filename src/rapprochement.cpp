@@ -134,44 +134,48 @@ bool meme_cle(const Releve& releve, const Ligne_releve& a, const Ligne_releve& b
 
 } // namespace
 
-Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.lignes.size(), 1) {
+Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), total_(releve.lignes.size()) {
     // Equal keys found through a table of their hashes, the latest line of each key in its
-    // slot; each key numbered from its second in file order.
-    const std::size_t total = rangs_.size();
+    // slot with its rank; each key numbered from its second in file order.
     std::size_t cases = 16;
-    while (cases < 2 * total)
+    while (cases < 2 * total_)
         cases *= 2;
     struct Case {
         std::uint32_t hachage; // the hash's low half
         std::uint32_t ligne;   // line + 1, 0 for an empty slot
+        std::uint32_t rang;
     };
-    std::vector<Case> table(cases, Case{0, 0});
+    std::vector<Case> table(cases, Case{0, 0, 0});
     std::string tampon;
-    std::vector<std::uint64_t> hachages(total);
-    for (std::size_t k = 0; k < total; ++k)
+    std::vector<std::uint64_t> hachages(total_);
+    for (std::size_t k = 0; k < total_; ++k)
         hachages[k] = hachage_de_ligne(releve, releve.lignes[k], tampon);
     const auto case_de = [cases](std::uint64_t hachage) {
         return static_cast<std::size_t>(hachage >> 40) & (cases - 1);
     };
     // The slots of the lines a little ahead are fetched while this one is looked up.
     constexpr std::size_t AVANCE = 16;
-    for (std::size_t k = 0; k < total; ++k) {
-        if (k + AVANCE < total) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
+    for (std::size_t k = 0; k < total_; ++k) {
+        if (k + AVANCE < total_) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
         const std::uint32_t hachage = static_cast<std::uint32_t>(hachages[k]);
         std::size_t i = case_de(hachages[k]);
         for (; table[i].ligne != 0; i = (i + 1) & (cases - 1))
             if (table[i].hachage == hachage &&
                 meme_cle(releve, releve.lignes[table[i].ligne - 1], releve.lignes[k]))
                 break;
-        if (table[i].ligne != 0) rangs_[k] = rangs_[table[i].ligne - 1] + 1;
-        table[i] = {hachage, static_cast<std::uint32_t>(k + 1)};
+        const std::uint32_t rang = table[i].ligne != 0 ? table[i].rang + 1 : 1;
+        if (rang > 1) rangs_.emplace_back(static_cast<std::uint32_t>(k), rang);
+        table[i] = {hachage, static_cast<std::uint32_t>(k + 1), rang};
     }
+    rangs_.shrink_to_fit();
 }
 
 std::string Cles_lignes::operator[](std::size_t k) const {
     std::string cle;
     cle_sans_rang(releve_, releve_.lignes.at(k), cle);
-    if (rangs_[k] > 1) cle += " #" + std::to_string(rangs_[k]);
+    const auto rang = std::lower_bound(rangs_.begin(), rangs_.end(),
+                                       std::make_pair(static_cast<std::uint32_t>(k), 0u));
+    if (rang != rangs_.end() && rang->first == k) cle += " #" + std::to_string(rang->second);
     return cle;
 }
 
@@ -269,7 +273,10 @@ bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
 
 bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     const std::size_t total = releve.lignes.size();
-    debuts_.assign(total + 1, 0);
+    lignes_ = total;
+    avec_.assign((total + 63) / 64, 0);
+    avant_.assign(avec_.size(), 0);
+    debuts_.assign(1, 0);
     numeros_.clear();
     fiches_.clear();
     numeros_fiches_.clear();
@@ -312,7 +319,7 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
         const std::int64_t centimes = en_centimes(fiche.montant);
         if (fiche.mode_paiement.type == TYPE_CB)
             cartes_.push_back(
-                {static_cast<int>(i) + 1, fiche.Date_Op, fiche.Date_Marquage, centimes});
+                {static_cast<int>(i) + 1, fiche.Date_Op, fiche.Date_Marquage, fiche.montant});
         const std::size_t c = case_de(centimes);
         if (table[c].groupe == 0) {
             table[c] = {centimes, static_cast<std::uint32_t>(debut_groupe.size())};
@@ -373,18 +380,26 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
                               return a < b;
                           });
             for (const std::pair<int, int>& proche : proches)
-                numeros_.push_back(proche.second);
+                numeros_.push_back(static_cast<std::int16_t>(proche.second));
+            if (!proches.empty()) {
+                avec_[k / 64] |= std::uint64_t{1} << (k % 64);
+                debuts_.push_back(static_cast<std::uint32_t>(numeros_.size()));
+            }
         }
-        debuts_[k + 1] = static_cast<std::uint32_t>(numeros_.size());
     }
+    for (std::size_t m = 1; m < avec_.size(); ++m)
+        avant_[m] = avant_[m - 1] + static_cast<std::uint32_t>(__builtin_popcountll(avec_[m - 1]));
+    debuts_.shrink_to_fit();
+    const std::size_t nommees =
+        static_cast<std::size_t>(std::count(nommee.begin(), nommee.end(), true));
+    numeros_fiches_.reserve(nommees);
+    fiches_.reserve(nommees);
     for (std::size_t i = 0; i < nombre; ++i) {
         if (!nommee[i]) continue;
-        numeros_fiches_.push_back(static_cast<int>(i) + 1);
+        numeros_fiches_.push_back(static_cast<std::int16_t>(i + 1));
         fiches_.push_back(fiches[i]);
     }
     numeros_.shrink_to_fit();
-    numeros_fiches_.shrink_to_fit();
-    fiches_.shrink_to_fit();
     cartes_.shrink_to_fit();
     return true;
 }
@@ -455,16 +470,21 @@ bool Correspondances::carte_marquee(int numero) const {
 }
 
 Correspondances::Numeros Correspondances::de_la_ligne(int k) const {
+    if (k < 0 || static_cast<std::size_t>(k) >= lignes_)
+        throw std::out_of_range("Correspondances::de_la_ligne");
     const std::size_t ligne = static_cast<std::size_t>(k);
-    const std::size_t debut = debuts_.at(ligne);
-    const std::size_t fin = debuts_.at(ligne + 1);
-    if (debut == fin) return {nullptr, nullptr};
-    return {numeros_.data() + debut, numeros_.data() + fin};
+    const std::uint64_t mot = avec_[ligne / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (ligne % 64);
+    if ((mot & bit) == 0) return {nullptr, nullptr};
+    // Its rank among the lines that have entries.
+    const std::size_t rang =
+        avant_[ligne / 64] + static_cast<std::size_t>(__builtin_popcountll(mot & (bit - 1)));
+    return {numeros_.data() + debuts_[rang], numeros_.data() + debuts_[rang + 1]};
 }
 
 std::vector<int> Correspondances::sures(const Releve& releve,
                                         const std::vector<bool>& exclues) const {
-    const int total = static_cast<int>(debuts_.size()) - 1;
+    const int total = static_cast<int>(lignes_);
     std::vector<std::vector<int>> libres_de(static_cast<std::size_t>(total));
     // How many of the lines looked at may be each unmarked entry.
     std::unordered_map<int, int> lignes_par_fiche;
@@ -496,7 +516,7 @@ bool Correspondances::somme_cartes(std::uint32_t du, std::uint32_t au, std::int6
         if (jour < du || jour >= au ||
             (c.marquage.Year() != ANNEE_NON_MARQUEE && c.marquage.Julian() != jour_ligne))
             continue;
-        somme += c.centimes;
+        somme += en_centimes(c.montant);
         numeros.push_back(c.numero);
     }
     if (numeros.empty() || somme != centimes) return false;
@@ -549,10 +569,10 @@ void Correspondances::insere(const Fiche& fiche) {
     jours_.insert(jours_.begin() + static_cast<std::ptrdiff_t>(place), jour);
     const int numero = static_cast<int>(place) + 1;
     const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
-    for (int& n : numeros_)
-        n = decale(n);
-    for (int& n : numeros_fiches_)
-        n = decale(n);
+    for (std::int16_t& n : numeros_)
+        n = static_cast<std::int16_t>(decale(n));
+    for (std::int16_t& n : numeros_fiches_)
+        n = static_cast<std::int16_t>(decale(n));
     std::unordered_set<int> prises;
     for (const int n : prises_)
         prises.insert(decale(n));

@@ -14,7 +14,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+static_assert(SUIVANT_MAX <= 32767, "an entry's number fits in 16 bits");
 
 // Most days between an entry's date and the posting date of the line that clears it.
 constexpr int ECART_MAX_JOURS = 10;
@@ -31,17 +34,19 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne);
 // stay two lines, and the same two in an overlapping statement get the same two keys.
 std::vector<std::string> cles_des_lignes(const Releve& releve);
 
-// The same keys, each made again from its line when asked: only its rank among the equal keys
-// is held. `releve` is kept by address.
+// The same keys, each made again from its line when asked: only the ranks of the lines that
+// are not the first of their key are held. `releve` is kept by address.
 class Cles_lignes {
   public:
     explicit Cles_lignes(const Releve& releve);
-    std::size_t size() const { return rangs_.size(); }
+    std::size_t size() const { return total_; }
     std::string operator[](std::size_t k) const;
 
   private:
     const Releve& releve_;
-    std::vector<std::uint32_t> rangs_; // line k is the rangs_[k]-th of its key
+    std::size_t total_;
+    // (k, r): line k is the r-th of its key, r from 2; in line order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rangs_;
 };
 
 // The companion file of an account: its name with ".rap" for its extension (compte\ABC.rap
@@ -146,7 +151,7 @@ class Correspondances {
         int numero;
         TDate date;
         TDate marquage;
-        std::int64_t centimes;
+        TMontant montant;
     };
     // The card entries of days du to au (excluded) not marked, or marked on `jour_ligne`, into
     // `debit` when they total `centimes`.
@@ -156,24 +161,30 @@ class Correspondances {
     std::size_t place_carte(int numero) const;
     // The entries of line k, closest first.
     struct Numeros {
-        const int* debut;
-        const int* fin;
-        const int* begin() const { return debut; }
-        const int* end() const { return fin; }
+        const std::int16_t* debut;
+        const std::int16_t* fin;
+        const std::int16_t* begin() const { return debut; }
+        const std::int16_t* end() const { return fin; }
     };
     Numeros de_la_ligne(int k) const;
 
-    std::vector<std::uint32_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
-    std::vector<int> numeros_;          // every line's entries, line after line
+    // The lines that have entries, as bits, and how many of them come before each word of
+    // bits; the r-th of them has numeros_[debuts_[r], debuts_[r + 1]).
+    std::size_t lignes_ = 0;
+    std::vector<std::uint64_t> avec_;
+    std::vector<std::uint32_t> avant_;
+    std::vector<std::uint32_t> debuts_;
+    // Every line's entries, line after line (an entry's number fits in 16 bits: SUIVANT_MAX).
+    std::vector<std::int16_t> numeros_;
     // The place of entry `numero` in fiches_; std::out_of_range when numeros_ names it not.
     std::size_t place_fiche(int numero) const;
 
-    std::vector<int> numeros_fiches_;  // the entries named by numeros_, in number order
-    std::vector<Fiche> fiches_;        // those entries, in the same order
-    std::unordered_set<int> prises_;   // the marked entries that answer for a line
-    std::vector<std::uint32_t> jours_; // every entry's date, for the place of an insert
-    std::vector<Carte> cartes_;        // by number, the card entries
-    const Releve* releve_ = nullptr;   // the statement read, for the deferred debits
+    std::vector<std::int16_t> numeros_fiches_; // the entries named by numeros_, in number order
+    std::vector<Fiche> fiches_;                // those entries, in the same order
+    std::unordered_set<int> prises_;           // the marked entries that answer for a line
+    std::vector<std::uint32_t> jours_;         // every entry's date, for the place of an insert
+    std::vector<Carte> cartes_;                // by number, the card entries
+    const Releve* releve_ = nullptr;           // the statement read, for the deferred debits
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks

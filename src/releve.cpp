@@ -165,16 +165,19 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return -1;
     }
     std::string octets;
-    // Room for the whole file at once when its size can be told.
+    // The whole file read at once into its own room when its size can be told, then whatever
+    // it grew by since.
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long taille = std::ftell(f);
-        if (taille > 0)
-            octets.reserve(std::min(static_cast<std::size_t>(taille), TAILLE_MAX_RELEVE + 1));
         std::rewind(f);
+        if (taille > 0) {
+            octets.resize(std::min(static_cast<std::size_t>(taille), TAILLE_MAX_RELEVE + 1));
+            octets.resize(std::fread(&octets[0], 1, octets.size(), f));
+        }
     }
     char bloc[65536];
     std::size_t lus;
-    while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0 && octets.size() <= TAILLE_MAX_RELEVE)
+    while (octets.size() <= TAILLE_MAX_RELEVE && (lus = std::fread(bloc, 1, sizeof bloc, f)) > 0)
         octets.append(bloc, lus);
     const bool erreur_lecture = std::ferror(f) != 0;
     std::fclose(f);
@@ -187,6 +190,9 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return -1;
     }
 
+    // The lines' texts are fewer bytes than the file, but for a few characters written longer
+    // in code page 437: room for them at once, the rest given back once they are read.
+    releve.textes.reserve(octets.size());
     int cr;
     switch (sorte_du_fichier(octets)) {
     case Sorte::OFX:
@@ -487,7 +493,8 @@ std::string_view fitid_de(const Releve& releve, const Ligne_releve& ligne) {
 
 void debute_ligne(Releve& releve, Ligne_releve& ligne, std::string_view fitid) {
     ligne.texte = static_cast<std::uint32_t>(releve.textes.size());
-    ligne.long_fitid = static_cast<std::uint32_t>(fitid.size());
+    fitid = fitid.substr(0, LONG_FITID_MAX);
+    ligne.long_fitid = static_cast<std::uint16_t>(fitid.size());
     releve.textes.append(fitid);
 }
 

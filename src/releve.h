@@ -18,12 +18,15 @@ struct Ligne_releve {
     TDate Date_Op = TDate(0, 0, 0); // posting date
     std::int32_t numero_chq;        // the cheque number, 0 when the line gives none
     std::uint32_t texte;            // where its id begins in Releve::textes
-    std::uint32_t long_fitid;       // the bank's id of the transaction (OFX); 0 when none
     TMontant montant;               // debits negative, as for an entry
     unsigned char type;             // payment type of an entry made from the line (TYPE_CHEQUE..)
     std::uint8_t long_libelle;      // code page 437, blanks trimmed and collapsed
+    std::uint16_t long_fitid;       // the bank's id of the transaction (OFX); 0 when none
 };
-static_assert(sizeof(Ligne_releve) == 28, "a statement line is 28 bytes, its texts apart");
+static_assert(sizeof(Ligne_releve) == 24, "a statement line is 24 bytes, its texts apart");
+
+// Longest bank id of a line (far beyond the 255 characters OFX allows).
+constexpr std::size_t LONG_FITID_MAX = 65535;
 
 // A line of the file that cannot be reconciled, and why ("sans date").
 struct Ligne_refusee {
@@ -62,9 +65,10 @@ constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
 std::string_view libelle_de(const Releve& releve, const Ligne_releve& ligne);
 std::string_view fitid_de(const Releve& releve, const Ligne_releve& ligne);
 
-// The readers' way to add a line: its id appended to the statement's texts, then its label
-// appended by the reader, then the line closed: its label cut to LONG_LIBELLE_RELEVE and
-// returned, so that its cheque number and type can be told from it before it is kept.
+// The readers' way to add a line: its id (LONG_FITID_MAX bytes at most) appended to the
+// statement's texts, then its label appended by the reader, then the line closed: its label
+// cut to LONG_LIBELLE_RELEVE and returned, so that its cheque number and type can be told from
+// it before it is kept.
 void debute_ligne(Releve& releve, Ligne_releve& ligne, std::string_view fitid);
 std::string_view ferme_libelle(Releve& releve, Ligne_releve& ligne);
 

@@ -103,6 +103,25 @@ class Decoupeur {
         return std::string::npos;
     }
 
+    // The first separator or line end from `i`, the file's size when there is none; eight
+    // bytes at a time while none of them is one.
+    std::size_t fin_de_champ(std::size_t i) const {
+        constexpr std::uint64_t UNS = 0x0101010101010101u;
+        constexpr std::uint64_t HAUTS = 0x8080808080808080u;
+        const std::uint64_t separateurs = UNS * static_cast<unsigned char>(separateur_);
+        const std::uint64_t fins = UNS * static_cast<unsigned char>('\n');
+        for (; i + 8 <= o_.size(); i += 8) {
+            std::uint64_t mot;
+            std::memcpy(&mot, o_.data() + i, 8);
+            const std::uint64_t a = mot ^ separateurs;
+            const std::uint64_t b = mot ^ fins;
+            if ((((a - UNS) & ~a) | ((b - UNS) & ~b)) & HAUTS) break;
+        }
+        while (i < o_.size() && o_[i] != separateur_ && o_[i] != '\n')
+            ++i;
+        return i;
+    }
+
     // One field into `champ`, copied into `copie` when it cannot be a view of the file; true
     // when it ends its line (or the file).
     bool lit_champ(std::string_view& champ, std::string& copie) {
@@ -121,8 +140,7 @@ class Decoupeur {
             }
         }
         const std::size_t debut = pos_;
-        while (pos_ < o_.size() && o_[pos_] != separateur_ && o_[pos_] != '\n')
-            ++pos_;
+        pos_ = fin_de_champ(pos_);
         std::string_view brut = o_.substr(debut, pos_ - debut);
         if (!copiee && latin_ &&
             std::any_of(brut.begin(), brut.end(), [](char c) { return en_latin9(c); })) {
@@ -550,6 +568,8 @@ int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreu
                                  table.find('\xbc') != std::string_view::npos ||
                                  table.find('\xbd') != std::string_view::npos);
     Decoupeur decoupeur(octets, entete.suite, entete.numero + 1, entete.separateur, latin);
+    releve.lignes.reserve(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')) +
+                          1);
     std::vector<std::string_view> champs;
     int numero = 0;
     while (decoupeur.suivante(champs, numero)) {

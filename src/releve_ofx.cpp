@@ -388,6 +388,11 @@ void Lecture_ofx::fin_de_transaction() {
         releve_.refusees.push_back({t.rang, std::move(raison)});
         return;
     }
+    // An id cut short could name another line: the line is left.
+    if (t[Transaction::fitid].size() > LONG_FITID_MAX) {
+        releve_.refusees.push_back({t.rang, "identifiant trop long"});
+        return;
+    }
     ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                           static_cast<unsigned>(annee));
     debute_ligne(releve_, ligne, t[Transaction::fitid]);

@@ -79,10 +79,9 @@ class Decoupeur {
         if (pos_ >= o_.size()) return false;
         ligne = ligne_;
         for (std::size_t n = 0;; ++n) {
-            std::string_view champ;
-            const bool fin = lit_champ(champ, n < COLONNES_MAX ? copies_[n] : reste_);
-            if (n < COLONNES_MAX) champs.push_back(champ);
-            if (fin) return true;
+            const Champ champ = lit_champ(n < COLONNES_MAX ? copies_[n] : reste_);
+            if (n < COLONNES_MAX) champs.push_back(champ.texte);
+            if (champ.fin_de_ligne) return true;
         }
     }
 
@@ -122,9 +121,15 @@ class Decoupeur {
         return i;
     }
 
-    // One field into `champ`, copied into `copie` when it cannot be a view of the file; true
-    // when it ends its line (or the file).
-    bool lit_champ(std::string_view& champ, std::string& copie) {
+    // A field, and whether it ends its line (or the file).
+    struct Champ {
+        std::string_view texte;
+        bool fin_de_ligne;
+    };
+
+    // One field, copied into `copie` when it cannot be a view of the file.
+    Champ lit_champ(std::string& copie) {
+        std::string_view champ;
         bool copiee = false;
         if (pos_ < o_.size() && o_[pos_] == '"') {
             const std::size_t fin = fin_citation(pos_ + 1);
@@ -156,11 +161,11 @@ class Decoupeur {
             if (!brut.empty() && brut.back() == '\r') brut.remove_suffix(1);
             champ = brut;
         }
-        if (pos_ >= o_.size()) return true;
+        if (pos_ >= o_.size()) return {champ, true};
         const bool fin_de_ligne = o_[pos_] == '\n';
         if (fin_de_ligne) ++ligne_;
         ++pos_;
-        return fin_de_ligne;
+        return {champ, fin_de_ligne};
     }
 
     std::string_view o_;

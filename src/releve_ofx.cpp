@@ -14,6 +14,7 @@
 
 #include "type_def.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -41,7 +42,7 @@ bool est(std::string_view nom, std::string_view mot) {
 }
 
 // The aggregates this reader looks into, open even when nothing is in them.
-bool agregat_connu(const std::string& nom) {
+bool agregat_connu(std::string_view nom) {
     return est(nom, "OFX") || est(nom, "STMTRS") || est(nom, "CCSTMTRS") || est(nom, "STMTTRN") ||
            est(nom, "LEDGERBAL") || est(nom, "PAYEE") || est(nom, "BANKACCTTO") ||
            est(nom, "CCACCTTO") || est(nom, "CURRENCY") || est(nom, "ORIGCURRENCY");
@@ -237,9 +238,9 @@ class Lecture_ofx {
     int lit(std::string& erreur);
 
   private:
-    void balise_fermante(const std::string& nom);
-    void ouvre(std::string nom);
-    void valeur(const std::string& nom, std::string_view texte);
+    void balise_fermante(std::string_view nom);
+    void ouvre(std::string_view nom);
+    void valeur(std::string_view nom, std::string_view texte);
     void fin_de_transaction();
     void endommage(const char* raison) {
         if (dommage_.empty()) dommage_ = raison;
@@ -274,7 +275,7 @@ const std::string* Lecture_ofx::sous_agregat() const {
     return nullptr;
 }
 
-void Lecture_ofx::ouvre(std::string nom) {
+void Lecture_ofx::ouvre(std::string_view nom) {
     if (ouverts_.size() >= PROFONDEUR_MAX) {
         endommage(TROP_PROFOND);
         return;
@@ -292,10 +293,10 @@ void Lecture_ofx::ouvre(std::string nom) {
     } else if (est(nom, "STMTRS") || est(nom, "CCSTMTRS")) {
         ++releves_;
     }
-    ouverts_.push_back(std::move(nom));
+    ouverts_.emplace_back(nom);
 }
 
-void Lecture_ofx::balise_fermante(const std::string& nom) {
+void Lecture_ofx::balise_fermante(std::string_view nom) {
     if (est(nom, "OFX")) fin_ = true;
     std::size_t niveau = ouverts_.size();
     while (niveau > 0 && ouverts_[niveau - 1] != nom)
@@ -315,7 +316,7 @@ void Lecture_ofx::balise_fermante(const std::string& nom) {
     ouverts_.resize(niveau - 1);
 }
 
-void Lecture_ofx::valeur(const std::string& nom, std::string_view texte) {
+void Lecture_ofx::valeur(std::string_view nom, std::string_view texte) {
     // Amounts, dates and ids end with their line; a label may run on.
     const bool libelle = est(nom, "NAME") || est(nom, "MEMO");
     if (!libelle) {
@@ -424,6 +425,7 @@ int Lecture_ofx::lit(std::string& erreur) {
     const std::string& o = octets_;
     const std::size_t taille = o.size();
     std::string en_attente; // an element whose text is not known yet
+    std::string capitales;  // a name the file writes in lower case, in upper case
     bool attente = false;
     std::size_t debut_texte = 0;
     std::size_t i = 0;
@@ -466,10 +468,17 @@ int Lecture_ofx::lit(std::string& erreur) {
             continue;
         }
 
-        std::string nom =
-            chevron == std::string::npos || autre
-                ? std::string()
-                : majuscules(std::string_view(o.data() + debut_nom, fin_nom - debut_nom));
+        // The name in upper case: the file's own bytes when it writes it so, as most do.
+        std::string_view nom;
+        if (chevron != std::string::npos && !autre) {
+            nom = std::string_view(o.data() + debut_nom, fin_nom - debut_nom);
+            if (std::any_of(nom.begin(), nom.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+                capitales.assign(nom);
+                for (char& c : capitales)
+                    c = majuscule(c);
+                nom = capitales;
+            }
+        }
         if (attente) {
             attente = false;
             std::string_view texte(o.data() + debut_texte, fin_texte - debut_texte);
@@ -481,7 +490,7 @@ int Lecture_ofx::lit(std::string& erreur) {
                 i = apres; // an empty value, <MEMO></MEMO>
                 continue;
             } else {
-                ouvre(std::move(en_attente));
+                ouvre(en_attente);
             }
         }
         if (chevron == std::string::npos) break;
@@ -490,9 +499,9 @@ int Lecture_ofx::lit(std::string& erreur) {
         if (fermante) {
             balise_fermante(nom);
         } else if (agregat_connu(nom)) {
-            ouvre(std::move(nom));
+            ouvre(nom);
         } else {
-            en_attente = std::move(nom);
+            en_attente.assign(nom);
             attente = true;
             debut_texte = apres;
         }

@@ -397,6 +397,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line that cannot be reconciled no longer refuses the whole file: the others are read, and
 // the line is listed with why, by its place among the file's lines.
+// The longest id a line holds is kept whole, and the labels around it stay their lines'.
+TEST_F(Releves, OfxLongestIdIsKeptWholeBesideTheLabels) {
+    const std::string id = "A" + std::string(LONG_FITID_MAX - 2, 'X') + "Z";
+    ASSERT_EQ(lit(remplace(ofx_decembre(), "<FITID>2026121001", "<FITID>" + id)), 0) << erreur;
+    ASSERT_EQ(releve.lignes.size(), 5u);
+    EXPECT_EQ(fitid_de(releve, releve.lignes[3]), id);
+    EXPECT_EQ(fitid_de(releve, releve.lignes[2]), "2026120601");
+    EXPECT_EQ(fitid_de(releve, releve.lignes[4]), "2026121501");
+    for (const Ligne_releve& l : releve.lignes)
+        EXPECT_FALSE(libelle_de(releve, l).empty());
+}
+
 struct CasLaissee {
     std::string nom;
     std::string octets;
@@ -467,6 +479,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::string("2: ") + MOINS_ZERO}},
         CasLaissee{"ofx_zero_is_read",
                    remplace(ofx_decembre(), "<TRNAMT>-12.00", "<TRNAMT>0.00"),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "10/12/2026", "15/12/2026"},
+                   {}},
+        // An id cut to what a line can hold could name another line.
+        CasLaissee{"ofx_id_longer_than_a_line_holds",
+                   remplace(ofx_decembre(), "<FITID>2026121001",
+                            "<FITID>" + std::string(LONG_FITID_MAX + 1, 'X')),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {"2: identifiant trop long"}},
+        CasLaissee{"ofx_longest_id_is_read",
+                   remplace(ofx_decembre(), "<FITID>2026121001",
+                            "<FITID>" + std::string(LONG_FITID_MAX, 'X')),
                    {"01/12/2026", "04/12/2026", "06/12/2026", "10/12/2026", "15/12/2026"},
                    {}},
         CasLaissee{"ofx_every_line_left",

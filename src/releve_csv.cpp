@@ -568,7 +568,8 @@ int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreu
         lit_solde(lignes[static_cast<std::size_t>(i)].texte, entete.separateur, utf8, releve);
 
     // Latin-9's bytes looked for once in the whole file, most files holding none.
-    const std::string_view table = std::string_view(octets).substr(entete.suite);
+    const std::string_view table =
+        std::string_view(octets).substr(std::min(entete.suite, octets.size()));
     const bool latin = !utf8 && (table.find('\xa4') != std::string_view::npos ||
                                  table.find('\xbc') != std::string_view::npos ||
                                  table.find('\xbd') != std::string_view::npos);

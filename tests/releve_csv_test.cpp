@@ -274,6 +274,21 @@ TEST_F(CsvSansColonnes, TextWithoutAHeaderIsRefused) {
     }
 }
 
+// A header that ends the file, with or without its line end, in UTF-8 or not: a statement of
+// no line.
+TEST_F(CsvSansColonnes, AHeaderEndingTheFileIsAStatementOfNoLine) {
+    for (const std::string& octets :
+         {std::string("Date;Libell\xc3\xa9;Montant"), std::string("Date;Libell\xe9;Montant"),
+          std::string("Date;Libell\xe9;Montant\r\n")}) {
+        ecrit_fichier("releve.csv", octets);
+        Releve releve;
+        std::string erreur;
+        EXPECT_EQ(lit_releve("releve.csv", releve, erreur, "colonnes.txt"), 0) << erreur;
+        EXPECT_TRUE(releve.lignes.empty());
+        EXPECT_TRUE(releve.refusees.empty());
+    }
+}
+
 // 100,000 lines, each written twice as in two overlapping downloads joined: every line read in
 // its place, and the second of two equal lines remembered under a key of its own.
 TEST_F(CsvSansColonnes, OneHundredThousandLinesEachReadAndKeyedOnce) {

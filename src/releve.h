@@ -60,6 +60,8 @@ struct Colonnes_csv {
 
 // Longest label kept of a statement line.
 constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
+static_assert(LONG_LIBELLE_RELEVE <= UINT8_MAX && LONG_FITID_MAX <= UINT16_MAX,
+              "a line's lengths fit its record");
 
 // The label and the bank's id of a line of `releve`: views of its `textes`.
 std::string_view libelle_de(const Releve& releve, const Ligne_releve& ligne);
@@ -74,6 +76,9 @@ std::string_view ferme_libelle(Releve& releve, Ligne_releve& ligne);
 
 // Longest statement file read: far beyond any bank's monthly or yearly statement.
 constexpr std::size_t TAILLE_MAX_RELEVE = 16u << 20;
+// A character of the file is at most three bytes of a label ("EUR"): every place in the texts
+// fits a line's record.
+static_assert(3 * TAILLE_MAX_RELEVE < UINT32_MAX, "a place in the texts fits 32 bits");
 
 // Reads the statement file `nom` (OFX, QIF or CSV, told by its content), a CSV header whose
 // columns cannot be told looked up in the layouts file `dispositions` (none when null). 0 when

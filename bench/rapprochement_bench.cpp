@@ -4,6 +4,7 @@
 // the full account beside its floor, one read of the statement's bytes.
 #include "compte_plein.h"
 #include "console.h"
+#include "fct_base.h"
 #include "fichiers.h"
 #include "part1.h"
 #include "rapprochement.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -239,16 +242,66 @@ void BM_releve_100000_lu_seul(benchmark::State& state) {
 }
 BENCHMARK(BM_releve_100000_lu_seul)->Arg(OFX)->Arg(QIF)->Arg(CSV)->Unit(benchmark::kMillisecond);
 
-// The statement read, its lines' keys made and every line matched against the full account,
-// as F5 does before its first question. The counters: the statement's size, and the memory
-// the heap holds once it is matched, the statement, its keys and the matches alive (KiB).
+// Two bounds of the reading and matching, beside their floor: every line end of the statement
+// found once in its bytes already in memory ("lignes": the lines of the file), and the full
+// account read whole into one array.
+void BM_releve_100000_fins_de_ligne(benchmark::State& state) {
+    Dossier dossier;
+    const Format format = static_cast<Format>(state.range(0));
+    ecrit_releve(format, 100000);
+    std::string octets;
+    if (!lit_fichier(NOMS_FORMAT[format], octets, TAILLE_MAX_RELEVE))
+        state.SkipWithError("not read");
+    std::size_t lignes = 0;
+    for (auto _ : state) {
+        lignes = 0;
+        for (const char* p = octets.data();
+             const void* fin =
+                 std::memchr(p, '\n', static_cast<std::size_t>(octets.data() + octets.size() - p));
+             p = static_cast<const char*>(fin) + 1)
+            ++lignes;
+        benchmark::DoNotOptimize(lignes);
+    }
+    state.counters["lignes"] = static_cast<double>(lignes);
+}
+BENCHMARK(BM_releve_100000_fins_de_ligne)
+    ->Arg(OFX)
+    ->Arg(QIF)
+    ->Arg(CSV)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_compte_plein_lu_en_un_tableau(benchmark::State& state) {
+    Dossier dossier;
+    const ctxt contexte = compte_plein();
+    const int nombre = contexte.suivant - 1;
+    for (auto _ : state) {
+        std::vector<Fiche> fiches(static_cast<std::size_t>(nombre), Fiche{});
+        if (Lecture_bloc(contexte.nom_fichier, 1, nombre, fiches.data()) != nombre)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(fiches.data());
+    }
+}
+BENCHMARK(BM_compte_plein_lu_en_un_tableau)->Unit(benchmark::kMillisecond);
+
+// The heap in use: its arena and its blocks of their own, so that a large block counts too.
+std::size_t tas_utilise() {
+    const struct mallinfo2 tas = mallinfo2();
+    return tas.uordblks + tas.hblkhd;
+}
+
+// The statement read, its lines' keys made and every line matched against the full account
+// (read whole), as F5 does before its first question. The counters: the statement's size, the
+// memory the heap holds once it is matched, the statement, its keys and the matches alive
+// (KiB), and both beside their floors: "fois_plancher", the time over the fastest of a few
+// reads of the statement's bytes into memory of their own, and "fois_taille", that memory over
+// the statement's size.
 void BM_releve_100000_lu_et_apparie(benchmark::State& state) {
     Dossier dossier;
     const Format format = static_cast<Format>(state.range(0));
     const ctxt contexte = compte_plein();
     const std::size_t taille = ecrit_releve(format, 100000);
     const auto lit_et_apparie = [&contexte, format](std::size_t* tenu) {
-        const std::size_t avant = mallinfo2().uordblks;
+        const std::size_t avant = tas_utilise();
         Releve releve;
         std::string erreur;
         if (lit_releve(NOMS_FORMAT[format], releve, erreur) != 0) return false;
@@ -256,14 +309,34 @@ void BM_releve_100000_lu_et_apparie(benchmark::State& state) {
         Correspondances correspondances;
         if (!correspondances.lit(contexte, releve)) return false;
         benchmark::DoNotOptimize(&cles);
-        if (tenu != nullptr) *tenu = mallinfo2().uordblks - avant;
+        if (tenu != nullptr) *tenu = tas_utilise() - avant;
         return releve.lignes.size() == 100000 && !correspondances.libres(0).empty();
     };
-    for (auto _ : state)
+    using Horloge = std::chrono::steady_clock;
+    double plancher = 0;
+    for (int i = 0; i < 20; ++i) {
+        const Horloge::time_point debut = Horloge::now();
+        std::string octets;
+        if (!lit_fichier(NOMS_FORMAT[format], octets, TAILLE_MAX_RELEVE))
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(octets.data());
+        const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
+        plancher = i == 0 ? duree : std::min(plancher, duree);
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const Horloge::time_point debut = Horloge::now();
         if (!lit_et_apparie(nullptr)) state.SkipWithError("not read or not matched");
+        total += std::chrono::duration<double>(Horloge::now() - debut).count();
+    }
     std::size_t tenu = 0;
-    if (lit_et_apparie(&tenu)) state.counters["tenu_Kio"] = static_cast<double>(tenu) / 1024;
+    if (lit_et_apparie(&tenu)) {
+        state.counters["tenu_Kio"] = static_cast<double>(tenu) / 1024;
+        state.counters["fois_taille"] = static_cast<double>(tenu) / static_cast<double>(taille);
+    }
     state.counters["taille_Kio"] = static_cast<double>(taille) / 1024;
+    state.counters["plancher_ms"] = plancher * 1e3;
+    state.counters["fois_plancher"] = total / static_cast<double>(state.iterations()) / plancher;
 }
 BENCHMARK(BM_releve_100000_lu_et_apparie)
     ->Arg(OFX)

@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (m.Valid != 1 || m.Centimes > 99 || m.Centimes < -99 ||
                 (m.Francs > 0 && m.Centimes < 0) || (m.Francs < 0 && m.Centimes > 0))
                 std::abort();
-            for (char c : ligne.libelle)
+            for (char c : libelle_de(releve, ligne))
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();
-            if (ligne.libelle.size() > 64 || !ligne.fitid.empty()) std::abort();
+            if (libelle_de(releve, ligne).size() > 64 || !fitid_de(releve, ligne).empty())
+                std::abort();
         }
         for (const Ligne_refusee& refusee : releve.refusees)
             if (refusee.rang < 2 || refusee.raison.empty()) std::abort();

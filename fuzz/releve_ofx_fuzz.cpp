@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TMontant& m = ligne.montant;
         if (m.Valid != 1 || m.Centimes > 99 || m.Centimes < -99) std::abort();
         if ((m.Francs > 0 && m.Centimes < 0) || (m.Francs < 0 && m.Centimes > 0)) std::abort();
-        for (char c : ligne.libelle)
+        for (char c : libelle_de(releve, ligne))
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();
-        if (ligne.libelle.size() > 64) std::abort();
+        if (libelle_de(releve, ligne).size() > 64) std::abort();
         if (ligne.type < TYPE_CHEQUE || ligne.type > TYPE_AUTRE) std::abort();
         if (ligne.numero_chq != 0 && ligne.type != TYPE_CHEQUE) std::abort();
     }

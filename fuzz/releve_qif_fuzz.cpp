@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ligne.Date_Op.Year() > ANNEE_MAX_SAISIE)
                 std::abort();
             verifie_montant(ligne.montant);
-            for (char c : ligne.libelle)
+            for (char c : libelle_de(releve, ligne))
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();
-            if (ligne.libelle.size() > 64) std::abort();
+            if (libelle_de(releve, ligne).size() > 64) std::abort();
         }
     } else if (erreur.empty() || erreur.size() > 80) {
         std::abort();

@@ -42,11 +42,12 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne) {
 
 namespace {
 
-// The key of `ligne` without its rank among equal keys, into `cle`.
-void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
+// The key of line `ligne` of `releve` without its rank among equal keys, into `cle`.
+void cle_sans_rang(const Releve& releve, const Ligne_releve& ligne, std::string& cle) {
     cle.clear();
-    if (!ligne.fitid.empty()) {
-        cle.append("F ").append(ligne.fitid);
+    const std::string_view fitid = fitid_de(releve, ligne);
+    if (!fitid.empty()) {
+        cle.append("F ").append(fitid);
     } else {
         const unsigned jour = ligne.Date_Op.DayOfMonth();
         const unsigned mois = ligne.Date_Op.Month();
@@ -67,14 +68,27 @@ void cle_sans_rang(const Ligne_releve& ligne, std::string& cle) {
         cle.append(date, sizeof date)
             .append(montant, longueur > 0 ? static_cast<std::size_t>(longueur) : 0)
             .append(1, ' ')
-            .append(ligne.libelle);
+            .append(libelle_de(releve, ligne));
     }
     sans_controle(cle);
 }
 
-// A hash of a key, eight bytes at a time.
-std::uint64_t hachage_de(std::string_view texte) {
-    std::uint64_t h = 0x9e3779b97f4a7c15u ^ texte.size();
+// A byte of a key as the companion file holds it.
+char octet_de_cle(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+}
+
+// Whether two ids make the same key.
+bool memes_cles(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (octet_de_cle(a[i]) != octet_de_cle(b[i])) return false;
+    return true;
+}
+
+// A hash of some bytes, eight at a time, from `h`.
+std::uint64_t hachage_de(std::string_view texte, std::uint64_t h) {
+    h ^= texte.size() * 0x9e3779b97f4a7c15u;
     std::size_t i = 0;
     for (; i + 8 <= texte.size(); i += 8) {
         std::uint64_t mot;
@@ -83,56 +97,85 @@ std::uint64_t hachage_de(std::string_view texte) {
         h ^= h >> 32;
     }
     std::uint64_t reste = 0;
-    std::memcpy(&reste, texte.data() + i, texte.size() - i);
+    if (i < texte.size()) std::memcpy(&reste, texte.data() + i, texte.size() - i);
     h = (h ^ reste) * 0xc4ceb9fe1a85ec53u;
     return h ^ (h >> 29);
 }
 
+// What makes the key of a line, taken from the line itself: its id when it has one (its
+// control characters as the key writes them), else its date, amount and label.
+std::uint64_t hachage_de_ligne(const Releve& releve, const Ligne_releve& ligne,
+                               std::string& tampon) {
+    std::string_view fitid = fitid_de(releve, ligne);
+    if (!fitid.empty()) {
+        if (std::any_of(fitid.begin(), fitid.end(), [](char c) { return octet_de_cle(c) != c; })) {
+            tampon.assign(fitid);
+            for (char& c : tampon)
+                c = octet_de_cle(c);
+            fitid = tampon;
+        }
+        return hachage_de(fitid, 1);
+    }
+    const std::uint64_t centimes = static_cast<std::uint64_t>(en_centimes(ligne.montant));
+    return hachage_de(libelle_de(releve, ligne), (centimes * 0x9e3779b97f4a7c15u) ^
+                                                     (std::uint64_t{ligne.Date_Op.Julian()} << 40));
+}
+
+// Whether two lines of `releve` have the same key.
+bool meme_cle(const Releve& releve, const Ligne_releve& a, const Ligne_releve& b) {
+    const std::string_view fitid_a = fitid_de(releve, a);
+    const std::string_view fitid_b = fitid_de(releve, b);
+    if (fitid_a.empty() != fitid_b.empty()) return false;
+    if (!fitid_a.empty()) return memes_cles(fitid_a, fitid_b);
+    return a.Date_Op == b.Date_Op && a.montant.Francs == b.montant.Francs &&
+           a.montant.Centimes == b.montant.Centimes && a.montant.Valid == b.montant.Valid &&
+           libelle_de(releve, a) == libelle_de(releve, b);
+}
+
 } // namespace
 
-Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), rangs_(releve.lignes.size(), 1) {
+Cles_lignes::Cles_lignes(const Releve& releve) : releve_(releve), total_(releve.lignes.size()) {
     // Equal keys found through a table of their hashes, the latest line of each key in its
-    // slot; each key numbered from its second in file order.
-    const std::size_t total = rangs_.size();
+    // slot with its rank; each key numbered from its second in file order.
     std::size_t cases = 16;
-    while (cases < 2 * total)
+    while (cases < 2 * total_)
         cases *= 2;
     struct Case {
-        std::uint64_t hachage;
-        std::uint32_t ligne; // line + 1, 0 for an empty slot
+        std::uint32_t hachage; // the hash's low half
+        std::uint32_t ligne;   // line + 1, 0 for an empty slot
+        std::uint32_t rang;
     };
-    std::vector<Case> table(cases, Case{0, 0});
-    std::string cle;
-    std::string autre;
-    std::vector<std::uint64_t> hachages(total);
-    for (std::size_t k = 0; k < total; ++k) {
-        cle_sans_rang(releve.lignes[k], cle);
-        hachages[k] = hachage_de(cle);
-    }
+    std::vector<Case> table(cases, Case{0, 0, 0});
+    std::string tampon;
+    std::vector<std::uint64_t> hachages(total_);
+    for (std::size_t k = 0; k < total_; ++k)
+        hachages[k] = hachage_de_ligne(releve, releve.lignes[k], tampon);
     const auto case_de = [cases](std::uint64_t hachage) {
         return static_cast<std::size_t>(hachage >> 40) & (cases - 1);
     };
     // The slots of the lines a little ahead are fetched while this one is looked up.
     constexpr std::size_t AVANCE = 16;
-    for (std::size_t k = 0; k < total; ++k) {
-        if (k + AVANCE < total) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
-        const std::uint64_t hachage = hachages[k];
-        std::size_t i = case_de(hachage);
-        if (table[i].ligne != 0) cle_sans_rang(releve.lignes[k], cle);
-        for (; table[i].ligne != 0; i = (i + 1) & (cases - 1)) {
-            if (table[i].hachage != hachage) continue;
-            cle_sans_rang(releve.lignes[table[i].ligne - 1], autre);
-            if (autre == cle) break;
-        }
-        if (table[i].ligne != 0) rangs_[k] = rangs_[table[i].ligne - 1] + 1;
-        table[i] = {hachage, static_cast<std::uint32_t>(k + 1)};
+    for (std::size_t k = 0; k < total_; ++k) {
+        if (k + AVANCE < total_) __builtin_prefetch(&table[case_de(hachages[k + AVANCE])]);
+        const std::uint32_t hachage = static_cast<std::uint32_t>(hachages[k]);
+        std::size_t i = case_de(hachages[k]);
+        for (; table[i].ligne != 0; i = (i + 1) & (cases - 1))
+            if (table[i].hachage == hachage &&
+                meme_cle(releve, releve.lignes[table[i].ligne - 1], releve.lignes[k]))
+                break;
+        const std::uint32_t rang = table[i].ligne != 0 ? table[i].rang + 1 : 1;
+        if (rang > 1) rangs_.emplace_back(static_cast<std::uint32_t>(k), rang);
+        table[i] = {hachage, static_cast<std::uint32_t>(k + 1), rang};
     }
+    rangs_.shrink_to_fit();
 }
 
 std::string Cles_lignes::operator[](std::size_t k) const {
     std::string cle;
-    cle_sans_rang(releve_.lignes.at(k), cle);
-    if (rangs_[k] > 1) cle += " #" + std::to_string(rangs_[k]);
+    cle_sans_rang(releve_, releve_.lignes.at(k), cle);
+    const auto rang = std::lower_bound(rangs_.begin(), rangs_.end(),
+                                       std::make_pair(static_cast<std::uint32_t>(k), 0u));
+    if (rang != rangs_.end() && rang->first == k) cle += " #" + std::to_string(rang->second);
     return cle;
 }
 
@@ -229,7 +272,11 @@ bool Lignes_traitees::confirme(const char* nom, const std::string& cle) {
 }
 
 bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
-    debuts_.assign(releve.lignes.size() + 1, 0);
+    const std::size_t total = releve.lignes.size();
+    lignes_ = total;
+    avec_.assign((total + 63) / 64, 0);
+    avant_.assign(avec_.size(), 0);
+    debuts_.assign(1, 0);
     numeros_.clear();
     fiches_.clear();
     numeros_fiches_.clear();
@@ -237,139 +284,122 @@ bool Correspondances::lit(const ctxt& contexte, const Releve& releve) {
     jours_.clear();
     cartes_.clear();
     releve_ = &releve;
-    // The lines grouped by amount through a table of the amounts, each group in date order:
-    // an entry looks at the lines of its amount dated within the window only.
-    const std::size_t total = releve.lignes.size();
+    // The whole account in one array, read at once (one blank entry copied: a blank entry
+    // reads the clock for its dates).
+    const std::size_t nombre =
+        contexte.suivant > 1 ? static_cast<std::size_t>(contexte.suivant - 1) : 0;
+    std::vector<Fiche> fiches(nombre, Fiche{});
+    if (nombre > 0 && Lecture_bloc(contexte.nom_fichier, 1, static_cast<int>(nombre),
+                                   fiches.data()) != static_cast<int>(nombre))
+        return false;
+    // The entries grouped by amount through a table of the amounts, each group in date order:
+    // a line looks at the entries of its amount dated within the window only.
     std::size_t cases = 16;
-    while (cases < 2 * total)
+    while (cases < 2 * nombre)
         cases *= 2;
-    std::vector<std::int64_t> montants(cases);
-    std::vector<std::uint32_t> groupes(cases, 0); // group number + 1, 0 for an empty slot
-    const auto case_de = [&montants, &groupes, cases](std::int64_t centimes) {
+    struct Case {
+        std::int64_t centimes;
+        std::uint32_t groupe; // group number + 1, 0 for an empty slot
+    };
+    std::vector<Case> table(cases, Case{0, 0});
+    const auto case_de = [&table, cases](std::int64_t centimes) {
         std::size_t i = static_cast<std::size_t>(
                             static_cast<std::uint64_t>(centimes) * 0x9e3779b97f4a7c15u >> 32) &
                         (cases - 1);
-        while (groupes[i] != 0 && montants[i] != centimes)
+        while (table[i].groupe != 0 && table[i].centimes != centimes)
             i = (i + 1) & (cases - 1);
         return i;
     };
-    std::vector<std::uint32_t> groupe_de(total);
-    std::vector<std::size_t> debut_groupe(1, 0);
-    for (std::size_t k = 0; k < total; ++k) {
-        const std::int64_t centimes = en_centimes(releve.lignes[k].montant);
-        const std::size_t i = case_de(centimes);
-        if (groupes[i] == 0) {
-            montants[i] = centimes;
-            groupes[i] = static_cast<std::uint32_t>(debut_groupe.size());
+    jours_.resize(nombre);
+    std::vector<std::uint32_t> groupe_de(nombre);
+    std::vector<std::uint32_t> debut_groupe(1, 0);
+    for (std::size_t i = 0; i < nombre; ++i) {
+        const Fiche& fiche = fiches[i];
+        jours_[i] = TDate(fiche.Date_Op).Julian();
+        const std::int64_t centimes = en_centimes(fiche.montant);
+        if (fiche.mode_paiement.type == TYPE_CB)
+            cartes_.push_back(
+                {static_cast<int>(i) + 1, fiche.Date_Op, fiche.Date_Marquage, fiche.montant});
+        const std::size_t c = case_de(centimes);
+        if (table[c].groupe == 0) {
+            table[c] = {centimes, static_cast<std::uint32_t>(debut_groupe.size())};
             debut_groupe.push_back(0);
         }
-        groupe_de[k] = groupes[i] - 1;
-        ++debut_groupe[groupes[i]];
+        groupe_de[i] = table[c].groupe - 1;
+        ++debut_groupe[table[c].groupe];
     }
     for (std::size_t g = 1; g < debut_groupe.size(); ++g)
         debut_groupe[g] += debut_groupe[g - 1];
-    struct Repere {
-        std::uint32_t jour;
-        int k;
-        bool operator<(const Repere& autre) const {
-            return jour != autre.jour ? jour < autre.jour : k < autre.k;
-        }
-    };
-    std::vector<Repere> index(total);
+    // Each group's entries by date, then number.
+    std::vector<std::uint32_t> ordre(nombre);
     {
-        std::vector<std::size_t> place(debut_groupe.begin(), debut_groupe.end() - 1);
-        for (std::size_t k = 0; k < total; ++k)
-            index[place[groupe_de[k]]++] = {releve.lignes[k].Date_Op.Julian(), static_cast<int>(k)};
+        std::vector<std::uint32_t> place(debut_groupe.begin(), debut_groupe.end() - 1);
+        for (std::size_t i = 0; i < nombre; ++i)
+            ordre[place[groupe_de[i]]++] = static_cast<std::uint32_t>(i);
     }
     groupe_de = std::vector<std::uint32_t>();
-    for (std::size_t g = 0; g + 1 < debut_groupe.size(); ++g) {
-        const auto debut = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g]);
-        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g + 1]);
-        if (!std::is_sorted(debut, fin)) std::sort(debut, fin);
-    }
-    // Each line's entries, gathered flat, then ordered line by line.
-    struct Candidat {
-        int k;
-        int ecart;
-        int numero;
+    const auto plus_tot = [this](std::uint32_t a, std::uint32_t b) {
+        return jours_[a] != jours_[b] ? jours_[a] < jours_[b] : a < b;
     };
-    std::vector<Candidat> trouves;
-    Lecteur_fiches lecteur(contexte.nom_fichier);
-    jours_.reserve(contexte.suivant > 1 ? static_cast<std::size_t>(contexte.suivant - 1) : 0);
-    for (int numero = 1; numero < contexte.suivant; ++numero) {
-        const Fiche* fiche = lecteur.fiche(numero);
-        if (fiche == nullptr) {
-            debuts_.assign(releve.lignes.size() + 1, 0);
-            numeros_.clear();
-            fiches_.clear();
-            numeros_fiches_.clear();
-            jours_.clear();
-            cartes_.clear();
-            return false;
-        }
-        const std::uint32_t jour = TDate(fiche->Date_Op).Julian();
-        jours_.push_back(jour);
-        const std::int64_t centimes = en_centimes(fiche->montant);
-        if (fiche->mode_paiement.type == TYPE_CB)
-            cartes_.push_back({numero, fiche->Date_Op, fiche->Date_Marquage, centimes});
-        const std::size_t i = case_de(centimes);
-        if (groupes[i] == 0) continue;
-        const auto fin = index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i]]);
-        const std::uint32_t debut = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
-        bool gardee = false;
-        for (auto place = std::lower_bound(
-                 index.begin() + static_cast<std::ptrdiff_t>(debut_groupe[groupes[i] - 1]), fin,
-                 Repere{debut, -1});
-             place != fin && place->jour <= jour + ECART_MAX_JOURS; ++place) {
-            const Ligne_releve& ligne = releve.lignes[static_cast<std::size_t>(place->k)];
-            const Mode_Paiement mode = fiche->mode_paiement;
-            if (ligne.numero_chq != 0 &&
-                (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
-                continue;
-            const int ecart = static_cast<int>(static_cast<long>(jour) - place->jour);
-            trouves.push_back({place->k, ecart, numero});
-            ++debuts_[static_cast<std::size_t>(place->k) + 1];
-            if (!gardee) {
-                numeros_fiches_.push_back(numero);
-                fiches_.push_back(*fiche);
-                gardee = true;
+    for (std::size_t g = 0; g + 1 < debut_groupe.size(); ++g) {
+        const auto debut = ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g]);
+        const auto fin = ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[g + 1]);
+        if (!std::is_sorted(debut, fin, plus_tot)) std::sort(debut, fin, plus_tot);
+    }
+    // Each line's entries in its window: closest date first; at the same distance the entry
+    // dated before the line, then the lower number.
+    std::vector<bool> nommee(nombre, false);
+    std::vector<std::pair<int, int>> proches; // (entry's day less the line's, entry's number)
+    for (std::size_t k = 0; k < total; ++k) {
+        const Ligne_releve& ligne = releve.lignes[k];
+        const Case& trouvee = table[case_de(en_centimes(ligne.montant))];
+        if (trouvee.groupe != 0) {
+            const std::uint32_t jour = ligne.Date_Op.Julian();
+            const std::uint32_t premier = jour > ECART_MAX_JOURS ? jour - ECART_MAX_JOURS : 0;
+            const auto fin =
+                ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[trouvee.groupe]);
+            proches.clear();
+            for (auto place = std::lower_bound(
+                     ordre.begin() + static_cast<std::ptrdiff_t>(debut_groupe[trouvee.groupe - 1]),
+                     fin, premier,
+                     [this](std::uint32_t i, std::uint32_t j) { return jours_[i] < j; });
+                 place != fin && jours_[*place] <= jour + ECART_MAX_JOURS; ++place) {
+                const Mode_Paiement mode = fiches[*place].mode_paiement;
+                if (ligne.numero_chq != 0 &&
+                    (mode.type != TYPE_CHEQUE || mode.numero_chq != ligne.numero_chq))
+                    continue;
+                proches.emplace_back(static_cast<int>(static_cast<long>(jours_[*place]) - jour),
+                                     static_cast<int>(*place) + 1);
+                nommee[*place] = true;
+            }
+            if (proches.size() > 1)
+                std::sort(proches.begin(), proches.end(),
+                          [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                              if (std::abs(a.first) != std::abs(b.first))
+                                  return std::abs(a.first) < std::abs(b.first);
+                              return a < b;
+                          });
+            for (const std::pair<int, int>& proche : proches)
+                numeros_.push_back(static_cast<std::int16_t>(proche.second));
+            if (!proches.empty()) {
+                avec_[k / 64] |= std::uint64_t{1} << (k % 64);
+                debuts_.push_back(static_cast<std::uint32_t>(numeros_.size()));
             }
         }
     }
-    for (std::size_t k = 1; k < debuts_.size(); ++k)
-        debuts_[k] += debuts_[k - 1];
-    // Line after line, in number order; then closest date first, at the same distance the
-    // entry dated before the line, then the lower number.
-    numeros_.resize(trouves.size());
-    std::vector<int> ecarts(trouves.size());
-    {
-        std::vector<std::size_t> place(debuts_.begin(), debuts_.end() - 1);
-        for (const Candidat& c : trouves) {
-            const std::size_t p = place[static_cast<std::size_t>(c.k)]++;
-            numeros_[p] = c.numero;
-            ecarts[p] = c.ecart;
-        }
+    for (std::size_t m = 1; m < avec_.size(); ++m)
+        avant_[m] = avant_[m - 1] + static_cast<std::uint32_t>(__builtin_popcountll(avec_[m - 1]));
+    debuts_.shrink_to_fit();
+    const std::size_t nommees =
+        static_cast<std::size_t>(std::count(nommee.begin(), nommee.end(), true));
+    numeros_fiches_.reserve(nommees);
+    fiches_.reserve(nommees);
+    for (std::size_t i = 0; i < nombre; ++i) {
+        if (!nommee[i]) continue;
+        numeros_fiches_.push_back(static_cast<std::int16_t>(i + 1));
+        fiches_.push_back(fiches[i]);
     }
-    trouves = std::vector<Candidat>();
-    std::vector<std::pair<int, int>> ligne;
-    for (std::size_t k = 0; k + 1 < debuts_.size(); ++k) {
-        const std::size_t debut = debuts_[k];
-        const std::size_t fin = debuts_[k + 1];
-        if (fin - debut < 2) continue;
-        ligne.clear();
-        for (std::size_t p = debut; p < fin; ++p)
-            ligne.emplace_back(ecarts[p], numeros_[p]);
-        std::stable_sort(ligne.begin(), ligne.end(),
-                         [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-                             if (std::abs(a.first) != std::abs(b.first))
-                                 return std::abs(a.first) < std::abs(b.first);
-                             return a.first < b.first;
-                         });
-        for (std::size_t p = debut; p < fin; ++p)
-            numeros_[p] = ligne[p - debut].second;
-    }
-    numeros_fiches_.shrink_to_fit();
-    fiches_.shrink_to_fit();
+    numeros_.shrink_to_fit();
     cartes_.shrink_to_fit();
     return true;
 }
@@ -440,16 +470,21 @@ bool Correspondances::carte_marquee(int numero) const {
 }
 
 Correspondances::Numeros Correspondances::de_la_ligne(int k) const {
+    if (k < 0 || static_cast<std::size_t>(k) >= lignes_)
+        throw std::out_of_range("Correspondances::de_la_ligne");
     const std::size_t ligne = static_cast<std::size_t>(k);
-    const std::size_t debut = debuts_.at(ligne);
-    const std::size_t fin = debuts_.at(ligne + 1);
-    if (debut == fin) return {nullptr, nullptr};
-    return {numeros_.data() + debut, numeros_.data() + fin};
+    const std::uint64_t mot = avec_[ligne / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (ligne % 64);
+    if ((mot & bit) == 0) return {nullptr, nullptr};
+    // Its rank among the lines that have entries.
+    const std::size_t rang =
+        avant_[ligne / 64] + static_cast<std::size_t>(__builtin_popcountll(mot & (bit - 1)));
+    return {numeros_.data() + debuts_[rang], numeros_.data() + debuts_[rang + 1]};
 }
 
 std::vector<int> Correspondances::sures(const Releve& releve,
                                         const std::vector<bool>& exclues) const {
-    const int total = static_cast<int>(debuts_.size()) - 1;
+    const int total = static_cast<int>(lignes_);
     std::vector<std::vector<int>> libres_de(static_cast<std::size_t>(total));
     // How many of the lines looked at may be each unmarked entry.
     std::unordered_map<int, int> lignes_par_fiche;
@@ -481,7 +516,7 @@ bool Correspondances::somme_cartes(std::uint32_t du, std::uint32_t au, std::int6
         if (jour < du || jour >= au ||
             (c.marquage.Year() != ANNEE_NON_MARQUEE && c.marquage.Julian() != jour_ligne))
             continue;
-        somme += c.centimes;
+        somme += en_centimes(c.montant);
         numeros.push_back(c.numero);
     }
     if (numeros.empty() || somme != centimes) return false;
@@ -512,7 +547,9 @@ bool Correspondances::differe(const Releve& releve, int k, Debit_differe& debit)
     // The days since the previous line of the same label.
     for (int j = k - 1; j >= 0; --j) {
         const Ligne_releve& avant = releve.lignes[static_cast<std::size_t>(j)];
-        if (avant.libelle != ligne.libelle || !(avant.Date_Op < ligne.Date_Op)) continue;
+        if (libelle_de(releve, avant) != libelle_de(releve, ligne) ||
+            !(avant.Date_Op < ligne.Date_Op))
+            continue;
         if (!somme_cartes(avant.Date_Op.Julian(), ligne.Date_Op.Julian(), centimes,
                           ligne.Date_Op.Julian(), debit))
             return false;
@@ -532,10 +569,10 @@ void Correspondances::insere(const Fiche& fiche) {
     jours_.insert(jours_.begin() + static_cast<std::ptrdiff_t>(place), jour);
     const int numero = static_cast<int>(place) + 1;
     const auto decale = [numero](int n) { return n >= numero ? n + 1 : n; };
-    for (int& n : numeros_)
-        n = decale(n);
-    for (int& n : numeros_fiches_)
-        n = decale(n);
+    for (std::int16_t& n : numeros_)
+        n = static_cast<std::int16_t>(decale(n));
+    for (std::int16_t& n : numeros_fiches_)
+        n = static_cast<std::int16_t>(decale(n));
     std::unordered_set<int> prises;
     for (const int n : prises_)
         prises.insert(decale(n));
@@ -568,12 +605,15 @@ std::string code_propose(const ctxt& contexte, const std::string& libelle) {
     return std::string();
 }
 
-Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code) {
+Fiche fiche_de_ligne(const Releve& releve, const Ligne_releve& ligne, const char* code) {
     Fiche fiche{};
     fiche.Date_Op = ligne.Date_Op;
     fiche.mode_paiement.type = ligne.type;
     fiche.mode_paiement.numero_chq = ligne.type == TYPE_CHEQUE ? ligne.numero_chq : 0;
-    std::snprintf(fiche.libelle, sizeof fiche.libelle, "%.*s", LONG_LIBELLE, ligne.libelle.c_str());
+    const std::string_view libelle = libelle_de(releve, ligne);
+    std::snprintf(fiche.libelle, sizeof fiche.libelle, "%.*s",
+                  static_cast<int>(std::min<std::size_t>(LONG_LIBELLE, libelle.size())),
+                  libelle.data());
     fiche.montant = ligne.montant;
     std::snprintf(fiche.code, sizeof fiche.code, "%-*.*s", LONG_CODE, LONG_CODE, code);
     fiche.Date_Marquage = ligne.Date_Op;

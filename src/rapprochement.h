@@ -14,7 +14,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+static_assert(SUIVANT_MAX <= 32767, "an entry's number fits in 16 bits");
 
 // Most days between an entry's date and the posting date of the line that clears it.
 constexpr int ECART_MAX_JOURS = 10;
@@ -31,17 +34,19 @@ std::vector<int> candidats(const ctxt& contexte, const Ligne_releve& ligne);
 // stay two lines, and the same two in an overlapping statement get the same two keys.
 std::vector<std::string> cles_des_lignes(const Releve& releve);
 
-// The same keys, each made again from its line when asked: only its rank among the equal keys
-// is held. `releve` is kept by address.
+// The same keys, each made again from its line when asked: only the ranks of the lines that
+// are not the first of their key are held. `releve` is kept by address.
 class Cles_lignes {
   public:
     explicit Cles_lignes(const Releve& releve);
-    std::size_t size() const { return rangs_.size(); }
+    std::size_t size() const { return total_; }
     std::string operator[](std::size_t k) const;
 
   private:
     const Releve& releve_;
-    std::vector<std::uint32_t> rangs_; // line k is the rangs_[k]-th of its key
+    std::size_t total_;
+    // (k, r): line k is the r-th of its key, r from 2; in line order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rangs_;
 };
 
 // The companion file of an account: its name with ".rap" for its extension (compte\ABC.rap
@@ -95,11 +100,11 @@ class Lignes_traitees {
 };
 
 // For every line of a statement, the entries of its amount (and cheque number) dated within
-// ECART_MAX_JOURS of it, marked or not, from one pass over the account, then kept as the walk
+// ECART_MAX_JOURS of it, marked or not, from one read of the account, then kept as the walk
 // marks and records: each marked entry answers for one line at most, so that two real lines of
 // one amount stay two, and a line whose marked entry answers for no other line is known as
-// already marked. The lines are indexed by amount then date, so that each entry looks only at
-// the lines of its amount within the window. The card entries not marked are kept too, for the
+// already marked. The entries are indexed by amount then date, so that each line looks only at
+// the entries of its amount within the window. The card entries not marked are kept too, for the
 // deferred card debits.
 class Correspondances {
   public:
@@ -146,7 +151,7 @@ class Correspondances {
         int numero;
         TDate date;
         TDate marquage;
-        std::int64_t centimes;
+        TMontant montant;
     };
     // The card entries of days du to au (excluded) not marked, or marked on `jour_ligne`, into
     // `debit` when they total `centimes`.
@@ -156,24 +161,30 @@ class Correspondances {
     std::size_t place_carte(int numero) const;
     // The entries of line k, closest first.
     struct Numeros {
-        const int* debut;
-        const int* fin;
-        const int* begin() const { return debut; }
-        const int* end() const { return fin; }
+        const std::int16_t* debut;
+        const std::int16_t* fin;
+        const std::int16_t* begin() const { return debut; }
+        const std::int16_t* end() const { return fin; }
     };
     Numeros de_la_ligne(int k) const;
 
-    std::vector<std::size_t> debuts_; // line k's entries: numeros_[debuts_[k], debuts_[k + 1])
-    std::vector<int> numeros_;        // every line's entries, line after line
+    // The lines that have entries, as bits, and how many of them come before each word of
+    // bits; the r-th of them has numeros_[debuts_[r], debuts_[r + 1]).
+    std::size_t lignes_ = 0;
+    std::vector<std::uint64_t> avec_;
+    std::vector<std::uint32_t> avant_;
+    std::vector<std::uint32_t> debuts_;
+    // Every line's entries, line after line (an entry's number fits in 16 bits: SUIVANT_MAX).
+    std::vector<std::int16_t> numeros_;
     // The place of entry `numero` in fiches_; std::out_of_range when numeros_ names it not.
     std::size_t place_fiche(int numero) const;
 
-    std::vector<int> numeros_fiches_;  // the entries named by numeros_, in number order
-    std::vector<Fiche> fiches_;        // those entries, in the same order
-    std::unordered_set<int> prises_;   // the marked entries that answer for a line
-    std::vector<std::uint32_t> jours_; // every entry's date, for the place of an insert
-    std::vector<Carte> cartes_;        // by number, the card entries
-    const Releve* releve_ = nullptr;   // the statement read, for the deferred debits
+    std::vector<std::int16_t> numeros_fiches_; // the entries named by numeros_, in number order
+    std::vector<Fiche> fiches_;                // those entries, in the same order
+    std::unordered_set<int> prises_;           // the marked entries that answer for a line
+    std::vector<std::uint32_t> jours_;         // every entry's date, for the place of an insert
+    std::vector<Carte> cartes_;                // by number, the card entries
+    const Releve* releve_ = nullptr;           // the statement read, for the deferred debits
 };
 
 // Whether two labels begin the same way: compared in upper case, accents and repeated blanks
@@ -186,9 +197,9 @@ bool commence_de_meme(const char* libelle1, const char* libelle2);
 // when there is none.
 std::string code_propose(const ctxt& contexte, const std::string& libelle);
 
-// The entry a line becomes when it is recorded: its date, payment type, cheque number,
-// label (cut to 29 characters) and amount, the code given, marked on its posting date.
-Fiche fiche_de_ligne(const Ligne_releve& ligne, const char* code);
+// The entry line `ligne` of `releve` becomes when it is recorded: its date, payment type, cheque
+// number, label (cut to 29 characters) and amount, the code given, marked on its posting date.
+Fiche fiche_de_ligne(const Releve& releve, const Ligne_releve& ligne, const char* code);
 
 // What a statement line's commit gave; nothing changed but for `faite`.
 enum class Issue_ligne {

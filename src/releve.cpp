@@ -165,16 +165,19 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return -1;
     }
     std::string octets;
-    // Room for the whole file at once when its size can be told.
+    // The whole file read at once into its own room when its size can be told, then whatever
+    // it grew by since.
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long taille = std::ftell(f);
-        if (taille > 0)
-            octets.reserve(std::min(static_cast<std::size_t>(taille), TAILLE_MAX_RELEVE + 1));
         std::rewind(f);
+        if (taille > 0) {
+            octets.resize(std::min(static_cast<std::size_t>(taille), TAILLE_MAX_RELEVE + 1));
+            octets.resize(std::fread(&octets[0], 1, octets.size(), f));
+        }
     }
     char bloc[65536];
     std::size_t lus;
-    while ((lus = std::fread(bloc, 1, sizeof bloc, f)) > 0 && octets.size() <= TAILLE_MAX_RELEVE)
+    while (octets.size() <= TAILLE_MAX_RELEVE && (lus = std::fread(bloc, 1, sizeof bloc, f)) > 0)
         octets.append(bloc, lus);
     const bool erreur_lecture = std::ferror(f) != 0;
     std::fclose(f);
@@ -187,6 +190,9 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         return -1;
     }
 
+    // The lines' texts are fewer bytes than the file, but for a few characters written longer
+    // in code page 437: room for them at once, the rest given back once they are read.
+    releve.textes.reserve(octets.size());
     int cr;
     switch (sorte_du_fichier(octets)) {
     case Sorte::OFX:
@@ -258,6 +264,7 @@ int lit_releve(const char* nom, Releve& releve, std::string& erreur, const char*
         lignes = std::move(triees);
     }
     lignes.shrink_to_fit();
+    releve.textes.shrink_to_fit();
     return 0;
 }
 
@@ -403,6 +410,15 @@ std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TM
 
 bool est_utf8(std::string_view texte) {
     for (std::size_t i = 0; i < texte.size();) {
+        // Plain ASCII passed over eight bytes at a time.
+        if (i + 8 <= texte.size()) {
+            std::uint64_t huit;
+            std::memcpy(&huit, texte.data() + i, 8);
+            if ((huit & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         char32_t point = 0;
         const std::size_t longueur = point_utf8(texte, i, point);
         if (longueur == 0) return false;
@@ -416,6 +432,12 @@ std::string libelle_cp437(std::string_view texte) {
 }
 
 std::string libelle_cp437(std::string_view texte, bool utf8) {
+    std::string libelle;
+    ajoute_libelle_cp437(libelle, texte, utf8);
+    return libelle;
+}
+
+void ajoute_libelle_cp437(std::string& sortie, std::string_view texte, bool utf8) {
     // Plain ASCII with single blanks between words, as most labels are, is its own form once
     // the blanks and control characters around it are taken off.
     std::string_view milieu = texte;
@@ -432,7 +454,10 @@ std::string libelle_cp437(std::string_view texte, bool utf8) {
         const unsigned char c = static_cast<unsigned char>(milieu[i]);
         tel_quel = c >= 0x20 && c < 0x7f && !(c == ' ' && milieu[i + 1] == ' ');
     }
-    if (tel_quel) return std::string(milieu);
+    if (tel_quel) {
+        sortie.append(milieu);
+        return;
+    }
     std::string libelle;
     for (char32_t point : points_de(texte, utf8)) {
         if (point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0xa0 || point == 0x202f) {
@@ -449,33 +474,60 @@ std::string libelle_cp437(std::string_view texte, bool utf8) {
         else
             libelle += approche(point);
     }
-    std::string net;
+    const std::size_t debut = sortie.size();
     for (char c : libelle) {
-        if (c == ' ' && (net.empty() || net.back() == ' ')) continue;
-        net.push_back(c);
+        if (c == ' ' && (sortie.size() == debut || sortie.back() == ' ')) continue;
+        sortie.push_back(c);
     }
-    if (!net.empty() && net.back() == ' ') net.pop_back();
-    return net;
+    if (sortie.size() > debut && sortie.back() == ' ') sortie.pop_back();
+}
+
+std::string_view libelle_de(const Releve& releve, const Ligne_releve& ligne) {
+    return std::string_view(releve.textes)
+        .substr(ligne.texte + ligne.long_fitid, ligne.long_libelle);
+}
+
+std::string_view fitid_de(const Releve& releve, const Ligne_releve& ligne) {
+    return std::string_view(releve.textes).substr(ligne.texte, ligne.long_fitid);
+}
+
+void debute_ligne(Releve& releve, Ligne_releve& ligne, std::string_view fitid) {
+    ligne.texte = static_cast<std::uint32_t>(releve.textes.size());
+    fitid = fitid.substr(0, LONG_FITID_MAX);
+    ligne.long_fitid = static_cast<std::uint16_t>(fitid.size());
+    releve.textes.append(fitid);
+}
+
+std::string_view ferme_libelle(Releve& releve, Ligne_releve& ligne) {
+    const std::size_t debut = std::size_t{ligne.texte} + ligne.long_fitid;
+    if (releve.textes.size() > debut + LONG_LIBELLE_RELEVE)
+        releve.textes.resize(debut + LONG_LIBELLE_RELEVE);
+    ligne.long_libelle = static_cast<std::uint8_t>(releve.textes.size() - debut);
+    return libelle_de(releve, ligne);
 }
 
 namespace {
 
-// The first word of a label in upper case: its letters up to the first other character.
-std::string premier_mot(const std::string& libelle) {
-    std::string mot;
+// The first word of a label in upper case, its letters up to the first other character, into
+// `mot`; a word longer than any the types name is cut, and so names none.
+std::string_view premier_mot(std::string_view libelle, char (&mot)[16], std::size_t& longueur) {
+    longueur = 0;
+    std::size_t n = 0;
     for (char c : libelle) {
         const char m = majuscule(c);
         if (m < 'A' || m > 'Z') break;
-        mot.push_back(m);
+        if (n < sizeof mot) mot[n++] = m;
+        ++longueur;
     }
-    return mot;
+    return std::string_view(mot, n < sizeof mot ? n : 0);
 }
 
 } // namespace
 
-unsigned char type_selon_libelle(const std::string& libelle, unsigned char defaut) {
-    const std::string premier = premier_mot(libelle);
-    const std::string_view mot = premier;
+unsigned char type_selon_libelle(std::string_view libelle, unsigned char defaut) {
+    char premier[16];
+    std::size_t longueur = 0;
+    const std::string_view mot = premier_mot(libelle, premier, longueur);
     if (mot == "CHQ" || mot == "CHEQUE") return TYPE_CHEQUE;
     if (mot == "CB" || mot == "CARTE") return TYPE_CB;
     if (mot == "PRLV" || mot == "PRELEVEMENT" || mot == "PRLVT") return TYPE_PREL;
@@ -484,10 +536,11 @@ unsigned char type_selon_libelle(const std::string& libelle, unsigned char defau
     return defaut;
 }
 
-std::int32_t cheque_selon_libelle(const std::string& libelle) {
-    const std::string mot = premier_mot(libelle);
-    if (std::string_view(mot) != "CHQ" && std::string_view(mot) != "CHEQUE") return 0;
-    std::size_t i = mot.size();
+std::int32_t cheque_selon_libelle(std::string_view libelle) {
+    char premier[16];
+    std::size_t i = 0;
+    const std::string_view mot = premier_mot(libelle, premier, i);
+    if (mot != "CHQ" && mot != "CHEQUE") return 0;
     // "No", "N.", "N°", ":" and blanks may stand before the number.
     while (i < libelle.size() && std::strchr(CP437(" .:#°nNoO"), libelle[i]) != nullptr)
         ++i;

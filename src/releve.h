@@ -12,14 +12,21 @@
 
 enum class Format_releve { OFX, QIF, CSV };
 
+// A line of the statement. Its bank id then its label lie one after the other in the
+// statement's `textes` from place `texte`: read them with fitid_de and libelle_de.
 struct Ligne_releve {
-    TDate Date_Op;           // posting date
-    TMontant montant;        // debits negative, as for an entry
-    std::int32_t numero_chq; // the cheque number, 0 when the line gives none
-    unsigned char type;      // payment type of an entry made from the line (TYPE_CHEQUE..)
-    std::string libelle;     // code page 437, blanks trimmed and collapsed
-    std::string fitid;       // the bank's id of the transaction (OFX); empty when none
+    TDate Date_Op = TDate(0, 0, 0); // posting date
+    std::int32_t numero_chq;        // the cheque number, 0 when the line gives none
+    std::uint32_t texte;            // where its id begins in Releve::textes
+    TMontant montant;               // debits negative, as for an entry
+    unsigned char type;             // payment type of an entry made from the line (TYPE_CHEQUE..)
+    std::uint8_t long_libelle;      // code page 437, blanks trimmed and collapsed
+    std::uint16_t long_fitid;       // the bank's id of the transaction (OFX); 0 when none
 };
+static_assert(sizeof(Ligne_releve) == 24, "a statement line is 24 bytes, its texts apart");
+
+// Longest bank id of a line (far beyond the 255 characters OFX allows).
+constexpr std::size_t LONG_FITID_MAX = 65535;
 
 // A line of the file that cannot be reconciled, and why ("sans date").
 struct Ligne_refusee {
@@ -30,6 +37,7 @@ struct Ligne_refusee {
 struct Releve {
     Format_releve format = Format_releve::OFX;
     std::vector<Ligne_releve> lignes;    // oldest first; lines of one date as in the file
+    std::string textes;                  // the lines' ids and labels, in file order
     std::vector<Ligne_refusee> refusees; // in file order
     bool solde_donne = false;            // whether the statement gives its closing balance
     TMontant solde_final;
@@ -50,8 +58,27 @@ struct Colonnes_csv {
     int credit = -1;
 };
 
+// Longest label kept of a statement line.
+constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
+static_assert(LONG_LIBELLE_RELEVE <= UINT8_MAX && LONG_FITID_MAX <= UINT16_MAX,
+              "a line's lengths fit its record");
+
+// The label and the bank's id of a line of `releve`: views of its `textes`.
+std::string_view libelle_de(const Releve& releve, const Ligne_releve& ligne);
+std::string_view fitid_de(const Releve& releve, const Ligne_releve& ligne);
+
+// The readers' way to add a line: its id (LONG_FITID_MAX bytes at most) appended to the
+// statement's texts, then its label appended by the reader, then the line closed: its label
+// cut to LONG_LIBELLE_RELEVE and returned, so that its cheque number and type can be told from
+// it before it is kept.
+void debute_ligne(Releve& releve, Ligne_releve& ligne, std::string_view fitid);
+std::string_view ferme_libelle(Releve& releve, Ligne_releve& ligne);
+
 // Longest statement file read: far beyond any bank's monthly or yearly statement.
 constexpr std::size_t TAILLE_MAX_RELEVE = 16u << 20;
+// A character of the file is at most three bytes of a label ("EUR"): every place in the texts
+// fits a line's record.
+static_assert(3 * TAILLE_MAX_RELEVE < UINT32_MAX, "a place in the texts fits 32 bits");
 
 // Reads the statement file `nom` (OFX, QIF or CSV, told by its content), a CSV header whose
 // columns cannot be told looked up in the layouts file `dispositions` (none when null). 0 when
@@ -84,6 +111,8 @@ bool lit_montant_releve(std::string_view texte, bool milliers, TMontant& montant
 std::string libelle_cp437(std::string_view texte);
 // The same, the text taken as UTF-8 when `utf8`, else as Latin 1 with cp1252.
 std::string libelle_cp437(std::string_view texte, bool utf8);
+// The same appended to `sortie`.
+void ajoute_libelle_cp437(std::string& sortie, std::string_view texte, bool utf8);
 // Whether `texte` is well-formed UTF-8.
 bool est_utf8(std::string_view texte);
 
@@ -100,7 +129,7 @@ bool date_du_calendrier(long annee, int mois, int jour);
 
 // The payment type that a French bank's label announces ("CB ...", "PRLV ...", "VIR ...",
 // "CHQ ..."); `defaut` when it announces none.
-unsigned char type_selon_libelle(const std::string& libelle, unsigned char defaut);
+unsigned char type_selon_libelle(std::string_view libelle, unsigned char defaut);
 
 // The cheque number of a label such as "CHEQUE 1234567" or "CHQ N.1234567"; 0 when none.
-std::int32_t cheque_selon_libelle(const std::string& libelle);
+std::int32_t cheque_selon_libelle(std::string_view libelle);

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int LIGNES_AVANT_ENTETE = 30;
-constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
 // A quoted field runs over at most this many bytes; a quote not closed by then is a quote.
 constexpr std::size_t LONG_CHAMP_CITE = 2048;
 // Columns kept of a line; those after them are not read.
@@ -49,29 +48,40 @@ struct Colonnes {
     bool connues() const { return date >= 0 && (montant >= 0 || debit >= 0 || credit >= 0); }
 };
 
+// Latin-9 writes the euro sign, OE and oe where Windows-1252 has the currency sign and two
+// fractions, which no bank label holds: those bytes are read as Latin-9's.
+bool en_latin9(char c) {
+    return c == '\xa4' || c == '\xbc' || c == '\xbd';
+}
+
+void en_cp1252(std::string& champ) {
+    for (char& c : champ) {
+        const unsigned char octet = static_cast<unsigned char>(c);
+        if (octet == 0xa4) c = '\x80';
+        if (octet == 0xbc) c = '\x8c';
+        if (octet == 0xbd) c = '\x9c';
+    }
+}
+
 // The lines of the file from `debut`, each split at the separator, quotes honoured.
 class Decoupeur {
   public:
-    Decoupeur(const std::string& octets, std::size_t debut, int ligne, char separateur)
-        : o_(octets), pos_(debut), ligne_(ligne), separateur_(separateur) {}
+    // `latin`: the fields are made Windows-1252 from Latin-9 (en_cp1252).
+    Decoupeur(std::string_view octets, std::size_t debut, int ligne, char separateur, bool latin)
+        : o_(octets), pos_(debut), ligne_(ligne), separateur_(separateur), latin_(latin),
+          copies_(COLONNES_MAX) {}
 
     // The next line's fields in `champs`, its first line number in `ligne`; false at the end.
-    // The strings of `champs` are used again, so that a line costs no new memory.
-    bool suivante(std::vector<std::string>& champs, int& ligne) {
-        if (pos_ >= o_.size()) {
-            champs.clear();
-            return false;
-        }
+    // A field is a view of the file, or of a copy held here when it was quoted or made
+    // Windows-1252: valid until the next line is asked.
+    bool suivante(std::vector<std::string_view>& champs, int& ligne) {
+        champs.clear();
+        if (pos_ >= o_.size()) return false;
         ligne = ligne_;
-        std::string reste;
         for (std::size_t n = 0;; ++n) {
-            if (n < COLONNES_MAX && n >= champs.size()) champs.emplace_back();
-            std::string& champ = n < COLONNES_MAX ? champs[n] : reste;
-            champ.clear();
-            if (lit_champ(champ)) {
-                champs.resize(std::min(n + 1, COLONNES_MAX));
-                return true;
-            }
+            const Champ champ = lit_champ(n < COLONNES_MAX ? copies_[n] : reste_);
+            if (n < COLONNES_MAX) champs.push_back(champ.texte);
+            if (champ.fin_de_ligne) return true;
         }
     }
 
@@ -92,35 +102,79 @@ class Decoupeur {
         return std::string::npos;
     }
 
-    // One field into `champ`; true when it ends its line (or the file).
-    bool lit_champ(std::string& champ) {
+    // The first separator or line end from `i`, the file's size when there is none; eight
+    // bytes at a time while none of them is one.
+    std::size_t fin_de_champ(std::size_t i) const {
+        constexpr std::uint64_t UNS = 0x0101010101010101u;
+        constexpr std::uint64_t HAUTS = 0x8080808080808080u;
+        const std::uint64_t separateurs = UNS * static_cast<unsigned char>(separateur_);
+        const std::uint64_t fins = UNS * static_cast<unsigned char>('\n');
+        for (; i + 8 <= o_.size(); i += 8) {
+            std::uint64_t mot;
+            std::memcpy(&mot, o_.data() + i, 8);
+            const std::uint64_t a = mot ^ separateurs;
+            const std::uint64_t b = mot ^ fins;
+            if ((((a - UNS) & ~a) | ((b - UNS) & ~b)) & HAUTS) break;
+        }
+        while (i < o_.size() && o_[i] != separateur_ && o_[i] != '\n')
+            ++i;
+        return i;
+    }
+
+    // A field, and whether it ends its line (or the file).
+    struct Champ {
+        std::string_view texte;
+        bool fin_de_ligne;
+    };
+
+    // One field, copied into `copie` when it cannot be a view of the file.
+    Champ lit_champ(std::string& copie) {
+        std::string_view champ;
+        bool copiee = false;
         if (pos_ < o_.size() && o_[pos_] == '"') {
             const std::size_t fin = fin_citation(pos_ + 1);
             if (fin != std::string::npos) {
+                copie.clear();
                 for (std::size_t i = pos_ + 1; i < fin; ++i) {
                     if (o_[i] == '\n') ++ligne_;
-                    champ.push_back(o_[i]);
+                    copie.push_back(o_[i]);
                     if (o_[i] == '"') ++i;
                 }
                 pos_ = fin + 1;
+                copiee = true;
             }
         }
         const std::size_t debut = pos_;
-        while (pos_ < o_.size() && o_[pos_] != separateur_ && o_[pos_] != '\n')
-            ++pos_;
-        champ.append(o_, debut, pos_ - debut);
-        if (!champ.empty() && champ.back() == '\r') champ.pop_back();
-        if (pos_ >= o_.size()) return true;
+        pos_ = fin_de_champ(pos_);
+        std::string_view brut = o_.substr(debut, pos_ - debut);
+        if (!copiee && latin_ &&
+            std::any_of(brut.begin(), brut.end(), [](char c) { return en_latin9(c); })) {
+            copie.clear();
+            copiee = true;
+        }
+        if (copiee) {
+            copie.append(brut);
+            if (!copie.empty() && copie.back() == '\r') copie.pop_back();
+            if (latin_) en_cp1252(copie);
+            champ = copie;
+        } else {
+            if (!brut.empty() && brut.back() == '\r') brut.remove_suffix(1);
+            champ = brut;
+        }
+        if (pos_ >= o_.size()) return {champ, true};
         const bool fin_de_ligne = o_[pos_] == '\n';
         if (fin_de_ligne) ++ligne_;
         ++pos_;
-        return fin_de_ligne;
+        return {champ, fin_de_ligne};
     }
 
-    const std::string& o_;
+    std::string_view o_;
     std::size_t pos_;
     int ligne_;
     char separateur_;
+    bool latin_;
+    std::vector<std::string> copies_; // one per column kept, never moved
+    std::string reste_;               // the columns after them
 };
 
 // A column's name as compared: upper case, no accent, letters and digits only.
@@ -176,11 +230,11 @@ Colonnes colonnes_nommees(const std::vector<std::string>& champs, bool utf8) {
 // The fields of one line split at `separateur`, quotes honoured within the line; an empty
 // line is one empty field.
 std::vector<std::string> champs_de(const std::string& ligne, char separateur) {
-    std::vector<std::string> champs;
-    Decoupeur decoupeur(ligne, 0, 1, separateur);
+    std::vector<std::string_view> vues;
+    Decoupeur decoupeur(ligne, 0, 1, separateur, false);
     int numero = 0;
-    if (!decoupeur.suivante(champs, numero)) champs.assign(1, std::string());
-    return champs;
+    if (!decoupeur.suivante(vues, numero)) return std::vector<std::string>(1);
+    return std::vector<std::string>(vues.begin(), vues.end());
 }
 
 // The text without the blanks around it, as a view of it.
@@ -197,7 +251,10 @@ std::string_view sans_blancs(std::string_view texte) {
 // or yyyy-mm-dd, a time after it ignored. false when it is none of them.
 bool lit_date(std::string_view champ, long& annee, int& mois, int& jour) {
     std::string_view texte = sans_blancs(champ);
-    texte = texte.substr(0, texte.find_first_of(" T"));
+    std::size_t fin = 0;
+    while (fin < texte.size() && texte[fin] != ' ' && texte[fin] != 'T')
+        ++fin;
+    texte = texte.substr(0, fin);
     long nombres[3] = {0, 0, 0};
     std::size_t longueurs[3] = {0, 0, 0};
     std::size_t n = 0;
@@ -245,23 +302,13 @@ bool lit_montant(std::string_view champ, TMontant& montant) {
         while (debut > 0 && majuscule(texte[debut - 1]) >= 'A' &&
                majuscule(texte[debut - 1]) <= 'Z')
             --debut;
-        const std::string majuscule_mot = majuscules(texte.substr(debut));
-        const std::string_view mot = majuscule_mot;
-        if (mot == "EUR" || mot == "EUROS" || mot == "E") texte = texte.substr(0, debut);
+        const std::string_view mot = texte.substr(debut);
+        if (egal_sans_casse(mot, "EUR") || egal_sans_casse(mot, "EUROS") ||
+            egal_sans_casse(mot, "E"))
+            texte = texte.substr(0, debut);
     }
     texte = sans_blancs(texte);
     return !texte.empty() && lit_montant_releve(texte, true, montant);
-}
-
-// Latin-9 writes the euro sign, OE and oe where Windows-1252 has the currency sign and two
-// fractions, which no bank label holds: those bytes are read as Latin-9's.
-void en_cp1252(std::string& champ) {
-    for (char& c : champ) {
-        const unsigned char octet = static_cast<unsigned char>(c);
-        if (octet == 0xa4) c = '\x80';
-        if (octet == 0xbc) c = '\x8c';
-        if (octet == 0xbd) c = '\x9c';
-    }
 }
 
 TMontant absolu(const TMontant& m) {
@@ -418,14 +465,14 @@ bool trouve_entete(const std::vector<Ligne_brute>& lignes, bool utf8, Entete& en
     return false;
 }
 
-std::string_view champ(const std::vector<std::string>& champs, int k) {
+std::string_view champ(const std::vector<std::string_view>& champs, int k) {
     return k >= 0 && static_cast<std::size_t>(k) < champs.size()
-               ? std::string_view(champs[static_cast<std::size_t>(k)])
+               ? champs[static_cast<std::size_t>(k)]
                : std::string_view();
 }
 
 // One line of the table made a statement line, or left with why.
-void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonnes& colonnes,
+void lit_ligne(const std::vector<std::string_view>& champs, int numero, const Colonnes& colonnes,
                bool utf8, Releve& releve) {
     long annee = 0;
     int mois = 0;
@@ -439,7 +486,8 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
         releve.refusees.push_back({numero, "date illisible"});
         return;
     }
-    Ligne_releve ligne{TDate(0, 0, 0), TMontant(0, 0), 0, TYPE_AUTRE, {}, {}};
+    Ligne_releve ligne{};
+    ligne.type = TYPE_AUTRE;
     std::string_view ecrit;
     const char* illisible = nullptr;
     if (colonnes.montant >= 0) {
@@ -476,15 +524,24 @@ void lit_ligne(const std::vector<std::string>& champs, int numero, const Colonne
     }
     ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                           static_cast<unsigned>(annee));
+    // The longest label column's text, each converted after the one kept so far.
+    debute_ligne(releve, ligne, {});
+    const std::size_t debut = releve.textes.size();
+    std::size_t longueur = 0;
     for (const int k : colonnes.libelles) {
-        std::string libelle = libelle_cp437(champ(champs, k), utf8);
-        if (libelle.size() > ligne.libelle.size()) ligne.libelle = std::move(libelle);
+        ajoute_libelle_cp437(releve.textes, champ(champs, k), utf8);
+        const std::size_t nouvelle = releve.textes.size() - debut - longueur;
+        if (nouvelle > longueur) {
+            releve.textes.erase(debut, longueur);
+            longueur = nouvelle;
+        } else {
+            releve.textes.resize(debut + longueur);
+        }
     }
-    if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
-    ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
-    ligne.type =
-        ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(ligne.libelle, TYPE_AUTRE);
-    releve.lignes.push_back(std::move(ligne));
+    const std::string_view libelle = ferme_libelle(releve, ligne);
+    ligne.numero_chq = cheque_selon_libelle(libelle);
+    ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(libelle, TYPE_AUTRE);
+    releve.lignes.push_back(ligne);
 }
 
 } // namespace
@@ -510,26 +567,30 @@ int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreu
     for (int i = 0; i + 1 < entete.numero; ++i)
         lit_solde(lignes[static_cast<std::size_t>(i)].texte, entete.separateur, utf8, releve);
 
-    Decoupeur decoupeur(octets, entete.suite, entete.numero + 1, entete.separateur);
-    std::vector<std::string> champs;
+    // Latin-9's bytes looked for once in the whole file, most files holding none.
+    const std::string_view table =
+        std::string_view(octets).substr(std::min(entete.suite, octets.size()));
+    const bool latin = !utf8 && (table.find('\xa4') != std::string_view::npos ||
+                                 table.find('\xbc') != std::string_view::npos ||
+                                 table.find('\xbd') != std::string_view::npos);
+    Decoupeur decoupeur(octets, entete.suite, entete.numero + 1, entete.separateur, latin);
+    releve.lignes.reserve(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')) +
+                          1);
+    std::vector<std::string_view> champs;
     int numero = 0;
     while (decoupeur.suivante(champs, numero)) {
         // A blank line, in the table or after it, is no line.
         if (std::all_of(champs.begin(), champs.end(),
-                        [](const std::string& c) { return sans_blancs(c).empty(); }))
+                        [](std::string_view c) { return sans_blancs(c).empty(); }))
             continue;
         // More fields than the header names: a decimal comma unquoted in a file separated by
         // commas, whose amount would be misread.
         if (std::any_of(champs.begin() + static_cast<std::ptrdiff_t>(
                                              std::min(champs.size(), entete.champs.size())),
-                        champs.end(),
-                        [](const std::string& c) { return !sans_blancs(c).empty(); })) {
+                        champs.end(), [](std::string_view c) { return !sans_blancs(c).empty(); })) {
             releve.refusees.push_back({numero, "colonnes en trop"});
             continue;
         }
-        if (!utf8)
-            for (std::string& champ : champs)
-                en_cp1252(champ);
         lit_ligne(champs, numero, entete.colonnes, utf8, releve);
     }
     return 0;

@@ -14,12 +14,12 @@
 
 #include "type_def.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
 // Far deeper than any statement nests; a file deeper still is not one.
 constexpr std::size_t PROFONDEUR_MAX = 256;
 
@@ -37,12 +37,12 @@ bool blanc(char c) {
 }
 
 // Whether `nom` is `mot`: their lengths first, as most names differ in length.
-bool est(const std::string& nom, std::string_view mot) {
-    return std::string_view(nom) == mot;
+bool est(std::string_view nom, std::string_view mot) {
+    return nom == mot;
 }
 
 // The aggregates this reader looks into, open even when nothing is in them.
-bool agregat_connu(const std::string& nom) {
+bool agregat_connu(std::string_view nom) {
     return est(nom, "OFX") || est(nom, "STMTRS") || est(nom, "CCSTMTRS") || est(nom, "STMTTRN") ||
            est(nom, "LEDGERBAL") || est(nom, "PAYEE") || est(nom, "BANKACCTTO") ||
            est(nom, "CCACCTTO") || est(nom, "CURRENCY") || est(nom, "ORIGCURRENCY");
@@ -137,17 +137,32 @@ std::string sans_entites(std::string_view brut) {
     return texte;
 }
 
-// The fields of one <STMTTRN> as the file gives them; the first of each kind counts.
+// The fields of one <STMTTRN> as the file gives them; the first of each kind counts. Each is
+// a view of the file, or of its copy in `copies` once its entities are made characters.
 struct Transaction {
-    int rang = 0; // its place among the file's transactions, from 1
-    std::string type;
-    std::string date;
-    std::string montant;
-    std::string fitid;
-    std::string cheque;
-    std::string nom;
-    std::string memo;
-    std::string beneficiaire; // the NAME of its PAYEE aggregate
+    enum Champ { type, date, montant, fitid, cheque, nom, memo, beneficiaire, nombre };
+    int rang = 0;                    // its place among the file's transactions, from 1
+    std::string_view champs[nombre]; // beneficiaire: the NAME of its PAYEE aggregate
+    std::string copies[nombre];
+    const std::string_view& operator[](Champ c) const { return champs[c]; }
+    void vide() {
+        for (std::string_view& champ : champs)
+            champ = std::string_view();
+    }
+    // The value `texte` of field `c` unless it has one, its entities made characters; in
+    // upper case with `capitales`.
+    void garde_premier(Champ c, std::string_view texte, bool capitales = false) {
+        if (!champs[c].empty()) return;
+        if (!capitales && texte.find('&') == std::string_view::npos) {
+            champs[c] = texte;
+            return;
+        }
+        copies[c] = sans_entites(texte);
+        if (capitales)
+            for (char& octet : copies[c])
+                octet = majuscule(octet);
+        champs[c] = copies[c];
+    }
 };
 
 void garde_premier(std::string& champ, std::string valeur) {
@@ -155,7 +170,7 @@ void garde_premier(std::string& champ, std::string valeur) {
 }
 
 // An OFX date begins with YYYYMMDD; the time and zone that may follow are not needed.
-bool decoupe_date_ofx(const std::string& texte, long& annee, int& mois, int& jour) {
+bool decoupe_date_ofx(std::string_view texte, long& annee, int& mois, int& jour) {
     if (texte.size() < 8) return false;
     for (std::size_t i = 0; i < 8; ++i)
         if (texte[i] < '0' || texte[i] > '9') return false;
@@ -171,7 +186,7 @@ bool decoupe_date_ofx(const std::string& texte, long& annee, int& mois, int& jou
     return date_du_calendrier(annee, mois, jour);
 }
 
-unsigned char type_de(const std::string& type, const std::string& libelle) {
+unsigned char type_de(std::string_view type, std::string_view libelle) {
     if (est(type, "CHECK")) return TYPE_CHEQUE;
     if (est(type, "POS") || est(type, "ATM")) return TYPE_CB;
     if (est(type, "DIRECTDEBIT") || est(type, "REPEATPMT")) return TYPE_PREL;
@@ -180,7 +195,7 @@ unsigned char type_de(const std::string& type, const std::string& libelle) {
 }
 
 // The label of a line with neither name nor memo: its kind, in French words.
-std::string type_en_mots(const std::string& type) {
+std::string type_en_mots(std::string_view type) {
     static const char* const MOTS[][2] = {
         {"CREDIT", "CREDIT"},
         {"DEBIT", "DEBIT"},
@@ -206,7 +221,7 @@ std::string type_en_mots(const std::string& type) {
     return libelle_cp437(type);
 }
 
-std::int32_t cheque_de(const std::string& texte) {
+std::int32_t cheque_de(std::string_view texte) {
     if (texte.empty() || texte.size() > 10) return 0;
     long long numero = 0;
     for (char c : texte) {
@@ -223,9 +238,9 @@ class Lecture_ofx {
     int lit(std::string& erreur);
 
   private:
-    void balise_fermante(const std::string& nom);
-    void ouvre(std::string nom);
-    void valeur(const std::string& nom, std::string_view texte);
+    void balise_fermante(std::string_view nom);
+    void ouvre(std::string_view nom);
+    void valeur(std::string_view nom, std::string_view texte);
     void fin_de_transaction();
     void endommage(const char* raison) {
         if (dommage_.empty()) dommage_ = raison;
@@ -260,7 +275,7 @@ const std::string* Lecture_ofx::sous_agregat() const {
     return nullptr;
 }
 
-void Lecture_ofx::ouvre(std::string nom) {
+void Lecture_ofx::ouvre(std::string_view nom) {
     if (ouverts_.size() >= PROFONDEUR_MAX) {
         endommage(TROP_PROFOND);
         return;
@@ -270,7 +285,7 @@ void Lecture_ofx::ouvre(std::string nom) {
             endommage(NON_TERMINEE);
             return;
         }
-        transaction_ = Transaction{};
+        transaction_.vide();
         transaction_.rang = ++transactions_;
         niveau_transaction_ = ouverts_.size() + 1;
     } else if (est(nom, "LEDGERBAL") && !solde_vu_ && niveau_solde_ == 0) {
@@ -278,10 +293,10 @@ void Lecture_ofx::ouvre(std::string nom) {
     } else if (est(nom, "STMTRS") || est(nom, "CCSTMTRS")) {
         ++releves_;
     }
-    ouverts_.push_back(std::move(nom));
+    ouverts_.emplace_back(nom);
 }
 
-void Lecture_ofx::balise_fermante(const std::string& nom) {
+void Lecture_ofx::balise_fermante(std::string_view nom) {
     if (est(nom, "OFX")) fin_ = true;
     std::size_t niveau = ouverts_.size();
     while (niveau > 0 && ouverts_[niveau - 1] != nom)
@@ -301,7 +316,7 @@ void Lecture_ofx::balise_fermante(const std::string& nom) {
     ouverts_.resize(niveau - 1);
 }
 
-void Lecture_ofx::valeur(const std::string& nom, std::string_view texte) {
+void Lecture_ofx::valeur(std::string_view nom, std::string_view texte) {
     // Amounts, dates and ids end with their line; a label may run on.
     const bool libelle = est(nom, "NAME") || est(nom, "MEMO");
     if (!libelle) {
@@ -316,24 +331,24 @@ void Lecture_ofx::valeur(const std::string& nom, std::string_view texte) {
         const std::string* sous = sous_agregat();
         if (sous != nullptr) {
             if (est(*sous, "PAYEE") && est(nom, "NAME"))
-                garde_premier(transaction_.beneficiaire, sans_entites(texte));
+                transaction_.garde_premier(Transaction::beneficiaire, texte);
             return;
         }
         Transaction& t = transaction_;
         if (est(nom, "TRNTYPE"))
-            garde_premier(t.type, majuscules(sans_entites(texte)));
+            t.garde_premier(Transaction::type, texte, true);
         else if (est(nom, "DTPOSTED"))
-            garde_premier(t.date, sans_entites(texte));
+            t.garde_premier(Transaction::date, texte);
         else if (est(nom, "TRNAMT"))
-            garde_premier(t.montant, sans_entites(texte));
+            t.garde_premier(Transaction::montant, texte);
         else if (est(nom, "FITID"))
-            garde_premier(t.fitid, sans_entites(texte));
+            t.garde_premier(Transaction::fitid, texte);
         else if (est(nom, "CHECKNUM"))
-            garde_premier(t.cheque, sans_entites(texte));
+            t.garde_premier(Transaction::cheque, texte);
         else if (est(nom, "NAME"))
-            garde_premier(t.nom, sans_entites(texte));
+            t.garde_premier(Transaction::nom, texte);
         else if (est(nom, "MEMO"))
-            garde_premier(t.memo, sans_entites(texte));
+            t.garde_premier(Transaction::memo, texte);
     } else if (niveau_solde_ != 0 && ouverts_.size() == niveau_solde_) {
         if (est(nom, "BALAMT"))
             garde_premier(solde_montant_, sans_entites(texte));
@@ -346,54 +361,71 @@ void Lecture_ofx::fin_de_transaction() {
     const Transaction& t = transaction_;
     if (!erreur_ligne_.empty()) return;
     Ligne_releve ligne{};
-    if (t.montant.empty()) {
+    const std::string_view montant = t[Transaction::montant];
+    if (montant.empty()) {
         erreur_ligne_ = CP437("Relevé OFX : opération sans montant");
         return;
     }
-    if (!lit_montant_releve(t.montant, false, ligne.montant)) {
-        erreur_ligne_ =
-            message_releve(CP437("Montant illisible dans le relevé : %.40s"), t.montant.c_str());
+    if (!lit_montant_releve(montant, false, ligne.montant)) {
+        erreur_ligne_ = message_releve(CP437("Montant illisible dans le relevé : %.40s"),
+                                       std::string(montant).c_str());
         return;
     }
-    if (t.date.empty()) {
+    const std::string_view date = t[Transaction::date];
+    if (date.empty()) {
         releve_.refusees.push_back({t.rang, "sans date"});
         return;
     }
     long annee = 0;
     int mois = 0;
     int jour = 0;
-    if (!decoupe_date_ofx(t.date, annee, mois, jour)) {
-        erreur_ligne_ =
-            message_releve(CP437("Date illisible dans le relevé : %.40s"), t.date.c_str());
+    if (!decoupe_date_ofx(date, annee, mois, jour)) {
+        erreur_ligne_ = message_releve(CP437("Date illisible dans le relevé : %.40s"),
+                                       std::string(date).c_str());
         return;
     }
-    std::string raison = raison_du_refus(annee, t.montant, ligne.montant);
+    std::string raison = raison_du_refus(annee, montant, ligne.montant);
     if (!raison.empty()) {
         releve_.refusees.push_back({t.rang, std::move(raison)});
         return;
     }
+    // An id cut short could name another line: the line is left.
+    if (t[Transaction::fitid].size() > LONG_FITID_MAX) {
+        releve_.refusees.push_back({t.rang, "identifiant trop long"});
+        return;
+    }
     ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                           static_cast<unsigned>(annee));
-    ligne.fitid = std::move(transaction_.fitid);
-    std::string nom_ligne = libelle_cp437(t.nom.empty() ? t.beneficiaire : t.nom);
-    std::string memo = libelle_cp437(t.memo);
-    // The memo completes the name, unless it only repeats it.
-    const bool complete =
-        !nom_ligne.empty() && !memo.empty() && memo.compare(0, nom_ligne.size(), nom_ligne) != 0;
-    ligne.libelle = nom_ligne.empty() ? std::move(memo) : std::move(nom_ligne);
-    if (complete) ligne.libelle.append(1, ' ').append(memo);
-    if (ligne.libelle.empty()) ligne.libelle = type_en_mots(t.type);
-    if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
-    ligne.numero_chq = cheque_de(t.cheque);
-    if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
-    ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_de(t.type, ligne.libelle);
-    releve_.lignes.push_back(std::move(ligne));
+    debute_ligne(releve_, ligne, t[Transaction::fitid]);
+    // The name, completed by the memo unless the memo only repeats it; else the memo, else
+    // the kind of the transaction in words.
+    std::string& textes = releve_.textes;
+    const std::size_t debut = textes.size();
+    const std::string_view nom =
+        t[Transaction::nom].empty() ? t[Transaction::beneficiaire] : t[Transaction::nom];
+    ajoute_libelle_cp437(textes, nom, true);
+    const std::size_t fin_nom = textes.size();
+    if (fin_nom > debut) textes.push_back(' ');
+    ajoute_libelle_cp437(textes, t[Transaction::memo], true);
+    if (fin_nom > debut) {
+        const std::string_view ecrits(textes);
+        const std::string_view nom_ecrit = ecrits.substr(debut, fin_nom - debut);
+        const std::string_view memo = ecrits.substr(fin_nom + 1);
+        if (memo.empty() || memo.substr(0, nom_ecrit.size()) == nom_ecrit) textes.resize(fin_nom);
+    }
+    if (textes.size() == debut) textes += type_en_mots(t[Transaction::type]);
+    const std::string_view libelle = ferme_libelle(releve_, ligne);
+    ligne.numero_chq = cheque_de(t[Transaction::cheque]);
+    if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(libelle);
+    ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_de(t[Transaction::type], libelle);
+    releve_.lignes.push_back(ligne);
 }
 
 int Lecture_ofx::lit(std::string& erreur) {
     const std::string& o = octets_;
     const std::size_t taille = o.size();
     std::string en_attente; // an element whose text is not known yet
+    std::string capitales;  // a name the file writes in lower case, in upper case
     bool attente = false;
     std::size_t debut_texte = 0;
     std::size_t i = 0;
@@ -436,10 +468,17 @@ int Lecture_ofx::lit(std::string& erreur) {
             continue;
         }
 
-        std::string nom =
-            chevron == std::string::npos || autre
-                ? std::string()
-                : majuscules(std::string_view(o.data() + debut_nom, fin_nom - debut_nom));
+        // The name in upper case: the file's own bytes when it writes it so, as most do.
+        std::string_view nom;
+        if (chevron != std::string::npos && !autre) {
+            nom = std::string_view(o.data() + debut_nom, fin_nom - debut_nom);
+            if (std::any_of(nom.begin(), nom.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+                capitales.assign(nom);
+                for (char& c : capitales)
+                    c = majuscule(c);
+                nom = capitales;
+            }
+        }
         if (attente) {
             attente = false;
             std::string_view texte(o.data() + debut_texte, fin_texte - debut_texte);
@@ -451,7 +490,7 @@ int Lecture_ofx::lit(std::string& erreur) {
                 i = apres; // an empty value, <MEMO></MEMO>
                 continue;
             } else {
-                ouvre(std::move(en_attente));
+                ouvre(en_attente);
             }
         }
         if (chevron == std::string::npos) break;
@@ -460,9 +499,9 @@ int Lecture_ofx::lit(std::string& erreur) {
         if (fermante) {
             balise_fermante(nom);
         } else if (agregat_connu(nom)) {
-            ouvre(std::move(nom));
+            ouvre(nom);
         } else {
-            en_attente = std::move(nom);
+            en_attente.assign(nom);
             attente = true;
             debut_texte = apres;
         }

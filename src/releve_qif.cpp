@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::size_t LONG_LIBELLE_RELEVE = 64;
-
 // A date as written: three numbers, the order of the first two not yet known.
 struct Date_ecrite {
     int premier = 0;
@@ -133,15 +131,55 @@ std::int32_t numero_cheque(std::string_view texte) {
 
 enum class Etat { entete, operations, autre };
 
+// What is left to check of an operation once its line is made: its date as written, whose
+// order of day and month the whole file tells, and what its amount gave.
+struct Suite_qif {
+    Date_ecrite date;
+    int ligne;
+    int ligne_date;
+    int ligne_montant;
+    bool sans_date;
+    bool date_lue;
+    bool moins;            // its amount's text holds a '-'
+    unsigned char montant; // 0 none, 1 unreadable, 2 read
+};
+
+// Operation `op` made a line of `releve`, but for its date; what remains to check of it.
+Suite_qif fait_ligne(const Operation_qif& op, Releve& releve) {
+    Suite_qif suite{};
+    suite.ligne = op.ligne;
+    suite.ligne_date = op.ligne_date;
+    suite.ligne_montant = op.ligne_montant;
+    suite.sans_date = op.date.empty();
+    suite.date_lue = !suite.sans_date && decoupe_date(op.date, suite.date);
+    Ligne_releve ligne{};
+    const std::string_view montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
+    suite.moins = montant.find('-') != std::string_view::npos;
+    suite.montant = montant.empty() ? 0 : lit_montant_releve(montant, true, ligne.montant) ? 2 : 1;
+    debute_ligne(releve, ligne, {});
+    const std::size_t debut_libelle = releve.textes.size();
+    ajoute_libelle_cp437(releve.textes, op.beneficiaire, true);
+    if (releve.textes.size() == debut_libelle) ajoute_libelle_cp437(releve.textes, op.memo, true);
+    const std::string_view libelle = ferme_libelle(releve, ligne);
+    ligne.numero_chq = numero_cheque(op.numero);
+    if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(libelle);
+    ligne.type = ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(libelle, TYPE_AUTRE);
+    releve.lignes.push_back(ligne);
+    return suite;
+}
+
 } // namespace
 
-int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur) {
-    std::vector<Operation_qif> operations;
-    // One operation at most per "^", each of four bytes at least ("X\n^\n"): room for them
-    // all at once, no more than the file could hold.
-    operations.reserve(
-        std::min(static_cast<std::size_t>(std::count(octets.begin(), octets.end(), '^')),
-                 octets.size() / 4));
+namespace {
+
+int lit_qif(const std::string& octets, Releve& releve, std::string& erreur) {
+    // Each operation made a line as it ends, what its date and amount gave kept beside it;
+    // one operation at most per "^", each of four bytes at least ("X\n^\n").
+    std::vector<Suite_qif> suites;
+    const std::size_t attendues = std::min(
+        static_cast<std::size_t>(std::count(octets.begin(), octets.end(), '^')), octets.size() / 4);
+    suites.reserve(attendues);
+    releve.lignes.reserve(attendues);
     Operation_qif courante;
     Etat etat = Etat::entete;
     std::string_view type_autre;
@@ -151,8 +189,11 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
     std::size_t debut = octets.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
     int numero_ligne = 0;
     while (debut < octets.size()) {
-        std::size_t fin = octets.find('\n', debut);
-        if (fin == std::string::npos) fin = octets.size();
+        const void* saut = std::memchr(octets.data() + debut, '\n', octets.size() - debut);
+        const std::size_t fin =
+            saut == nullptr
+                ? octets.size()
+                : static_cast<std::size_t>(static_cast<const char*>(saut) - octets.data());
         std::string_view ligne(octets.data() + debut, fin - debut);
         debut = fin + 1;
         ++numero_ligne;
@@ -194,7 +235,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         const char code = ligne[0];
         const std::string_view valeur = ligne.substr(1);
         if (code == '^') {
-            if (!courante.vide) operations.push_back(courante);
+            if (!courante.vide) suites.push_back(fait_ligne(courante, releve));
             courante = Operation_qif{};
             continue;
         }
@@ -234,7 +275,7 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
         erreur = RELEVES_DE_PLUSIEURS_COMPTES;
         return -1;
     }
-    if (operations.empty() && !type_autre.empty()) {
+    if (suites.empty() && !type_autre.empty()) {
         char texte[96];
         std::snprintf(texte, sizeof texte,
                       CP437("Fichier QIF sans opérations bancaires (type %.20s)"),
@@ -245,19 +286,18 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
 
     // The dates first, all of them, to learn the order of day and month. A record without one
     // is left, and said.
-    std::vector<Date_ecrite> dates(operations.size());
     bool premier_jour = false; // some date has a first number that can only be a day
     bool second_jour = false;  // some date has a second number that can only be a day
-    for (std::size_t k = 0; k < operations.size(); ++k) {
-        const Operation_qif& op = operations[k];
-        if (op.date.empty()) continue;
-        if (!decoupe_date(op.date, dates[k])) {
-            erreur = message_releve(CP437("Relevé QIF : date illisible ligne %d"), op.ligne_date);
+    for (const Suite_qif& suite : suites) {
+        if (suite.sans_date) continue;
+        if (!suite.date_lue) {
+            erreur =
+                message_releve(CP437("Relevé QIF : date illisible ligne %d"), suite.ligne_date);
             return -1;
         }
-        if (dates[k].iso) continue;
-        premier_jour = premier_jour || dates[k].premier > 12;
-        second_jour = second_jour || dates[k].second > 12;
+        if (suite.date.iso) continue;
+        premier_jour = premier_jour || suite.date.premier > 12;
+        second_jour = second_jour || suite.date.second > 12;
     }
     if (premier_jour && second_jour) {
         erreur = CP437("Relevé QIF : dates écrites jour d'abord et mois d'abord");
@@ -265,48 +305,54 @@ int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreu
     }
     const bool mois_d_abord = second_jour;
 
-    releve.lignes.reserve(operations.size());
-    for (std::size_t k = 0; k < operations.size(); ++k) {
-        const Operation_qif& op = operations[k];
-        const Date_ecrite& d = dates[k];
+    // The lines kept moved down over those left.
+    std::size_t gardees = 0;
+    for (std::size_t k = 0; k < suites.size(); ++k) {
+        const Suite_qif& suite = suites[k];
+        const Date_ecrite& d = suite.date;
         const int rang = static_cast<int>(k) + 1;
-        Ligne_releve ligne{};
+        Ligne_releve& ligne = releve.lignes[k];
         const int jour = d.iso || mois_d_abord ? d.second : d.premier;
         const int mois = d.iso || mois_d_abord ? d.premier : d.second;
-        if (!op.date.empty() && !date_du_calendrier(d.annee, mois, jour)) {
-            erreur = message_releve(CP437("Relevé QIF : date impossible ligne %d"), op.ligne_date);
-            return -1;
-        }
-        const std::string_view montant = op.montant_t.empty() ? op.montant_u : op.montant_t;
-        if (montant.empty()) {
+        if (!suite.sans_date && !date_du_calendrier(d.annee, mois, jour)) {
             erreur =
-                message_releve(CP437("Relevé QIF : opération sans montant (ligne %d)"), op.ligne);
+                message_releve(CP437("Relevé QIF : date impossible ligne %d"), suite.ligne_date);
             return -1;
         }
-        if (!lit_montant_releve(montant, true, ligne.montant)) {
-            erreur =
-                message_releve(CP437("Relevé QIF : montant illisible ligne %d"), op.ligne_montant);
+        if (suite.montant == 0) {
+            erreur = message_releve(CP437("Relevé QIF : opération sans montant (ligne %d)"),
+                                    suite.ligne);
             return -1;
         }
-        if (op.date.empty()) {
+        if (suite.montant == 1) {
+            erreur = message_releve(CP437("Relevé QIF : montant illisible ligne %d"),
+                                    suite.ligne_montant);
+            return -1;
+        }
+        if (suite.sans_date) {
             releve.refusees.push_back({rang, "sans date"});
             continue;
         }
-        std::string raison = raison_du_refus(d.annee, montant, ligne.montant);
+        std::string raison = raison_du_refus(d.annee, suite.moins ? "-" : "", ligne.montant);
         if (!raison.empty()) {
             releve.refusees.push_back({rang, std::move(raison)});
             continue;
         }
         ligne.Date_Op = TDate(static_cast<unsigned>(jour), static_cast<unsigned>(mois),
                               static_cast<unsigned>(d.annee));
-        std::string beneficiaire = libelle_cp437(op.beneficiaire);
-        ligne.libelle = beneficiaire.empty() ? libelle_cp437(op.memo) : std::move(beneficiaire);
-        if (ligne.libelle.size() > LONG_LIBELLE_RELEVE) ligne.libelle.resize(LONG_LIBELLE_RELEVE);
-        ligne.numero_chq = numero_cheque(op.numero);
-        if (ligne.numero_chq == 0) ligne.numero_chq = cheque_selon_libelle(ligne.libelle);
-        ligne.type =
-            ligne.numero_chq != 0 ? TYPE_CHEQUE : type_selon_libelle(ligne.libelle, TYPE_AUTRE);
-        releve.lignes.push_back(std::move(ligne));
+        releve.lignes[gardees++] = ligne;
     }
+    releve.lignes.resize(gardees);
     return 0;
+}
+
+} // namespace
+
+int lit_releve_qif(const std::string& octets, Releve& releve, std::string& erreur) {
+    const int cr = lit_qif(octets, releve, erreur);
+    if (cr != 0) {
+        releve.lignes.clear();
+        releve.textes.clear();
+    }
+    return cr;
 }

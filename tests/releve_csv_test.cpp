@@ -65,8 +65,9 @@ TEST_P(DispositionsCsv, EachLineGivesItsDateAmountAndLabel) {
     std::vector<std::string> lues;
     for (const Ligne_releve& l : releve.lignes) {
         EXPECT_EQ(l.montant.Valid, 1);
-        EXPECT_TRUE(l.fitid.empty()) << "remembered by date, amount and label";
-        lues.push_back(texte(l.Date_Op) + " " + texte(l.montant) + " " + l.libelle);
+        EXPECT_TRUE(fitid_de(releve, l).empty()) << "remembered by date, amount and label";
+        lues.push_back(texte(l.Date_Op) + " " + texte(l.montant) + " " +
+                       std::string(libelle_de(releve, l)));
     }
     std::vector<std::string> attendues;
     for (const Attendue& a : cas.lignes)
@@ -253,7 +254,7 @@ TEST_F(CsvSansColonnes, AHeaderThatCannotBeToldIsReadOnceItsColumnsAreKept) {
               "1 2 0 1 2\tAutre;En-tete\r\n1 2 3 0 0\t" + entete + "\r\n");
     ASSERT_EQ(lit_releve("releve.csv", releve, erreur, "colonnes.txt"), 0) << erreur;
     ASSERT_EQ(releve.lignes.size(), 1u);
-    EXPECT_EQ(releve.lignes[0].libelle, "CB X");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "CB X");
     EXPECT_EQ(texte(releve.lignes[0].montant), "-1.50");
 
     ecrit_fichier("releve.csv", entete + "\n06/12/2026;CB Y;-2,50;10\n");
@@ -270,6 +271,21 @@ TEST_F(CsvSansColonnes, TextWithoutAHeaderIsRefused) {
         std::string erreur;
         EXPECT_EQ(lit_releve("releve.csv", releve, erreur, "colonnes.txt"), -1);
         EXPECT_EQ(erreur, "Ce fichier n'est pas un relev\x82 bancaire (OFX, QIF ou CSV)");
+    }
+}
+
+// A header that ends the file, with or without its line end, in UTF-8 or not: a statement of
+// no line.
+TEST_F(CsvSansColonnes, AHeaderEndingTheFileIsAStatementOfNoLine) {
+    for (const std::string& octets :
+         {std::string("Date;Libell\xc3\xa9;Montant"), std::string("Date;Libell\xe9;Montant"),
+          std::string("Date;Libell\xe9;Montant\r\n")}) {
+        ecrit_fichier("releve.csv", octets);
+        Releve releve;
+        std::string erreur;
+        EXPECT_EQ(lit_releve("releve.csv", releve, erreur, "colonnes.txt"), 0) << erreur;
+        EXPECT_TRUE(releve.lignes.empty());
+        EXPECT_TRUE(releve.refusees.empty());
     }
 }
 
@@ -297,7 +313,7 @@ TEST_F(CsvSansColonnes, OneHundredThousandLinesEachReadAndKeyedOnce) {
     std::vector<std::string> de_43210;
     for (std::size_t i = 0; i < cles.size(); ++i) {
         if (cles[i].size() > 3 && cles[i].compare(cles[i].size() - 3, 3, " #2") == 0) ++secondes;
-        if (releve.lignes[i].libelle == "CB MAGASIN 43210") de_43210.push_back(cles[i]);
+        if (libelle_de(releve, releve.lignes[i]) == "CB MAGASIN 43210") de_43210.push_back(cles[i]);
     }
     EXPECT_EQ(secondes, static_cast<std::size_t>(LIGNES / 2));
     EXPECT_EQ(de_43210, (std::vector<std::string>{"L 20261107 -43211.46 CB MAGASIN 43210",

@@ -58,8 +58,8 @@ void compare(const Releve& releve, const std::vector<Attendue>& attendues) {
         EXPECT_EQ(l.montant.Valid, 1) << "line " << i;
         EXPECT_EQ(l.numero_chq, a.cheque) << "line " << i;
         EXPECT_EQ(l.type, a.type) << "line " << i;
-        EXPECT_EQ(l.libelle, a.libelle) << "line " << i;
-        EXPECT_EQ(l.fitid, a.fitid) << "line " << i;
+        EXPECT_EQ(libelle_de(releve, l), a.libelle) << "line " << i;
+        EXPECT_EQ(fitid_de(releve, l), a.fitid) << "line " << i;
     }
 }
 
@@ -344,8 +344,8 @@ TEST_F(Releves, OfxNamesInUtf8) {
                    "d\xc3\xa9"
                    "cembre \xe2\x82\xac");
     ASSERT_EQ(lit(ofx), 0) << erreur;
-    EXPECT_EQ(releve.lignes[0].libelle, "VIR SEPA EMPLOYEUR SALAIRE d\x82"
-                                        "cembre EUR");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "VIR SEPA EMPLOYEUR SALAIRE d\x82"
+                                                    "cembre EUR");
 }
 
 struct CasLibelle {
@@ -397,6 +397,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line that cannot be reconciled no longer refuses the whole file: the others are read, and
 // the line is listed with why, by its place among the file's lines.
+// The longest id a line holds is kept whole, and the labels around it stay their lines'.
+TEST_F(Releves, OfxLongestIdIsKeptWholeBesideTheLabels) {
+    const std::string id = "A" + std::string(LONG_FITID_MAX - 2, 'X') + "Z";
+    ASSERT_EQ(lit(remplace(ofx_decembre(), "<FITID>2026121001", "<FITID>" + id)), 0) << erreur;
+    ASSERT_EQ(releve.lignes.size(), 5u);
+    EXPECT_EQ(fitid_de(releve, releve.lignes[3]), id);
+    EXPECT_EQ(fitid_de(releve, releve.lignes[2]), "2026120601");
+    EXPECT_EQ(fitid_de(releve, releve.lignes[4]), "2026121501");
+    for (const Ligne_releve& l : releve.lignes)
+        EXPECT_FALSE(libelle_de(releve, l).empty());
+}
+
 struct CasLaissee {
     std::string nom;
     std::string octets;
@@ -469,6 +481,17 @@ INSTANTIATE_TEST_SUITE_P(
                    remplace(ofx_decembre(), "<TRNAMT>-12.00", "<TRNAMT>0.00"),
                    {"01/12/2026", "04/12/2026", "06/12/2026", "10/12/2026", "15/12/2026"},
                    {}},
+        // An id cut to what a line can hold could name another line.
+        CasLaissee{"ofx_id_longer_than_a_line_holds",
+                   remplace(ofx_decembre(), "<FITID>2026121001",
+                            "<FITID>" + std::string(LONG_FITID_MAX + 1, 'X')),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "15/12/2026"},
+                   {"2: identifiant trop long"}},
+        CasLaissee{"ofx_longest_id_is_read",
+                   remplace(ofx_decembre(), "<FITID>2026121001",
+                            "<FITID>" + std::string(LONG_FITID_MAX, 'X')),
+                   {"01/12/2026", "04/12/2026", "06/12/2026", "10/12/2026", "15/12/2026"},
+                   {}},
         CasLaissee{"ofx_every_line_left",
                    ofx_avec("<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-1<FITID>a</STMTTRN>"
                             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>30000101<TRNAMT>-0<FITID>b"
@@ -512,8 +535,8 @@ TEST_P(TypesOfx, GiveThePaymentTypeAndTheLabelOfALineWithoutName) {
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 2u);
     EXPECT_EQ(releve.lignes[0].type, GetParam().type);
-    EXPECT_EQ(releve.lignes[0].libelle, "MAGASIN DU COIN");
-    EXPECT_EQ(releve.lignes[1].libelle, GetParam().mots);
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "MAGASIN DU COIN");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[1]), GetParam().mots);
     EXPECT_EQ(releve.lignes[1].type, GetParam().type) << "the words announce no other type";
     EXPECT_EQ(releve.lignes[1].numero_chq, 0);
 }
@@ -618,8 +641,8 @@ TEST_F(Releves, OfxEntitiesInLabels) {
               0)
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 2u);
-    EXPECT_EQ(releve.lignes[0].libelle, "A <> B \"C\" D'E \x82t\x82 &unknown; & F");
-    EXPECT_EQ(releve.lignes[1].libelle, "caf\x82 \x82 ?");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "A <> B \"C\" D'E \x82t\x82 &unknown; & F");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[1]), "caf\x82 \x82 ?");
 }
 
 // An entity past the last character, U+10FFFF, is left as written.
@@ -629,7 +652,7 @@ TEST_F(Releves, OfxEntityPastTheLastCharacterLeftAsWritten) {
               0)
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 1u);
-    EXPECT_EQ(releve.lignes[0].libelle, "A &#x110000; B &#1114112; C ?");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "A &#x110000; B &#1114112; C ?");
 }
 
 // The transaction's own NAME is its label, not its payee's; a NAME and a MEMO together are
@@ -645,8 +668,8 @@ TEST_F(Releves, OfxNameBeforePayeeAndNamePlusMemoCut) {
               0)
         << erreur;
     ASSERT_EQ(releve.lignes.size(), 2u);
-    EXPECT_EQ(releve.lignes[0].libelle, "LE NOM");
-    EXPECT_EQ(releve.lignes[1].libelle, (nom + " " + memo).substr(0, 64));
+    EXPECT_EQ(libelle_de(releve, releve.lignes[0]), "LE NOM");
+    EXPECT_EQ(libelle_de(releve, releve.lignes[1]), (nom + " " + memo).substr(0, 64));
 }
 
 // A statement of 100,000 lines is read whole, every line in its place.
@@ -666,15 +689,15 @@ TEST_F(Releves, OfxOfOneHundredThousandLines) {
     ASSERT_EQ(lit(ofx), 0) << erreur;
     ASSERT_EQ(releve.lignes.size(), static_cast<std::size_t>(LIGNES));
     // Sorted by date, lines of one date in file order: the first of 01/01 is line 0.
-    EXPECT_EQ(releve.lignes.front().fitid, "T0");
-    EXPECT_EQ(releve.lignes.back().fitid, "T99959");
+    EXPECT_EQ(fitid_de(releve, releve.lignes.front()), "T0");
+    EXPECT_EQ(fitid_de(releve, releve.lignes.back()), "T99959");
     EXPECT_EQ(texte(releve.lignes.back().Date_Op), "28/12/2026");
     std::size_t trouvee = 0;
     for (const Ligne_releve& l : releve.lignes)
-        if (l.fitid == "T54321") {
+        if (fitid_de(releve, l) == "T54321") {
             ++trouvee;
             EXPECT_EQ(texte(l.montant), "-54321.70");
-            EXPECT_EQ(l.libelle, "CB MAGASIN 54321");
+            EXPECT_EQ(libelle_de(releve, l), "CB MAGASIN 54321");
             EXPECT_EQ(texte(l.Date_Op), "02/10/2026");
         }
     EXPECT_EQ(trouvee, 1u);

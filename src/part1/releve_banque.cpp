@@ -74,14 +74,14 @@ Issue annonce_et_attend(const char* texte) {
     return getkey() == key::esc ? Issue::arret : Issue::laissee;
 }
 
-void affiche_ligne_releve(const Ligne_releve& ligne, int rang, int total) {
+void affiche_ligne_releve(const Releve& releve, const Ligne_releve& ligne, int rang, int total) {
     char texte[CONSOLE_COLONNES * 2];
     std::snprintf(texte, sizeof texte, CP437("Ligne %d/%d du relevé : %s  %s"), rang, total,
                   texte_date_longue(ligne.Date_Op).c_str(), texte_montant(ligne.montant).c_str());
     std::string entete = texte;
     if (ligne.numero_chq != 0) entete += CP437("  chèque ") + std::to_string(ligne.numero_chq);
     ecrit_ligne(LIGNE_RELEVE, entete);
-    ecrit_ligne(LIGNE_LIBELLE, "  " + ligne.libelle);
+    ecrit_ligne(LIGNE_LIBELLE, "  " + std::string(libelle_de(releve, ligne)));
 }
 
 // The code of a new entry, asked and checked as DEBIT asks it, `defaut` offered. 0 with the
@@ -173,15 +173,15 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     // Said before the code is asked for an entry that cannot be made.
     if (contexte->suivant >= SUIVANT_MAX) return annonce_et_attend(FICHIER_PLEIN);
     char code[LONG_CODE + 1];
-    const std::string regle = code_de_regle(*contexte, l.ligne.libelle);
-    if (saisie_code(contexte, regle.empty() ? code_propose(*contexte, l.ligne.libelle) : regle,
-                    code) != 0)
+    const std::string libelle(libelle_de(l.releve, l.ligne));
+    const std::string regle = code_de_regle(*contexte, libelle);
+    if (saisie_code(contexte, regle.empty() ? code_propose(*contexte, libelle) : regle, code) != 0)
         return Issue::arret;
     if (regle.empty()) {
         efface_ligne(LIGNE_REPONSE);
         const int retenir = question_oui_non(LIGNE_REPONSE, QUESTION_REGLE, "N");
         if (retenir < 0) return Issue::arret;
-        if (retenir == 1 && !retiens_regle(*contexte, texte_de_regle(l.ligne.libelle), code)) {
+        if (retenir == 1 && !retiens_regle(*contexte, texte_de_regle(libelle), code)) {
             ecrit_ligne(LIGNE_ANNONCE,
                         CP437("Règle non retenue : écriture impossible du fichier des règles"));
             ecrit_ligne(LIGNE_REPONSE, SUITE);
@@ -190,7 +190,7 @@ Issue propose_nouvelle(pctxt contexte, const Ligne_en_cours& l, bool aucune) {
     }
     // A failed write says why at the cursor, on the last line of the work area.
     efface_ligne(LIGNE_REPONSE);
-    const Fiche fiche = fiche_de_ligne(l.ligne, code);
+    const Fiche fiche = fiche_de_ligne(l.releve, l.ligne, code);
     // Refused before the line is remembered.
     if (!somme_exacte(contexte->solde_reel, fiche.montant) ||
         !somme_exacte(contexte->solde_banque, fiche.montant))
@@ -267,7 +267,7 @@ Issue propose_differe(pctxt contexte, const Ligne_en_cours& l,
 
 Issue traite_ligne(pctxt contexte, const Ligne_en_cours& l, int total) {
     eff_esp_trav();
-    affiche_ligne_releve(l.ligne, l.k + 1, total);
+    affiche_ligne_releve(l.releve, l.ligne, l.k + 1, total);
     if (l.ligne.Date_Op.Year() == ANNEE_NON_MARQUEE) return annonce_et_attend(DATE_1970);
 
     // An entry of this amount marked already, by hand or by a walk stopped before its line was

@@ -1,7 +1,8 @@
 // Speed of the reconciliation's file work: the entries one statement line may be, looked for
 // in a full account, the reading of a statement of 30 to 100,000 lines, with the memory that
 // reading takes, and a statement of 100,000 lines in OFX, QIF or CSV read and matched against
-// the full account beside its floor, one read of the statement's bytes.
+// the full account beside its floor, one read of the statement's bytes, and beside two bounds
+// of that work: the statement's line ends found, the account read into one array.
 #include "compte_plein.h"
 #include "console.h"
 #include "fct_base.h"

@@ -408,6 +408,15 @@ std::string raison_du_refus(long annee, std::string_view montant_ecrit, const TM
     return std::string();
 }
 
+std::size_t compte_octet(std::string_view texte, char octet) {
+    std::size_t nombre = 0;
+    const char* fin = texte.data() + texte.size();
+    for (const char* p = texte.data();; ++p, ++nombre) {
+        p = static_cast<const char*>(std::memchr(p, octet, static_cast<std::size_t>(fin - p)));
+        if (p == nullptr) return nombre;
+    }
+}
+
 bool est_utf8(std::string_view texte) {
     for (std::size_t i = 0; i < texte.size();) {
         // Plain ASCII passed over eight bytes at a time.

@@ -113,6 +113,8 @@ std::string libelle_cp437(std::string_view texte);
 std::string libelle_cp437(std::string_view texte, bool utf8);
 // The same appended to `sortie`.
 void ajoute_libelle_cp437(std::string& sortie, std::string_view texte, bool utf8);
+// How many times `octet` is in `texte`, looked for as the C library looks for a byte.
+std::size_t compte_octet(std::string_view texte, char octet);
 // Whether `texte` is well-formed UTF-8.
 bool est_utf8(std::string_view texte);
 

@@ -574,8 +574,7 @@ int lit_releve_csv(const std::string& octets, Releve& releve, std::string& erreu
                                  table.find('\xbc') != std::string_view::npos ||
                                  table.find('\xbd') != std::string_view::npos);
     Decoupeur decoupeur(octets, entete.suite, entete.numero + 1, entete.separateur, latin);
-    releve.lignes.reserve(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')) +
-                          1);
+    releve.lignes.reserve(compte_octet(table, '\n') + 1);
     std::vector<std::string_view> champs;
     int numero = 0;
     while (decoupeur.suivante(champs, numero)) {

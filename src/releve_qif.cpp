@@ -176,8 +176,7 @@ int lit_qif(const std::string& octets, Releve& releve, std::string& erreur) {
     // Each operation made a line as it ends, what its date and amount gave kept beside it;
     // one operation at most per "^", each of four bytes at least ("X\n^\n").
     std::vector<Suite_qif> suites;
-    const std::size_t attendues = std::min(
-        static_cast<std::size_t>(std::count(octets.begin(), octets.end(), '^')), octets.size() / 4);
+    const std::size_t attendues = std::min(compte_octet(octets, '^'), octets.size() / 4);
     suites.reserve(attendues);
     releve.lignes.reserve(attendues);
     Operation_qif courante;

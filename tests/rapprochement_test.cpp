@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "verrou.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -549,6 +550,61 @@ TEST_F(Rapprochement, CandidatesWindowAndOrder) {
     EXPECT_EQ(candidats(ctx, ligne), std::vector<int>{4});
     ligne.numero_chq = 7654321;
     EXPECT_TRUE(candidats(ctx, ligne).empty());
+}
+
+// Many lines matched at once give each line what it would be given alone, as a plain look at
+// every entry tells: a statement of lines of a few amounts, some none has, some with a cheque
+// number, dated across four months of an account of several entries a day, some marked, some
+// out of date order.
+TEST_F(Rapprochement, ManyLinesEachGetTheEntriesOfTheirOwnWindow) {
+    const TMontant MONTANTS[] = {TMontant(-12, 0), TMontant(-45, -30), TMontant(2100, 0),
+                                 TMontant(-650, 0), TMontant(-7, -5)};
+    std::vector<Operation> operations;
+    for (int i = 0; i < 400; ++i) {
+        // One entry in thirteen a month later than its place: the file out of date order.
+        const TDate date(static_cast<unsigned>(i / 4 % 28 + 1),
+                         static_cast<unsigned>((i / 112 + (i % 13 == 0 ? 1 : 0)) % 4 + 1), 2027);
+        const bool cheque = i % 5 == 3;
+        operations.push_back({date, cheque ? TYPE_CHEQUE : TYPE_CB, cheque ? 1000 + i % 3 : 0,
+                              "ENTREE", MONTANTS[i % 5], "ALIM", i % 7 == 0 ? date : NON_MARQUEE});
+    }
+    ecrit_compte(operations);
+    Releve releve;
+    for (int k = 0; k < 300; ++k) {
+        Ligne_releve ligne{};
+        ligne.Date_Op =
+            TDate(static_cast<unsigned>(k * 7 % 28 + 1), static_cast<unsigned>(k % 4 + 1), 2027);
+        ligne.montant = k % 6 == 5 ? TMontant(-99, -99) : MONTANTS[k % 5];
+        ligne.numero_chq = k % 11 == 4 ? 1000 + k % 3 : 0;
+        releve.lignes.push_back(ligne);
+    }
+    Correspondances correspondances;
+    ASSERT_TRUE(correspondances.lit(ctx, releve));
+    std::size_t trouves = 0;
+    for (std::size_t k = 0; k < releve.lignes.size(); ++k) {
+        const Ligne_releve& ligne = releve.lignes[k];
+        std::vector<std::pair<int, int>> proches; // (|days|, days, number): the order expected
+        for (std::size_t i = 0; i < operations.size(); ++i) {
+            const Operation& op = operations[i];
+            const long ecart = static_cast<long>(op.date.Julian()) - ligne.Date_Op.Julian();
+            if (!(op.montant == ligne.montant) || ecart < -ECART_MAX_JOURS ||
+                ecart > ECART_MAX_JOURS || op.marquage.Year() != 1970 ||
+                (ligne.numero_chq != 0 && op.cheque != ligne.numero_chq))
+                continue;
+            proches.emplace_back(static_cast<int>(ecart), static_cast<int>(i) + 1);
+        }
+        std::sort(proches.begin(), proches.end(), [](const auto& a, const auto& b) {
+            return std::abs(a.first) != std::abs(b.first) ? std::abs(a.first) < std::abs(b.first)
+                                                          : a < b;
+        });
+        std::vector<int> attendus;
+        for (const auto& proche : proches)
+            attendus.push_back(proche.second);
+        trouves += attendus.size();
+        EXPECT_EQ(correspondances.libres(static_cast<int>(k)), attendus) << "line " << k;
+        EXPECT_EQ(candidats(ctx, ligne), attendus) << "line " << k << " alone";
+    }
+    EXPECT_GT(trouves, releve.lignes.size()) << "the case has lines of several entries";
 }
 
 TEST_F(Rapprochement, CodeProposedIsThatOfTheLatestEntryBegunTheSameWay) {

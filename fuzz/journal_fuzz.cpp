@@ -4,8 +4,9 @@
 // account stands for that stays in a scratch folder, so that a wrong check has something to
 // reach. Whatever the journal holds, nothing is written outside the account folder (writes are
 // confined to it), no file is made there but the accounts' own, every account is still one whose
-// balances its entries give, a journal refused or dropped changes no file but the journals and
-// prepared files, and a journal that leaves nothing pending is gone.
+// balances its entries give, an account a journal removes is kept by a backup, a journal
+// refused or dropped changes no file but the journals and prepared files, and a journal that
+// leaves nothing pending is gone.
 #include "dossier_fuzz.h"
 #include "fct_base/journal_compte.h"
 #include "fichiers.h"
@@ -108,6 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (compte_la && octets != "/" && avant.count(nom) && octets != avant.at(nom) &&
             !compte_coherent(octets))
             std::abort();
+    }
+    // An account removed (undo taking back a file its change made) lies in a backup.
+    for (const auto& [nom, octets] : avant) {
+        const bool compte_la = nom.size() > 4 && minuscules(nom.substr(nom.size() - 4)) == ".cpt";
+        if (!compte_la || octets == "/" || apres.count(nom) != 0) continue;
+        bool garde = false;
+        for (const auto& [copie, octets_copie] : apres)
+            garde =
+                garde || (copie.find("sauvegardes") != std::string::npos && octets_copie == octets);
+        if (!garde) std::abort();
     }
     if (reprise == Reprise_journal::refusee || reprise == Reprise_journal::abandonnee)
         for (const auto& [nom, octets] : avant)

@@ -1,6 +1,5 @@
 // Undo: the history of the changes of the open account, what each kept of the files it wrote,
-// and the putting back, recorded first in the companion file NAME.cpt.ann so that a stop at any
-// moment leaves it done or to be finished.
+// and the putting back as one journal; an older run's record NAME.cpt.ann finished once.
 #include "annulation.h"
 
 #include "console.h"
@@ -245,10 +244,10 @@ bool lit_hex(const std::string& texte, std::string& octets) {
     return true;
 }
 
-// The companion file's text: the account that decides the undo ("D"), then one line per
-// file, fields separated by tabs (names hold none); an account's line starts in lower case.
-// The same text lies beside every other account the change wrote, written before the
-// deciding one and removed before it.
+// The text of an older version's companion file: the account that decides the undo ("D"), then
+// one line per file, fields separated by tabs (names hold none); an account's line starts in
+// lower case. The same text lay beside every other account the change wrote. Made again only
+// to check that what is read back is what was written (annulation_relue).
 std::string texte_intention(const Changement_fait& c, const std::string& compte) {
     std::string texte = "D\t" + compte + "\n";
     for (const Garde& g : c.gardes) {

@@ -3,17 +3,23 @@
 //
 // Older states are kept cheaply: a file replaced whole keeps its old self under a second name
 // (a hard link: nothing is copied); a file written in place (an entry appended past its end,
-// its header) keeps its old size and its old first bytes; a file the change made is noted as
-// absent. Undoing is exactly once whatever moment the program is stopped at: what is to be
-// put back is first written, synced, into a companion file of the account, then put back,
-// then that file removed; the next opening of the account finishes an undo it finds there.
-// Such a file may be damaged or made by someone else, and its names say what to remove, replace
-// or cut: it is acted on only when every name it holds is one this program writes there (the
-// account, its companions and old states, or an account file beside it; compte_voisin), under
-// the names this run gives them, and when every account it puts back in place is left an
-// account: its stored header a whole account header, its stored size the end of the entries
-// that header counts, no larger than the file is now. Any other is removed as damaged, nothing
-// put back from it, and line 14 says so.
+// its header, an entry marked) keeps its old size, its old first bytes and the bytes the
+// journal of the change replaced (its before-images); a file the change made is noted as
+// absent. Undoing is one change under the journal (journal.h), so it is exactly once whatever
+// moment the program is stopped at: the old bytes written back in place and the file cut back
+// to its old size, a kept state put in place by a rename of a second name of it, a file the
+// change made removed; a transfer's undo is one journal of two parts, both locks held. F4
+// refuses a change whose files changed since by other means.
+//
+// An older version wrote what an undo puts back into a companion file of the account
+// (NAME.cpt.ann) first; one such file left by a stopped run is finished once at the next
+// opening. It may be damaged or made by someone else, and its names say what to remove,
+// replace or cut: it is acted on only when every name it holds is one this program writes
+// there (the account, its companions and old states, or an account file beside it;
+// compte_voisin), under the names this run gives them, and when every account it puts back in
+// place is left an account: its stored header a whole account header, its stored size the end
+// of the entries that header counts, no larger than the file is now. Any other is removed as
+// damaged, nothing put back from it, and line 14 says so.
 #pragma once
 
 #include "fct_base/journal_compte.h"

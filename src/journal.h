@@ -13,7 +13,17 @@
 //   remplace  a prepared file, written and synced before the journal, its size and check in
 //             it, put in place of the file (a rename), whose size and check before are there
 //             too (checks of whole files by words, controle_fichier: a file of megabytes is
-//             checked at the speed of memory)
+//             checked at the speed of memory); the prepared file may be a second name of a
+//             file kept on the disk already (undo's kept state): nothing is copied
+//   retire    the file removed (undo taking back a change that made it), its size and check
+//             before in the journal: a file already gone is nothing to do, one that is not the
+//             file the journal saw is never removed
+//
+// Before the journal is written, each file it will write is checked: a regular file, of one
+// name when it is written in place (the bytes of a second name would change too), or absent
+// where the action makes it. Anything else (a link, a pipe, a device, a folder) refuses the
+// change undecided, the rules told (Regles_journal::refus), since its write would fail only
+// once the change is decided, blocking the account.
 //
 // The order of writes, and why a stop anywhere is safe:
 //  1. Each prepared file written beside its file as a new file, synced. A stop here leaves a
@@ -36,7 +46,7 @@
 //     of a place written the old or the new one, sizes between the two): any other file was
 //     changed by other means, and the journal is refused, nothing written. Its result must be
 //     admitted by the rules too (for an account: balances that its entries give).
-//  4. Done: one account's journal emptied, synced, and its file kept for the next change: its
+//  4. Done: one account's journal emptied, and its file kept for the next change: its
 //     header cleared in place (a file that is empty or does not begin as a journal does holds
 //     none), so that the file keeps its size and its blocks (cut to 0 bytes only past
 //     TAILLE_JOURNAL_GARDE). For two accounts, each account's part is applied under that
@@ -72,16 +82,20 @@
 //  - for two accounts, the folder of the other account's copy once it is removed, before the
 //    deciding copy is: else a cut could bring back that copy alone, with no decision beside it,
 //    and its take-up would tell a change made as one stopped before it was decided;
-//  - the emptying's: files of the account also change by other means than this journal (undo
-//    writing the bytes before back in place, a closing replacing the account), and a journal a
-//    cut brought back after such a change would find its files in its state before and apply
-//    itself again over it.
-// A one-file change made in place (a marking, an append) is thus three syncs of files already
-// there: the journal, the file, the journal emptied; with a ".rap" line, four. The journal's
-// two change no size once the kept file has grown to the change's, so that they sync bytes
-// alone. The catch-up that must move entries: the prepared account, the folder, the journal,
-// the ".aut" written in place, the folder for the rename, the journal emptied. A transfer:
-// each copy and its folder, the two accounts, each removal's folder.
+//  - none for the emptying: a journal a cut brings back finds its files after (applying it
+//    again writes the same bytes) unless a write made since put one back as it was before the
+//    change, which only undo does, and undo is a journal of its own, written over the same
+//    file and synced, so the older journal is gone for good. The other writes of an account's
+//    files made without a journal (a ".rap" line kept for good, the ".aut" saved by its
+//    editor, the header written back with the working date, a new account, an older record
+//    taken up) leave a file that is neither before nor after a journal's change: a journal
+//    brought back is then refused, never applied.
+// A one-file change made in place (a marking, an append) is thus two syncs of files already
+// there: the journal, then the file; with a ".rap" line, three. The journal's own sync changes
+// no size once the kept file has grown to the change's, so that it syncs bytes alone. The
+// catch-up that must move entries: the prepared account, the folder, the journal, the ".aut"
+// written in place, the folder for the rename. A transfer: each copy and its folder, the two
+// accounts, each removal's folder.
 #pragma once
 
 #include <cstddef>

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,14 @@ long long octets_ecrits() {
     while (io >> cle >> valeur)
         if (cle == "wchar:") return valeur;
     return 0;
+}
+
+// The syncs that succeeded since `journal` was set (files and folders), per iteration.
+benchmark::Counter syncs(const std::vector<std::string>& journal) {
+    long n = 0;
+    for (const std::string& ligne : journal)
+        n += ligne.compare(0, 5, "fsync") == 0;
+    return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
 }
 
 std::string contenu(const char* nom) {
@@ -183,6 +192,7 @@ void BM_virement(benchmark::State& state) {
     int faits = 0;
     long long ecrits = 0;
     bool juste = true;
+    std::vector<std::string> journal;
     for (auto _ : state) {
         if (++faits == 300) {
             state.PauseTiming();
@@ -194,12 +204,15 @@ void BM_virement(benchmark::State& state) {
             state.ResumeTiming();
         }
         const long long avant = octets_ecrits();
+        journal_fichiers(&journal);
         juste = juste &&
                 Enregistre_virement(debit, credit, fiche, TMontant(1, 0)) == Issue_virement::fait;
+        journal_fichiers(nullptr);
         ecrits += octets_ecrits() - avant;
     }
     state.counters["octets"] =
         benchmark::Counter(static_cast<double>(ecrits), benchmark::Counter::kAvgIterations);
+    state.counters["syncs"] = syncs(journal);
     if (!juste) state.SkipWithError("a transfer was not recorded");
 }
 BENCHMARK(BM_virement)->Unit(benchmark::kMicrosecond);
@@ -212,17 +225,21 @@ void BM_suppression(benchmark::State& state) {
     const std::string octets = contenu(NOM_COMPTE_PLEIN);
     bool juste = true;
     long long ecrits = 0;
+    std::vector<std::string> journal;
     for (auto _ : state) {
         state.PauseTiming();
         remplace_fichier(NOM_COMPTE_PLEIN, octets.data(), octets.size());
         ctxt contexte = depart;
         state.ResumeTiming();
         const long long avant = octets_ecrits();
+        journal_fichiers(&journal);
         juste = juste && Supprime_fiche(contexte, 100) == 0;
+        journal_fichiers(nullptr);
         ecrits += octets_ecrits() - avant;
     }
     state.counters["octets"] =
         benchmark::Counter(static_cast<double>(ecrits), benchmark::Counter::kAvgIterations);
+    state.counters["syncs"] = syncs(journal);
     if (!juste) state.SkipWithError("the deletion was not recorded");
 }
 BENCHMARK(BM_suppression)->Unit(benchmark::kMillisecond);

@@ -295,6 +295,20 @@ bool etat_admis(const Journal& journal, int part, const std::vector<std::string>
     return true;
 }
 
+// The folders of the files `noms` synced, each once: one sync of a folder makes every name
+// made in it last. false when one failed.
+bool synchronise_dossiers(const std::vector<std::string>& noms) {
+    std::vector<std::string> faits;
+    for (const std::string& nom : noms) {
+        const std::string chemin = chemin_systeme(nom.c_str());
+        const std::string dossier = chemin.substr(0, chemin.find_last_of('/') + 1);
+        if (std::find(faits.begin(), faits.end(), dossier) != faits.end()) continue;
+        faits.push_back(dossier);
+        if (!synchronise_dossier(nom.c_str())) return false;
+    }
+    return true;
+}
+
 // The actions of `part` applied in order, each file written synced once at the end and the
 // folders of renamed or new files synced. false when a write failed.
 bool applique(const Journal& journal, int part, const std::vector<std::string>& noms,
@@ -355,16 +369,7 @@ bool applique(const Journal& journal, int part, const std::vector<std::string>& 
         ok = ok && synchronise_fichier(o.f);
         ok = ferme_fichier(o.f) && ok;
     }
-    // One sync of a folder makes every name made in it last.
-    std::vector<std::string> faits;
-    for (const std::string& d : dossiers) {
-        const std::string chemin = chemin_systeme(d.c_str());
-        const std::string dossier = chemin.substr(0, chemin.find_last_of('/') + 1);
-        if (std::find(faits.begin(), faits.end(), dossier) != faits.end()) continue;
-        faits.push_back(dossier);
-        ok = ok && synchronise_dossier(d.c_str());
-    }
-    return ok;
+    return ok && synchronise_dossiers(dossiers);
 }
 
 // The whole journal `nom` read back: false when there is none that is whole (missing, empty,
@@ -430,6 +435,18 @@ bool vu_depuis(const Regles_journal& regles, const std::string& autre, const std
 Reprise_journal reprend_deux(const std::string& compte, const Regles_journal& regles,
                              const std::vector<std::string>& tenus, bool interne,
                              std::string* description);
+
+// The names of a two-account change's copies made, empty (an empty copy holds no journal),
+// and their folders synced once each: the copies are then written in place, the other
+// account's first, each synced, so that no copy lasts without its name, and none needs a sync
+// of its folder of its own.
+bool nomme_copies(const std::string& nom_la_bas, const std::string& nom) {
+    for (const std::string& n : {nom_la_bas, nom}) {
+        std::FILE* f = cree_sans_lien(n.c_str());
+        if (f == nullptr || !ferme_fichier(f)) return false;
+    }
+    return synchronise_dossiers({nom_la_bas, nom});
+}
 
 // Both parts of a two-account change just decided, applied by the program that holds both
 // locks, then its copies removed: `nom` the deciding one, `nom_la_bas` the other account's.
@@ -908,12 +925,15 @@ Changement_journal::Issue Changement_journal::fait() {
     const std::string nom = nom_journal_deux(compte_);
     const std::string nom_la_bas = nom_journal_deux(autre_);
     if (taille_de(nom) > 0 || taille_de(nom_la_bas) > 0) return abandonne();
-    if (!decide(nom_la_bas, octets_journal(la_bas, 2, identifiant), false, true))
-        return abandonne();
-    if (!decide(nom, octets_journal(journal_, 1, identifiant), false, true)) {
+    const auto sans_copies = [&] {
         (void)retire(nom_la_bas);
+        (void)retire(nom);
         return abandonne();
-    }
+    };
+    if (!nomme_copies(nom_la_bas, nom) ||
+        !decide(nom_la_bas, octets_journal(la_bas, 2, identifiant), true, false))
+        return sans_copies();
+    if (!decide(nom, octets_journal(journal_, 1, identifiant), true, false)) return sans_copies();
     return applique_deux(journal_, noms, regles_.fichiers(autre_), regles_, nom, nom_la_bas);
 }
 

@@ -30,14 +30,15 @@
 //     prepared file no journal names: the next take-up removes it.
 //  2. The journal written and synced: the account's name + ".jnl", written at the start of
 //     the file kept there since the account's last change (its first change makes it); for
-//     two accounts a copy beside each, ".jnd", made new: first the other account's, then the
-//     account's, which decides. The folder is synced only when a name was made in it: before
-//     a journal written over the kept one, for prepared files; after a journal made new, for
-//     its name and theirs together. A journal is as many bytes as its header says from the
-//     start of its file (what follows is an older journal's, never read); one that is not
-//     whole (its size, its check) is none: dropped, nothing applied; the other account's copy
-//     is none until the deciding one is whole. Once the journal is whole and synced, the
-//     change is decided.
+//     two accounts a copy beside each, ".jnd", both names made new and empty (an empty copy
+//     holds none), their folders synced once with those of the prepared files, then written:
+//     first the other account's, then the account's, which decides. The folder is synced only
+//     when a name was made in it: before a journal written over the kept one, for prepared
+//     files; after a journal made new, for its name and theirs together. A journal is as many bytes
+//     as its header says from the start of its file (what follows is an older journal's, never
+//     read); one that is not whole (its size, its check) is none: dropped, nothing applied; the
+//     other account's copy is none until the deciding one is whole. Once the journal is whole and
+//     synced, the change is decided.
 //  3. The actions applied in order, then every file written synced once, and once each folder
 //     where a file was renamed or made. A stop here leaves the journal, which the next take-up
 //     applies again: each write puts the same bytes at the same place, each cut the same size,
@@ -72,7 +73,9 @@
 //  - the folder's, only when a name was made there (prepared files, the journal's first
 //    change), so that no journal lasts without the names it needs: before a journal written
 //    over the kept one, after a journal made new (whose own name then lasts with theirs); a
-//    change made in place beside the kept journal makes no name, and syncs no folder;
+//    change made in place beside the kept journal makes no name, and syncs no folder; for two
+//    accounts, after both copies' names are made empty and before either is written, so that
+//    one sync of a folder serves both and each copy then lasts by its own sync;
 //  - each file written, and the folder of a file renamed or made, before the journal is
 //    emptied: else a cut could leave the journal gone with writes that never reached the disk;
 //    a folder once for all the names made in it;
@@ -94,8 +97,8 @@
 // there: the journal, then the file; with a ".rap" line, three. The journal's own sync changes
 // no size once the kept file has grown to the change's, so that it syncs bytes alone. The
 // catch-up that must move entries: the prepared account, the folder, the journal, the ".aut"
-// written in place, the folder for the rename. A transfer: each copy and its folder, the two
-// accounts, each removal's folder.
+// written in place, the folder for the rename. A transfer: the copies' folder, each copy, the
+// two accounts, each removal's folder.
 #pragma once
 
 #include <cstddef>

@@ -303,15 +303,16 @@ TEST_F(JournalTest, LesSynchronisationsSontCellesQueLeJournalDemande) {
          {"fsync compte/ABC.cpt.nouveau", "fsync-dossier compte", jnl,
           "rename compte/ABC.cpt.nouveau compte/ABC.cpt", "fsync compte/ABC.aut",
           "fsync-dossier compte"}},
-        // Both parts applied by the holder of both locks: none marked done; the other
-        // account's copy removed, its removal synced, before the deciding one.
+        // Both copies' names made empty and synced at once, then each written and synced,
+        // the other account's first; both parts applied by the holder of both locks, none
+        // marked done; the other account's copy removed, its removal synced, before the
+        // deciding one.
         {"a transfer",
          Cas::deux_comptes,
          true,
-         {"fsync compte/DEF.cpt.jnd", "fsync-dossier compte", "fsync compte/ABC.cpt.jnd",
-          "fsync-dossier compte", "fsync compte/ABC.cpt", "fsync compte/DEF.cpt",
-          "remove compte/DEF.cpt.jnd", "fsync-dossier compte", "remove compte/ABC.cpt.jnd",
-          "fsync-dossier compte"}},
+         {"fsync-dossier compte", "fsync compte/DEF.cpt.jnd", "fsync compte/ABC.cpt.jnd",
+          "fsync compte/ABC.cpt", "fsync compte/DEF.cpt", "remove compte/DEF.cpt.jnd",
+          "fsync-dossier compte", "remove compte/ABC.cpt.jnd", "fsync-dossier compte"}},
     };
     // The run has kept its backup of each account already: the syncs are the change's own.
     sauvegarde_avant_ecriture(ABC.c_str());
@@ -788,7 +789,7 @@ TEST_F(JournalTest, UneCopieSansSaDecisionEstEcartee) {
             simule_panne_ecriture(rang, true);
             (void)fait(Cas::deux_comptes);
             simule_panne_ecriture(0, false);
-            if (journal_entier("compte/DEF.cpt.jnd") && !fichier_existe("compte/ABC.cpt.jnd"))
+            if (journal_entier("compte/DEF.cpt.jnd") && !journal_entier("compte/ABC.cpt.jnd"))
                 break;
         }
         ASSERT_LT(rang, 40);

@@ -642,6 +642,16 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
     }
     Changement_journal refait(chemin_systeme(ABC.c_str()), regles_compte());
     refait.ecrit(0, FICHIER_COMPTE, 0, std::string(), faux, -1);
+    // Two writes over one place: the header written, then its old bytes written back over it,
+    // the entries appended left past the count.
+    Changement_journal chevauche(chemin_systeme(ABC.c_str()), regles_compte());
+    {
+        const std::string abc = contenu_fichier(ABC);
+        ajoute_fiches(chevauche, 0, abc, {fiche(4, -40), fiche(5, 50)});
+        const std::string nouvel_entete = chevauche.journal().actions.back().apres;
+        chevauche.ecrit(0, FICHIER_COMPTE, 0, nouvel_entete, abc.substr(0, 93),
+                        static_cast<std::int64_t>(abc.size()));
+    }
     const std::vector<Ligne> lignes = {
         {"torn", journal.substr(0, journal.size() - 7), nullptr},
         {"check wrong", journal.substr(0, journal.size() - 1) + "\x01", nullptr},
@@ -650,6 +660,7 @@ TEST_F(JournalTest, UnJournalReluDouteuxNEcritRien) {
         {"another account outside the folder", avec_controle(autre_nom), nullptr},
         {"a transfer's other account named through folders", avec_controle(par_dossiers), nullptr,
          "compte/ABC.cpt.jnd"},
+        {"two writes over one place", octets_journal(chevauche.journal(), 0, 0), nullptr},
         {"the account made anew with balances its entries do not give",
          octets_journal(refait.journal(), 0, 0), [] { fs::remove(ABC); }},
         {"balances its entries do not give", entete_change(&ctxt::solde_reel), nullptr},

@@ -431,6 +431,86 @@ TEST_F(NomsStockes, ATransferCopyThatNamesAnotherFileWritesNothing) {
     }
 }
 
+// The copies of a transfer an older version left midway, taken up at the opening of either
+// account (the other free): decided (both copies, the same transfer), each side written once,
+// even where its account already holds it or has changed since; undecided (the credited copy
+// alone, or the debited one not whole: a byte changed), in neither and said so; a torn copy
+// or a copy's temporary file removed. No copy is
+// left, and both accounts hold the transfer or neither does.
+TEST_F(NomsStockes, AnOldTransferLeftMidwayIsFinishedOnceOrDropped) {
+    const Virement_stocke v = virement_de(ABC, LIVRET);
+    const std::string LIVRET_CHANGE = entete_de("223");
+    std::string change = octets(v);
+    change[offsetof(Virement_stocke, debit) + offsetof(Cote_virement, fiche) +
+           offsetof(Fiche, libelle)] ^= 1;
+    struct Cas {
+        const char* quoi;
+        std::vector<std::pair<std::string, std::string>> fichiers; // beside the accounts
+        const char* ouvert;
+        Reprise_virement::Etat etat;
+        int entrees; // the transfer's entries in each account after both openings
+    };
+    const Cas cas[] = {
+        {"decided, opened on the credited side",
+         {{"compte/ABC.cpt.vde", octets(v)}, {"compte/LIVRET.cpt.vcr", octets(v)}},
+         LIVRET,
+         Reprise_virement::terminee,
+         1},
+        {"decided, the credited account changed since",
+         {{"compte/ABC.cpt.vde", octets(v)},
+          {"compte/LIVRET.cpt.vcr", octets(v)},
+          {"compte/LIVRET.cpt", LIVRET_CHANGE}},
+         LIVRET,
+         Reprise_virement::terminee,
+         -1},
+        {"undecided: the credited copy alone",
+         {{"compte/LIVRET.cpt.vcr", octets(v)}},
+         LIVRET,
+         Reprise_virement::annulee,
+         0},
+        {"the debited copy with a byte changed",
+         {{"compte/ABC.cpt.vde", change}, {"compte/LIVRET.cpt.vcr", octets(v)}},
+         LIVRET,
+         Reprise_virement::annulee,
+         0},
+        {"a torn debited copy",
+         {{"compte/ABC.cpt.vde", octets(v).substr(0, 40)}},
+         ABC,
+         Reprise_virement::rien,
+         0},
+        {"a copy's temporary file",
+         {{"compte/LIVRET.cpt.vcr.tmp", octets(v)}},
+         LIVRET,
+         Reprise_virement::rien,
+         0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        remet();
+        for (const auto& [nom, octets_copie] : c.fichiers)
+            ecrit_fichier(nom, octets_copie);
+        EXPECT_EQ(Reprise_virements(c.ouvert).etat, c.etat);
+        const char* autre = std::string(c.ouvert) == ABC ? LIVRET : ABC;
+        EXPECT_EQ(Reprise_virements(autre).etat, Reprise_virement::rien);
+        EXPECT_EQ(Reprise_virements(c.ouvert).etat, Reprise_virement::rien);
+        // The entries each account holds past its header; -1: the changed account as it was.
+        const std::size_t debit = contenu_fichier("compte/ABC.cpt").size();
+        const std::string livret = contenu_fichier("compte/LIVRET.cpt");
+        if (c.entrees < 0) {
+            EXPECT_EQ(livret, LIVRET_CHANGE);
+            EXPECT_EQ(debit, 93u + 60u);
+        } else {
+            EXPECT_EQ(debit, 93u + 60u * static_cast<std::size_t>(c.entrees));
+            EXPECT_EQ(livret.size(), 93u + 60u * static_cast<std::size_t>(c.entrees));
+        }
+        for (const auto& e : fs::directory_iterator("compte")) {
+            const std::string nom = e.path().filename().string();
+            EXPECT_EQ(nom.find(".vde"), std::string::npos) << nom;
+            EXPECT_EQ(nom.find(".vcr"), std::string::npos) << nom;
+        }
+    }
+}
+
 // Nor does a transfer to a file that is no account beside the debited one start: nothing
 // written.
 TEST_F(NomsStockes, NoTransferGoesToAFileThatIsNoAccountBesideIt) {

@@ -23,6 +23,10 @@
 #                             then prints NAME=0 (STATUS=0 by default)
 #   e2e_tue DIR KEYS DELAY    $TALVINE --replay KEYS started in DIR, sent SIGKILL after DELAY
 #                             seconds; returns once nothing of it runs (the script runs set -m)
+#   e2e_horloge               LIBFAKETIME set to the faked clock's library, which a program is
+#                             started with as LD_PRELOAD="$LIBFAKETIME" FAKETIME="@DATE TIME";
+#                             the script fails when it is not installed
+#   e2e_horloge_nettoie       what the faked clock left of processes that are gone, removed
 
 # shellcheck disable=SC2034 # SOURCES and BUILD are for the scripts
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -107,4 +111,26 @@ e2e_tue() {
         [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
         sleep 0.01
     done
+}
+
+# The faked clock keeps a semaphore and a shared memory named by its process's number, and
+# removes them when that process ends normally; a process killed leaves them, and a later
+# process given the same number cannot start under the faked clock. Process numbers come
+# round again (32,768 of them here), so what processes that are gone left is removed before
+# each script starts one, and after each kill.
+e2e_horloge_nettoie() {
+    local f numero
+    for f in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+        [ -e "$f" ] || continue
+        numero=${f##*_}
+        case $numero in '' | *[!0-9]*) continue ;; esac
+        kill -0 "$numero" 2>/dev/null || rm -f "$f"
+    done
+}
+
+e2e_horloge() {
+    # shellcheck disable=SC2034 # for the scripts
+    LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
+    [ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
+    e2e_horloge_nettoie
 }

@@ -6,8 +6,7 @@ set -u
 . "$(dirname "$0")/e2e_lib.sh" || exit 1
 e2e_programme TALVINE talvine
 e2e_exige python3 faketime
-LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
-[ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
+e2e_horloge
 
 mkdir "$WORK/compte"
 

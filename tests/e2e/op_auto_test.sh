@@ -7,10 +7,20 @@ set -u
 . "$(dirname "$0")/e2e_lib.sh" || exit 1
 e2e_programme TALVINE talvine
 e2e_exige python3 faketime
-# The faked clock is preloaded directly: a faketime wrapper that another run left killed
-# leaves its shared semaphore behind, and a wrapper given the same process number then fails.
-LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
-[ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
+# What the faked clock left of a process that is gone is removed; a live process's is kept.
+true &
+parti=$!
+wait "$parti"
+for f in "/dev/shm/faketime_shm_$parti" "/dev/shm/sem.faketime_sem_$parti" "/dev/shm/faketime_shm_$$"; do
+    : >"$f"
+done
+e2e_horloge
+if [ -e "/dev/shm/faketime_shm_$parti" ] || [ -e "/dev/shm/sem.faketime_sem_$parti" ]; then
+    echo "FAIL: the faked clock's leftovers of process $parti were kept" >&2
+    exit 1
+fi
+[ -e "/dev/shm/faketime_shm_$$" ] || { echo "FAIL: a live process's faked clock was removed" >&2; exit 1; }
+rm -f "/dev/shm/faketime_shm_$$"
 
 # A codes file, the pointer file and an empty account with 1000.00 on both balances.
 e2e_compte_vide 12345 1/1/2027 1/1/2027 601 LOYER

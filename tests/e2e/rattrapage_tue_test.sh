@@ -9,10 +9,7 @@ set -u
 . "$(dirname "$0")/e2e_lib.sh" || exit 1
 e2e_programme TALVINE talvine
 e2e_exige python3
-# The faked clock is preloaded directly: the faketime wrapper, killed with its child, would
-# leave its shared semaphore behind, and a later wrapper given the same process number fails.
-LIBFAKETIME=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | head -n 1)
-[ -n "$LIBFAKETIME" ] || { echo "FAIL: faketime is not installed" >&2; exit 1; }
+e2e_horloge
 
 mkdir -p "$WORK/modele/compte"
 : >"$WORK/vide.txt"
@@ -61,6 +58,7 @@ for delai in 0 0.002 0.004 0.006 0.008 0.010 0.012 0.014 0.016 0.018 0.020 0.025
         [ "$essais" -gt 0 ] || { echo "FAIL: the killed start still runs" >&2; exit 1; }
         sleep 0.01
     done
+    e2e_horloge_nettoie
     # The journal file kept between two changes, its head cleared, holds none.
     [ "$(head -c 8 "$dossier/compte/PLEIN.cpt.jnl" 2>/dev/null)" = TALVJNL1 ] &&
         restees=$((restees + 1))

@@ -59,6 +59,12 @@ struct Garde {
     bool confirmee = false; // false until a write it was kept for is done
     bool compte = false;    // an account file
     Empreinte apres;
+    // lien: the size and check of the old file, and of the file the change left (-1: none),
+    // as the change's journal gave them; -2 when not known, read at undo.
+    std::int64_t taille_garde = -2;
+    std::uint64_t controle_garde = 0;
+    std::int64_t taille_fichier = -2;
+    std::uint64_t controle_fichier = 0;
 };
 
 struct Changement_fait {
@@ -440,15 +446,37 @@ bool prepare_remise(Changement_journal& j, const Garde& g, const std::string& co
         return true;
     }
     case Garde::lien: {
-        std::string actuel;
-        std::string garde;
-        if ((nature == Nature_fichier::ordinaire && !lit_fichier(g.nom.c_str(), actuel, maximum)) ||
-            nature_fichier(g.garde.c_str(), nullptr, &noms) != Nature_fichier::ordinaire ||
-            !lit_fichier(g.garde.c_str(), garde, maximum))
+        std::int64_t taille_garde = -1;
+        if (nature_fichier(g.garde.c_str(), &taille_garde, &noms) != Nature_fichier::ordinaire)
             return false;
-        const std::string* avant = nature == Nature_fichier::ordinaire ? &actuel : nullptr;
-        return noms == 1 ? j.remplace_par(part, fichier, avant, g.garde, garde)
-                         : j.remplace(part, fichier, avant, garde);
+        // Another name holds the kept file (the run's backup): copied, or the next write in
+        // place would change that name's bytes too.
+        if (noms != 1 || g.taille_garde != taille_garde) {
+            std::string actuel;
+            std::string garde;
+            if ((nature == Nature_fichier::ordinaire &&
+                 !lit_fichier(g.nom.c_str(), actuel, maximum)) ||
+                !lit_fichier(g.garde.c_str(), garde, maximum))
+                return false;
+            const std::string* avant = nature == Nature_fichier::ordinaire ? &actuel : nullptr;
+            if (noms != 1) return j.remplace(part, fichier, avant, garde);
+            return j.remplace_par(part, fichier, avant == nullptr ? -1 : taille,
+                                  controle_octets(actuel.data(), actuel.size()), g.garde,
+                                  taille_garde, controle_octets(garde.data(), garde.size()));
+        }
+        // The file now as the change left it, its size telling (F4 refuses a file changed
+        // since): the checks the change's journal gave, nothing read.
+        if (g.taille_fichier == -2 ||
+            g.taille_fichier != (nature == Nature_fichier::absent ? -1 : taille)) {
+            std::string actuel;
+            if (nature == Nature_fichier::ordinaire && !lit_fichier(g.nom.c_str(), actuel, maximum))
+                return false;
+            return j.remplace_par(part, fichier, nature == Nature_fichier::absent ? -1 : taille,
+                                  controle_octets(actuel.data(), actuel.size()), g.garde,
+                                  taille_garde, g.controle_garde);
+        }
+        return j.remplace_par(part, fichier, g.taille_fichier, g.controle_fichier, g.garde,
+                              taille_garde, g.controle_garde);
     }
     case Garde::en_place: {
         if (nature != Nature_fichier::ordinaire || taille < g.taille) return false;
@@ -723,6 +751,8 @@ void annulation_garde_octets(const char* nom, long position, const std::string& 
         annulation_garde_en_place(nom, compte ? static_cast<std::size_t>(taille_entete()) : 0,
                                   compte);
     Garde* g = garde_de(chemin_systeme(nom));
+    // Replaced earlier in this change, then written in place: its size and check now unknown.
+    if (g != nullptr && g->genre == Garde::lien) g->taille_fichier = -2;
     if (g == nullptr || g->genre != Garde::en_place) return;
     // Within the old first bytes kept, past the old size, or kept already: nothing more.
     const long fin_entete = static_cast<long>(g->entete.size());
@@ -734,14 +764,25 @@ void annulation_garde_octets(const char* nom, long position, const std::string& 
     g->regions.emplace_back(position, avant.substr(0, garde));
 }
 
-void annulation_garde_remplacement(const char* nom, bool compte) {
+void annulation_garde_remplacement(const char* nom, bool compte, const Action_journal& action) {
     Etat& e = etat();
     if (!e.ouvert || e.compte.empty() || e.remise) return;
     const std::string chemin = chemin_systeme(nom);
+    // A journal's replacement holds the check of what it puts in place (never 0: FNV-1a of no
+    // byte is not), a removal leaves no file; any other write says nothing of the sizes.
+    const bool connu = action.genre == Genre_action::retire || action.controle_apres != 0;
+    const auto laisse = [&](Garde& g) {
+        g.taille_fichier = !connu                                 ? -2
+                           : action.genre == Genre_action::retire ? -1
+                                                                  : action.taille_apres;
+        g.controle_fichier = action.controle_apres;
+    };
     if (Garde* g = garde_de(chemin)) {
         if (!g->confirmee) {
             retire_garde(chemin);
         } else {
+            // Replaced again in this change: what it leaves is the new file.
+            if (g->genre == Garde::lien) laisse(*g);
             // Written in place earlier in this change: the old file is the one now, cut back
             // to its old size under its old header; kept as a file of its own.
             if (g->genre != Garde::en_place) return;
@@ -767,6 +808,11 @@ void annulation_garde_remplacement(const char* nom, bool compte) {
         g.genre = Garde::lien;
         g.garde = nouveau_nom_garde();
         if (!lie_fichier(chemin.c_str(), g.garde.c_str())) return impossible();
+        if (connu && action.taille_avant >= 0) {
+            g.taille_garde = action.taille_avant;
+            g.controle_garde = action.controle_avant;
+        }
+        laisse(g);
     }
     e.en_cours.gardes.push_back(g);
 }

@@ -53,9 +53,11 @@ void annulation_garde_en_place(const char* nom, std::size_t entete, bool compte 
 // the file back to that size.
 void annulation_garde_octets(const char* nom, long position, const std::string& avant,
                              bool compte = false);
-// Before `nom` is replaced whole, or made: the file now, under a second name, or absent.
-// When that name cannot be made, line 14 says that F4 will not undo the change.
-void annulation_garde_remplacement(const char* nom, bool compte = false);
+// Before `nom` is replaced whole, made or removed by `action`: the file now, under a second
+// name, or absent; a journal's action gives the sizes and checks of the file kept and of the
+// file made, so that undo need not read them. When that name cannot be made, line 14 says that
+// F4 will not undo the change.
+void annulation_garde_remplacement(const char* nom, bool compte, const Action_journal& action);
 // The write announced is done; `fiche`, when given, is the entry it recorded, named in the
 // history. A write that failed is never told: what was kept for it is then dropped.
 void annulation_fait(const Fiche* fiche);

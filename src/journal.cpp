@@ -839,8 +839,9 @@ void Changement_journal::retire_fichier(int part, int fichier, const std::string
     journal_.actions.push_back(std::move(a));
 }
 
-bool Changement_journal::remplace_par(int part, int fichier, const std::string* actuel,
-                                      const std::string& garde, const std::string& octets) {
+bool Changement_journal::remplace_par(int part, int fichier, std::int64_t taille,
+                                      std::uint64_t controle, const std::string& garde,
+                                      std::int64_t taille_garde, std::uint64_t controle_garde) {
     const std::vector<std::string> noms = regles_.fichiers(part == 0 ? compte_ : autre_);
     if (static_cast<std::size_t>(fichier) >= noms.size() || noms[fichier].empty()) {
         prepare_manque_ = true;
@@ -857,10 +858,10 @@ bool Changement_journal::remplace_par(int part, int fichier, const std::string* 
     a.genre = Genre_action::remplace;
     a.part = static_cast<std::uint8_t>(part);
     a.fichier = static_cast<std::uint8_t>(fichier);
-    a.taille_avant = actuel == nullptr ? -1 : static_cast<std::int64_t>(actuel->size());
-    a.controle_avant = actuel == nullptr ? 0 : controle_octets(actuel->data(), actuel->size());
-    a.taille_apres = static_cast<std::int64_t>(octets.size());
-    a.controle_apres = controle_octets(octets.data(), octets.size());
+    a.taille_avant = taille;
+    a.controle_avant = taille == -1 ? 0 : controle;
+    a.taille_apres = taille_garde;
+    a.controle_apres = controle_garde;
     journal_.actions.push_back(std::move(a));
     return true;
 }

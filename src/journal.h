@@ -202,11 +202,13 @@ class Changement_journal {
     // `actuel` is its content now (null when there is none). false when the prepared file
     // could not be written: the change is then not made.
     bool remplace(int part, int fichier, const std::string* actuel, const std::string& octets);
-    // The file replaced whole by the file `garde` holding `octets`, a second name of it made
+    // The file, of `taille` bytes of check `controle` now (-1: no file), replaced whole by the
+    // file `garde`, of `taille_garde` bytes of check `controle_garde`, a second name of it made
     // its prepared file: nothing copied. false, the change then not made, when that name
     // cannot be made.
-    bool remplace_par(int part, int fichier, const std::string* actuel, const std::string& garde,
-                      const std::string& octets);
+    bool remplace_par(int part, int fichier, std::int64_t taille, std::uint64_t controle,
+                      const std::string& garde, std::int64_t taille_garde,
+                      std::uint64_t controle_garde);
     // The file, holding `actuel` now, removed.
     void retire_fichier(int part, int fichier, const std::string& actuel);
     bool vide() const { return journal_.actions.empty(); }

@@ -476,6 +476,21 @@ void ouverture_apres_arret(const char* ouvert) {
     annulation_ouverture(ouvert);
 }
 
+// Whether a whole journal lies beside ABC, as a stop leaves a decided change.
+bool decidee() {
+    for (const char* nom : {"compte/ABC.cpt.jnl", "compte/ABC.cpt.jnd"}) {
+        std::string octets = fichier_existe(nom) ? contenu_fichier(nom) : std::string();
+        if (octets.size() < sizeof(Entete_journal)) continue;
+        std::uint64_t taille = 0;
+        std::memcpy(&taille, octets.data() + offsetof(Entete_journal, taille), sizeof taille);
+        if (taille < octets.size()) octets.resize(static_cast<std::size_t>(taille));
+        Journal journal;
+        Entete_journal entete{};
+        if (lit_journal(octets, journal, entete)) return true;
+    }
+    return false;
+}
+
 // Nothing of a stopped change left beside the accounts but the journal file each keeps,
 // holding none: no journal, no copy of a two-account one, no prepared file, no old state.
 void rien_ne_reste() {
@@ -520,6 +535,8 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
             SCOPED_TRACE(rang);
             dossier_du_cas(c);
             change_puis_annule(rang);
+            // Decided, the undo is finished by the next opening, never refused.
+            const bool decide = decidee();
             // The next start opens the account; after a transfer both accounts are opened,
             // in turn one first then the other, and every third time the first while another
             // program holds the other, which it then leaves.
@@ -536,6 +553,9 @@ TEST_F(Annulation, ArreteeLAnnulationEstFinieOuPasCommencee) {
             const Etat maintenant = etat_du_dossier();
             finies += differences(maintenant, avant).empty();
             pas_commencees += differences(maintenant, apres).empty();
+            if (decide) {
+                EXPECT_EQ(differences(avant, maintenant), "") << "decided, then finished";
+            }
             EXPECT_TRUE(differences(maintenant, avant).empty() ||
                         differences(maintenant, apres).empty())
                 << "from before:\n"

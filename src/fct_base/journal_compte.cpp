@@ -142,7 +142,7 @@ void porte_ecriture(const Action_journal& action, const std::string& nom, bool r
     if (reprise) return;
     if (remplace) {
         if (crochets.garde_remplacement != nullptr)
-            crochets.garde_remplacement(nom.c_str(), compte);
+            crochets.garde_remplacement(nom.c_str(), compte, action);
     } else if (crochets.garde_octets != nullptr) {
         crochets.garde_octets(nom.c_str(), static_cast<long>(action.position), action.avant,
                               compte);

@@ -69,8 +69,9 @@ struct Crochets_annulation {
     Reprise_annulation_issue (*reprise)(const char* compte);
     // Before `nom` is written in place at `position`, where it holds `avant` now.
     void (*garde_octets)(const char* nom, long position, const std::string& avant, bool compte);
-    // Before `nom` is replaced whole, or made.
-    void (*garde_remplacement)(const char* nom, bool compte);
+    // Before `nom` is replaced whole, made or removed by `action` (for a journal's action, the
+    // sizes and checks of the file before and after).
+    void (*garde_remplacement)(const char* nom, bool compte, const Action_journal& action);
     // The commit is done; `fiche`, when given, is the entry it recorded.
     void (*fait)(const Fiche* fiche);
 };

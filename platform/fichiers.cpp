@@ -112,6 +112,29 @@ bool existe(const std::string& chemin) {
     return ::stat(chemin.c_str(), &etat) == 0;
 }
 
+// What one look at a name, a link at it not followed, found there.
+struct Vue {
+    bool trouve = false;
+    struct stat etat {};
+};
+
+// Whether chemin exists, a link counting only when what it points to does, with its lstat in
+// `vue`: one look where the name is no link.
+bool existe_vu(const std::string& chemin, Vue& vue) {
+    vue.trouve = ::lstat(chemin.c_str(), &vue.etat) == 0;
+    if (!vue.trouve) return false;
+    return !S_ISLNK(vue.etat.st_mode) || existe(chemin);
+}
+
+// The folders listed while a Portee_noms is open, each once: a name missing as written is then
+// looked for in the listing already made. Any write by name here forgets them all.
+int portees_ouvertes = 0;
+std::map<std::string, std::vector<std::string>> listes_gardees;
+
+void oublie_listes() {
+    listes_gardees.clear();
+}
+
 std::string separateurs_traduits(const char* nom) {
     std::string chemin = nom == nullptr ? "" : nom;
     for (char& c : chemin)
@@ -132,23 +155,40 @@ bool meme_nom_sans_casse(const char* a, const char* b) {
 
 // The entry of `dossier` named `composant` in another letter case; the first in byte order
 // when there are several, so that the choice does not depend on the directory's order.
-std::string entree_sans_casse(const std::string& dossier, const std::string& composant) {
+// The names in `dossier`; false when it cannot be read.
+bool lit_entrees(const std::string& dossier, std::vector<std::string>& noms) {
     DIR* d = ::opendir(dossier.empty() ? "." : dossier.c_str());
-    if (d == nullptr) return std::string();
-    std::string trouve;
-    while (const dirent* entree = ::readdir(d)) {
-        if (meme_nom_sans_casse(entree->d_name, composant.c_str()) &&
-            (trouve.empty() || std::strcmp(entree->d_name, trouve.c_str()) < 0))
-            trouve = entree->d_name;
-    }
+    if (d == nullptr) return false;
+    while (const dirent* entree = ::readdir(d))
+        noms.emplace_back(entree->d_name);
     ::closedir(d);
+    return true;
+}
+
+std::string entree_sans_casse(const std::string& dossier, const std::string& composant) {
+    std::vector<std::string> lus;
+    const std::vector<std::string>* noms = &lus;
+    const auto garde = listes_gardees.find(dossier);
+    if (portees_ouvertes > 0 && garde != listes_gardees.end()) {
+        noms = &garde->second;
+    } else {
+        if (!lit_entrees(dossier, lus)) return std::string();
+        if (portees_ouvertes > 0) noms = &(listes_gardees[dossier] = std::move(lus));
+    }
+    std::string trouve;
+    for (const std::string& n : *noms)
+        if (meme_nom_sans_casse(n.c_str(), composant.c_str()) && (trouve.empty() || n < trouve))
+            trouve = n;
     return trouve;
 }
 
 // Each component that does not exist as written takes the letter case found on disk; from
 // the first one that cannot be found at all, the rest stays as written.
-std::string casse_du_disque(const std::string& chemin) {
-    if (chemin.empty() || existe(chemin)) return chemin;
+// `vue`: what is at the name returned, a link not followed.
+std::string casse_du_disque(const std::string& chemin, Vue& vue) {
+    vue = Vue{};
+    if (chemin.empty() || existe_vu(chemin, vue)) return chemin;
+    const Vue ecrit = vue;
     std::string resultat = chemin[0] == '/' ? "/" : "";
     std::size_t debut = 0;
     bool perdu = false;
@@ -160,7 +200,10 @@ std::string casse_du_disque(const std::string& chemin) {
         if (composant.empty()) continue;
         const std::string dossier = resultat;
         if (!resultat.empty() && resultat.back() != '/') resultat += '/';
-        if (!perdu && composant != "." && composant != ".." && !existe(resultat + composant)) {
+        // The whole name as written was looked at already.
+        const std::string essai = resultat + composant;
+        if (!perdu && composant != "." && composant != ".." &&
+            (essai == chemin || !existe(essai))) {
             const std::string trouve = entree_sans_casse(dossier, composant);
             if (trouve.empty())
                 perdu = true;
@@ -170,7 +213,31 @@ std::string casse_du_disque(const std::string& chemin) {
         resultat += composant;
     }
     if (chemin.back() == '/' && !resultat.empty() && resultat.back() != '/') resultat += '/';
+    if (resultat == chemin)
+        vue = ecrit;
+    else
+        vue.trouve = ::lstat(resultat.c_str(), &vue.etat) == 0;
     return resultat;
+}
+
+std::string casse_du_disque(const std::string& chemin) {
+    Vue vue;
+    return casse_du_disque(chemin, vue);
+}
+
+// The name as chemin_systeme spells it, with what is there (`vue`).
+std::string chemin_vu(const char* nom, Vue& vue) {
+    return casse_du_disque(separateurs_traduits(nom), vue);
+}
+
+// stat of the name, from its lstat when it is no link.
+bool etat_suivi(const std::string& chemin, const Vue& vue, struct stat& etat) {
+    if (!vue.trouve) return false;
+    if (!S_ISLNK(vue.etat.st_mode)) {
+        etat = vue.etat;
+        return true;
+    }
+    return ::stat(chemin.c_str(), &etat) == 0;
 }
 
 bool protege(const std::string& chemin) {
@@ -205,11 +272,14 @@ void cree_pour_soi(const std::string& chemin, const char* mode) {
 std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* mode,
                            bool ordinaire = false, bool seul_nom = false) {
     signale_operation();
+    oublie_listes();
     if (!point_ecriture()) return nullptr;
     if (protege(chemin) || nom_hors_du_dossier(chemin)) {
         errno = EACCES;
         return nullptr;
     }
+    // Left on the regular file it opens, where it changes nothing: no read or write of a
+    // regular file waits less for it.
     const int attente = ordinaire ? O_NONBLOCK : 0;
     const int descripteur =
         ::open(chemin.c_str(), O_NOFOLLOW | O_CLOEXEC | attente | drapeaux, DROITS_FICHIER);
@@ -220,9 +290,6 @@ std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* 
         erreur = EINVAL;
     else if (ordinaire && seul_nom && etat.st_nlink != 1)
         erreur = EMLINK;
-    else if (ordinaire &&
-             ::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK) != 0)
-        erreur = errno;
     std::FILE* f = erreur == 0 ? ::fdopen(descripteur, mode) : nullptr;
     if (f == nullptr) {
         if (erreur == 0) erreur = errno;
@@ -236,6 +303,7 @@ std::FILE* ouvre_sans_lien(const std::string& chemin, int drapeaux, const char* 
 
 // The name chemin itself removed (a link, not what it points to); false for a folder.
 bool enleve_nom(const std::string& chemin) {
+    oublie_listes();
     struct stat etat;
     if (::lstat(chemin.c_str(), &etat) != 0) return errno == ENOENT;
     if (S_ISDIR(etat.st_mode) || nom_hors_du_dossier(chemin)) return false;
@@ -359,6 +427,14 @@ std::string chemin_systeme(const char* nom) {
     return casse_du_disque(separateurs_traduits(nom));
 }
 
+Portee_noms::Portee_noms() {
+    if (portees_ouvertes++ == 0) oublie_listes();
+}
+
+Portee_noms::~Portee_noms() {
+    if (--portees_ouvertes == 0) oublie_listes();
+}
+
 std::FILE* ouvre_fichier(const char* nom, const char* mode) {
     signale_operation();
     std::string mode_systeme;
@@ -371,7 +447,10 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    if (ecriture) cree_pour_soi(chemin, mode_systeme.c_str());
+    if (ecriture) {
+        oublie_listes();
+        cree_pour_soi(chemin, mode_systeme.c_str());
+    }
     std::FILE* f = std::fopen(chemin.c_str(), mode_systeme.c_str());
     if (f != nullptr && journal != nullptr) noms_ouverts[f] = chemin;
     // A folder opens for reading here, as no file would on the PC: it is not a file.
@@ -389,14 +468,17 @@ bool cree_dossier(const char* nom) {
     struct stat etat;
     if (::stat(chemin.c_str(), &etat) == 0) return S_ISDIR(etat.st_mode);
     if (hors_du_dossier(chemin)) return false;
+    oublie_listes();
     if (::mkdir(chemin.c_str(), DROITS_DOSSIER) != 0) return false;
     (void)::chmod(chemin.c_str(), DROITS_DOSSIER);
     return true;
 }
 
 bool fichier_ordinaire(const char* nom) {
+    Vue vue;
+    const std::string chemin = chemin_vu(nom, vue);
     struct stat etat;
-    return ::stat(chemin_systeme(nom).c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+    return etat_suivi(chemin, vue, etat) && S_ISREG(etat.st_mode);
 }
 
 bool meme_fichier(const char* a, const char* b) {
@@ -410,7 +492,8 @@ bool meme_fichier(const char* a, const char* b) {
 std::FILE* ouvre_en_lecture(const char* nom, std::uintmax_t taille_max) {
     signale_operation();
     const std::string chemin = chemin_systeme(nom);
-    // Not blocked by a pipe's open: it is refused once opened, as every other non-file.
+    // Not blocked by a pipe's open: it is refused once opened, as every other non-file. The
+    // flag stays on the regular file, where it changes nothing.
     const int descripteur = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descripteur < 0) return nullptr;
     struct stat etat;
@@ -423,8 +506,6 @@ std::FILE* ouvre_en_lecture(const char* nom, std::uintmax_t taille_max) {
         erreur = EINVAL;
     else if (static_cast<std::uintmax_t>(etat.st_size) > taille_max)
         erreur = EFBIG;
-    else if (::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK) != 0)
-        erreur = errno;
     std::FILE* f = erreur == 0 ? ::fdopen(descripteur, "rb") : nullptr;
     if (f == nullptr) {
         if (erreur == 0) erreur = errno;
@@ -450,8 +531,10 @@ bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max) {
 }
 
 Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64_t* noms) {
-    struct stat etat;
-    if (::lstat(chemin_systeme(nom).c_str(), &etat) != 0) return Nature_fichier::absent;
+    Vue vue;
+    (void)chemin_vu(nom, vue);
+    if (!vue.trouve) return Nature_fichier::absent;
+    const struct stat& etat = vue.etat;
     if (S_ISLNK(etat.st_mode)) return Nature_fichier::lien;
     if (!S_ISREG(etat.st_mode)) return Nature_fichier::autre;
     if (taille != nullptr) *taille = static_cast<std::int64_t>(etat.st_size);
@@ -460,7 +543,9 @@ Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64
 }
 
 bool est_un_lien(const char* nom) {
-    return est_lien(chemin_systeme(nom));
+    Vue vue;
+    (void)chemin_vu(nom, vue);
+    return vue.trouve && S_ISLNK(vue.etat.st_mode);
 }
 
 std::vector<std::string> liste_dossier(const char* nom) {
@@ -486,6 +571,7 @@ int ouvre_pour_verrou(const char* nom) {
     signale_operation();
     const std::string chemin = chemin_systeme(nom);
     if (hors_du_dossier(chemin)) return -1;
+    oublie_listes();
     // Made with its owner's rights only; one there already is opened as it is (and may go
     // between the two opens, when its holder gives it back).
     for (int essai = 0; essai < 3; ++essai) {
@@ -507,6 +593,7 @@ bool supprime_fichier(const char* nom) {
     if (!point_ecriture()) return false;
     const std::string chemin = chemin_systeme(nom);
     if (nom_hors_du_dossier(chemin)) return false;
+    oublie_listes();
     note("remove " + chemin);
     return std::remove(chemin.c_str()) == 0;
 }
@@ -526,6 +613,7 @@ bool renomme_fichier(const char* ancien, const char* nouveau) {
     const std::string de = chemin_systeme(ancien);
     const std::string vers = chemin_systeme(nouveau);
     if (hors_du_dossier(de) || hors_du_dossier(vers)) return false;
+    oublie_listes();
     note("rename " + de + " " + vers);
     return std::rename(de.c_str(), vers.c_str()) == 0;
 }
@@ -536,6 +624,7 @@ bool lie_fichier(const char* existant, const char* nouveau) {
     const std::string de = chemin_systeme(existant);
     const std::string vers = chemin_systeme(nouveau);
     if (hors_du_dossier(de) || hors_du_dossier(vers)) return false;
+    oublie_listes();
     return ::link(de.c_str(), vers.c_str()) == 0;
 }
 
@@ -608,10 +697,11 @@ bool tronque_fichier(std::FILE* f, long taille) {
 }
 
 bool fichier_remplacable(const char* nom) {
-    const std::string chemin = chemin_systeme(nom);
-    struct stat etat;
-    return !protege(chemin) && !est_lien(chemin) &&
-           (::stat(chemin.c_str(), &etat) != 0 || ::access(chemin.c_str(), W_OK) == 0);
+    Vue vue;
+    const std::string chemin = chemin_vu(nom, vue);
+    // Not a link, so lstat told whether it exists.
+    return !protege(chemin) && !(vue.trouve && S_ISLNK(vue.etat.st_mode)) &&
+           (!vue.trouve || ::access(chemin.c_str(), W_OK) == 0);
 }
 
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {
@@ -722,6 +812,7 @@ void simule_coupure(const char* dossier, int rang) {
 
 void applique_coupure(bool coupees) {
     if (!coupure.active) return;
+    oublie_listes();
     for (const std::string& d : dossiers_sous(coupure.racine)) {
         const std::map<std::string, ino_t> maintenant = fichiers_du_dossier(d);
         const auto trouve = coupure.noms.find(d);

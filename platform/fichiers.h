@@ -16,6 +16,18 @@ std::FILE* ouvre_fichier(const char* nom, const char* mode);
 // The name as this system spells it: separators translated, letter case found on disk.
 std::string chemin_systeme(const char* nom);
 
+// While one is open, a folder listed to find a name's letter case is listed once: later names
+// missing as written are looked for in that listing, which every write by name made here (an
+// open for writing, a create, remove, rename or link) forgets. For the few lookups of one change,
+// made under the account's lock; each change opens its own, so no listing outlives it.
+class Portee_noms {
+  public:
+    Portee_noms();
+    ~Portee_noms();
+    Portee_noms(const Portee_noms&) = delete;
+    Portee_noms& operator=(const Portee_noms&) = delete;
+};
+
 // Whether the folder exists or could be made; one it makes is its owner's only (0700).
 bool cree_dossier(const char* nom);
 

@@ -82,15 +82,12 @@ int Lecture_ligne(const char* nom, int numero, ctxt& contexte) {
 
 namespace {
 
-// Lecture_entete in one open; with `derniere`, also the date of the last entry (0 when the
-// account has none).
-int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
-    errno = 0;
-    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
-    if (f == nullptr) return errno == EFBIG ? -2 : -1;
+// The header of the account open in f, its size into `taille`; with `derniere`, also the date
+// of the last entry (0 when the account has none).
+int entete_ouvert(std::FILE* f, ctxt& contexte, TDate* derniere, long& taille) {
     ctxt lu{};
     const std::size_t lus = std::fread(&lu, 1, static_cast<std::size_t>(Offset_Ctxt), f);
-    const long taille = taille_fichier(f);
+    taille = taille_fichier(f);
     const bool compte = lus == static_cast<std::size_t>(Offset_Ctxt) && lu.suivant >= 1 &&
                         position_fiche(lu.suivant) <= taille;
     std::uint32_t jour = 0;
@@ -99,11 +96,21 @@ int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
                    SEEK_SET) == 0 &&
         std::fread(&jour, 1, sizeof jour, f) != sizeof jour)
         jour = 0;
-    std::fclose(f);
     if (!compte) return -2;
     std::memcpy(static_cast<void*>(&contexte), &lu, static_cast<std::size_t>(Offset_Ctxt));
     if (derniere != nullptr) std::memcpy(static_cast<void*>(derniere), &jour, sizeof jour);
     return 0;
+}
+
+// Lecture_entete in one open.
+int lit_entete(const char* nom, ctxt& contexte, TDate* derniere) {
+    errno = 0;
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
+    if (f == nullptr) return errno == EFBIG ? -2 : -1;
+    long taille = -1;
+    const int lu = entete_ouvert(f, contexte, derniere, taille);
+    std::fclose(f);
+    return lu;
 }
 
 } // namespace
@@ -114,6 +121,10 @@ int Lecture_entete(const char* nom, ctxt& contexte) {
 
 int Lecture_entete(const char* nom, ctxt& contexte, TDate& derniere) {
     return lit_entete(nom, contexte, &derniere);
+}
+
+int Lecture_entete(std::FILE* f, ctxt& contexte, long& taille) {
+    return std::fseek(f, 0, SEEK_SET) == 0 ? entete_ouvert(f, contexte, nullptr, taille) : -2;
 }
 
 TDate date_non_marquee() {

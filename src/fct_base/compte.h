@@ -5,6 +5,8 @@
 
 #include "type_def.h"
 
+#include <cstdio>
+
 // Size of the stored header: the offset of nb_code in ctxt (93).
 int taille_entete();
 
@@ -34,6 +36,9 @@ int Lecture_entete(const char* nom, ctxt& contexte);
 // The same, and in the same open the date of the last entry into `derniere` (day 0 when the
 // account has no entry).
 int Lecture_entete(const char* nom, ctxt& contexte, TDate& derniere);
+// The same for the account open for reading in f, read from its start, its size into `taille`:
+// 0, or -2 it is not an account; f is left open, for more reads in the same open.
+int Lecture_entete(std::FILE* f, ctxt& contexte, long& taille);
 // As Lecture_ligne for an entry, but true only when a whole entry was read (an entry past
 // the end of the file, or a file that cannot be opened, gives false).
 bool Lecture_ligne_entiere(const char* nom, int numero, Fiche& fiche);

@@ -174,8 +174,11 @@ void prepare_compagnon(Changement_journal& c, const char* compte,
                        const Ajout_compagnon* compagnon) {
     if (compagnon == nullptr) return;
     const std::string nom = regles_compte().fichiers(compte)[compagnon->fichier];
-    c.ajoute(0, compagnon->fichier, fichier_ordinaire(nom.c_str()) ? taille_de(nom.c_str()) : -1,
-             compagnon->octets);
+    // Its size when it is a regular file; anything else there (a link among them) is refused
+    // before the journal is written, whatever size is given.
+    std::int64_t taille = -1;
+    if (nature_fichier(nom.c_str(), &taille) != Nature_fichier::ordinaire) taille = -1;
+    c.ajoute(0, compagnon->fichier, taille, compagnon->octets);
 }
 
 // Adds `nouvelles` in one commit; see Ajout_fiches.
@@ -203,24 +206,35 @@ int ajoute_fiches(ctxt& contexte, const std::vector<Fiche>& nouvelles,
 int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche,
                       const Ajout_compagnon* compagnon) {
     const char* nom = contexte.nom_fichier;
+    // The header, the size and the entry with its neighbours, in one open.
+    std::FILE* f = ouvre_en_lecture(nom, TAILLE_MAX_COMPTE);
+    if (f == nullptr) return -1;
     ctxt stocke{};
-    if (Lecture_entete(nom, stocke) != 0) return -1;
+    long taille = -1;
+    const bool compte = Lecture_entete(f, stocke, taille) == 0;
     const int suivant = stocke.suivant;
-    if (numero < 1 || numero >= suivant) return -1;
+    if (!compte || numero < 1 || numero >= suivant) {
+        std::fclose(f);
+        return -1;
+    }
     ctxt entete = contexte;
     entete.suivant = static_cast<std::int16_t>(suivant);
     const int total = suivant - 1;
-    const long taille = taille_de(nom);
-    Changement_journal c(nom, regles_compte());
 
     // Its neighbours say whether it keeps its place: then only it and the header change.
     const int premier = std::max(1, numero - 1);
     const int dernier = std::min(total, numero + 1);
     const std::size_t voisins = static_cast<std::size_t>(dernier - premier + 1) * sizeof(Fiche);
     std::vector<unsigned char> autour(voisins);
-    if (lit_octets(nom, position_fiche(premier), voisins, autour.data()) != voisins) return -1;
-    std::memcpy(autour.data() + static_cast<std::size_t>(numero - premier) * sizeof(Fiche), &fiche,
-                sizeof fiche);
+    const bool lus = std::fseek(f, position_fiche(premier), SEEK_SET) == 0 &&
+                     std::fread(autour.data(), 1, voisins, f) == voisins;
+    std::fclose(f);
+    if (!lus) return -1;
+    unsigned char* const sienne =
+        autour.data() + static_cast<std::size_t>(numero - premier) * sizeof(Fiche);
+    const std::string avant(reinterpret_cast<const char*>(sienne), sizeof(Fiche));
+    std::memcpy(sienne, &fiche, sizeof fiche);
+    Changement_journal c(nom, regles_compte());
     const int place =
         place_en_ordre(numero, total, fiche.Date_Op.Julian(), [&](int n, std::uint32_t& jour) {
             if (n < premier || n > dernier) return false;
@@ -229,7 +243,7 @@ int remplace_en_place(ctxt& contexte, int numero, const Fiche& fiche,
         });
     if (place == numero) {
         const long position = position_fiche(numero);
-        c.ecrit(0, FICHIER_COMPTE, position, octets_a(nom, position, sizeof(Fiche)),
+        c.ecrit(0, FICHIER_COMPTE, position, avant,
                 std::string(reinterpret_cast<const char*>(&fiche), sizeof fiche), taille);
         ecrit_entete(c, 0, stocke, entete, taille);
     } else {
@@ -325,12 +339,14 @@ int Ajout_fiche(ctxt& contexte, const Fiche& fiche, const Ajout_compagnon* compa
 
 int Ajout_fiches(ctxt& contexte, const std::vector<Fiche>& fiches,
                  const Ajout_compagnon* compagnon) {
+    const Portee_noms noms;
     if (Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return ajoute_fiches(contexte, fiches, compagnon);
 }
 
 int Remplace_fiche(ctxt& contexte, int numero, const Fiche& fiche,
                    const Ajout_compagnon* compagnon) {
+    const Portee_noms noms;
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return remplace_en_place(contexte, numero, fiche, compagnon);
 }
@@ -354,6 +370,7 @@ int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marq
         apres.solde_banque += TMontant(marquee.second.montant);
     }
     const char* nom = contexte->nom_fichier;
+    const Portee_noms noms;
     ctxt stocke{};
     if (Reprise_intention(nom) == -1 || Lecture_entete(nom, stocke) != 0) return -1;
     const int total = stocke.suivant - 1;
@@ -381,6 +398,7 @@ int Marque_fiches(pctxt contexte, const std::vector<std::pair<int, Fiche>>& marq
 }
 
 int Supprime_fiche(ctxt& contexte, int numero) {
+    const Portee_noms noms;
     if (numero < 1 || Reprise_intention(contexte.nom_fichier) == -1) return -1;
     return supprime_en_place(contexte, numero);
 }

@@ -200,10 +200,10 @@ std::string casse_du_disque(const std::string& chemin, Vue& vue) {
         if (composant.empty()) continue;
         const std::string dossier = resultat;
         if (!resultat.empty() && resultat.back() != '/') resultat += '/';
-        // The whole name as written was looked at already.
+        // The whole name as written was looked at already; a folder listed in this scope is there.
         const std::string essai = resultat + composant;
         if (!perdu && composant != "." && composant != ".." &&
-            (essai == chemin || !existe(essai))) {
+            (essai == chemin || (listes_gardees.count(essai) == 0 && !existe(essai)))) {
             const std::string trouve = entree_sans_casse(dossier, composant);
             if (trouve.empty())
                 perdu = true;
@@ -530,9 +530,9 @@ bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max) {
     return lu;
 }
 
-Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64_t* noms) {
-    Vue vue;
-    (void)chemin_vu(nom, vue);
+namespace {
+
+Nature_fichier nature_vue(const Vue& vue, std::int64_t* taille, std::uint64_t* noms) {
     if (!vue.trouve) return Nature_fichier::absent;
     const struct stat& etat = vue.etat;
     if (S_ISLNK(etat.st_mode)) return Nature_fichier::lien;
@@ -540,6 +540,14 @@ Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64
     if (taille != nullptr) *taille = static_cast<std::int64_t>(etat.st_size);
     if (noms != nullptr) *noms = static_cast<std::uint64_t>(etat.st_nlink);
     return Nature_fichier::ordinaire;
+}
+
+} // namespace
+
+Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64_t* noms) {
+    Vue vue;
+    (void)chemin_vu(nom, vue);
+    return nature_vue(vue, taille, noms);
 }
 
 bool est_un_lien(const char* nom) {
@@ -696,12 +704,28 @@ bool tronque_fichier(std::FILE* f, long taille) {
     return ::ftruncate(::fileno(f), static_cast<off_t>(taille)) == 0 && vide;
 }
 
-bool fichier_remplacable(const char* nom) {
-    Vue vue;
-    const std::string chemin = chemin_vu(nom, vue);
+namespace {
+
+bool remplacable_vu(const std::string& chemin, const Vue& vue) {
     // Not a link, so lstat told whether it exists.
     return !protege(chemin) && !(vue.trouve && S_ISLNK(vue.etat.st_mode)) &&
            (!vue.trouve || ::access(chemin.c_str(), W_OK) == 0);
+}
+
+} // namespace
+
+bool fichier_remplacable(const char* nom) {
+    Vue vue;
+    const std::string chemin = chemin_vu(nom, vue);
+    return remplacable_vu(chemin, vue);
+}
+
+bool fichier_remplacable(const char* nom, Nature_fichier& nature, std::uint64_t& noms) {
+    Vue vue;
+    const std::string chemin = chemin_vu(nom, vue);
+    noms = 0;
+    nature = nature_vue(vue, nullptr, &noms);
+    return remplacable_vu(chemin, vue);
 }
 
 bool remplace_fichier(const char* nom, const void* octets, std::size_t taille) {

@@ -103,6 +103,9 @@ bool remplace_fichier(const char* nom, const void* octets, std::size_t taille);
 // Whether remplace_fichier may replace nom: it does not exist yet, or it may be written (not
 // read-only, not protected by the seam, not a symbolic link).
 bool fichier_remplacable(const char* nom);
+// The same, and from the same look what is at nom, as nature_fichier tells it (its names in
+// `noms` for a regular file).
+bool fichier_remplacable(const char* nom, Nature_fichier& nature, std::uint64_t& noms);
 
 // `nom` made new and empty (0600) for writing, by an exclusive create that never follows a
 // link: what is at the name (a file a stopped run left, a link planted there, dangling or not)

@@ -175,12 +175,12 @@ std::string nom_nu(const std::string& chemin) {
     return separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
 }
 
-// Whether the action can write `nom` as it is now: a regular file, written in place only when
-// it has no other name (whose bytes would change too), or no file where the action makes it.
-// Anything else (a link, a pipe, a device, a folder) would make the write fail once decided.
-bool inscriptible(const Action_journal& a, const std::string& nom) {
-    std::uint64_t noms = 0;
-    switch (nature_fichier(nom.c_str(), nullptr, &noms)) {
+// Whether the action can write its file as it is now (`nature`, `noms` of a regular file): a
+// regular file, written in place only when it has no other name (whose bytes would change too),
+// or no file where the action makes it. Anything else (a link, a pipe, a device, a folder) would
+// make the write fail once decided.
+bool inscriptible(const Action_journal& a, Nature_fichier nature, std::uint64_t noms) {
+    switch (nature) {
     case Nature_fichier::absent:
         return a.taille_avant == -1 || a.genre == Genre_action::retire;
     case Nature_fichier::ordinaire:
@@ -883,10 +883,29 @@ Changement_journal::Issue Changement_journal::fait() {
     // A file the journal could not write is found before anything is decided.
     const std::vector<std::string> noms_autre_ =
         autre_.empty() ? std::vector<std::string>() : regles_.fichiers(autre_);
+    // Each file looked at once, for all the actions on it.
+    struct Vu {
+        std::uint8_t part;
+        std::uint8_t fichier;
+        bool remplacable;
+        Nature_fichier nature;
+        std::uint64_t noms;
+    };
+    std::vector<Vu> vus;
     for (const Action_journal& a : journal_.actions) {
         const std::vector<std::string>& n = a.part == 0 ? noms : noms_autre_;
-        if (a.fichier >= n.size() || !fichier_remplacable(n[a.fichier].c_str())) return abandonne();
-        if (!inscriptible(a, n[a.fichier])) {
+        if (a.fichier >= n.size()) return abandonne();
+        auto vu = std::find_if(vus.begin(), vus.end(), [&](const Vu& v) {
+            return v.part == a.part && v.fichier == a.fichier;
+        });
+        if (vu == vus.end()) {
+            Vu nouveau{a.part, a.fichier, false, Nature_fichier::absent, 0};
+            nouveau.remplacable =
+                fichier_remplacable(n[a.fichier].c_str(), nouveau.nature, nouveau.noms);
+            vu = vus.insert(vus.end(), nouveau);
+        }
+        if (!vu->remplacable) return abandonne();
+        if (!inscriptible(a, vu->nature, vu->noms)) {
             if (regles_.refus != nullptr) regles_.refus(n[a.fichier]);
             return abandonne();
         }

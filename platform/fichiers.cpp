@@ -550,6 +550,36 @@ Nature_fichier nature_fichier(const char* nom, std::int64_t* taille, std::uint64
     return nature_vue(vue, taille, noms);
 }
 
+Nature_fichier lit_debut_fichier(const char* nom, void* octets, std::size_t place, std::size_t& lus,
+                                 std::int64_t& taille) {
+    lus = 0;
+    taille = -1;
+    Vue vue;
+    const std::string chemin = chemin_vu(nom, vue);
+    const Nature_fichier nature = nature_vue(vue, nullptr, nullptr);
+    if (nature != Nature_fichier::ordinaire) return nature;
+    signale_operation();
+    const int descripteur = ::open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descripteur < 0) return Nature_fichier::autre;
+    struct stat etat;
+    bool lu = ::fstat(descripteur, &etat) == 0 && S_ISREG(etat.st_mode);
+    if (lu) taille = static_cast<std::int64_t>(etat.st_size);
+    const std::size_t voulus =
+        lu ? std::min(place, static_cast<std::size_t>(std::max<off_t>(etat.st_size, 0))) : 0;
+    while (lu && lus < voulus) {
+        const ssize_t n = ::read(descripteur, static_cast<char*>(octets) + lus, voulus - lus);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        if (n < 0) {
+            lu = false;
+            break;
+        }
+        lus += static_cast<std::size_t>(n);
+    }
+    ::close(descripteur);
+    return lu ? Nature_fichier::ordinaire : Nature_fichier::autre;
+}
+
 bool est_un_lien(const char* nom) {
     Vue vue;
     (void)chemin_vu(nom, vue);
@@ -649,8 +679,8 @@ bool ecrit_octets(std::FILE* f, const void* octets, std::size_t taille) {
 }
 
 bool ferme_fichier(std::FILE* f) {
-    const int mode = ::fcntl(::fileno(f), F_GETFL);
-    const bool ecriture = mode != -1 && (mode & O_ACCMODE) != O_RDONLY;
+    // Told by the stream itself, whose mode its open checked against the descriptor's.
+    const bool ecriture = __fwritable(f) != 0;
     if (ecriture && !point_ecriture()) {
         // As a process killed before its buffer was flushed: those bytes never reach the file.
         __fpurge(f);

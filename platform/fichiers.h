@@ -55,6 +55,11 @@ bool lit_fichier(const char* nom, std::string& octets, std::size_t taille_max);
 enum class Nature_fichier { absent, ordinaire, lien, autre };
 Nature_fichier nature_fichier(const char* nom, std::int64_t* taille = nullptr,
                               std::uint64_t* noms = nullptr);
+// What is at nom as nature_fichier tells it, and for a regular file its size into `taille` and
+// its first bytes, up to `place`, into `octets` (the number read into `lus`), in one open that
+// follows no link and waits on no pipe. A regular file that cannot be opened or read is `autre`.
+Nature_fichier lit_debut_fichier(const char* nom, void* octets, std::size_t place, std::size_t& lus,
+                                 std::int64_t& taille);
 // Whether nom is a symbolic link, whatever it points to. A write never goes through one.
 bool est_un_lien(const char* nom);
 // The names in folder nom, "." and ".." left out, in byte order; none when it cannot be read.

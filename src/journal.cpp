@@ -61,18 +61,22 @@ enum class Etat_journal {
 };
 
 Etat_journal etat_journal(const std::string& nom) {
-    const std::int64_t taille = taille_de(nom);
-    if (taille == -1) return Etat_journal::absent;
-    if (taille < 0 || static_cast<std::uint64_t>(taille) > TAILLE_MAX_JOURNAL)
-        return Etat_journal::autre;
     char tete[sizeof SIGNATURE_JOURNAL] = {};
-    if (taille >= static_cast<std::int64_t>(sizeof tete)) {
-        std::FILE* f = ouvre_en_lecture(nom.c_str(), TAILLE_MAX_JOURNAL);
-        if (f == nullptr) return Etat_journal::autre;
-        const std::size_t lus = std::fread(tete, 1, sizeof tete, f);
-        std::fclose(f);
-        if (lus != sizeof tete) return Etat_journal::autre;
+    std::size_t lus = 0;
+    std::int64_t taille = -1;
+    switch (lit_debut_fichier(nom.c_str(), tete, sizeof tete, lus, taille)) {
+    case Nature_fichier::absent:
+        return Etat_journal::absent;
+    case Nature_fichier::ordinaire:
+        break;
+    case Nature_fichier::lien:
+    case Nature_fichier::autre:
+        return Etat_journal::autre;
     }
+    // A file shorter than a signature holds none; a longer one must give a whole signature.
+    if (static_cast<std::uint64_t>(taille) > TAILLE_MAX_JOURNAL ||
+        (taille >= static_cast<std::int64_t>(sizeof tete) && lus != sizeof tete))
+        return Etat_journal::autre;
     return std::memcmp(tete, SIGNATURE_JOURNAL, sizeof tete) == 0 ? Etat_journal::plein
                                                                   : Etat_journal::vide;
 }

@@ -153,8 +153,6 @@ bool meme_nom_sans_casse(const char* a, const char* b) {
     return *a == *b;
 }
 
-// The entry of `dossier` named `composant` in another letter case; the first in byte order
-// when there are several, so that the choice does not depend on the directory's order.
 // The names in `dossier`; false when it cannot be read.
 bool lit_entrees(const std::string& dossier, std::vector<std::string>& noms) {
     DIR* d = ::opendir(dossier.empty() ? "." : dossier.c_str());
@@ -165,6 +163,8 @@ bool lit_entrees(const std::string& dossier, std::vector<std::string>& noms) {
     return true;
 }
 
+// The entry of `dossier` named `composant` in another letter case; the first in byte order
+// when there are several, so that the choice does not depend on the directory's order.
 std::string entree_sans_casse(const std::string& dossier, const std::string& composant) {
     std::vector<std::string> lus;
     const std::vector<std::string>* noms = &lus;

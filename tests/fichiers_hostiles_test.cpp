@@ -4,6 +4,7 @@
 // for the rest of the disk: nothing there changes, and no write is even tried there.
 #include "auto_op.h"
 #include "boucle_principale.h"
+#include "compte_achats.h"
 #include "console.h"
 #include "fct_base.h"
 #include "fichiers.h"
@@ -57,28 +58,7 @@ class FichiersHostiles : public DossierTemporaire {
     }
 
     static std::string compte(const char* numero, int fiches) {
-        ctxt entete{};
-        std::snprintf(entete.numero_compte, sizeof entete.numero_compte, "%s", numero);
-        entete.date_creation = TDate(1, 12, 2026);
-        entete.suivant = static_cast<std::int16_t>(fiches + 1);
-        entete.solde_banque_init = TMontant(500, 0);
-        entete.solde_reel_init = TMontant(500, 0);
-        entete.solde_banque = entete.solde_banque_init;
-        entete.solde_reel = TMontant(500 - 10 * fiches, 0);
-        entete.date_sys = TDate(20, 12, 2026);
-        entete.date_utilisation = TDate(20, 12, 2026);
-        std::string octets(reinterpret_cast<const char*>(&entete), 93);
-        for (int i = 1; i <= fiches; ++i) {
-            Fiche fiche{};
-            fiche.Date_Op = TDate(static_cast<unsigned>(i), 12, 2026);
-            fiche.mode_paiement = Mode_Paiement{0, TYPE_CB};
-            std::snprintf(fiche.libelle, sizeof fiche.libelle, "ACHAT %d", i);
-            fiche.montant = TMontant(-10, 0);
-            std::memcpy(fiche.code, "601      ", sizeof fiche.code);
-            fiche.Date_Marquage = date_non_marquee();
-            octets.append(reinterpret_cast<const char*>(&fiche), sizeof fiche);
-        }
-        return octets;
+        return compte_achats::octets(numero, fiches);
     }
 
     // `nom` made a sparse file of 5 GB, its bytes kept at its start: it takes no room, and a

@@ -5,6 +5,7 @@
 
 #include "fichiers.h"
 #include "test_support.h"
+#include "textes_lus.h"
 #include "type_def.h"
 
 #include <string>
@@ -24,20 +25,7 @@ std::string ofx_avec(const std::string& transactions) {
     return ofx.replace(debut, fin - debut, transactions);
 }
 
-// The montant as "francs.centimes" with its sign, to compare in one string.
-std::string texte(const TMontant& m) {
-    const int centimes = m.Centimes < 0 ? -m.Centimes : m.Centimes;
-    char t[32];
-    std::snprintf(t, sizeof t, "%s%d.%02d", m.Francs == 0 && m.Centimes < 0 ? "-" : "",
-                  static_cast<int>(m.Francs), centimes);
-    return t;
-}
-
-std::string texte(const TDate& d) {
-    char t[16];
-    std::snprintf(t, sizeof t, "%02u/%02u/%04u", d.DayOfMonth(), d.Month(), d.Year());
-    return t;
-}
+using textes_lus::texte;
 
 struct Attendue {
     std::string date;
